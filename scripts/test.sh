@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, configures, builds and runs every test through ctest.
+# Under CI (CI=true) the build uses AddressSanitizer and UndefinedBehaviorSanitizer
+# and treats warnings as errors.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+build=${BUILD_DIR:-build/test}
+opts=(-DKELVANE_WERROR=ON)
+if [ "${CI:-}" = "true" ] || [ "${KELVANE_SANITIZE:-}" = "ON" ]; then
+  opts+=(-DKELVANE_SANITIZE=ON -DKELVANE_FUZZ=ON)
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opts[@]}"
+cmake --build "$build" --parallel "$(nproc)"
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
