@@ -1,0 +1,123 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/Delegate.h"
+#include "framework/MetaInfo.h"
+#include "framework/Types.h"
+
+namespace zel::framework {
+
+class CScriptable;
+class CowDataStore;
+
+using OnModifiedDelegate = Delegate<fastdelegate::FastDelegate2<CScriptable*, PropId>>;
+
+class CMetaProperty {
+public:
+    CMetaProperty() = default;
+    CMetaProperty(const CMetaProperty&) = delete;
+    CMetaProperty& operator=(const CMetaProperty&) = delete;
+
+    void SetMetaInfo(const MetaPropertyInfo& info) { m_info = info; }
+    const MetaPropertyInfo& GetMetaInfo() const { return m_info; }
+    PropId GetPropertyId() const { return m_info.id; }
+    const std::string& GetName() const { return m_info.name; }
+    const PropValidatorImpl* GetValidator() const { return m_info.validator.impl.get(); }
+    bool IsHexFormat() const;
+    /// The enumeration the property refers to, or nullptr.
+    const MetaEnumerationInfo* GetEnumeration() const;
+
+    void AddAttribute(const AttributeType* attribute) { m_attributes.push_back(attribute); }
+    const AttributeType* FindAttribute(uint32_t typeId) const;
+    const std::vector<const AttributeType*>& GetAttributes() const { return m_attributes; }
+
+    /// Calls `delegate` with the changed object and this property's id when
+    /// the property of `object` changes, or of any object when `object` is
+    /// null. Registrations of an object end when the object is deleted.
+    void RegisterOnModified(const CScriptable* object, const OnModifiedDelegate& delegate);
+    void UnregisterOnModified(const CScriptable* object, const OnModifiedDelegate& delegate);
+    void NotifyModified(CScriptable& object) const;
+    void DropRegistrations(const CScriptable* object);
+    size_t RegistrationCountForTest() const;
+
+private:
+    MetaPropertyInfo m_info;
+    std::vector<const AttributeType*> m_attributes;
+    std::map<const CScriptable*, OnModifiedDelegate> m_onModified;
+};
+
+class CMetaClass {
+public:
+    using CreateFn = CScriptable* (*)();
+    using DestroyFn = void (*)(CScriptable*);
+
+    CMetaClass(const MetaClassInfo& info, const CMetaClass* parent, CreateFn create, DestroyFn destroy);
+    CMetaClass(const CMetaClass&) = delete;
+    CMetaClass& operator=(const CMetaClass&) = delete;
+
+    ClassId GetClassId() const { return m_info.id; }
+    const std::string& GetName() const { return m_info.name; }
+    const MetaClassInfo& GetMetaInfo() const { return m_info; }
+    const CMetaClass* GetParent() const { return m_parent; }
+    /// True for this class and every class derived from it.
+    bool IsTypeOf(ClassId id) const;
+
+    void AddProperty(CMetaProperty* property);
+    /// The meta property of an id, of this class or an ancestor; nullptr when none.
+    const CMetaProperty* FindProperty(PropId id) const;
+    const CMetaProperty* FindProperty(const std::string& name) const;
+    /// This class's own properties, in the order they were added.
+    const std::vector<CMetaProperty*>& GetProperties() const { return m_properties; }
+    /// Every property of the class, the root's first.
+    std::vector<const CMetaProperty*> GetAllProperties() const;
+
+    void AddAttribute(const AttributeType* attribute) { m_attributes.push_back(attribute); }
+    /// An attribute of this class or an ancestor.
+    const AttributeType* FindAttribute(uint32_t typeId) const;
+    const std::vector<const AttributeType*>& GetAttributes() const { return m_attributes; }
+
+    /// Takes ownership of the store.
+    void SetArchetypeDataStore(CowDataStore* store);
+    const CowDataStore* GetArchetypeDataStore() const { return m_archetype; }
+
+    /// An enumeration declared by this class.
+    const MetaEnumerationInfo* FindEnumeration(const std::string& name) const { return m_info.FindEnumeration(name); }
+
+    /// A new object through the class's create function, not yet initialised.
+    CScriptable* Create() const { return m_create(); }
+    void Destroy(CScriptable* object) const { m_destroy(object); }
+
+    ~CMetaClass();
+
+private:
+    MetaClassInfo m_info;
+    const CMetaClass* m_parent;
+    CreateFn m_create;
+    DestroyFn m_destroy;
+    std::vector<CMetaProperty*> m_properties;
+    std::vector<const AttributeType*> m_attributes;
+    CowDataStore* m_archetype = nullptr;
+};
+
+class CMetaClassManager {
+public:
+    static CMetaClassManager& Instance();
+
+    /// Registers a class once; a second registration of the same id is ignored.
+    void Register(const CMetaClass& metaClass);
+    const CMetaClass* GetClass(ClassId id) const;
+    const CMetaClass* GetClass(const std::string& name) const;
+    /// Classes in registration order.
+    const std::vector<const CMetaClass*>& GetClasses() const { return m_ordered; }
+    size_t RegistrationCountForTest(ClassId id) const;
+
+private:
+    std::map<ClassId, const CMetaClass*> m_byId;
+    std::map<ClassId, size_t> m_registrations;
+    std::vector<const CMetaClass*> m_ordered;
+};
+
+} // namespace zel::framework

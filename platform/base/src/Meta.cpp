@@ -1,0 +1,376 @@
+#include "framework/MetaClass.h"
+#include "framework/Property.h"
+#include "framework/Scriptable.h"
+
+#include <algorithm>
+
+namespace zel::framework {
+
+void MetaInfo::InitializeTagInfo(const ConstStrPtrPair* table)
+{
+    for (; table && table->key; ++table)
+        m_tags.emplace_back(table->key, table->value ? table->value : "");
+}
+
+const std::string* MetaInfo::FindTag(const std::string& key) const
+{
+    for (const auto& [k, v] : m_tags)
+        if (k == key)
+            return &v;
+    return nullptr;
+}
+
+std::string MetaInfo::GetTag(const std::string& key, const std::string& fallback) const
+{
+    const std::string* v = FindTag(key);
+    return v ? *v : fallback;
+}
+
+void MetaEnumerationInfo::Fill(const EnumNameValuePair* table)
+{
+    for (; table && table->name; ++table)
+        members.emplace_back(table->name, table->value);
+}
+
+const std::string* MetaEnumerationInfo::FindName(int32_t value) const
+{
+    for (const auto& [n, v] : members)
+        if (v == value)
+            return &n;
+    return nullptr;
+}
+
+bool MetaEnumerationInfo::FindValue(const std::string& name, int32_t& value) const
+{
+    for (const auto& [n, v] : members) {
+        if (n == name) {
+            value = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string MetaEnumerationInfo::ToText(int64_t value) const
+{
+    if (const std::string* name = FindName(static_cast<int32_t>(value)); name && value == static_cast<int32_t>(value))
+        return *name;
+    if (isBitFlag && value > 0) {
+        std::string text;
+        int64_t rest = value;
+        for (const auto& [n, v] : members) {
+            if (v != 0 && (rest & v) == v) {
+                text += (text.empty() ? "" : "|") + n;
+                rest &= ~static_cast<int64_t>(v);
+            }
+        }
+        if (rest == 0)
+            return text;
+    }
+    return std::to_string(value);
+}
+
+bool MetaEnumerationInfo::FromText(const std::string& text, int64_t& value) const
+{
+    int64_t result = 0;
+    size_t pos = 0;
+    while (true) {
+        size_t bar = isBitFlag ? text.find('|', pos) : std::string::npos;
+        std::string part = text.substr(pos, bar == std::string::npos ? std::string::npos : bar - pos);
+        int32_t v = 0;
+        if (!FindValue(part, v))
+            return false;
+        result |= v;
+        if (bar == std::string::npos)
+            break;
+        pos = bar + 1;
+    }
+    value = result;
+    return true;
+}
+
+MetaEnumerationInfo& MetaClassInfo::AddEnumeration(const std::string& enumName)
+{
+    enumerations.push_back({});
+    enumerations.back().name = enumName;
+    return enumerations.back();
+}
+
+const MetaEnumerationInfo* MetaClassInfo::FindEnumeration(const std::string& enumName) const
+{
+    for (const auto& e : enumerations)
+        if (e.name == enumName)
+            return &e;
+    return nullptr;
+}
+
+// --- CMetaProperty -------------------------------------------------------------
+
+bool CMetaProperty::IsHexFormat() const
+{
+    const std::string* format = m_info.tagInfo.FindTag("format");
+    return format && *format == "hex";
+}
+
+const MetaEnumerationInfo* CMetaProperty::GetEnumeration() const
+{
+    if (m_info.enumName.empty())
+        return nullptr;
+    for (const CMetaClass* c = CMetaClassManager::Instance().GetClass(m_info.enumClassId); c; c = c->GetParent())
+        if (const MetaEnumerationInfo* e = c->FindEnumeration(m_info.enumName))
+            return e;
+    return nullptr;
+}
+
+const AttributeType* CMetaProperty::FindAttribute(uint32_t typeId) const
+{
+    for (const AttributeType* a : m_attributes)
+        if (a->GetTypeId() == typeId)
+            return a;
+    return nullptr;
+}
+
+void CMetaProperty::RegisterOnModified(const CScriptable* object, const OnModifiedDelegate& delegate)
+{
+    m_onModified[object] += delegate;
+    if (object) {
+        auto& regs = const_cast<CScriptable*>(object)->m_onModifiedRegistrations;
+        if (std::find(regs.begin(), regs.end(), this) == regs.end())
+            regs.push_back(this);
+    }
+}
+
+void CMetaProperty::UnregisterOnModified(const CScriptable* object, const OnModifiedDelegate& delegate)
+{
+    auto it = m_onModified.find(object);
+    if (it == m_onModified.end())
+        return;
+    it->second -= delegate;
+    if (it->second.empty())
+        m_onModified.erase(it);
+}
+
+void CMetaProperty::NotifyModified(CScriptable& object) const
+{
+    // Copies: a delegate may register or unregister while it runs.
+    if (auto it = m_onModified.find(&object); it != m_onModified.end()) {
+        OnModifiedDelegate d = it->second;
+        d(&object, m_info.id);
+    }
+    if (auto it = m_onModified.find(nullptr); it != m_onModified.end()) {
+        OnModifiedDelegate d = it->second;
+        d(&object, m_info.id);
+    }
+}
+
+void CMetaProperty::DropRegistrations(const CScriptable* object)
+{
+    if (object)
+        m_onModified.erase(object);
+}
+
+size_t CMetaProperty::RegistrationCountForTest() const
+{
+    size_t n = 0;
+    for (const auto& [object, d] : m_onModified)
+        n += d.size();
+    return n;
+}
+
+// --- CMetaClass ----------------------------------------------------------------
+
+CMetaClass::CMetaClass(const MetaClassInfo& info, const CMetaClass* parent, CreateFn create, DestroyFn destroy)
+    : m_info(info), m_parent(parent), m_create(create), m_destroy(destroy)
+{
+}
+
+CMetaClass::~CMetaClass()
+{
+    delete m_archetype;
+}
+
+bool CMetaClass::IsTypeOf(ClassId id) const
+{
+    for (const CMetaClass* c = this; c; c = c->m_parent)
+        if (c->GetClassId() == id)
+            return true;
+    return false;
+}
+
+void CMetaClass::AddProperty(CMetaProperty* property)
+{
+    m_properties.push_back(property);
+}
+
+const CMetaProperty* CMetaClass::FindProperty(PropId id) const
+{
+    for (const CMetaClass* c = this; c; c = c->m_parent)
+        for (const CMetaProperty* p : c->m_properties)
+            if (p->GetPropertyId() == id)
+                return p;
+    return nullptr;
+}
+
+const CMetaProperty* CMetaClass::FindProperty(const std::string& name) const
+{
+    for (const CMetaClass* c = this; c; c = c->m_parent)
+        for (const CMetaProperty* p : c->m_properties)
+            if (p->GetName() == name)
+                return p;
+    return nullptr;
+}
+
+std::vector<const CMetaProperty*> CMetaClass::GetAllProperties() const
+{
+    std::vector<const CMetaClass*> chain;
+    for (const CMetaClass* c = this; c; c = c->m_parent)
+        chain.push_back(c);
+    std::vector<const CMetaProperty*> all;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        all.insert(all.end(), (*it)->m_properties.begin(), (*it)->m_properties.end());
+    return all;
+}
+
+const AttributeType* CMetaClass::FindAttribute(uint32_t typeId) const
+{
+    for (const CMetaClass* c = this; c; c = c->m_parent)
+        for (const AttributeType* a : c->m_attributes)
+            if (a->GetTypeId() == typeId)
+                return a;
+    return nullptr;
+}
+
+void CMetaClass::SetArchetypeDataStore(CowDataStore* store)
+{
+    if (store == m_archetype)
+        return;
+    delete m_archetype;
+    m_archetype = store;
+}
+
+// --- CMetaClassManager -----------------------------------------------------------
+
+CMetaClassManager& CMetaClassManager::Instance()
+{
+    static CMetaClassManager* instance = new CMetaClassManager();
+    return *instance;
+}
+
+void CMetaClassManager::Register(const CMetaClass& metaClass)
+{
+    ++m_registrations[metaClass.GetClassId()];
+    auto [it, added] = m_byId.emplace(metaClass.GetClassId(), &metaClass);
+    if (added)
+        m_ordered.push_back(&metaClass);
+}
+
+const CMetaClass* CMetaClassManager::GetClass(ClassId id) const
+{
+    auto it = m_byId.find(id);
+    return it == m_byId.end() ? nullptr : it->second;
+}
+
+const CMetaClass* CMetaClassManager::GetClass(const std::string& name) const
+{
+    for (const CMetaClass* c : m_ordered)
+        if (c->GetName() == name)
+            return c;
+    return nullptr;
+}
+
+size_t CMetaClassManager::RegistrationCountForTest(ClassId id) const
+{
+    auto it = m_registrations.find(id);
+    return it == m_registrations.end() ? 0 : it->second;
+}
+
+// --- data stores -------------------------------------------------------------------
+
+namespace {
+template <class V>
+auto LowerBound(V& props, PropId id)
+{
+    return std::lower_bound(props.begin(), props.end(), id,
+                            [](const std::unique_ptr<Property>& p, PropId key) { return p->GetPropertyId() < key; });
+}
+} // namespace
+
+void DataStore::AddProperty(Property* property, bool replace)
+{
+    std::unique_ptr<Property> owned(property);
+    if (!owned)
+        return;
+    auto it = LowerBound(m_properties, owned->GetPropertyId());
+    if (it != m_properties.end() && (*it)->GetPropertyId() == owned->GetPropertyId()) {
+        if (replace)
+            *it = std::move(owned);
+        return;
+    }
+    m_properties.insert(it, std::move(owned));
+}
+
+Property* DataStore::FindOwn(PropId id) const
+{
+    auto it = LowerBound(m_properties, id);
+    return it != m_properties.end() && (*it)->GetPropertyId() == id ? it->get() : nullptr;
+}
+
+Property* DataStore::GetProperty(PropId id)
+{
+    return FindOwn(id);
+}
+
+const Property* DataStore::GetProperty(PropId id) const
+{
+    return FindOwn(id);
+}
+
+std::vector<PropId> DataStore::GetPropertyIds() const
+{
+    std::vector<PropId> ids;
+    ids.reserve(m_properties.size());
+    for (const auto& p : m_properties)
+        ids.push_back(p->GetPropertyId());
+    return ids;
+}
+
+void DataStore::Merge(const DataStore& other)
+{
+    for (PropId id : other.GetPropertyIds()) {
+        if (GetProperty(static_cast<PropId>(id)) != nullptr)
+            continue;
+        AddProperty(static_cast<const DataStore&>(other).GetProperty(id)->Clone().release(), false);
+    }
+}
+
+Property* CowDataStore::GetProperty(PropId id)
+{
+    if (Property* own = FindOwn(id))
+        return own;
+    const Property* shared = m_archetype ? m_archetype->GetProperty(id) : nullptr;
+    if (!shared)
+        return nullptr;
+    AddProperty(shared->Clone().release(), false);
+    return FindOwn(id);
+}
+
+const Property* CowDataStore::GetProperty(PropId id) const
+{
+    if (Property* own = FindOwn(id))
+        return own;
+    return m_archetype ? m_archetype->GetProperty(id) : nullptr;
+}
+
+std::vector<PropId> CowDataStore::GetPropertyIds() const
+{
+    std::vector<PropId> ids = DataStore::GetPropertyIds();
+    if (m_archetype) {
+        std::vector<PropId> shared = m_archetype->GetPropertyIds();
+        std::vector<PropId> merged;
+        std::set_union(ids.begin(), ids.end(), shared.begin(), shared.end(), std::back_inserter(merged));
+        return merged;
+    }
+    return ids;
+}
+
+} // namespace zel::framework
