@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace molbus {
+
+class Tm_struct;
+class Tm_array;
+
+/// Wire type of a member or of an array's elements. NONE marks a member slot
+/// that is named but holds no value yet (a prenamed struct before filling).
+enum class Tm_type { NONE, U8, U16, U32, U64, BOOL, STRING, FILE, STRUCT, ARRAY };
+
+/// Short name of a type as it appears in dumps and errors ("u32", "struct").
+const char* tm_type_name(Tm_type type);
+
+/// A file reference member: a file name and a number (offset or size).
+struct Tm_file {
+    std::string name;
+    std::uint32_t number = 0;
+};
+
+/// One typed value. Constructors exist per wire type only, so an untyped
+/// literal (add_member(name, 5)) does not compile: the width is always chosen.
+/// Copies are deep.
+class Tm_value {
+public:
+    Tm_value();
+    Tm_value(std::uint8_t v);
+    Tm_value(std::uint16_t v);
+    Tm_value(std::uint32_t v);
+    Tm_value(std::uint64_t v);
+    Tm_value(bool v);
+    Tm_value(std::string v);
+    Tm_value(const char* v);
+    Tm_value(Tm_file v);
+    Tm_value(const Tm_struct& v);
+    Tm_value(const Tm_array& v);
+    Tm_value(std::unique_ptr<Tm_struct> v);
+    Tm_value(std::unique_ptr<Tm_array> v);
+    Tm_value(const Tm_value& other);
+    Tm_value(Tm_value&& other) noexcept;
+    Tm_value& operator=(const Tm_value& other);
+    Tm_value& operator=(Tm_value&& other) noexcept;
+    ~Tm_value();
+
+    Tm_type type() const { return m_type; }
+
+    /// Readers raise Tm_type_mismatch_exception for a value of another type
+    /// and Tm_out_of_range_exception for an empty slot; what names the value in
+    /// the error text.
+    std::uint8_t as_uint8(std::string_view what = "value") const;
+    std::uint16_t as_uint16(std::string_view what = "value") const;
+    std::uint32_t as_uint32(std::string_view what = "value") const;
+    std::uint64_t as_uint64(std::string_view what = "value") const;
+    bool as_bool(std::string_view what = "value") const;
+    const std::string& as_string(std::string_view what = "value") const;
+    const Tm_file& as_file(std::string_view what = "value") const;
+    const Tm_struct& as_struct(std::string_view what = "value") const;
+    const Tm_array& as_array(std::string_view what = "value") const;
+
+    std::string to_string() const;
+
+private:
+    void Expect(Tm_type type, std::string_view what) const;
+
+    Tm_type m_type = Tm_type::NONE;
+    std::variant<std::monostate, std::uint64_t, std::string, Tm_file, std::unique_ptr<Tm_struct>,
+                 std::unique_ptr<Tm_array>>
+        m_data;
+};
+
+} // namespace molbus
