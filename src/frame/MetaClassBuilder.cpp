@@ -1,0 +1,339 @@
+#include "frame/MetaClassBuilder.h"
+
+#include <cstdio>
+
+#include "framework/Exceptions.h"
+#include "framework/Property.h"
+#include "framework/Validators.h"
+
+namespace zel::kelvane {
+
+using namespace zel::framework;
+
+namespace {
+
+const char* TypeName(PT type)
+{
+    switch (type) {
+    case PT::String: return "string";
+    case PT::U8: return "u8";
+    case PT::U16: return "u16";
+    case PT::U32: return "u32";
+    case PT::S32: return "s32";
+    case PT::Double: return "double";
+    case PT::Bool: return "bool";
+    case PT::Ip: return "ip";
+    case PT::Handle: return "handle";
+    case PT::Ipv6: return "ipv6";
+    }
+    return "string";
+}
+
+const char* NotifyName(Notify n)
+{
+    switch (n) {
+    case Notify::None: return "none";
+    case Notify::Instant: return "instant";
+    case Notify::Periodic: break;
+    }
+    return "periodic";
+}
+
+int NotifyCode(Notify n)
+{
+    switch (n) {
+    case Notify::None: return NOTIFY_NONE;
+    case Notify::Instant: return NOTIFY_INSTANT;
+    case Notify::Periodic: break;
+    }
+    return NOTIFY_PERIODIC;
+}
+
+std::string Occurs(int n)
+{
+    return n == UNBOUNDED ? "unbounded" : std::to_string(n);
+}
+
+const char* Bool(bool b)
+{
+    return b ? "true" : "false";
+}
+
+/// A null-ended table over a tag list, as the framework reads it.
+std::vector<ConstStrPtrPair> TagTable(const TagList& tags)
+{
+    std::vector<ConstStrPtrPair> table;
+    table.reserve(tags.size() + 1);
+    for (const auto& [k, v] : tags)
+        table.push_back({k.c_str(), v.c_str()});
+    table.push_back({nullptr, nullptr});
+    return table;
+}
+
+std::string Where(const ClassRow& cls, const PropRow& row)
+{
+    return std::string(cls.name) + "." + row.name;
+}
+
+template <class T>
+std::shared_ptr<const PropValidatorImpl> MakeNumeric(const ValidatorRow& v)
+{
+    return std::make_shared<NumericValidator<T>>(static_cast<T>(v.min), static_cast<T>(v.max));
+}
+
+std::shared_ptr<const PropValidatorImpl> MakeValidator(const ClassRow& cls, const PropRow& row)
+{
+    const ValidatorRow& v = row.validator;
+    switch (v.kind) {
+    case ValidatorRow::NONE:
+        return nullptr;
+    case ValidatorRow::REGEXP:
+        if (row.type != PT::String)
+            throw CZelLogicError("A pattern validator needs a string property: " + Where(cls, row));
+        return std::make_shared<RegExpValidator>(v.pattern, v.message ? v.message : "");
+    case ValidatorRow::NUMERIC:
+        switch (row.type) {
+        case PT::U8: return MakeNumeric<uint8_t>(v);
+        case PT::U16: return MakeNumeric<uint16_t>(v);
+        case PT::U32:
+        case PT::Handle: return MakeNumeric<uint32_t>(v);
+        case PT::S32: return MakeNumeric<int32_t>(v);
+        case PT::Double: return MakeNumeric<double>(v);
+        default: throw CZelLogicError("A range validator needs a numeric property: " + Where(cls, row));
+        }
+    }
+    return nullptr;
+}
+
+/// The default holder of a property, its value parsed from the default text.
+template <class T>
+Property* MakeHolder(const ClassRow& cls, const PropRow& row, const CMetaProperty* meta)
+{
+    T value{};
+    const std::string text = row.def ? row.def : "";
+    bool parsed;
+    if constexpr (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>) {
+        int64_t v = 0;
+        const MetaEnumerationInfo* e = meta->GetEnumeration();
+        if (e && e->FromText(text, v)) {
+            value = static_cast<T>(v);
+            parsed = true;
+        } else {
+            parsed = text.empty() || ValueText<T>::FromText(text, value);
+        }
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        value = text;
+        parsed = true;
+    } else {
+        parsed = text.empty() || ValueText<T>::FromText(text, value);
+    }
+    if (!parsed)
+        throw CZelLogicError("Bad default '" + text + "' of " + Where(cls, row));
+    if (meta->GetMetaInfo().IsCollection())
+        return new VectorProperty<T>(value, meta);
+    if constexpr (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>) {
+        if (meta->GetEnumeration())
+            return new EnumProperty<T>(value, meta);
+    }
+    return new PropertyT<T>(value, meta);
+}
+
+Property* MakeDefaultHolder(const ClassRow& cls, const PropRow& row, const CMetaProperty* meta)
+{
+    switch (row.type) {
+    case PT::String: return MakeHolder<std::string>(cls, row, meta);
+    case PT::U8: return MakeHolder<uint8_t>(cls, row, meta);
+    case PT::U16: return MakeHolder<uint16_t>(cls, row, meta);
+    case PT::U32:
+    case PT::Handle: return MakeHolder<uint32_t>(cls, row, meta);
+    case PT::S32: return MakeHolder<int32_t>(cls, row, meta);
+    case PT::Double: return MakeHolder<double>(cls, row, meta);
+    case PT::Bool: return MakeHolder<bool>(cls, row, meta);
+    case PT::Ip: return MakeHolder<common::CIpAddress>(cls, row, meta);
+    case PT::Ipv6: return MakeHolder<common::CIpv6Address>(cls, row, meta);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::string HexId(uint32_t id)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%08X", id);
+    return buf;
+}
+
+TagList ClassTags(const ClassRow& row)
+{
+    TagList tags;
+    tags.emplace_back("profile", row.profile);
+    if (row.displayName)
+        tags.emplace_back("displayName", row.displayName);
+    tags.emplace_back("name", row.name);
+    tags.emplace_back("isReadOnly", "false");
+    tags.emplace_back("isInternal", "false");
+    tags.emplace_back("noSave", "false");
+    tags.emplace_back("isSingleton", "false");
+    tags.emplace_back("idlMapped", row.idlMapped);
+    tags.emplace_back("canCreate", Bool(row.canCreate));
+    tags.emplace_back("baseClass", row.baseClass);
+    tags.emplace_back("id", HexId(row.id));
+    tags.emplace_back("ilMapped", std::string(row.idlMapped) == "kelvane" ? "root" : "na");
+    return tags;
+}
+
+TagList PropertyTags(const ClassRow& cls, const PropRow& row)
+{
+    return {
+        {"category", row.category},
+        {"collectionType", "vector"},
+        {"displayName", row.displayName},
+        {"name", row.name},
+        {"minOccurs", Occurs(row.minOccurs)},
+        {"format", row.format},
+        {"default", row.def ? row.def : ""},
+        {"isInternal", Bool(row.isInternal)},
+        {"isDeprecated", "false"},
+        {"isDataStream", "false"},
+        {"noSave", Bool(row.isReadOnly)},
+        {"isReadOnly", Bool(row.isReadOnly)},
+        {"nullable", "false"},
+        {"maxOccurs", Occurs(row.maxOccurs)},
+        {"idlMapped", "true"},
+        {"onModifyNotifyMode", NotifyName(row.notify)},
+        {"type", TypeName(row.type)},
+        {"id", HexId(cls.id + row.index)},
+        {"ilMapped", "true"},
+    };
+}
+
+TagList RelationTags(const ClassRow& cls, const RelationRow& row)
+{
+    const bool parentChild = row.typeId == RelationType::PARENT_CHILD;
+    return {
+        {"srcName", "none"},
+        {"dstClassRef", row.dstClassRef},
+        {"minOccurs", Occurs(row.minOccurs)},
+        {"dstName", "none"},
+        {"isInternal", "false"},
+        {"embedDstInIlClass", "false"},
+        {"allowDuplicate", "false"},
+        {"embedSrcInIlClass", "false"},
+        {"srcClassRef", row.srcClassRef},
+        {"maxOccurs", Occurs(row.maxOccurs)},
+        {"saveAtSource", "true"},
+        {"type", parentChild ? std::string("framework.ParentChild") : std::string(row.typeName)},
+        {"id", HexId(cls.id + row.index)},
+        {"name", row.name},
+    };
+}
+
+const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& base, CMetaClass::CreateFn create,
+                                         CMetaClass::DestroyFn destroy)
+{
+    if (m_metaClass)
+        return *m_metaClass;
+    const ClassRow& cls = def.cls;
+    for (MetaClassGetter owner : def.enumOwners)
+        owner();
+
+    // 1-2: the class description, its tags and enumerations.
+    MetaClassInfo info;
+    info.id = cls.id;
+    info.name = cls.name;
+    const TagList classTags = ClassTags(cls);
+    info.tagInfo.InitializeTagInfo(TagTable(classTags).data());
+    for (const EnumRow& e : def.enums) {
+        MetaEnumerationInfo& en = info.AddEnumeration(e.name);
+        en.isBitFlag = e.bitFlag;
+        std::vector<EnumNameValuePair> table(e.members.begin(), e.members.end());
+        table.push_back({nullptr, 0, nullptr});
+        en.Fill(table.data());
+    }
+
+    // 3-4: the meta class, registered before its properties are added.
+    m_metaClass = std::make_unique<CMetaClass>(info, &base, create, destroy);
+    CMetaClassManager::Instance().Register(*m_metaClass);
+
+    // 5: the properties in id order.
+    for (const PropRow& row : def.props) {
+        MetaPropertyInfo pi;
+        pi.id = cls.id + row.index;
+        pi.name = row.name;
+        pi.typeCode = static_cast<int>(row.type);
+        pi.typeName = TypeName(row.type);
+        pi.isInternal = row.isInternal;
+        pi.noSave = row.isReadOnly;
+        pi.isReadOnly = row.isReadOnly;
+        pi.minOccurs = row.minOccurs;
+        pi.maxOccurs = row.maxOccurs;
+        pi.onModifyNotifyMode = NotifyCode(row.notify);
+        pi.tagInfo.InitializeTagInfo(TagTable(PropertyTags(cls, row)).data());
+        pi.validator.impl = MakeValidator(cls, row);
+        if (row.enumName) {
+            pi.enumClassId = row.enumClass ? row.enumClass : cls.id;
+            pi.enumName = row.enumName;
+        }
+        auto meta = std::make_unique<CMetaProperty>();
+        meta->SetMetaInfo(pi);
+        if (row.description) {
+            m_attributes.push_back(std::make_unique<AttributePropertyDescription>(row.description));
+            meta->AddAttribute(m_attributes.back().get());
+        }
+        m_metaClass->AddProperty(meta.get());
+        m_properties.push_back(std::move(meta));
+    }
+
+    // 6: class attributes, in their fixed order.
+    auto addAttribute = [this](std::unique_ptr<AttributeType> a) {
+        m_metaClass->AddAttribute(a.get());
+        m_attributes.push_back(std::move(a));
+    };
+    if (cls.eventMessageDefaultTypes)
+        addAttribute(std::make_unique<AttributeEventMessageProjectDefaultTypes>(cls.eventMessageDefaultTypes));
+    if (cls.sequenceable)
+        addAttribute(std::make_unique<AttributeFlag>(0x0100001B, "Sequenceable", true));
+    if (cls.requireApplyToIL)
+        addAttribute(std::make_unique<AttributeFlag>(0x01000019, "RequireApplyToIL", true));
+    if (cls.commandDescription)
+        addAttribute(std::make_unique<AttributeCommandDescription>(cls.commandDescription));
+    if (cls.commandCategory)
+        addAttribute(std::make_unique<AttributeCommandCategory>(cls.commandCategory));
+
+    // 7: declared relations.
+    for (const RelationRow& row : def.relations) {
+        MetaRelationInfo ri;
+        ri.id = cls.id + row.index;
+        ri.typeId = row.typeId;
+        ri.srcClassId = row.srcClass;
+        ri.dstClassId = row.dstClass;
+        ri.minOccurs = row.minOccurs;
+        ri.maxOccurs = row.maxOccurs;
+        ri.name = row.name;
+        ri.typeName = row.typeName;
+        ri.tagInfo.InitializeTagInfo(TagTable(RelationTags(cls, row)).data());
+        CRelationManager::Instance().RegisterRelation(ri);
+    }
+
+    // 8: the class's own defaults.
+    auto* store = new CowDataStore();
+    for (const PropRow& row : def.props) {
+        const CMetaProperty* meta = m_metaClass->FindProperty(cls.id + row.index);
+        store->AddProperty(MakeDefaultHolder(cls, row, meta), false);
+    }
+    // 9: the ancestors' defaults, nearest first.
+    for (const CMetaClass* parent = m_metaClass->GetParent(); parent; parent = parent->GetParent())
+        if (const CowDataStore* ancestor = parent->GetArchetypeDataStore())
+            store->Merge(*ancestor);
+    // 10.
+    m_metaClass->SetArchetypeDataStore(store);
+    return *m_metaClass;
+}
+
+void MetaClassAccess::ThrowAbstract(const char* className)
+{
+    throw CZelLogicError(std::string("Trying to create an abstract class : ") + className);
+}
+
+} // namespace zel::kelvane

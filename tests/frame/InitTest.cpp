@@ -1,0 +1,63 @@
+#include "frame/init.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/Command.h"
+#include "framework/Logger.h"
+#include "framework/Resource.h"
+#include "framework/Scriptable.h"
+
+namespace zel::kelvane::test {
+
+using namespace zel::framework;
+
+TEST(PluginRegister, LogsAndRegistersResourcesPairsAndRelationTypes)
+{
+    LogCaptureForTest capture;
+    EXPECT_EQ(PluginRegister(), 0);
+    EXPECT_EQ(capture.Texts("vorsand.kelvane", LOG_INFO), std::vector<std::string>{"Registering Kelvane"});
+
+    const auto& texts = CResourceManager::Instance().GetStringResourcesForTest();
+    size_t plugin = 0;
+    for (const auto& [id, text] : texts)
+        plugin += (id >> 24) == 0x06;
+    EXPECT_EQ(plugin, 53u);
+    EXPECT_EQ((ResourceFormatter(0x0600000E) << "1/1/1").ToString(),
+              "Routing daemon reconfiguration not completed on port 1/1/1.");
+    // A placeholder with no argument stays.
+    EXPECT_EQ((ResourceFormatter(0x0600000B) << "start").ToString(), "Failed to start protocol {2}.");
+
+    const auto& pairs = CCommandStatusManager::Instance().GetRegistrations();
+    ASSERT_GE(pairs.size(), 5u);
+    const std::vector<std::tuple<ClassId, ClassId, bool>> expected = {
+        {0x01005000, 0x06012000, true}, {0x01005000, 0x06013000, false}, {0x0602B000, 0x06031000, true},
+        {0x06028000, 0x06032000, true}, {0x06028000, 0x06033000, false}};
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(pairs[i].objectClass, std::get<0>(expected[i]));
+        EXPECT_EQ(pairs[i].commandClass, std::get<1>(expected[i]));
+        EXPECT_EQ(pairs[i].flag, std::get<2>(expected[i]));
+    }
+
+    const std::vector<std::pair<uint32_t, std::string>> relations = {
+        {0x06000001, "SelectedRouterRelation"}, {0x06000002, "ResolvesInterface"}, {0x06000003, "VpnRoutingVorsandDetail"}};
+    for (const auto& [id, name] : relations) {
+        const auto* record = CRelationManager::Instance().FindRelationType(id);
+        ASSERT_NE(record, nullptr) << name;
+        EXPECT_EQ(record->name, name);
+        const std::vector<std::pair<std::string, std::string>> tags = {{"name", name}, {"srcName", "none"}, {"dstName", "none"}};
+        EXPECT_EQ(record->tags.GetTags(), tags);
+    }
+}
+
+TEST(PluginUnregister, ReturnsZeroAndLeavesRegistrationsInPlace)
+{
+    PluginRegister();
+    const size_t resources = CResourceManager::Instance().GetStringResourcesForTest().size();
+    const size_t pairs = CCommandStatusManager::Instance().GetRegistrations().size();
+    EXPECT_EQ(PluginUnregister(), 0);
+    EXPECT_EQ(CResourceManager::Instance().GetStringResourcesForTest().size(), resources);
+    EXPECT_EQ(CCommandStatusManager::Instance().GetRegistrations().size(), pairs);
+    EXPECT_NE(CRelationManager::Instance().FindRelationType(0x06000002), nullptr);
+}
+
+} // namespace zel::kelvane::test

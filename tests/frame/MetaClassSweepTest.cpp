@@ -1,0 +1,128 @@
+// One sweep over every registered class of the plug-in: the invariants that
+// every class's tables must keep, whatever class lands next.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frame/MetaClassBuilder.h"
+#include "framework/Property.h"
+
+namespace zel::kelvane::test {
+
+using namespace zel::framework;
+
+namespace {
+
+constexpr ClassId FIRST_ID = 0x06001000;
+constexpr ClassId LAST_ID = 0x06040000;
+
+std::vector<const CMetaClass*> PluginClasses()
+{
+    std::vector<const CMetaClass*> classes;
+    for (const CMetaClass* c : CMetaClassManager::Instance().GetClasses())
+        if (c->GetClassId() >= FIRST_ID && c->GetClassId() <= LAST_ID)
+            classes.push_back(c);
+    return classes;
+}
+
+const std::vector<std::string> CLASS_TAG_KEYS = {"profile", "name", "isReadOnly", "isInternal", "noSave",
+                                                 "isSingleton", "idlMapped", "canCreate", "baseClass", "id",
+                                                 "ilMapped"};
+const std::vector<std::string> PROPERTY_TAG_KEYS = {
+    "category", "collectionType", "displayName", "name", "minOccurs", "format", "default",
+    "isInternal", "isDeprecated", "isDataStream", "noSave", "isReadOnly", "nullable", "maxOccurs",
+    "idlMapped", "onModifyNotifyMode", "type", "id", "ilMapped"};
+
+std::vector<std::string> Keys(const MetaInfo& info)
+{
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : info.GetTags())
+        keys.push_back(k);
+    return keys;
+}
+
+/// The default tag and the object's text name the same value.
+bool SameValue(const CMetaProperty& meta, const std::string& def, const std::string& actual)
+{
+    if (def == actual)
+        return true;
+    const int type = meta.GetMetaInfo().typeCode;
+    if (type == TYPE_DOUBLE) {
+        double a = 0, b = 0;
+        return ValueText<double>::FromText(def, a) && ValueText<double>::FromText(actual, b) && a == b;
+    }
+    uint64_t a = 0, b = 0;
+    if (ValueText<uint64_t>::FromText(def, a) && ValueText<uint64_t>::FromText(actual, b))
+        return a == b;
+    if (type == TYPE_BOOL) {
+        bool x = false, y = false;
+        return ValueText<bool>::FromText(def, x) && ValueText<bool>::FromText(actual, y) && x == y;
+    }
+    if (type == TYPE_IP || type == TYPE_IPV6) {
+        common::CIpv6Address x, y;
+        common::CIpAddress p, q;
+        if (type == TYPE_IP)
+            return p.CopyFromString(def) && q.CopyFromString(actual) && p == q;
+        return x.CopyFromString(def) && y.CopyFromString(actual) && x == y;
+    }
+    return def.empty() && (actual == "0" || actual == "false");
+}
+
+} // namespace
+
+TEST(MetaClassSweep, EveryPluginClassKeepsTheInvariants)
+{
+    std::set<ClassId> seen;
+    for (const CMetaClass* c : PluginClasses()) {
+        SCOPED_TRACE(c->GetName());
+        const ClassId id = c->GetClassId();
+        const MetaInfo& tags = c->GetMetaInfo().tagInfo;
+        EXPECT_EQ(id % 0x1000, 0u);
+        EXPECT_TRUE(seen.insert(id).second);
+        EXPECT_EQ(tags.GetTag("id"), HexId(id));
+        EXPECT_EQ(tags.GetTag("name"), c->GetName());
+        std::vector<std::string> keys = Keys(tags);
+        std::erase(keys, "displayName");
+        EXPECT_EQ(keys, CLASS_TAG_KEYS);
+        EXPECT_EQ(tags.GetTag("ilMapped"), tags.GetTag("idlMapped") == "kelvane" ? "root" : "na");
+
+        // Relations first, then properties: indexes from 1 without gaps.
+        std::vector<uint32_t> indexes;
+        for (const MetaRelationInfo& r : CRelationManager::Instance().GetRelations())
+            if (r.id > id && r.id < id + 0x1000)
+                indexes.push_back(r.id - id);
+        for (const CMetaProperty* p : c->GetProperties()) {
+            indexes.push_back(p->GetPropertyId() - id);
+            EXPECT_EQ(Keys(p->GetMetaInfo().tagInfo), PROPERTY_TAG_KEYS) << p->GetName();
+            EXPECT_EQ(p->GetMetaInfo().tagInfo.GetTag("id"), HexId(p->GetPropertyId()));
+            EXPECT_EQ(p->GetMetaInfo().tagInfo.GetTag("name"), p->GetName());
+        }
+        std::sort(indexes.begin(), indexes.end());
+        ASSERT_FALSE(indexes.empty() && false);
+        for (size_t i = 1; i < indexes.size(); ++i)
+            EXPECT_EQ(indexes[i], indexes[i - 1] + 1) << "gap before index " << indexes[i];
+
+        if (tags.GetTag("canCreate") == "false") {
+            try {
+                c->Create();
+                ADD_FAILURE() << "abstract class created";
+            } catch (const CZelLogicError& e) {
+                EXPECT_EQ(std::string(e.what()), "Trying to create an abstract class : C" + c->GetName());
+            }
+            continue;
+        }
+        CScriptable* object = CScriptableCreator().Create(id, nullptr, false);
+        for (const CMetaProperty* p : c->GetProperties()) {
+            if (p->GetMetaInfo().IsCollection())
+                continue;
+            std::string text;
+            object->Get(p->GetPropertyId(), text);
+            EXPECT_TRUE(SameValue(*p, p->GetMetaInfo().tagInfo.GetTag("default"), text))
+                << p->GetName() << ": default '" << p->GetMetaInfo().tagInfo.GetTag("default") << "', object '" << text << "'";
+        }
+        object->MarkDelete();
+        CScriptable::PurgeDeleted();
+    }
+}
+
+} // namespace zel::kelvane::test
