@@ -1,0 +1,248 @@
+#include "framework/Scriptable.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/Command.h"
+#include "framework/PlatformMeta.h"
+#include "framework/Validators.h"
+
+namespace zel::framework::test {
+
+constexpr PropId P_COUNT = 0x00A01001;
+constexpr PropId P_TEXT = 0x00A01002;
+constexpr PropId P_ADDR = 0x00A01003;
+constexpr PropId P_LIST = 0x00A01004;
+constexpr PropId P_RATE = 0x00A01005;
+constexpr PropId P_MASK = 0x00A01006;
+constexpr PropId P_V6 = 0x00A01007;
+
+class CThing : public CScriptable {
+public:
+    static constexpr ClassId CLASS_ID = 0x00A01000;
+    static const CMetaClass& GetMetaClassStatic()
+    {
+        static const CMetaClass& meta = []() -> const CMetaClass& {
+            const CMetaClass& m = BuildPlatformMetaClass(
+                CLASS_ID, "Thing", &CScriptable::GetMetaClassStatic(), &CreatePlatformObject<CThing>,
+                &DestroyPlatformObject,
+                {PlatformProp::Value<uint16_t>(P_COUNT, "Count", TYPE_U16, 5),
+                 PlatformProp::Value<std::string>(P_TEXT, "Text", TYPE_STRING, "x"),
+                 PlatformProp::Value<common::CIpAddress>(P_ADDR, "Addr", TYPE_IP, common::CIpAddress(0x0A000001)),
+                 PlatformProp::List<uint32_t>(P_LIST, "List", TYPE_U32),
+                 PlatformProp::Value<double>(P_RATE, "Rate", TYPE_DOUBLE, 1.5),
+                 PlatformProp::Value<uint32_t>(P_MASK, "Mask", TYPE_U32, 0),
+                 PlatformProp::Value<common::CIpv6Address>(P_V6, "V6", TYPE_IPV6, common::CIpv6Address())});
+            // Validators and the hex format, as a class's tables would give them.
+            auto setup = [&](PropId id, auto fn) {
+                auto* p = const_cast<CMetaProperty*>(m.FindProperty(id));
+                MetaPropertyInfo info = p->GetMetaInfo();
+                fn(info);
+                p->SetMetaInfo(info);
+            };
+            setup(P_COUNT, [](MetaPropertyInfo& i) { i.validator.impl = std::make_shared<NumericValidator<uint16_t>>(1, 10); });
+            setup(P_TEXT, [](MetaPropertyInfo& i) { i.validator.impl = std::make_shared<RegExpValidator>("[a-z]*", "letters only"); });
+            setup(P_MASK, [](MetaPropertyInfo& i) { i.tagInfo.AddTag("format", "hex"); });
+            return m;
+        }();
+        return meta;
+    }
+    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CThing() = default;
+};
+
+class ScriptableTest : public ::testing::Test {
+protected:
+    CThing* Make(CScriptable* parent = nullptr)
+    {
+        CThing::GetMetaClassStatic();
+        return CScriptableCreator().CreateT<CThing>(parent);
+    }
+    void TearDown() override
+    {
+        for (CScriptable* o : m_made)
+            o->MarkDelete();
+        CScriptable::PurgeDeleted();
+    }
+    std::vector<CScriptable*> m_made;
+};
+
+TEST_F(ScriptableTest, TypedAndTextValuesRoundTrip)
+{
+    CThing* t = Make();
+    m_made.push_back(t);
+    EXPECT_EQ(t->GetU16(P_COUNT), 5);
+    EXPECT_EQ(t->GetIp(P_ADDR).ToString(), "10.0.0.1");
+
+    struct Row {
+        PropId id;
+        std::string text;
+    };
+    for (const Row& r : std::vector<Row>{{P_COUNT, "7"}, {P_TEXT, "abc"}, {P_ADDR, "192.0.2.9"}, {P_RATE, "0.25"},
+                                          {P_MASK, "0xFF00"}, {P_V6, "2001:db8::1"}, {P_LIST, "1 2 3"}}) {
+        t->Set(r.id, r.text);
+        std::string back;
+        t->Get(r.id, back);
+        EXPECT_EQ(back, r.text);
+    }
+    EXPECT_EQ(t->GetU32(P_MASK), 0xFF00u);
+    t->Set(P_COUNT, uint32_t{9}); // another integer type goes through the holder's text
+    EXPECT_EQ(t->GetU16(P_COUNT), 9);
+}
+
+// A rejected value raises with the validator's message and keeps the old value.
+TEST_F(ScriptableTest, ValidatorsRejectAndKeepTheValue)
+{
+    CThing* t = Make();
+    m_made.push_back(t);
+    EXPECT_THROW(t->Set(P_COUNT, uint16_t{11}), CZelInvalidArgument);
+    EXPECT_THROW(t->Set(P_COUNT, "0"), CZelInvalidArgument);
+    EXPECT_THROW(t->Set(P_COUNT, "junk"), CZelInvalidArgument);
+    EXPECT_EQ(t->GetU16(P_COUNT), 5);
+    try {
+        t->Set(P_TEXT, "ABC");
+        FAIL();
+    } catch (const CZelInvalidArgument& e) {
+        EXPECT_STREQ(e.what(), "letters only");
+    }
+    EXPECT_EQ(t->GetString(P_TEXT), "x");
+    EXPECT_THROW(t->GetU32(0x00A01FFF), CZelInvalidArgument);
+}
+
+// Objects share the archetype until their first write.
+TEST_F(ScriptableTest, CopyOnWriteKeepsOtherObjectsAtDefaults)
+{
+    CThing* a = Make();
+    CThing* b = Make();
+    m_made = {a, b};
+    EXPECT_EQ(a->GetDataStore().OwnCountForTest(), 0u);
+    a->Set(P_COUNT, uint16_t{3});
+    a->GetCollection<uint32_t>(P_LIST).Add(4);
+    EXPECT_EQ(a->GetDataStore().OwnCountForTest(), 2u);
+    EXPECT_EQ(b->GetU16(P_COUNT), 5);
+    EXPECT_EQ(b->GetCollection<uint32_t>(P_LIST).Count(), 0u);
+}
+
+TEST_F(ScriptableTest, RelationsReadFromEitherSideInStableOrder)
+{
+    CThing* parent = Make();
+    CThing* c1 = Make(parent);
+    CThing* c2 = Make(parent);
+    CThing* other = Make();
+    m_made = {parent, other};
+    const RelationType custom(0x00A00001);
+    EXPECT_TRUE(other->AddObject(*c2, custom));
+    EXPECT_FALSE(other->AddObject(*c2, custom));
+    other->AddObject(*c1, custom);
+
+    ScriptableVec children;
+    parent->GetObjects(children, CThing::CLASS_ID);
+    EXPECT_EQ(children, (ScriptableVec{c1, c2}));
+    EXPECT_EQ(c1->GetParent(), parent);
+    ScriptableVec targets;
+    other->GetObjects(targets, CThing::CLASS_ID, custom);
+    EXPECT_EQ(targets, (ScriptableVec{c2, c1}));
+    EXPECT_EQ(c2->GetObject(CThing::CLASS_ID, custom.ReverseDir()), other);
+    EXPECT_EQ(c2->GetObject(CProject::CLASS_ID, custom.ReverseDir()), nullptr);
+    EXPECT_TRUE(other->RemoveObject(*c2, custom));
+    EXPECT_EQ(c2->GetObject(CThing::CLASS_ID, custom.ReverseDir()), nullptr);
+}
+
+TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)
+{
+    CThing* parent = Make();
+    CThing* child = Make(parent);
+    CThing* watcher = Make();
+    m_made = {watcher};
+    int calls = 0;
+    struct Counter {
+        int* n;
+        void OnModified(CScriptable*, PropId) { ++*n; }
+    } counter{&calls};
+    const CMetaProperty* meta = CThing::GetMetaClassStatic().FindProperty(P_COUNT);
+    const_cast<CMetaProperty*>(meta)->RegisterOnModified(child, OnModifiedDelegate(fastdelegate::MakeDelegate(&counter, &Counter::OnModified)));
+    child->Set(P_COUNT, uint16_t{2});
+    EXPECT_EQ(calls, 1);
+    child->Set(P_COUNT, uint16_t{2}); // no change, no call
+    EXPECT_EQ(calls, 1);
+    watcher->AddObject(*child, RelationType(0x00A00002));
+
+    const ObjectHandle h = child->GetObjectHandle();
+    parent->MarkDelete();
+    EXPECT_TRUE(child->IsDeleted());
+    EXPECT_EQ(child->GetObjectState(), STATE_DELETED);
+    EXPECT_EQ(watcher->GetObject(CThing::CLASS_ID, RelationType(0x00A00002)), nullptr);
+    EXPECT_EQ(meta->RegistrationCountForTest(), 0u);
+    EXPECT_EQ(CHandleRegistry::Instance().Find(h), child);
+    CScriptable::PurgeDeleted();
+    EXPECT_EQ(CHandleRegistry::Instance().Find(h), nullptr);
+}
+
+TEST_F(ScriptableTest, CreatorRunsHooksAndCommandsResolveHandles)
+{
+    CThing* a = Make();
+    CThing* b = Make(a);
+    m_made = {a};
+    ScriptableVec out;
+    CCommand::ProcessInputHandleVec(CThing::CLASS_ID, {b->GetObjectHandle(), 0xFFFFFFF0u}, out);
+    EXPECT_EQ(out, ScriptableVec{b});
+    out.clear();
+    auto* project = CScriptableCreator().CreateT<CProject>();
+    project->AddObject(*a);
+    CCommand::ProcessInputHandleVec(CThing::CLASS_ID, {project->GetObjectHandle()}, out);
+    EXPECT_EQ(out, (ScriptableVec{a, b}));
+    project->RemoveObject(*a);
+    project->MarkDelete();
+}
+
+TEST(DataStoreMerge, NeverAddsAnIdAlreadyHeld)
+{
+    CThing::GetMetaClassStatic();
+    const CMetaProperty* meta = CThing::GetMetaClassStatic().FindProperty(P_COUNT);
+    DataStore own, ancestor;
+    own.AddProperty(new PropertyT<uint16_t>(1, meta), false);
+    ancestor.AddProperty(new PropertyT<uint16_t>(2, meta), false);
+    own.Merge(ancestor);
+    own.Merge(ancestor);
+    EXPECT_EQ(own.Size(), 1u);
+    EXPECT_EQ(dynamic_cast<const PropertyT<uint16_t>*>(static_cast<const DataStore&>(own).GetProperty(P_COUNT))->Get(), 1);
+}
+
+TEST(DeleteCommand, TwoPassesAndCancel)
+{
+    CThing::GetMetaClassStatic();
+    CThing* victim = CScriptableCreator().CreateT<CThing>();
+    std::vector<bool> passes;
+    bool cancelFirst = true;
+    struct Hook {
+        std::vector<bool>* passes;
+        bool* cancelFirst;
+        void Run(const CDeleteCommand&, std::set<CScriptable*>&, std::list<CScriptable*>&, bool& cancel, bool final)
+        {
+            passes->push_back(final);
+            if (!final && *cancelFirst)
+                cancel = true;
+        }
+    } hook{&passes, &cancelFirst};
+    const ProcessDeleteDelegate d(fastdelegate::MakeDelegate(&hook, &Hook::Run));
+    DeleteCommandDelegateRegistry::Instance().RegisterProcessDeleteDelegate(d);
+
+    auto* cmd = CScriptableCreator().CreateT<CDeleteCommand>();
+    cmd->GetConfigList().Add(victim->GetObjectHandle());
+    cmd->Execute();
+    EXPECT_EQ(passes, std::vector<bool>{false});
+    EXPECT_FALSE(victim->IsDeleted());
+
+    passes.clear();
+    cancelFirst = false;
+    cmd->Execute();
+    EXPECT_EQ(passes, (std::vector<bool>{false, true}));
+    EXPECT_TRUE(victim->IsDeleted());
+    DeleteCommandDelegateRegistry::Instance().UnregisterProcessDeleteDelegate(d);
+    cmd->MarkDelete();
+    CScriptable::PurgeDeleted();
+}
+
+} // namespace zel::framework::test
