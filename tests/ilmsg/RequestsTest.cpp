@@ -23,6 +23,8 @@ struct GoldenRow {
     const char* tree;
 };
 
+void PrintTo(const GoldenRow& row, std::ostream* os) { *os << row.request; }
+
 #define KELVANE_TEST_SCHEDULER_ROW(NS, IFACE)                                                                \
     {IFACE ".GetEventSchedulerState", [](Message& m) { NS::EncodeGetEventSchedulerState(m, 0x100, true); },  \
      IFACE ".GetEventSchedulerState/0 1{ProtocolBits:u32=256}"},
