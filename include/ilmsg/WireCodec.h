@@ -93,8 +93,9 @@ private:
 /// Reads the record in place; the caller discards it if this throws.
 template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
 {
-    R::VisitMembers(record, [&s](const char* name, auto tag, auto& field) {
-        wire::Codec<decltype(tag)>::Read(s, name, field);
+    std::size_t cursor = 0;
+    R::VisitMembers(record, [&s, &cursor](const char* name, auto tag, auto& field) {
+        wire::Codec<decltype(tag)>::Read(s.get_member(name, cursor), name, field);
     });
 }
 
@@ -222,9 +223,8 @@ namespace wire {
 
 template <class W> struct NumberCodec {
     using Native = typename W::Native;
-    static void Read(const molbus::Tm_struct& s, std::string_view name, Native& field)
+    static void Read(const molbus::Tm_value& v, std::string_view name, Native& field)
     {
-        const molbus::Tm_value& v = s.get_member(name);
         if constexpr (std::is_same_v<W, U8>)
             field = v.as_uint8(name);
         else if constexpr (std::is_same_v<W, U16>)
@@ -250,9 +250,9 @@ template <> struct Codec<Bool> : NumberCodec<Bool> {};
 
 template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
     /// A name outside the map reads as the map's end value, none of the named ones.
-    static void Read(const molbus::Tm_struct& s, std::string_view name, E& field)
+    static void Read(const molbus::Tm_value& v, std::string_view name, E& field)
     {
-        field = static_cast<E>(molbus::tms_string_to_enum(s.get_member_string(name), Map));
+        field = static_cast<E>(molbus::tms_string_to_enum(v.as_string(name), Map));
     }
     static void Write(molbus::Tm_struct& s, const std::string& name, E field, bool)
     {
@@ -261,9 +261,9 @@ template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
 };
 
 template <class R> struct Codec<Struct<R>> {
-    static void Read(const molbus::Tm_struct& s, std::string_view name, R& field)
+    static void Read(const molbus::Tm_value& v, std::string_view name, R& field)
     {
-        detail::ReadRecordInPlace(s.get_member_struct(name), field);
+        detail::ReadRecordInPlace(v.as_struct(name), field);
     }
     static void Write(molbus::Tm_struct& s, const std::string& name, const R& field, bool copyArrays)
     {
@@ -274,9 +274,9 @@ template <class R> struct Codec<Struct<R>> {
 };
 
 template <class T> struct Codec<Array<T>> {
-    static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<T>& field)
+    static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<T>& field)
     {
-        const molbus::Tm_array& array = s.get_member_array(name);
+        const molbus::Tm_array& array = v.as_array(name);
         detail::ClearOnThrow guard(field);
         const std::size_t n = array.size();
         field.clear();
@@ -307,9 +307,9 @@ template <class T> struct Codec<Array<T>> {
 };
 
 template <std::size_t N> struct Codec<Address<N>> {
-    static void Read(const molbus::Tm_struct& s, std::string_view name, std::array<std::uint8_t, N>& field)
+    static void Read(const molbus::Tm_value& v, std::string_view name, std::array<std::uint8_t, N>& field)
     {
-        kelvane_1_bll::ReadAddress(s.get_member_struct(name), field);
+        kelvane_1_bll::ReadAddress(v.as_struct(name), field);
     }
     static void Write(molbus::Tm_struct& s, const std::string& name, const std::array<std::uint8_t, N>& field, bool)
     {
@@ -324,9 +324,9 @@ template <std::size_t N> struct Codec<Address<N>> {
 };
 
 template <class R> struct Codec<StructArray<R>> {
-    static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<R>& field)
+    static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<R>& field)
     {
-        detail::ReadRecordArray(s.get_member_array(name), field);
+        detail::ReadRecordArray(v.as_array(name), field);
     }
     static void Write(molbus::Tm_struct& s, const std::string& name, const std::vector<R>& field, bool)
     {
