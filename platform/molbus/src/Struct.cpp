@@ -46,6 +46,20 @@ const Tm_value* Tm_struct::find_member(std::string_view name) const
     return nullptr;
 }
 
+const Tm_value& Tm_struct::get_member(std::string_view name, std::size_t& hint) const
+{
+    const std::size_t n = m_members.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t i = (hint + k) % n;
+        const Member& m = m_members[i];
+        if (m.name == name && m.value.type() != Tm_type::NONE) {
+            hint = i + 1;
+            return m.value;
+        }
+    }
+    throw Tm_out_of_range_exception("no member '" + std::string(name) + "'");
+}
+
 const Tm_value& Tm_struct::get_member(std::string_view name) const
 {
     const Tm_value* value = find_member(name);

@@ -43,6 +43,11 @@ public:
     /// The member's value, raising Tm_out_of_range_exception when missing.
     const Tm_value& get_member(std::string_view name) const;
 
+    /// The same, searching from slot hint onwards first (then from the start)
+    /// and leaving hint after the member found: a reader that takes the
+    /// members in their order finds each at the first slot it looks at.
+    const Tm_value& get_member(std::string_view name, std::size_t& hint) const;
+
     /// The member's value, or null when the struct has no such member with a value.
     const Tm_value* find_member(std::string_view name) const;
     bool has_member(std::string_view name) const { return find_member(name) != nullptr; }

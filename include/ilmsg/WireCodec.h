@@ -1,0 +1,339 @@
+#pragma once
+
+// One declaration per daemon record: a record lists its members once, as an
+// X-macro of (name, wire type) in wire order, and KELVANE_RECORD turns that
+// list into the plain struct and into a member visitor. Reading and writing
+// are generic over the visitor, so no record has a hand-written decoder or
+// encoder:
+//
+//   #define KELVANE_MEMBERS_Foo_t(M) M(Handle, wire::U32) M(States, wire::Array<std::uint16_t>)
+//   KELVANE_RECORD(Foo_t, KELVANE_MEMBERS_Foo_t)
+//
+//   ReadRecord(tmStruct, foo);        // by member name, in declaration order
+//   WriteRecord(foo, tmStruct);       // adds the members in declaration order
+//   MemberNames<Foo_t>();             // names for Tm_prenamed_struct::clear
+
+#include "molbus/Array.h"
+#include "molbus/EnumMap.h"
+#include "molbus/Exception.h"
+#include "molbus/Message.h"
+#include "molbus/Struct.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+namespace zel::kelvane {
+
+namespace wire {
+
+/// Wire types of record members. Native is the field type in memory.
+struct U8 { using Native = std::uint8_t; };
+struct U16 { using Native = std::uint16_t; };
+struct U32 { using Native = std::uint32_t; };
+struct U64 { using Native = std::uint64_t; };
+struct Bool { using Native = bool; };
+/// An enumeration that travels as its name through a tm_enum_map.
+template <class E, const auto& Map> struct Enum { using Native = E; };
+/// A nested record.
+template <class R> struct Struct { using Native = R; };
+/// An array of u8, u16 or u32 numbers.
+template <class T> struct Array { using Native = std::vector<T>; };
+/// A struct with one u8 array member "address" of exactly N bytes.
+template <std::size_t N> struct Address { using Native = std::array<std::uint8_t, N>; };
+/// An array of nested records.
+template <class R> struct StructArray { using Native = std::vector<R>; };
+
+template <class W> struct Codec;
+
+} // namespace wire
+
+#define KELVANE_RECORD_FIELD(name, W) W::Native name{};
+#define KELVANE_RECORD_VISIT(name, W) visit(#name, W{}, self.name);
+
+/// Declares struct Record with the fields of MEMBERS (an X-macro of
+/// (name, wire type) pairs) and the visitor that the generic codec uses.
+#define KELVANE_RECORD(Record, MEMBERS)                                                                      \
+    struct Record {                                                                                          \
+        MEMBERS(KELVANE_RECORD_FIELD)                                                                        \
+        bool operator==(const Record&) const = default;                                                      \
+        template <class Self, class Visitor>                                                                 \
+        static void VisitMembers(Self& self, Visitor&& visit)                                                \
+        {                                                                                                    \
+            MEMBERS(KELVANE_RECORD_VISIT)                                                                    \
+        }                                                                                                    \
+    };
+
+namespace detail {
+
+/// Empties a vector being refilled when reading it fails, so no caller sees a
+/// half-read list.
+template <class V> class ClearOnThrow {
+public:
+    explicit ClearOnThrow(V& v) : m_v(v) {}
+    ClearOnThrow(const ClearOnThrow&) = delete;
+    ClearOnThrow& operator=(const ClearOnThrow&) = delete;
+    ~ClearOnThrow()
+    {
+        if (!m_done)
+            m_v.clear();
+    }
+    void Done() { m_done = true; }
+
+private:
+    V& m_v;
+    bool m_done = false;
+};
+
+/// Reads the record in place; the caller discards it if this throws.
+template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
+{
+    std::size_t cursor = 0;
+    R::VisitMembers(record, [&s, &cursor](const char* name, auto tag, auto& field) {
+        wire::Codec<decltype(tag)>::Read(s.get_member(name, cursor), name, field);
+    });
+}
+
+template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
+{
+    ClearOnThrow guard(out);
+    const std::size_t n = array.size();
+    out.clear();
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ReadRecordInPlace(array.get_struct(i), out.emplace_back());
+    guard.Done();
+}
+
+template <class T> T NumberAt(const molbus::Tm_array& array, std::size_t i)
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return array.get_uint8(i);
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return array.get_uint16(i);
+    else
+        return array.get_uint32(i);
+}
+
+template <class T> constexpr molbus::Tm_type TypeOf()
+{
+    if constexpr (std::is_same_v<T, std::uint8_t>)
+        return molbus::Tm_type::U8;
+    else if constexpr (std::is_same_v<T, std::uint16_t>)
+        return molbus::Tm_type::U16;
+    else
+        return molbus::Tm_type::U32;
+}
+
+} // namespace detail
+
+/// Reads every declared member of record by name from s. A missing member or
+/// one of another type raises the message library's exception, and record is
+/// then left as it was. Members s holds beyond the declaration are ignored.
+template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
+{
+    R read;
+    detail::ReadRecordInPlace(s, read);
+    record = std::move(read);
+}
+
+/// Adds record's members to s in declaration order. copyArrays false makes
+/// u32 arrays Tm_backed_array over record's vectors, which must then outlive s.
+template <class R> void WriteRecord(const R& record, molbus::Tm_struct& s, bool copyArrays = true)
+{
+    R::VisitMembers(record, [&s, copyArrays](const char* name, auto tag, const auto& field) {
+        wire::Codec<decltype(tag)>::Write(s, name, field, copyArrays);
+    });
+}
+
+/// The record's member names in declaration order.
+template <class R> const std::vector<std::string>& MemberNames()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        R record;
+        R::VisitMembers(record, [&out](const char* name, auto, const auto&) { out.emplace_back(name); });
+        return out;
+    }();
+    return names;
+}
+
+/// A prenamed struct named for R, ready to be filled by index or name.
+template <class R> void ClearForRecord(molbus::Tm_prenamed_struct& s) { s.clear(MemberNames<R>()); }
+
+/// An array of structs, one per record, in order.
+template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std::vector<R>& records)
+{
+    auto array = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
+    array->reserve(records.size());
+    for (const R& record : records) {
+        molbus::Tm_struct s;
+        WriteRecord(record, s);
+        array->add_struct(std::move(s));
+    }
+    return array;
+}
+
+/// Refills out from the body (group 1) array member: emptied, reserved, then
+/// one record per element in order. On any error out is left empty.
+template <class R> void DecodeRecordArray(const molbus::Message& msg, std::string_view member, std::vector<R>& out)
+{
+    detail::ClearOnThrow guard(out);
+    detail::ReadRecordArray(msg.get_member_array(molbus::Message::BODY, member), out);
+    guard.Done();
+}
+
+/// Builds a notification (or reply) whose body is one array of records, in
+/// the form DecodeRecordArray reads.
+template <class R>
+void EncodeRecordArray(molbus::Message& msg, const std::string& requestName, int msgType, const std::string& member,
+                       const std::vector<R>& records)
+{
+    msg.clear(molbus::Message::BODY);
+    msg.set_msg_type(msgType);
+    msg.set_request_name(requestName);
+    msg.add_member_and_own(molbus::Message::BODY, member, WriteRecordArray(records));
+}
+
+namespace kelvane_1_bll {
+
+/// Copies the exactly N bytes of the address struct's "address" array into
+/// field. An array of another length raises Tm_out_of_range_exception and
+/// leaves field untouched.
+template <std::size_t N> void ReadAddress(const molbus::Tm_struct& s, std::array<std::uint8_t, N>& field)
+{
+    const molbus::Tm_array& bytes = s.get_member_array("address");
+    if (bytes.size() != N)
+        throw molbus::Tm_out_of_range_exception("address of " + std::to_string(bytes.size()) + " bytes where " +
+                                                std::to_string(N) + " are expected");
+    std::array<std::uint8_t, N> read{};
+    for (std::size_t i = 0; i < N; ++i)
+        read[i] = bytes.get_uint8(i);
+    field = read;
+}
+
+} // namespace kelvane_1_bll
+
+namespace wire {
+
+template <class W> struct NumberCodec {
+    using Native = typename W::Native;
+    static void Read(const molbus::Tm_value& v, std::string_view name, Native& field)
+    {
+        if constexpr (std::is_same_v<W, U8>)
+            field = v.as_uint8(name);
+        else if constexpr (std::is_same_v<W, U16>)
+            field = v.as_uint16(name);
+        else if constexpr (std::is_same_v<W, U32>)
+            field = v.as_uint32(name);
+        else if constexpr (std::is_same_v<W, U64>)
+            field = v.as_uint64(name);
+        else
+            field = v.as_bool(name);
+    }
+    static void Write(molbus::Tm_struct& s, const std::string& name, Native field, bool)
+    {
+        s.add_member(name, molbus::Tm_value(field));
+    }
+};
+
+template <> struct Codec<U8> : NumberCodec<U8> {};
+template <> struct Codec<U16> : NumberCodec<U16> {};
+template <> struct Codec<U32> : NumberCodec<U32> {};
+template <> struct Codec<U64> : NumberCodec<U64> {};
+template <> struct Codec<Bool> : NumberCodec<Bool> {};
+
+template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
+    /// A name outside the map reads as the map's end value, none of the named ones.
+    static void Read(const molbus::Tm_value& v, std::string_view name, E& field)
+    {
+        field = static_cast<E>(molbus::tms_string_to_enum(v.as_string(name), Map));
+    }
+    static void Write(molbus::Tm_struct& s, const std::string& name, E field, bool)
+    {
+        s.add_member(name, molbus::tms_enum_to_string(static_cast<int>(field), Map));
+    }
+};
+
+template <class R> struct Codec<Struct<R>> {
+    static void Read(const molbus::Tm_value& v, std::string_view name, R& field)
+    {
+        detail::ReadRecordInPlace(v.as_struct(name), field);
+    }
+    static void Write(molbus::Tm_struct& s, const std::string& name, const R& field, bool copyArrays)
+    {
+        auto nested = std::make_unique<molbus::Tm_struct>();
+        WriteRecord(field, *nested, copyArrays);
+        s.add_member_and_own(name, std::move(nested));
+    }
+};
+
+template <class T> struct Codec<Array<T>> {
+    static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<T>& field)
+    {
+        const molbus::Tm_array& array = v.as_array(name);
+        detail::ClearOnThrow guard(field);
+        const std::size_t n = array.size();
+        field.clear();
+        field.reserve(n);
+        for (std::size_t i = 0; i < n; ++i)
+            field.push_back(detail::NumberAt<T>(array, i));
+        guard.Done();
+    }
+    static void Write(molbus::Tm_struct& s, const std::string& name, const std::vector<T>& field, bool copyArrays)
+    {
+        if constexpr (std::is_same_v<T, std::uint32_t>) {
+            if (copyArrays)
+                s.add_member_and_own(name, std::make_unique<molbus::Tm_copy_backed_array>(field));
+            else
+                s.add_member_and_own(name, std::make_unique<molbus::Tm_backed_array>(field));
+        } else {
+            auto array = std::make_unique<molbus::Tm_array>(detail::TypeOf<T>());
+            array->reserve(field.size());
+            for (T v : field) {
+                if constexpr (std::is_same_v<T, std::uint8_t>)
+                    array->add_uint8(v);
+                else
+                    array->add_uint16(v);
+            }
+            s.add_member_and_own(name, std::move(array));
+        }
+    }
+};
+
+template <std::size_t N> struct Codec<Address<N>> {
+    static void Read(const molbus::Tm_value& v, std::string_view name, std::array<std::uint8_t, N>& field)
+    {
+        kelvane_1_bll::ReadAddress(v.as_struct(name), field);
+    }
+    static void Write(molbus::Tm_struct& s, const std::string& name, const std::array<std::uint8_t, N>& field, bool)
+    {
+        auto bytes = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U8);
+        bytes->reserve(N);
+        for (std::uint8_t b : field)
+            bytes->add_uint8(b);
+        auto address = std::make_unique<molbus::Tm_struct>();
+        address->add_member_and_own("address", std::move(bytes));
+        s.add_member_and_own(name, std::move(address));
+    }
+};
+
+template <class R> struct Codec<StructArray<R>> {
+    static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<R>& field)
+    {
+        detail::ReadRecordArray(v.as_array(name), field);
+    }
+    static void Write(molbus::Tm_struct& s, const std::string& name, const std::vector<R>& field, bool)
+    {
+        s.add_member_and_own(name, WriteRecordArray(field));
+    }
+};
+
+} // namespace wire
+
+} // namespace zel::kelvane
