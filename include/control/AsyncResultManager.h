@@ -102,6 +102,7 @@ private:
     /// again through the port.
     void Subscribe(bool state, GroupKey group, unsigned daemonIndex, const core::CPort& port, unsigned protocolList);
     void Cancel(bool state, unsigned daemonIndex, const Registration& registration);
+    static std::map<unsigned, int> IdsOf(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group);
     bool OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,
                           const std::map<const core::CPort*, unsigned>& portFlags, unsigned flag) const;
 
