@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +13,10 @@
 
 #include "ProjectFixture.h"
 #include "ProtocolSimulatorDouble.h"
+#include "TestRouterConfig.h"
+#include "control/AsyncResultManager.h"
+#include "control/ProtocolConfigHandler.h"
+#include "core/ApplyContext.h"
 #include "core/RpcManager.h"
 #include "core/RpcSimulator.h"
 #include "framework/Exceptions.h"
@@ -577,6 +582,119 @@ TEST_F(KelILSimulatorTest, FilledStatsDecodeWithTheInterfaceDecoder)
     ASSERT_EQ(decoded[0].bgpResults.size(), 1u);
     EXPECT_EQ(decoded[0].bgpResults[0].RoutingResult.BllHandle, 42u);
     EXPECT_EQ(decoded[0].bgpResults[0].TxOpenCount, 3u);
+}
+
+// --- through the plug-in's own client side ----------------------------------------
+
+/// Keeps copies of the bundles a result delegate receives.
+class CResultSink {
+public:
+    void OnResults(ProtocolResultVecStruct& results, framework::CScriptableCreator&, double) { m_bundles.push_back(results); }
+    CProtocolAsyncResultsHandler::ResultDelegate Delegate()
+    {
+        return CProtocolAsyncResultsHandler::ResultDelegate(fastdelegate::MakeDelegate(this, &CResultSink::OnResults));
+    }
+    std::vector<ProtocolResultVecStruct> m_bundles;
+};
+
+class KelILSimulatorRoadTest : public KelILSimulatorTest {
+protected:
+    KelILSimulatorRoadTest() : m_handler(CProtocolAsyncResultsHandler::Instance())
+    {
+        m_handler.ResetForTest();
+        CProtocolConfigHandler::Instance().ResetForTest();
+        m_config = m_fx.AddProtocolConfig<test::CTestRouterConfig>(m_fx.Router(0), "Bgp 1");
+    }
+    ~KelILSimulatorRoadTest() override
+    {
+        m_handler.ResetForTest();
+        CProtocolConfigHandler::Instance().ResetForTest();
+    }
+    std::uint32_t ConfigHandle() const { return m_config->GetObjectHandle(); }
+
+    CProtocolAsyncResultsHandler& m_handler;
+    test::CTestRouterConfig* m_config = nullptr;
+};
+
+// With the simulator as the only daemon, an apply must subscribe and
+// reconfigure, establish must succeed, and the simulator's state notification
+// must move the router configuration to PROTOCOL_UP through CollectProtocolState.
+TEST_F(KelILSimulatorRoadTest, ApplyEstablishAndRouterStateRunOnTheSimulator)
+{
+    CProtocolConfigHandler::Init();
+    SetUpSimulator("BGP");
+    m_handler.SetRegisterStateResult(0x1, 0, m_fx.Port(0), true);
+    ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
+    const std::vector<std::string> sent = core::CRpcManager::Instance().GetRequestNamesForTest(*m_fx.Port(0));
+    for (const char* name : {"ngc_1.RequestStateNotification", "ngc_1.GetReconfigurationState",
+                             "ngc_1.ReconfigureStack", "BFD_1.ReconfigureStack"})
+        EXPECT_NE(std::find(sent.begin(), sent.end(), name), sent.end()) << name;
+    EXPECT_EQ(CProtocolConfigHandler::Instance().GetReconfigureCounter(), 2u) << "both ports reconfigured";
+
+    EXPECT_EQ(CProtocolConfigHandler::Instance().EstablishStack(*m_fx.Port(0), 0, molbus::Message(), 0x1,
+                                                                {ConfigHandle()}),
+              routingtypes_1_bll::StatusCode_t::Success);
+    EXPECT_EQ(m_config->GetRouterState(), CRouterConfig::PROTOCOL_DOWN);
+    m_sim.SetRouterState(ConfigHandle(), CRouterConfig::PROTOCOL_UP);
+    EXPECT_EQ(m_config->GetRouterState(), CRouterConfig::PROTOCOL_UP);
+    EXPECT_EQ(m_config->GetUpdatesForTest(), (std::vector<std::vector<std::uint16_t>>{{CRouterConfig::PROTOCOL_UP}}));
+
+    // An Echo reports the saved state again, with handle 0: no configuration is updated.
+    m_sim.SendEcho(*m_fx.Port(0));
+    EXPECT_EQ(m_config->GetUpdatesForTest().size(), 1u);
+
+    m_sim.SetIsPositive(false);
+    EXPECT_EQ(CProtocolConfigHandler::Instance().EstablishStack(*m_fx.Port(0), 0, molbus::Message(), 0x1,
+                                                                {ConfigHandle()}),
+              routingtypes_1_bll::StatusCode_t::Failure);
+}
+
+// The simulator's statistics must reach the result delegate of the
+// protocol's flag, in the section of its interface.
+TEST_F(KelILSimulatorRoadTest, StatsNotificationsReachTheResultDelegates)
+{
+    struct Row {
+        const char* name;
+        int flag;
+        unsigned daemonIndex;
+    };
+    for (const Row& row : {Row{"BGP", 0x1, 0}, Row{"PIM", 0x100, 3}}) {
+        SCOPED_TRACE(row.name);
+        m_handler.ResetForTest();
+        core::CRpcManager::Instance().ResetForTest();
+        SetUpSimulator(row.name);
+        m_protocol->m_statsFiller = [&row](std::vector<molbus::Tm_prenamed_struct*>& s, std::uint32_t handle) {
+            const kelvane_1_bll::RoutingResult_t head{handle, 0, {CRouterConfig::PROTOCOL_UP}};
+            if (std::string(row.name) == "PIM") {
+                kelvane_1_bll::PimResults_t pim;
+                pim.RoutingResult = head;
+                pim.NeighborCount = 2;
+                WriteRecord(pim, *s[1]);
+                return;
+            }
+            kelvane_1_bll::BgpResults_t bgp;
+            bgp.RoutingResult = head;
+            ngc_1_bll::NgcStatsNotification_t section;
+            section.bgpResults = {bgp};
+            WriteRecord(section, *s[0]);
+        };
+        CResultSink sink;
+        m_handler.RegisterAsyncResultHandler(row.flag, sink.Delegate());
+        m_handler.RegisterStatsResult(static_cast<unsigned>(row.flag), row.daemonIndex, m_fx.Port(0), true);
+
+        m_sim.SendRouterStats(ConfigHandle());
+        ASSERT_EQ(sink.m_bundles.size(), 1u) << "only the subscribed port's notification arrives";
+        const ProtocolResultVecStruct& bundle = sink.m_bundles[0];
+        if (row.flag == 0x100) {
+            ASSERT_EQ(bundle.PimResultVec.size(), 1u);
+            EXPECT_EQ(bundle.PimResultVec[0].RoutingResult.BllHandle, ConfigHandle());
+            EXPECT_EQ(bundle.PimResultVec[0].NeighborCount, 2u);
+        } else {
+            ASSERT_EQ(bundle.NgcResultVec.size(), 1u);
+            ASSERT_EQ(bundle.NgcResultVec[0].bgpResults.size(), 1u);
+            EXPECT_EQ(bundle.NgcResultVec[0].bgpResults[0].RoutingResult.BllHandle, ConfigHandle());
+        }
+    }
 }
 
 } // namespace
