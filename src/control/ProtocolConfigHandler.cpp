@@ -216,7 +216,7 @@ void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackInd
     for (int stack : stacks) {
         if (!IsReconfigCompleted(port, stack)) {
             KELVANE_LOG(s_userLog, framework::LOG_FATAL,
-                        framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port->GetName());
+                        (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port->GetName()).ToString());
             return;
         }
         const StackInterface* iface = stack >= 0 ? FindStackInterface(static_cast<unsigned>(stack)) : nullptr;

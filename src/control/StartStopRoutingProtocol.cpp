@@ -81,7 +81,7 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
     const uint32_t bits = CProtocolConfigHandler::Instance().GetProtocolBits({protocolName});
     if (bits == 0) {
         KELVANE_LOG(s_log, framework::LOG_WARN,
-                    framework::ResourceFormatter(RES_FAILED_TO_PROTOCOL) << Verb(start) << protocolName);
+                    (framework::ResourceFormatter(RES_FAILED_TO_PROTOCOL) << Verb(start) << protocolName).ToString());
         return false;
     }
     framework::ScriptableVec entries;
@@ -98,12 +98,12 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
                                 framework::RelationType(framework::RelationType::PARENT_CHILD,
                                                         framework::RelationType::BACKWARD))) {
             KELVANE_LOG(s_log, framework::LOG_ERROR,
-                        framework::ResourceFormatter(RES_FAILED_GET_PORTS) << Verb(start) << protocolName);
+                        (framework::ResourceFormatter(RES_FAILED_GET_PORTS) << Verb(start) << protocolName).ToString());
             continue;
         }
         if (!locator.GetObjects(configs, classId, port, framework::RelationType(core::REL_AFFILIATED_PORT))) {
             KELVANE_LOG(s_log, framework::LOG_ERROR,
-                        framework::ResourceFormatter(RES_FAILED_GET_ROUTERS) << Verb(start) << protocolName);
+                        (framework::ResourceFormatter(RES_FAILED_GET_ROUTERS) << Verb(start) << protocolName).ToString());
             continue;
         }
         if (!NeedsAction(start, configs))
@@ -120,7 +120,7 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
             groupResults[group] = true;
         } else {
             KELVANE_LOG(s_log, framework::LOG_WARN,
-                        framework::ResourceFormatter(RES_FAILED_TO_PROTOCOL) << Verb(start) << protocolName);
+                        (framework::ResourceFormatter(RES_FAILED_TO_PROTOCOL) << Verb(start) << protocolName).ToString());
             groupResults[group] = false;
         }
     }
@@ -132,7 +132,7 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, const core:
     CProtocolConfigHandler& handler = CProtocolConfigHandler::Instance();
     if (!handler.IsReconfigCompleted(&port, RECONFIG_STACK)) {
         KELVANE_LOG(s_log, framework::LOG_FATAL,
-                    framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port.GetName());
+                    (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port.GetName()).ToString());
         return false;
     }
     for (uint32_t bitNumber = 0; bitNumber < 32; ++bitNumber) {
