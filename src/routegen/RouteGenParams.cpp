@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "frame/MetaClassBuilder.h"
+#include "routegen/ProtocolRouteGenParams.h"
 #include "routegen/RouteGenRouteAttrParams.h"
+#include "routegen/WizRouteGenerator.h"
 
 namespace zel::kelvane {
 namespace {
@@ -148,6 +150,26 @@ void CRouteGenParams::FillPrefixLengthDistCustom(CollectionProperty<double>& dis
     const std::vector<double> src = GetPrefixLengthDist().GetValues();
     for (size_t i = 0; i < src.size() && i < dist.Count(); ++i)
         dist.SetAt(i, src[i]);
+}
+
+void CRouteGenParams::InitWizRouteGeneratorParams(CWizRouteGenerator* generator)
+{
+    generator->SetRouteParams(this);
+    const uint8_t mode = GetWeightRouteAssignment();
+    if (mode <= BYROUTERS)
+        generator->SetWeightRouteAssignment(mode);
+}
+
+void CRouteGenParams::SetStatus(const std::string& text, double progress)
+{
+    if (auto* wizard = dynamic_cast<CProtocolRouteGenParams*>(GetParent()))
+        wizard->GetStatusUpdater()->SetStatus(text, progress);
+}
+
+bool CRouteGenParams::IsTimeForStatus(double progress)
+{
+    auto* wizard = dynamic_cast<CProtocolRouteGenParams*>(GetParent());
+    return wizard && wizard->GetStatusUpdater()->IsTimeForStatus(progress);
 }
 
 std::string CRouteGenParams::GetRouteDescription()

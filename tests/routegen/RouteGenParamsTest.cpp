@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "RouteGenTestSupport.h"
+
 #include <cmath>
 
 #include "frame/MetaClassBuilder.h"
@@ -36,22 +38,8 @@ KELVANE_DEFINE_META_CLASS(CTestRouteAttrParams, CRouteGenRouteAttrParams, s_attr
 
 namespace {
 
-class RouteGenParamsTest : public ::testing::Test {
+class RouteGenParamsTest : public ObjectTest {
 protected:
-    void TearDown() override
-    {
-        for (CScriptable* o : m_objects)
-            o->MarkDelete();
-        CScriptable::PurgeDeleted();
-    }
-    template <class T>
-    T* Make(CScriptable* parent = nullptr)
-    {
-        T* object = CScriptableCreator().CreateT<T>(parent);
-        if (!parent)
-            m_objects.push_back(object);
-        return object;
-    }
     std::vector<double> Dist(CRouteGenParams& params)
     {
         CollectionProperty<double>& out = m_out->GetPrefixLengthDist();
@@ -59,7 +47,6 @@ protected:
         return out.GetValues();
     }
 
-    std::vector<CScriptable*> m_objects;
     CRouteGenGetPrefixLengthDistCommand* m_out = Make<CRouteGenGetPrefixLengthDistCommand>();
 };
 

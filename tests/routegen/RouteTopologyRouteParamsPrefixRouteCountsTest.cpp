@@ -5,6 +5,7 @@
 #include <map>
 #include <numeric>
 
+#include "RouteGenTestSupport.h"
 #include "framework/Logger.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
@@ -43,22 +44,13 @@ Counts NonZero(const std::vector<uint32_t>& v)
     return out;
 }
 
-class PrefixRouteCountsTest : public ::testing::Test {
+class PrefixRouteCountsTest : public ObjectTest {
 protected:
-    void TearDown() override
-    {
-        for (CScriptable* o : m_objects)
-            o->MarkDelete();
-        CScriptable::PurgeDeleted();
-    }
     template <class T>
     T* MakeParams()
     {
-        T* p = CScriptableCreator().CreateT<T>();
-        m_objects.push_back(p);
-        return p;
+        return Make<T>();
     }
-    std::vector<CScriptable*> m_objects;
 };
 
 } // namespace
