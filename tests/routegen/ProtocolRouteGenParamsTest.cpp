@@ -12,10 +12,12 @@
 #include "core/Port.h"
 #include "core/Host.h"
 #include "core/Router.h"
+#include "frame/CommandStatusUpdater.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
+#include "routegen/RouteGenSetDefaultsCommand.h"
 #include "routegen/TreeTopologyGenParams.h"
 #include "routegen/WizRouteAssignmentIpv4.h"
 
@@ -47,6 +49,12 @@ constexpr ClassDef s_otherDef{
 KELVANE_DEFINE_META_CLASS(COtherRouteGenParams, CRouteGenParams, s_otherDef)
 
 namespace {
+
+std::vector<std::string> s_statuses;
+void RecordStatus(CScriptable* object, PropId)
+{
+    s_statuses.push_back(static_cast<CCommand*>(object)->GetStatus());
+}
 
 class ProtocolRouteGenParamsTest : public ObjectTest {
 protected:
@@ -158,7 +166,21 @@ TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsAndObjectsExist)
     Make<core::CIpv4NetworkBlock>(configA);
     Make<core::CIpv6NetworkBlock>(configA);
     EXPECT_TRUE(m_wizard->ObjectsExist(core::CORE_Host, classes));
-    m_wizard->DeleteObjects("blocks", core::CORE_Host, classes, nullptr);
+    auto* command = Make<CRouteGenSetDefaultsCommand>();
+    s_statuses.clear();
+    command->RegisterPropertyChangeDelegate(CCommand::PROP_STATUS,
+                                            OnModifiedDelegate(fastdelegate::FastDelegate2<CScriptable*, PropId>(&RecordStatus)));
+    {
+        CCommandStatusUpdater updater(command);
+        m_wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
+        LogCaptureForTest capture;
+        BLLLogger* logger = BLLLoggerFactory::GetInstance()->GetLogger("test.routegen");
+        BLLLoggerFactory::GetInstance()->SetEnabledForTest("test.routegen", LOG_DEBUG, true);
+        m_wizard->DeleteObjects("blocks", core::CORE_Host, classes, logger);
+        EXPECT_EQ(capture.Texts("test.routegen", LOG_DEBUG), std::vector<std::string>{"Deleting blocks for 2 routers."});
+    }
+    EXPECT_EQ(s_statuses, (std::vector<std::string>{"Deleting blocks for 2 routers.", "Deleting blocks (50 %)",
+                                                    "Deleting blocks (100 %)", ""}));
     EXPECT_FALSE(m_wizard->ObjectsExist(core::CORE_Host, classes));
     EXPECT_NE(a->GetObject(core::CORE_Ipv4NetworkBlock), nullptr) << "the router's own block stays";
 }
