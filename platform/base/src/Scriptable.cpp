@@ -116,6 +116,20 @@ void CScriptable::PropertyChanged(PropId id)
         meta->NotifyModified(*this);
 }
 
+bool CScriptable::IsObjectDirty(bool checkChildren) const
+{
+    if (m_dirty || m_state == STATE_CREATED)
+        return true;
+    if (!checkChildren)
+        return false;
+    ScriptableVec children;
+    GetObjects(children);
+    for (const CScriptable* child : children)
+        if (child->IsObjectDirty(true))
+            return true;
+    return false;
+}
+
 void CScriptable::RegisterPropertyChangeDelegate(PropId id, const OnModifiedDelegate& delegate)
 {
     const CMetaProperty* meta = GetMetaClass().FindProperty(id);

@@ -42,6 +42,9 @@ public:
     bool IsDeleted() const { return m_state == STATE_DELETED || m_state == STATE_DELETED_LOCAL; }
     bool IsDirty() const { return m_dirty; }
     void SetDirty(bool dirty) { m_dirty = dirty; }
+    /// True when the object has changes not yet applied: it is dirty or was
+    /// created since the last apply. With checkChildren, a dirty descendant counts.
+    bool IsObjectDirty(bool checkChildren = false) const;
 
     /// Marks this object and its children deleted and detaches it from every
     /// relation. Memory is released by PurgeDeleted.

@@ -1,0 +1,4 @@
+#pragma once
+
+// CEmulatedIf is declared beside its base.
+#include "core/NetworkInterface.h"

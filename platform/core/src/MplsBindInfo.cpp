@@ -1,0 +1,17 @@
+#include "core/MplsBindInfo.h"
+
+namespace zel::core {
+
+const framework::CMetaClass& CMplsBindInfo::GetMetaClassStatic()
+{
+    static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+        CLASS_ID, "MplsBindInfo", &CScriptable::GetMetaClassStatic(), &framework::CreatePlatformObject<CMplsBindInfo>,
+        &framework::DestroyPlatformObject, {});
+    return meta;
+}
+
+namespace {
+const bool s_registered = (CMplsBindInfo::GetMetaClassStatic(), true);
+} // namespace
+
+} // namespace zel::core

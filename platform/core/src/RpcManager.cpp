@@ -1,0 +1,188 @@
+#include "core/RpcManager.h"
+
+#include <algorithm>
+
+#include "core/Port.h"
+#include "core/RpcSimulator.h"
+#include "core/RpcTransport.h"
+#include "framework/TaskManager.h"
+
+namespace zel::core {
+
+const CRpcManager::NotificationRatePolicy& CRpcManager::NotificationRatePolicy::GetDefaultPolicy()
+{
+    static const NotificationRatePolicy policy;
+    return policy;
+}
+
+CRpcManager& CRpcManager::Instance()
+{
+    static CRpcManager* instance = new CRpcManager();
+    return *instance;
+}
+
+int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, const molbus::Message& request,
+                              molbus::Message& reply)
+{
+    const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
+    if (!port || port->IsDeleted())
+        return RPC_ERR_NO_PORT;
+    const bool simulated = framework::CZelSystem::Instance().GetInSimulationMode();
+    if (!simulated && !port->GetOnline())
+        return RPC_ERR_PORT_OFFLINE;
+    m_sent.push_back({port->GetObjectHandle(), kind, request});
+    reply.clear();
+    if (simulated)
+        return CRpcSimulator::Instance(true)->HandleRequest(*port, request, reply);
+    return CRpcTransport::Instance().HandleRequest(*port, request, reply);
+}
+
+int16_t CRpcManager::SendSyncMessage(const Messenger& messenger, const molbus::Message& request, molbus::Message& reply,
+                                     uint32_t timeoutMs)
+{
+    return SendSyncMessage(&messenger, request, reply, timeoutMs);
+}
+
+int16_t CRpcManager::SendSyncMessage(const Messenger* messenger, const molbus::Message& request, molbus::Message& reply,
+                                     uint32_t)
+{
+    return Exchange(messenger, EnumSendKind::SYNC, request, reply);
+}
+
+int16_t CRpcManager::SendAsyncMessage(const Messenger& messenger, const molbus::Message& request,
+                                      const ReplyDelegate& replyDelegate, void* context, uint32_t timeoutMs)
+{
+    return SendAsyncMessage(&messenger, request, replyDelegate, context, timeoutMs);
+}
+
+int16_t CRpcManager::SendAsyncMessage(const Messenger* messenger, const molbus::Message& request,
+                                      const ReplyDelegate& replyDelegate, void* context, uint32_t)
+{
+    molbus::Message reply;
+    const int16_t result = Exchange(messenger, EnumSendKind::ASYNC, request, reply);
+    if (result < 0 || replyDelegate.empty())
+        return result;
+    framework::CTaskManager::Instance().Schedule(0, [replyDelegate, context, reply]() mutable {
+        replyDelegate(static_cast<unsigned short>(0), &reply, context);
+    });
+    return result;
+}
+
+int16_t CRpcManager::AddRegistration(const Messenger* messenger, const std::string& name,
+                                     const NotificationDelegate& delegate, void* userContext, int* id,
+                                     const NotificationRatePolicy& policy)
+{
+    const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
+    if (!port || port->IsDeleted()) {
+        if (id)
+            *id = 0;
+        return RPC_ERR_NO_PORT;
+    }
+    const int newId = m_nextId++;
+    m_registrations.push_back({newId, port->GetObjectHandle(), name, delegate, userContext, policy});
+    if (id)
+        *id = newId;
+    return RPC_OK;
+}
+
+int16_t CRpcManager::RegisterForNotification(const Messenger& messenger, const molbus::Message& request,
+                                             const std::string& notificationName, const NotificationDelegate& delegate,
+                                             void* userContext, int* id, const NotificationRatePolicy& policy)
+{
+    return RegisterForNotification(&messenger, request, notificationName, delegate, userContext, id, policy);
+}
+
+int16_t CRpcManager::RegisterForNotification(const Messenger* messenger, const molbus::Message& request,
+                                             const std::string& notificationName, const NotificationDelegate& delegate,
+                                             void* userContext, int* id, const NotificationRatePolicy& policy)
+{
+    molbus::Message reply;
+    const int16_t result = Exchange(messenger, EnumSendKind::REGISTER, request, reply);
+    if (result < 0) {
+        if (id)
+            *id = 0;
+        return result;
+    }
+    return AddRegistration(messenger, notificationName, delegate, userContext, id, policy);
+}
+
+int16_t CRpcManager::RegisterForNotification(const Messenger& messenger, const std::string& notificationName,
+                                             const NotificationDelegate& delegate, void* userContext, int* id)
+{
+    return RegisterForNotification(&messenger, notificationName, delegate, userContext, id);
+}
+
+int16_t CRpcManager::RegisterForNotification(const Messenger* messenger, const std::string& notificationName,
+                                             const NotificationDelegate& delegate, void* userContext, int* id)
+{
+    return AddRegistration(messenger, notificationName, delegate, userContext, id,
+                           NotificationRatePolicy::GetDefaultPolicy());
+}
+
+int16_t CRpcManager::DeregisterForNotification(const Messenger& messenger, const molbus::Message& deleteRequest, int id)
+{
+    return DeregisterForNotification(&messenger, deleteRequest, id);
+}
+
+int16_t CRpcManager::DeregisterForNotification(const Messenger* messenger, const molbus::Message& deleteRequest, int id)
+{
+    auto it = std::find_if(m_registrations.begin(), m_registrations.end(),
+                           [id](const Registration& r) { return r.id == id; });
+    if (it == m_registrations.end())
+        return RPC_ERR_UNKNOWN_ID;
+    // The registration ends whatever the daemon answers to the delete request.
+    m_registrations.erase(it);
+    molbus::Message reply;
+    return Exchange(messenger, EnumSendKind::DEREGISTER, deleteRequest, reply);
+}
+
+size_t CRpcManager::DeliverNotification(const CPort& port, const molbus::Message& notification)
+{
+    const framework::ObjectHandle handle = port.GetObjectHandle();
+    std::vector<Registration> due;
+    for (const Registration& r : m_registrations)
+        if (r.port == handle && r.name == notification.get_request_name())
+            due.push_back(r);
+    size_t reached = 0;
+    for (const Registration& r : due) {
+        // A delegate may end a later registration while it runs.
+        if (!IsRegistered(r.id))
+            continue;
+        molbus::Message copy = notification;
+        r.delegate(static_cast<unsigned short>(0), &copy, r.userContext);
+        ++reached;
+    }
+    return reached;
+}
+
+bool CRpcManager::IsRegistered(int id) const
+{
+    return std::any_of(m_registrations.begin(), m_registrations.end(), [id](const Registration& r) { return r.id == id; });
+}
+
+std::vector<molbus::Message> CRpcManager::GetRequestsForTest(const CPort& port) const
+{
+    std::vector<molbus::Message> requests;
+    for (const SentRecord& s : m_sent)
+        if (s.port == port.GetObjectHandle())
+            requests.push_back(s.request);
+    return requests;
+}
+
+std::vector<std::string> CRpcManager::GetRequestNamesForTest(const CPort& port) const
+{
+    std::vector<std::string> names;
+    for (const SentRecord& s : m_sent)
+        if (s.port == port.GetObjectHandle())
+            names.push_back(s.request.get_request_name());
+    return names;
+}
+
+void CRpcManager::ResetForTest()
+{
+    m_registrations.clear();
+    m_sent.clear();
+    m_nextId = 1;
+}
+
+} // namespace zel::core

@@ -1,0 +1,50 @@
+#include "core/RpcSimulator.h"
+
+#include "core/Port.h"
+
+namespace zel::core {
+
+CRpcSimulator* CRpcSimulator::Instance(bool create)
+{
+    static CRpcSimulator* instance = nullptr;
+    if (!instance && create)
+        instance = new CRpcSimulator();
+    return instance;
+}
+
+void CRpcSimulator::AddResponseDelegate(const std::string& requestName, const ResponseDelegate& delegate,
+                                        void* userContext)
+{
+    m_responders[requestName] = {delegate, userContext};
+}
+
+size_t CRpcSimulator::SendNotification(const Messenger& messenger, const molbus::Message& notification)
+{
+    return SendNotification(&messenger, notification);
+}
+
+size_t CRpcSimulator::SendNotification(const Messenger* messenger, const molbus::Message& notification)
+{
+    const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
+    if (!port || port->IsDeleted())
+        return 0;
+    return CRpcManager::Instance().DeliverNotification(*port, notification);
+}
+
+int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)
+{
+    auto it = m_responders.find(request.get_request_name());
+    if (it == m_responders.end()) {
+        reply.clear();
+        reply.set_request_name(request.get_request_name());
+        reply.set_msg_type(molbus::Message::REPLY);
+        return CRpcManager::RPC_OK;
+    }
+    // The handler may replace its own registration while it runs: call a copy.
+    const Responder responder = it->second;
+    reply = request;
+    responder.delegate(static_cast<unsigned short>(0), &reply, responder.userContext);
+    return CRpcManager::RPC_OK;
+}
+
+} // namespace zel::core

@@ -1,0 +1,64 @@
+#include "core/VpnSiteInfo.h"
+
+namespace zel::core {
+
+namespace {
+
+std::vector<CVpnSiteInfo::DirtyCall>& DirtyCalls()
+{
+    static std::vector<CVpnSiteInfo::DirtyCall> calls;
+    return calls;
+}
+
+} // namespace
+
+const framework::CMetaClass& CVpnSiteInfo::GetMetaClassStatic()
+{
+    static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+        CLASS_ID, "VpnSiteInfo", &CScriptable::GetMetaClassStatic(), &framework::CreateAbstractPlatformObject,
+        &framework::DestroyPlatformObject, {}, false);
+    return meta;
+}
+
+void CVpnSiteInfo::GetEndpoints(framework::ScriptableVec& endpoints) const
+{
+    GetObjects(endpoints, framework::CScriptable::CLASS_ID, framework::RelationType(REL_VPN_SITE_INFO).ReverseDir());
+}
+
+void CVpnSiteInfo::EndpointDirtyHandler(framework::CScriptable* changed, framework::PropId id)
+{
+    MarkEndpointsDirty(changed ? changed : this, id, false);
+}
+
+void CVpnSiteInfo::OnEndpointDirty(framework::CScriptable* changed, framework::PropId id)
+{
+    MarkEndpointsDirty(changed, id, true);
+}
+
+void CVpnSiteInfo::MarkEndpointsDirty(framework::CScriptable* changed, framework::PropId id, bool fromStatic)
+{
+    auto* site = dynamic_cast<CVpnSiteInfo*>(changed);
+    if (!site)
+        return;
+    DirtyCalls().push_back({site->GetObjectHandle(), id, fromStatic});
+    framework::ScriptableVec endpoints;
+    site->GetEndpoints(endpoints);
+    for (framework::CScriptable* endpoint : endpoints)
+        endpoint->SetDirty(true);
+}
+
+const std::vector<CVpnSiteInfo::DirtyCall>& CVpnSiteInfo::GetDirtyCallsForTest()
+{
+    return DirtyCalls();
+}
+
+void CVpnSiteInfo::ClearDirtyCallsForTest()
+{
+    DirtyCalls().clear();
+}
+
+namespace {
+const bool s_registered = (CVpnSiteInfo::GetMetaClassStatic(), true);
+} // namespace
+
+} // namespace zel::core
