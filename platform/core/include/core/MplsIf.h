@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/MplsIfCloneDelegateRegistry.h"
 #include "core/NetworkInterface.h"
 
 namespace zel::core {
@@ -39,6 +40,12 @@ public:
     virtual uint32_t GetMplsBindCount() const { return m_bindCount; }
     virtual void SetInterfaceBound(bool bound) { m_bound = bound; }
     virtual bool GetInterfaceBound() const { return m_bound; }
+
+    /// Runs the registered clone delegates for this interface as a new clone.
+    void DoCloneCopyOtherRelations(const MplsIfCloneDelegateRegistry::CloneMap& cloneMap, const std::string& name)
+    {
+        MplsIfCloneDelegateRegistry::Instance().DoCloneCopyOtherRelations(*this, cloneMap, name);
+    }
 
 protected:
     ZEL_PLATFORM_CREATABLE;

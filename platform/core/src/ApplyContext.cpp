@@ -1,0 +1,195 @@
+#include "core/ApplyContext.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "ObjectTree.h"
+#include "core/ApplyToILHandlerRegistry.h"
+#include "core/Port.h"
+#include "core/ValidatorRegistry.h"
+#include "framework/TaskManager.h"
+
+namespace zel::core {
+
+namespace {
+
+/// Factories by name, in registration order.
+std::vector<std::pair<std::string, ApplyContext::SubContextFactory>>& Factories()
+{
+    static std::vector<std::pair<std::string, ApplyContext::SubContextFactory>> factories;
+    return factories;
+}
+
+const ApplyContext::SubContextFactory* FindFactory(const std::string& name)
+{
+    for (const auto& [n, f] : Factories())
+        if (n == name)
+            return &f;
+    return nullptr;
+}
+
+void MarkClean(framework::CScriptable& object, bool withChildren)
+{
+    if (object.IsDeleted())
+        return;
+    object.SetDirty(false);
+    object.SetObjectState(framework::STATE_CLEAN);
+    if (!withChildren)
+        return;
+    framework::ScriptableVec children;
+    object.GetObjects(children);
+    for (framework::CScriptable* child : children)
+        MarkClean(*child, true);
+}
+
+} // namespace
+
+bool ApplyContext::RegisterSubContexFactory(const std::string& name, const SubContextFactory& factory)
+{
+    if (FindFactory(name) || factory.empty())
+        return false;
+    Factories().emplace_back(name, factory);
+    return true;
+}
+
+void ApplyContext::UnregisterSubContexFactory(const std::string& name)
+{
+    std::erase_if(Factories(), [&name](const auto& entry) { return entry.first == name; });
+}
+
+bool ApplyContext::HasSubContexFactory(const std::string& name)
+{
+    return FindFactory(name) != nullptr;
+}
+
+ApplyContext::ApplyContext(framework::CScriptable& root) : m_root(root), m_current(&root) {}
+
+ApplyContext::~ApplyContext()
+{
+    // Left only by an apply that failed: end the sub-contexts without their work.
+    for (SubContextEntry& entry : m_subContexts) {
+        entry.context->GetPorts().clear();
+        try {
+            delete entry.context;
+        } catch (...) {
+        }
+    }
+}
+
+void ApplyContext::AddProcessedObject(framework::CScriptable* object, bool includeChildren)
+{
+    if (!object)
+        return;
+    if (!IsProcessed(object))
+        m_processed.push_back(object);
+    if (includeChildren && std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(), object) ==
+                               m_processedWithChildren.end())
+        m_processedWithChildren.push_back(object);
+}
+
+bool ApplyContext::IsProcessed(const framework::CScriptable* object) const
+{
+    return std::find(m_processed.begin(), m_processed.end(), object) != m_processed.end();
+}
+
+ApplySubContext* ApplyContext::GetSubContext(const std::string& name)
+{
+    for (const SubContextEntry& entry : m_subContexts)
+        if (entry.name == name)
+            return entry.context;
+    if (std::find(m_triedNames.begin(), m_triedNames.end(), name) != m_triedNames.end())
+        return nullptr;
+    const SubContextFactory* factory = FindFactory(name);
+    if (!factory)
+        return nullptr;
+    m_triedNames.push_back(name);
+    ApplySubContext* context = (*factory)();
+    if (!context)
+        return nullptr;
+    context->SetName(name);
+    m_subContexts.push_back({name, context});
+    return context;
+}
+
+void ApplyContext::RunHandlers(const std::vector<ApplyObjectHandler*>& handlers)
+{
+    framework::ScriptableVec objects;
+    detail::CollectTree(m_root, objects);
+    const std::vector<ApplyObjectHandler*> copy = handlers;
+    for (ApplyObjectHandler* handler : copy) {
+        if (handler->GetApplyDelegate().empty())
+            continue;
+        for (framework::CScriptable* object : objects) {
+            if (object->IsDeleted() || !object->IsTypeOf(handler->GetClassId()))
+                continue;
+            m_current = object;
+            handler->GetApplyDelegate()(*this);
+        }
+    }
+    m_current = &m_root;
+}
+
+void ApplyContext::PrepareSubContexts()
+{
+    const auto factories = Factories();
+    for (const auto& entry : factories)
+        GetSubContext(entry.first);
+    const bool simulated = framework::CZelSystem::Instance().GetInSimulationMode();
+    framework::ScriptableVec ports;
+    m_root.GetObjects(ports, CPort::CLASS_ID);
+    for (SubContextEntry& entry : m_subContexts) {
+        for (framework::CScriptable* object : ports) {
+            auto* port = dynamic_cast<CPort*>(object);
+            if (port && !port->IsDeleted() && (simulated || port->GetOnline()))
+                entry.context->AddPort(port);
+        }
+    }
+}
+
+void ApplyContext::EndSubContexts()
+{
+    std::vector<SubContextEntry> ending;
+    ending.swap(m_subContexts);
+    std::stable_sort(ending.begin(), ending.end(), [](const SubContextEntry& a, const SubContextEntry& b) {
+        return a.context->GetOrder() < b.context->GetOrder();
+    });
+    std::exception_ptr first;
+    for (SubContextEntry& entry : ending) {
+        try {
+            delete entry.context;
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void ApplyContext::MarkProcessedClean()
+{
+    for (framework::CScriptable* object : m_processed) {
+        const bool withChildren = std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(), object) !=
+                                  m_processedWithChildren.end();
+        MarkClean(*object, withChildren);
+    }
+}
+
+bool ApplyContext::ApplyProject(framework::CProject& project, ValidationContext* validation)
+{
+    ValidationContext local(&project);
+    ValidationContext& findings = validation ? *validation : local;
+    if (!ValidatorRegistry::Instance().Validate(project, findings))
+        return false;
+
+    ApplyContext context(project);
+    ApplyToILHandlerRegistry& registry = ApplyToILHandlerRegistry::Instance();
+    context.RunHandlers(registry.GetOnApplyHandlers());
+    context.PrepareSubContexts();
+    context.EndSubContexts();
+    context.RunHandlers(registry.GetPostApplyHandlers());
+    context.MarkProcessedClean();
+    return true;
+}
+
+} // namespace zel::core

@@ -1,0 +1,47 @@
+#include "core/ValidatorRegistry.h"
+
+#include <algorithm>
+
+#include "ObjectTree.h"
+
+namespace zel::core {
+
+ValidatorRegistry& ValidatorRegistry::Instance()
+{
+    static ValidatorRegistry* instance = new ValidatorRegistry();
+    return *instance;
+}
+
+bool ValidatorRegistry::RegisterValidator(Validator* validator)
+{
+    if (!validator || std::find(m_validators.begin(), m_validators.end(), validator) != m_validators.end())
+        return false;
+    m_validators.push_back(validator);
+    return true;
+}
+
+void ValidatorRegistry::UnregisterValidator(Validator* validator)
+{
+    std::erase(m_validators, validator);
+}
+
+bool ValidatorRegistry::Validate(framework::CScriptable& root, ValidationContext& context) const
+{
+    framework::ScriptableVec objects;
+    detail::CollectTree(root, objects);
+    const std::vector<Validator*> validators = m_validators;
+    for (Validator* validator : validators) {
+        if (validator->GetValidateDelegate().empty())
+            continue;
+        for (framework::CScriptable* object : objects) {
+            if (object->IsDeleted() || !object->IsTypeOf(validator->GetClassId()))
+                continue;
+            context.SetCurrentObject(object);
+            validator->GetValidateDelegate()(context);
+        }
+    }
+    context.SetCurrentObject(&root);
+    return !context.HasErrors();
+}
+
+} // namespace zel::core

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include "ProjectFixture.h"
+#include "core/RpcManager.h"
+#include "core/RpcSimulator.h"
+#include "core/RpcTransport.h"
+
+namespace zel::core {
+namespace {
+
+using molbus::Message;
+
+Message Request(const std::string& name)
+{
+    Message m;
+    m.set_request_name(name);
+    m.add_member(Message::BODY, "id", molbus::Tm_value(uint32_t{7}));
+    return m;
+}
+
+// A notification listener that records what reached it.
+struct Listener {
+    struct Call {
+        std::string name;
+        uint32_t value;
+        void* context;
+    };
+    void OnMessage(unsigned short, Message* msg, void* context)
+    {
+        calls.push_back({msg->get_request_name(), msg->get_member_uint32(Message::BODY, "value"), context});
+    }
+    CRpcManager::NotificationDelegate Delegate() { return CRpcManager::NotificationDelegate(fastdelegate::MakeDelegate(this, &Listener::OnMessage)); }
+    std::vector<Call> calls;
+};
+
+Message Notification(const std::string& name, uint32_t value)
+{
+    Message m;
+    m.set_request_name(name);
+    m.add_member(Message::BODY, "value", molbus::Tm_value(value));
+    return m;
+}
+
+// The simulator's handler gets the request, edits it, and the edited
+// message is the reply; the user context comes back to the handler.
+struct EchoHandler {
+    void Answer(unsigned short, Message* msg, void* context)
+    {
+        seenContext = context;
+        seenId = msg->get_member_uint32(Message::BODY, "id");
+        msg->clear();
+        msg->set_msg_type(Message::REPLY);
+        msg->add_member(Message::BODY, "status", molbus::Tm_value("Success"));
+    }
+    void* seenContext = nullptr;
+    uint32_t seenId = 0;
+};
+
+TEST(RpcSimulator, RequestReachesHandlerAndEditedRequestIsTheReply)
+{
+    test::ProjectFixture fx;
+    EchoHandler handler;
+    int code = 21;
+    CRpcSimulator::Instance(true)->AddResponseDelegate(
+        "ngc_1.ControlStack", CRpcSimulator::ResponseDelegate(fastdelegate::MakeDelegate(&handler, &EchoHandler::Answer)),
+        &code);
+
+    Message reply;
+    EXPECT_EQ(CRpcManager::Instance().SendSyncMessage(*fx.Port(0), Request("ngc_1.ControlStack"), reply, 0), 0);
+    EXPECT_EQ(handler.seenContext, &code);
+    EXPECT_EQ(handler.seenId, 7u);
+    EXPECT_EQ(reply.get_msg_type(), Message::REPLY);
+    EXPECT_EQ(reply.get_member_string(Message::BODY, "status"), "Success");
+
+    // Unregistered names get an empty reply; every request is logged per port.
+    EXPECT_EQ(CRpcManager::Instance().SendSyncMessage(fx.Port(0), Request("ngc_1.Other"), reply, 0), 0);
+    EXPECT_EQ(reply.get_request_name(), "ngc_1.Other");
+    EXPECT_EQ(reply.find_member(Message::BODY, "status"), nullptr);
+    EXPECT_EQ(CRpcManager::Instance().GetRequestNamesForTest(*fx.Port(0)),
+              (std::vector<std::string>{"ngc_1.ControlStack", "ngc_1.Other"}));
+    EXPECT_TRUE(CRpcManager::Instance().GetRequestNamesForTest(*fx.Port(1)).empty());
+}
+
+// Simulated ports answer even when offline; outside simulation an offline
+// port sends nothing and fails.
+TEST(RpcManager, OfflinePortAnswersOnlyInSimulation)
+{
+    for (bool simulation : {true, false}) {
+        test::ProjectFixture fx({.simulation = simulation, .online = false});
+        Message reply;
+        const int16_t result = CRpcManager::Instance().SendSyncMessage(fx.Port(0), Request("ngc_1.Echo"), reply, 0);
+        EXPECT_EQ(result, simulation ? CRpcManager::RPC_OK : CRpcManager::RPC_ERR_PORT_OFFLINE) << simulation;
+        EXPECT_EQ(CRpcManager::Instance().GetSentForTest().size(), simulation ? 1u : 0u);
+    }
+}
+
+// A notification reaches exactly the registrations of its port and name,
+// with each registration's own context, and also through the physical
+// port's messenger.
+TEST(RpcManager, NotificationReachesRegistrationsOfItsPortAndName)
+{
+    test::ProjectFixture fx;
+    CRpcManager& rpc = CRpcManager::Instance();
+    Listener a, b, c;
+    int idA = 0, idB = 0, idC = 0;
+    int ctxA = 1, ctxB = 2;
+    ASSERT_EQ(rpc.RegisterForNotification(*fx.Port(0), Request("ngc_1.RequestStateNotification"),
+                                          "ngc_1.StateNotification", a.Delegate(), &ctxA, &idA),
+              0);
+    rpc.RegisterForNotification(fx.Port(0), "ngc_1.StatsNotification", b.Delegate(), &ctxB, &idB);
+    rpc.RegisterForNotification(fx.Port(1), Request("ngc_1.RequestStateNotification"), "ngc_1.StateNotification",
+                                c.Delegate(), nullptr, &idC, CRpcManager::NotificationRatePolicy::GetDefaultPolicy());
+    EXPECT_GT(idA, 0);
+    EXPECT_GT(idB, 0);
+    EXPECT_NE(idA, idB);
+    // The five-argument form sends nothing.
+    EXPECT_EQ(rpc.GetRequestNamesForTest(*fx.Port(0)), std::vector<std::string>{"ngc_1.RequestStateNotification"});
+
+    struct Row {
+        size_t port;
+        const char* name;
+        size_t reached;
+    };
+    const Row rows[] = {{0, "ngc_1.StateNotification", 1}, {0, "ngc_1.StatsNotification", 1},
+                        {1, "ngc_1.StateNotification", 1}, {1, "ngc_1.StatsNotification", 0},
+                        {0, "PIM_1.StateNotification", 0}};
+    uint32_t value = 0;
+    for (const Row& row : rows)
+        EXPECT_EQ(CRpcSimulator::Instance(true)->SendNotification(fx.Port(row.port), Notification(row.name, ++value)),
+                  row.reached)
+            << row.port << row.name;
+    ASSERT_EQ(a.calls.size(), 1u);
+    EXPECT_EQ(a.calls[0].value, 1u);
+    EXPECT_EQ(a.calls[0].context, &ctxA);
+    ASSERT_EQ(b.calls.size(), 1u);
+    EXPECT_EQ(b.calls[0].context, &ctxB);
+    ASSERT_EQ(c.calls.size(), 1u);
+    EXPECT_EQ(c.calls[0].value, 3u);
+
+    auto* physical = fx.Port(0)->GetObject(CPhysicalPort::CLASS_ID,
+                                           framework::RelationType(REL_PHYSICAL_PORT, framework::RelationType::BACKWARD));
+    CRpcSimulator::Instance(true)->SendNotification(dynamic_cast<Messenger*>(physical),
+                                                    Notification("ngc_1.StateNotification", 9));
+    EXPECT_EQ(a.calls.size(), 2u);
+}
+
+// Deregistration sends the delete request and ends delivery; the other
+// registration of the port stays.
+TEST(RpcManager, DeregistrationEndsDelivery)
+{
+    test::ProjectFixture fx;
+    CRpcManager& rpc = CRpcManager::Instance();
+    Listener a, b;
+    int idA = 0, idB = 0;
+    rpc.RegisterForNotification(fx.Port(0), Request("ngc_1.RequestStateNotification"), "ngc_1.StateNotification",
+                                a.Delegate(), nullptr, &idA);
+    rpc.RegisterForNotification(fx.Port(0), Request("ngc_1.RequestStateNotification"), "ngc_1.StateNotification",
+                                b.Delegate(), nullptr, &idB);
+    auto* physical = dynamic_cast<Messenger*>(fx.Port(0)->GetObject(
+        CPhysicalPort::CLASS_ID, framework::RelationType(REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
+    EXPECT_EQ(rpc.DeregisterForNotification(physical, Request("ngc_1.DeleteStateNotification"), idA), 0);
+    EXPECT_FALSE(rpc.IsRegistered(idA));
+    EXPECT_EQ(rpc.GetRequestNamesForTest(*fx.Port(0)).back(), "ngc_1.DeleteStateNotification");
+
+    CRpcSimulator::Instance(true)->SendNotification(fx.Port(0), Notification("ngc_1.StateNotification", 1));
+    EXPECT_TRUE(a.calls.empty());
+    EXPECT_EQ(b.calls.size(), 1u);
+    EXPECT_EQ(rpc.DeregisterForNotification(fx.Port(0), Request("ngc_1.DeleteStateNotification"), idA),
+              CRpcManager::RPC_ERR_UNKNOWN_ID);
+}
+
+// A delegate that ends another registration while notifications are handed
+// out must not have the ended one called.
+struct SelfRemover {
+    void OnMessage(unsigned short, Message*, void*)
+    {
+        ++calls;
+        CRpcManager::Instance().DeregisterForNotification(port, Message(), otherId);
+    }
+    const CPort* port = nullptr;
+    int otherId = 0;
+    int calls = 0;
+};
+
+TEST(RpcManager, RegistrationEndedDuringDeliveryIsNotCalled)
+{
+    test::ProjectFixture fx;
+    SelfRemover remover{fx.Port(0)};
+    Listener later;
+    int idRemover = 0;
+    CRpcManager::Instance().RegisterForNotification(
+        fx.Port(0), "ngc_1.StateNotification",
+        CRpcManager::NotificationDelegate(fastdelegate::MakeDelegate(&remover, &SelfRemover::OnMessage)), nullptr,
+        &idRemover);
+    CRpcManager::Instance().RegisterForNotification(fx.Port(0), "ngc_1.StateNotification", later.Delegate(), nullptr,
+                                                    &remover.otherId);
+    EXPECT_EQ(CRpcSimulator::Instance(true)->SendNotification(fx.Port(0), Notification("ngc_1.StateNotification", 1)), 1u);
+    EXPECT_EQ(remover.calls, 1);
+    EXPECT_TRUE(later.calls.empty());
+}
+
+// A failed subscription request registers nothing and writes id 0.
+TEST(RpcTransport, FailedSubscriptionRegistersNothing)
+{
+    test::ProjectFixture fx({.simulation = false});
+    CRpcTransport::Instance().FailRequestForTest("ngc_1.RequestStateNotification", -3, 1);
+    Listener a;
+    int id = 99;
+    EXPECT_EQ(CRpcManager::Instance().RegisterForNotification(fx.Port(0), Request("ngc_1.RequestStateNotification"),
+                                                              "ngc_1.StateNotification", a.Delegate(), nullptr, &id),
+              -3);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(CRpcManager::Instance().GetRegistrationCount(), 0u);
+    // The failure was for one request only.
+    EXPECT_EQ(CRpcManager::Instance().RegisterForNotification(fx.Port(0), Request("ngc_1.RequestStateNotification"),
+                                                              "ngc_1.StateNotification", a.Delegate(), nullptr, &id),
+              0);
+    EXPECT_EQ(CRpcTransport::Instance().PushNotificationForTest(*fx.Port(0), Notification("ngc_1.StateNotification", 4)),
+              1u);
+    EXPECT_EQ(a.calls.size(), 1u);
+}
+
+// Scripted replies: one-shot replies in order, then the standing reply,
+// then a callback; nothing reaches the simulator outside simulation mode.
+TEST(RpcTransport, ScriptedRepliesInOrder)
+{
+    test::ProjectFixture fx({.simulation = false});
+    CRpcTransport& transport = CRpcTransport::Instance();
+    transport.PushReplyForTest("ngc_1.GetReconfigurationState", Notification("x", 1));
+    transport.PushReplyForTest("ngc_1.GetReconfigurationState", Notification("x", 2));
+    transport.SetReplyForTest("ngc_1.GetReconfigurationState", Notification("x", 3));
+    transport.SetReplyCallbackForTest("", [](const CPort& port, const Message& request, Message& reply) -> int16_t {
+        reply = request;
+        reply.add_member(Message::BODY, "value", molbus::Tm_value(port.GetObjectHandle()));
+        return 5;
+    });
+    Message reply;
+    std::vector<uint32_t> values;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(CRpcManager::Instance().SendSyncMessage(fx.Port(0), Request("ngc_1.GetReconfigurationState"), reply, 0), 0);
+        EXPECT_EQ(reply.get_msg_type(), Message::REPLY);
+        values.push_back(reply.get_member_uint32(Message::BODY, "value"));
+    }
+    EXPECT_EQ(values, (std::vector<uint32_t>{1, 2, 3, 3}));
+    EXPECT_EQ(CRpcManager::Instance().SendSyncMessage(fx.Port(1), Request("ngs_1.Echo"), reply, 0), 5);
+    EXPECT_EQ(reply.get_member_uint32(Message::BODY, "value"), fx.Port(1)->GetObjectHandle());
+}
+
+// An asynchronous reply arrives at the next yield, not during the send.
+TEST(RpcManager, AsyncReplyArrivesAtTheNextYield)
+{
+    test::ProjectFixture fx;
+    EchoHandler handler;
+    CRpcSimulator::Instance(true)->AddResponseDelegate(
+        "ngc_1.SetLabelResolutionMode",
+        CRpcSimulator::ResponseDelegate(fastdelegate::MakeDelegate(&handler, &EchoHandler::Answer)), nullptr);
+    struct Replies {
+        void On(unsigned short, Message* msg, void* context)
+        {
+            status = msg->get_member_string(Message::BODY, "status");
+            seen = context;
+        }
+        std::string status;
+        void* seen = nullptr;
+    } replies;
+    int context = 0;
+    EXPECT_EQ(CRpcManager::Instance().SendAsyncMessage(
+                  fx.Port(0), Request("ngc_1.SetLabelResolutionMode"),
+                  CRpcManager::ReplyDelegate(fastdelegate::MakeDelegate(&replies, &Replies::On)), &context, 0),
+              0);
+    EXPECT_EQ(handler.seenId, 7u);
+    EXPECT_TRUE(replies.status.empty());
+    framework::CTaskManager::Instance().CtmYield(0);
+    EXPECT_EQ(replies.status, "Success");
+    EXPECT_EQ(replies.seen, &context);
+    // Without a reply delegate nothing is scheduled.
+    EXPECT_EQ(CRpcManager::Instance().SendAsyncMessage(*fx.Port(0), Request("ngc_1.SetLabelResolutionMode"), {}, nullptr, 0), 0);
+    EXPECT_EQ(framework::CTaskManager::Instance().PendingTasks(), 0u);
+}
+
+} // namespace
+} // namespace zel::core
