@@ -12,6 +12,7 @@
 #include "frame/FileLogger.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
+#include "model/RouteParams.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
 #include "routegen/WizRouteAssignmentIpv4.h"
@@ -32,6 +33,11 @@ CFileLogger s_log("vorsand.routing.kelvane");
 
 constexpr framework::ClassId TOPOLOGY_GEN_PARAMS = 0x06026000;
 constexpr framework::ClassId TREE_TOPOLOGY_GEN_PARAMS = 0x0602C000;
+
+// Values of the route blocks' EnumRouteCategory.
+constexpr uint8_t ROUTE_CATEGORY_PRIMARY = 1;
+constexpr uint8_t ROUTE_CATEGORY_SECONDARY = 2;
+constexpr uint8_t ROUTE_CATEGORY_UNIQUE = 3;
 
 constexpr RelationRow s_relations[] = {
     {.index = 1, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x00003000, .srcClassRef = "framework.Project",
@@ -142,6 +148,21 @@ void CProtocolRouteGenParams::SetNetworkBlock(const CWizRouteGenRouteData* route
         if (!FillNetworkBlock<core::CIpv6NetworkBlock, CWizRouteGenIpv6RouteData>(*route, block))
             KELVANE_LOG(s_log, framework::LOG_ERROR, "Error getting IPv6 Network Block");
         return;
+    }
+}
+
+void CProtocolRouteGenParams::SetRouteParams(const CWizRouteGenRouteData* route, CRouteParams* routeParams) const
+{
+    auto* block = dynamic_cast<core::CNetworkBlock*>(routeParams->GetObject(core::CORE_NetworkBlock));
+    if (!block) {
+        KELVANE_LOG(s_log, framework::LOG_ERROR, "Error getting Network Block");
+        return;
+    }
+    SetNetworkBlock(route, block);
+    switch (route->m_usage) {
+    case CWizRouteGenRouteData::UNIQUE: routeParams->SetRouteCategory(ROUTE_CATEGORY_UNIQUE); break;
+    case CWizRouteGenRouteData::PRIMARY: routeParams->SetRouteCategory(ROUTE_CATEGORY_PRIMARY); break;
+    case CWizRouteGenRouteData::SECONDARY: routeParams->SetRouteCategory(ROUTE_CATEGORY_SECONDARY); break;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frame/CommandStatusUpdater.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
+#include "model/RouteParams.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
 #include "routegen/RouteGenSetDefaultsCommand.h"
@@ -49,12 +50,6 @@ constexpr ClassDef s_otherDef{
 KELVANE_DEFINE_META_CLASS(COtherRouteGenParams, CRouteGenParams, s_otherDef)
 
 namespace {
-
-std::vector<std::string> s_statuses;
-void RecordStatus(CScriptable* object, PropId)
-{
-    s_statuses.push_back(static_cast<CCommand*>(object)->GetStatus());
-}
 
 class ProtocolRouteGenParamsTest : public ObjectTest {
 protected:
@@ -167,9 +162,7 @@ TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsAndObjectsExist)
     Make<core::CIpv6NetworkBlock>(configA);
     EXPECT_TRUE(m_wizard->ObjectsExist(core::CORE_Host, classes));
     auto* command = Make<CRouteGenSetDefaultsCommand>();
-    s_statuses.clear();
-    command->RegisterPropertyChangeDelegate(CCommand::PROP_STATUS,
-                                            OnModifiedDelegate(fastdelegate::FastDelegate2<CScriptable*, PropId>(&RecordStatus)));
+    RecordCommandStatuses(*command);
     {
         CCommandStatusUpdater updater(command);
         m_wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
@@ -179,7 +172,7 @@ TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsAndObjectsExist)
         m_wizard->DeleteObjects("blocks", core::CORE_Host, classes, logger);
         EXPECT_EQ(capture.Texts("test.routegen", LOG_DEBUG), std::vector<std::string>{"Deleting blocks for 2 routers."});
     }
-    EXPECT_EQ(s_statuses, (std::vector<std::string>{"Deleting blocks for 2 routers.", "Deleting blocks (50 %)",
+    EXPECT_EQ(RecordedStatuses(), (std::vector<std::string>{"Deleting blocks for 2 routers.", "Deleting blocks (50 %)",
                                                     "Deleting blocks (100 %)", ""}));
     EXPECT_FALSE(m_wizard->ObjectsExist(core::CORE_Host, classes));
     EXPECT_NE(a->GetObject(core::CORE_Ipv4NetworkBlock), nullptr) << "the router's own block stays";
@@ -216,6 +209,60 @@ TEST_F(ProtocolRouteGenParamsTest, StatusWithoutWizard)
     orphan->SetStatus("Generating", 50.0);
     auto* child = Make<CIpv4RouteGenParams>(m_wizard);
     EXPECT_FALSE(child->IsTimeForStatus(50.0)) << "nothing attached to the wizard's proxy";
+}
+
+namespace {
+
+/// A protocol's route-block object.
+class CTestRouteBlock : public CRouteParams {
+    KELVANE_DECLARE_META_CLASS(CTestRouteBlock)
+
+protected:
+    CTestRouteBlock() = default;
+};
+
+constexpr ClassDef s_blockDef{
+    .cls = {.id = 0x06FF7000, .name = "TestRouteBlock", .baseClass = "RouteParams"},
+};
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CTestRouteBlock, CRouteParams, s_blockDef)
+
+// A generated block lands in the route-block object's network block of its
+// family with its category; a missing or foreign network block is logged and
+// changes nothing.
+TEST_F(ProtocolRouteGenParamsTest, SetRouteParamsFillsTheNetworkBlock)
+{
+    using U = CWizRouteGenRouteData;
+    auto* routeBlock = Make<CTestRouteBlock>();
+    const CWizRouteGenIpv4RouteData v4(common::CIpAddress(0x0A000000), 24, 2, 5, U::SECONDARY);
+    LogCaptureForTest capture;
+    m_wizard->SetRouteParams(&v4, routeBlock);
+    EXPECT_EQ(capture.Texts("vorsand.routing.kelvane", LOG_ERROR), std::vector<std::string>{"Error getting Network Block"});
+    EXPECT_EQ(routeBlock->GetRouteCategory(), 0);
+
+    auto* network = Make<core::CIpv4NetworkBlock>(routeBlock);
+    m_wizard->SetRouteParams(&v4, routeBlock);
+    EXPECT_EQ(routeBlock->GetRouteCategory(), 2);
+    EXPECT_EQ(network->GetPrefixLength(), 24);
+    EXPECT_EQ(network->GetNetworkCount(), 5u);
+    EXPECT_EQ(network->GetAddrIncrement(), 2u);
+    EXPECT_EQ(network->GetStartIpList().GetValues(), std::vector<common::CIpAddress>{common::CIpAddress(0x0A000000)});
+
+    const CWizRouteGenIpv6RouteData v6(common::CIpv6Address(1, 0), 48, 1, 9, U::PRIMARY);
+    m_wizard->SetRouteParams(&v6, routeBlock);
+    EXPECT_EQ(capture.Texts("vorsand.routing.kelvane", LOG_ERROR).back(), "Error getting IPv6 Network Block");
+    EXPECT_EQ(network->GetNetworkCount(), 5u);
+    EXPECT_EQ(routeBlock->GetRouteCategory(), 1) << "the category follows the usage even so";
+
+    auto* network6 = Make<core::CIpv6NetworkBlock>();
+    m_wizard->SetNetworkBlock(&v6, network6);
+    EXPECT_EQ(network6->GetPrefixLength(), 48);
+    EXPECT_EQ(network6->GetStartIpList().GetValues(), std::vector<common::CIpv6Address>{common::CIpv6Address(1, 0)});
+    const CWizRouteGenIpv4RouteData unique;
+    m_wizard->SetRouteParams(&unique, routeBlock);
+    EXPECT_EQ(routeBlock->GetRouteCategory(), 3);
 }
 
 } // namespace zel::kelvane::test

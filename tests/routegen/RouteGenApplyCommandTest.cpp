@@ -41,18 +41,11 @@ KELVANE_DEFINE_META_CLASS(CFixedTopology, CTopologyGenParams, s_topologyDef)
 
 namespace {
 
-std::vector<std::string> s_statuses;
-void RecordStatus(CScriptable* object, PropId)
-{
-    s_statuses.push_back(static_cast<CCommand*>(object)->GetStatus());
-}
-
 class RouteGenCommandTest : public ObjectTest {
 protected:
     void SetUp() override
     {
         CActiveEvent::ResetForTest();
-        s_statuses.clear();
         m_wizard = Make<CTestWizard>();
         m_apply = Make<CRouteGenApplyCommand>();
         m_apply->SetGenParams(m_wizard->GetObjectHandle());
@@ -218,7 +211,7 @@ TEST_F(RouteGenCommandTest, ApplyGeneratesBlocksEndToEnd)
     params->SetPrefixLengthEnd(24);
     params->SetIpAddrStart(common::CIpAddress(0x0A000000));
     m_wizard->m_routesExist = false;
-    m_apply->RegisterPropertyChangeDelegate(CCommand::PROP_STATUS, OnModifiedDelegate(fastdelegate::FastDelegate2<CScriptable*, PropId>(&RecordStatus)));
+    RecordCommandStatuses(*m_apply);
 
     EXPECT_EQ(Run(*m_apply), "");
     using U = CWizRouteGenRouteData;
@@ -229,8 +222,8 @@ TEST_F(RouteGenCommandTest, ApplyGeneratesBlocksEndToEnd)
         {1, 0, "10.0.8.0", 23, 1, 1, U::UNIQUE},
     };
     EXPECT_EQ(m_wizard->m_blocks, expected);
-    ASSERT_FALSE(s_statuses.empty());
-    EXPECT_EQ(s_statuses.front(), "Generating IPv4 Routes (33 %)");
+    ASSERT_FALSE(RecordedStatuses().empty());
+    EXPECT_EQ(RecordedStatuses().front(), "Generating IPv4 Routes (33 %)");
     EXPECT_EQ(m_apply->GetStatus(), "");
     EXPECT_EQ(m_wizard->GetStatusUpdater()->IsTimeForStatus(100.0), false) << "the updater is detached after the run";
 }

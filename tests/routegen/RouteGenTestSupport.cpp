@@ -18,6 +18,12 @@ using namespace zel::framework;
 namespace {
 
 std::vector<GenBlock> s_order;
+std::vector<std::string> s_statuses;
+
+void RecordStatus(CScriptable* object, PropId)
+{
+    s_statuses.push_back(static_cast<CCommand*>(object)->GetStatus());
+}
 
 class CRecordingRouter : public CWizRouteGenRouterDataRouteList {
 public:
@@ -89,6 +95,18 @@ std::vector<GenBlock> CollectBlocks(const CWizRouteGenerator& generator)
         }
     }
     return blocks;
+}
+
+void RecordCommandStatuses(CCommand& command)
+{
+    s_statuses.clear();
+    command.RegisterPropertyChangeDelegate(
+        CCommand::PROP_STATUS, OnModifiedDelegate(fastdelegate::FastDelegate2<CScriptable*, PropId>(&RecordStatus)));
+}
+
+std::vector<std::string>& RecordedStatuses()
+{
+    return s_statuses;
 }
 
 const std::vector<GenBlock>& CreationOrder()

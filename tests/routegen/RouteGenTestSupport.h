@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/Command.h"
 #include "routegen/ProtocolRouteGenParams.h"
 #include "routegen/WizRouteGenIpv4RouteData.h"
 #include "routegen/WizRouteGenIpv6RouteData.h"
@@ -35,6 +36,10 @@ protected:
 
     std::vector<framework::CScriptable*> m_objects;
 };
+
+/// Records every status text a command takes, from the delegate's registration on.
+void RecordCommandStatuses(framework::CCommand& command);
+std::vector<std::string>& RecordedStatuses();
 
 /// One generated block as a router received it.
 struct GenBlock {
