@@ -157,6 +157,8 @@ TEST_F(AssignmentTest, BlocksPerRouterAndStep)
         {"routers beyond the count get nothing", {3}, 1, 32, false, 0, false, 1, false,
          {{0, 0, "1.0.0.0", 32, 1, 1, Usage::UNIQUE}}},
         {"count 0 creates nothing", {2}, 0, 24, false, 0, false, 1, false, {}},
+        {"a port without routers divides nothing", {0, 1}, 4, 24, false, 0, false, 1, false,
+         {{1, 0, "1.0.2.0", 24, 2, 1, Usage::UNIQUE}}},
     };
     for (const BlockCase& c : cases) {
         SCOPED_TRACE(c.name);
