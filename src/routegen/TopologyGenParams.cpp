@@ -4,16 +4,12 @@
 #include <limits>
 #include <map>
 
+#include "core/CoreTypes.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 
 namespace zel::kelvane {
 namespace {
-
-constexpr framework::ClassId ROUTER_CLASS = 0x01007000;
-constexpr framework::ClassId PORT_CLASS = 0x01028000;
-/// A router -> its affiliated port.
-constexpr uint32_t REL_AFFILIATED_PORT = 0x01000003;
 
 constexpr ClassDef s_def{
     .cls = {.id = 0x06026000, .name = "TopologyGenParams", .baseClass = "framework.Scriptable", .canCreate = false},
@@ -40,9 +36,9 @@ struct SelectedRouters {
         const framework::CScriptable* wizard = params.GetParent();
         if (!wizard)
             return;
-        wizard->GetObjects(routers, ROUTER_CLASS, framework::RelationType(REL_SELECTED_ROUTER));
+        wizard->GetObjects(routers, core::CORE_Router, framework::RelationType(REL_SELECTED_ROUTER));
         for (const framework::CScriptable* router : routers)
-            if (const framework::CScriptable* port = router->GetObject(PORT_CLASS, framework::RelationType(REL_AFFILIATED_PORT)))
+            if (const framework::CScriptable* port = router->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)))
                 ++perPort[port];
     }
 };
