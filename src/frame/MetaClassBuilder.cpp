@@ -129,8 +129,14 @@ Property* MakeHolder(const ClassRow& cls, const PropRow& row, const CMetaPropert
     }
     if (!parsed)
         throw CZelLogicError("Bad default '" + text + "' of " + Where(cls, row));
-    if (meta->GetMetaInfo().IsCollection())
-        return new VectorProperty<T>(value, meta);
+    if (meta->GetMetaInfo().IsCollection()) {
+        auto* list = new VectorProperty<T>(value, meta);
+        // A list of a fixed number of elements starts with that many element defaults.
+        if (row.minOccurs > 0 && row.minOccurs == row.maxOccurs)
+            for (int i = 0; i < row.minOccurs; ++i)
+                list->Add(value);
+        return list;
+    }
     if constexpr (std::is_same_v<T, uint8_t> || std::is_same_v<T, uint16_t>) {
         if (meta->GetEnumeration())
             return new EnumProperty<T>(value, meta);

@@ -220,6 +220,13 @@ const CMetaProperty* CMetaClass::FindProperty(const std::string& name) const
     return nullptr;
 }
 
+CMetaPropertyIterator::CMetaPropertyIterator(const CMetaClass& metaClass, bool atEnd)
+    : m_class(&metaClass),
+      m_all(std::make_shared<const std::vector<const CMetaProperty*>>(metaClass.GetAllProperties())),
+      m_pos(atEnd ? m_all->size() : 0)
+{
+}
+
 std::vector<const CMetaProperty*> CMetaClass::GetAllProperties() const
 {
     std::vector<const CMetaClass*> chain;

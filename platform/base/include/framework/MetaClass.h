@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,32 @@ private:
     std::map<const CScriptable*, OnModifiedDelegate> m_onModified;
 };
 
+class CMetaClass;
+
+/// Walks every meta property of a class, the root class's first (the order of
+/// CMetaClass::GetAllProperties).
+class CMetaPropertyIterator {
+public:
+    CMetaPropertyIterator(const CMetaClass& metaClass, bool atEnd);
+
+    const CMetaProperty& operator*() const { return *(*m_all)[m_pos]; }
+    const CMetaProperty* operator->() const { return (*m_all)[m_pos]; }
+    CMetaPropertyIterator& operator++()
+    {
+        ++m_pos;
+        return *this;
+    }
+    bool operator==(const CMetaPropertyIterator& other) const
+    {
+        return m_class == other.m_class && m_pos == other.m_pos;
+    }
+
+private:
+    const CMetaClass* m_class;
+    std::shared_ptr<const std::vector<const CMetaProperty*>> m_all;
+    size_t m_pos;
+};
+
 class CMetaClass {
 public:
     using CreateFn = CScriptable* (*)();
@@ -73,6 +100,8 @@ public:
     const std::vector<CMetaProperty*>& GetProperties() const { return m_properties; }
     /// Every property of the class, the root's first.
     std::vector<const CMetaProperty*> GetAllProperties() const;
+    CMetaPropertyIterator PropertyBegin() const { return CMetaPropertyIterator(*this, false); }
+    CMetaPropertyIterator PropertyEnd() const { return CMetaPropertyIterator(*this, true); }
 
     void AddAttribute(const AttributeType* attribute) { m_attributes.push_back(attribute); }
     /// An attribute of this class or an ancestor.

@@ -1,0 +1,279 @@
+#include "routegen/ProtocolRouteGenParams.h"
+
+#include <memory>
+#include <sstream>
+
+#include "core/Ipv4If.h"
+#include "core/Ipv6If.h"
+#include "core/NetworkBlock.h"
+#include "core/Phy.h"
+#include "core/Port.h"
+#include "core/Router.h"
+#include "frame/FileLogger.h"
+#include "frame/MetaClassBuilder.h"
+#include "frame/ResourceIds.h"
+#include "model/RouteParams.h"
+#include "routegen/Ipv4RouteGenParams.h"
+#include "routegen/Ipv6RouteGenParams.h"
+#include "routegen/WizRouteAssignmentIpv4.h"
+#include "routegen/WizRouteAssignmentIpv6.h"
+#include "routegen/WizRouteGenIpv4RouteData.h"
+#include "routegen/WizRouteGenIpv6RouteData.h"
+#include "routegen/WizRouteGenPortDataRouterList.h"
+#include "routegen/WizRouteGenerator.h"
+
+namespace zel::kelvane {
+namespace {
+
+using framework::CScriptable;
+using framework::RelationType;
+using framework::ScriptableVec;
+
+CFileLogger s_log("vorsand.routing.kelvane");
+
+constexpr framework::ClassId TOPOLOGY_GEN_PARAMS = 0x06026000;
+constexpr framework::ClassId TREE_TOPOLOGY_GEN_PARAMS = 0x0602C000;
+
+// Values of the route blocks' EnumRouteCategory.
+constexpr uint8_t ROUTE_CATEGORY_PRIMARY = 1;
+constexpr uint8_t ROUTE_CATEGORY_SECONDARY = 2;
+constexpr uint8_t ROUTE_CATEGORY_UNIQUE = 3;
+
+constexpr RelationRow s_relations[] = {
+    {.index = 1, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x00003000, .srcClassRef = "framework.Project",
+     .dstClass = 0x0602B000, .dstClassRef = "ProtocolRouteGenParams", .name = "ParentProject"},
+    {.index = 2, .typeId = REL_SELECTED_ROUTER, .typeName = "SelectedRouterRelation", .srcClass = 0x0602B000,
+     .srcClassRef = "ProtocolRouteGenParams", .dstClass = core::CORE_Router, .dstClassRef = "core.Router",
+     .name = "SelectedRouter"},
+    {.index = 3, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x0602B000, .srcClassRef = "ProtocolRouteGenParams",
+     .dstClass = TOPOLOGY_GEN_PARAMS, .dstClassRef = "TopologyGenParams", .name = "TopologyGenParams", .maxOccurs = 1},
+    {.index = 4, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x0602B000, .srcClassRef = "ProtocolRouteGenParams",
+     .dstClass = 0x06028000, .dstClassRef = "RouteGenParams", .name = "RouteGenParams"},
+};
+
+constexpr ClassDef s_def{
+    .cls = {.id = 0x0602B000, .name = "ProtocolRouteGenParams", .baseClass = "framework.Scriptable", .canCreate = false},
+    .relations = s_relations,
+};
+
+/// The interfaces of a router of one class, in the model's order.
+ScriptableVec RouterInterfaces(core::CRouter* router, framework::ClassId classId)
+{
+    ScriptableVec interfaces;
+    if (router)
+        router->GetObjects(interfaces, classId, RelationType(core::REL_ROUTER_INTERFACE));
+    return interfaces;
+}
+
+core::CIpv6If* FindIpv6If(core::CRouter* router, bool linkLocal)
+{
+    for (CScriptable* object : RouterInterfaces(router, core::CORE_Ipv6If)) {
+        auto* ipv6 = dynamic_cast<core::CIpv6If*>(object);
+        if (ipv6 && ipv6->GetAddress().IsLinkLocalAddr() == linkLocal)
+            return ipv6;
+    }
+    return nullptr;
+}
+
+template <class Block, class RouteData>
+bool FillNetworkBlock(const CWizRouteGenRouteData& route, core::CNetworkBlock* block)
+{
+    auto* typed = dynamic_cast<Block*>(block);
+    if (!typed)
+        return false;
+    const auto& data = static_cast<const RouteData&>(route);
+    typed->SetPrefixLength(data.m_prefixLength);
+    typed->SetNetworkCount(data.m_count);
+    typed->SetAddrIncrement(data.m_step);
+    typed->GetStartIpList().Clear();
+    typed->GetStartIpList().Add(data.m_address);
+    return true;
+}
+
+} // namespace
+
+KELVANE_DEFINE_ABSTRACT_META_CLASS(CProtocolRouteGenParams, framework::CScriptable, s_def)
+
+void CProtocolRouteGenParams::SetDefaults()
+{
+    MarkChildDelete(true, true);
+    for (const framework::CMetaProperty* meta : GetMetaClass().GetAllProperties()) {
+        const std::string def = meta->GetMetaInfo().tagInfo.GetTag("default");
+        if (!def.empty())
+            Set(meta->GetPropertyId(), def);
+    }
+}
+
+bool CProtocolRouteGenParams::RoutesExist()
+{
+    return true;
+}
+
+std::string CProtocolRouteGenParams::DeleteRoutesPromptString()
+{
+    return "Delete existing routes on selected routers?";
+}
+
+std::string CProtocolRouteGenParams::GetSummaryInformation()
+{
+    return {};
+}
+
+CWizRouteGenPortDataRouterList* CProtocolRouteGenParams::CreateWizRouteGenPortData(core::CPort* port) const
+{
+    auto* data = new CWizRouteGenPortDataRouterList();
+    data->SetBitsPerSec(GetBitsPerSec(port));
+    return data;
+}
+
+double CProtocolRouteGenParams::GetBitsPerSec(core::CPort* port) const
+{
+    if (!port)
+        return 100.0;
+    auto* phy = dynamic_cast<core::CPhy*>(port->GetObject(core::CORE_Phy, RelationType(core::REL_PORT_PHY)));
+    if (!phy)
+        return 100.0;
+    const double speed = phy->GetSpeedInBitsPerSec();
+    return speed == 0.0 ? 100.0 : speed;
+}
+
+void CProtocolRouteGenParams::SetNetworkBlock(const CWizRouteGenRouteData* route, core::CNetworkBlock* block) const
+{
+    switch (route->GetType()) {
+    case CWizRouteGenRouteData::IPV4:
+        if (!FillNetworkBlock<core::CIpv4NetworkBlock, CWizRouteGenIpv4RouteData>(*route, block))
+            KELVANE_LOG(s_log, framework::LOG_ERROR, "Error getting IPv4 Network Block");
+        return;
+    case CWizRouteGenRouteData::IPV6:
+        if (!FillNetworkBlock<core::CIpv6NetworkBlock, CWizRouteGenIpv6RouteData>(*route, block))
+            KELVANE_LOG(s_log, framework::LOG_ERROR, "Error getting IPv6 Network Block");
+        return;
+    }
+}
+
+void CProtocolRouteGenParams::SetRouteParams(const CWizRouteGenRouteData* route, CRouteParams* routeParams) const
+{
+    auto* block = dynamic_cast<core::CNetworkBlock*>(routeParams->GetObject(core::CORE_NetworkBlock));
+    if (!block) {
+        KELVANE_LOG(s_log, framework::LOG_ERROR, "Error getting Network Block");
+        return;
+    }
+    SetNetworkBlock(route, block);
+    switch (route->m_usage) {
+    case CWizRouteGenRouteData::UNIQUE: routeParams->SetRouteCategory(ROUTE_CATEGORY_UNIQUE); break;
+    case CWizRouteGenRouteData::PRIMARY: routeParams->SetRouteCategory(ROUTE_CATEGORY_PRIMARY); break;
+    case CWizRouteGenRouteData::SECONDARY: routeParams->SetRouteCategory(ROUTE_CATEGORY_SECONDARY); break;
+    }
+}
+
+CWizRouteAssignment* CProtocolRouteGenParams::CreateRouteAssignment(CWizRouteGenerator* generator,
+                                                                    CRouteGenParams* params) const
+{
+    std::unique_ptr<CWizRouteAssignment> assignment;
+    if (auto* v4 = dynamic_cast<CIpv4RouteGenParams*>(params)) {
+        auto ipv4 = std::make_unique<CWizRouteAssignmentIpv4>(generator);
+        ipv4->SetAddressRange(v4->GetIpAddrStart(), v4->GetIpAddrEnd(), true);
+        assignment = std::move(ipv4);
+    } else if (auto* v6 = dynamic_cast<CIpv6RouteGenParams*>(params)) {
+        auto ipv6 = std::make_unique<CWizRouteAssignmentIpv6>(generator);
+        ipv6->SetAddressRange(v6->GetIpAddrStart(), v6->GetIpAddrEnd());
+        assignment = std::move(ipv6);
+    } else {
+        return nullptr;
+    }
+    generator->SetRouteAssignment(assignment.get());
+    generator->SetRouteParams(params);
+    return assignment.release();
+}
+
+bool CProtocolRouteGenParams::IsSupportedRouteType(core::CRouter* router, CRouteGenParams* params) const
+{
+    if (dynamic_cast<CIpv4RouteGenParams*>(params))
+        return GetRouterIpv4If(router) != nullptr;
+    if (dynamic_cast<CIpv6RouteGenParams*>(params))
+        return GetRouterIpv6If(router) != nullptr || GetRouterIpv6LinkLocalIf(router) != nullptr;
+    return false;
+}
+
+void CProtocolRouteGenParams::DeleteTopology()
+{
+    ScriptableVec topologies;
+    GetObjects(topologies, TOPOLOGY_GEN_PARAMS);
+    for (CScriptable* topology : topologies)
+        topology->MarkDelete(true, true);
+}
+
+void CProtocolRouteGenParams::CreateDefaultTopology()
+{
+    DeleteTopology();
+    framework::CScriptableCreator().Create(TREE_TOPOLOGY_GEN_PARAMS, this);
+}
+
+void CProtocolRouteGenParams::GetSelectedRouters(ScriptableVec& routers) const
+{
+    GetObjects(routers, core::CORE_Router, RelationType(REL_SELECTED_ROUTER));
+}
+
+void CProtocolRouteGenParams::DeleteObjects(const std::string& name, uint32_t parentClass,
+                                            const std::vector<uint32_t>& classIds, framework::BLLLogger* logger)
+{
+    ScriptableVec routers;
+    GetSelectedRouters(routers);
+    std::ostringstream text;
+    text << "Deleting " << name << " for " << routers.size() << " routers.";
+    m_statusUpdater.SetStatus(text.str());
+    if (logger && logger->IsEnabledFor(framework::LOG_DEBUG))
+        logger->Debug(text.str(), __FILE__, __LINE__);
+
+    ScriptableVec doomed;
+    for (CScriptable* router : routers) {
+        CScriptable* parent = router ? router->GetObject(parentClass) : nullptr;
+        if (!parent)
+            continue;
+        for (uint32_t classId : classIds)
+            parent->GetObjects(doomed, classId);
+    }
+    const double total = static_cast<double>(doomed.size());
+    size_t deleted = 0;
+    for (CScriptable* object : doomed) {
+        object->MarkDelete(true, true);
+        const double progress = static_cast<double>(++deleted) / total * 100.0;
+        if (m_statusUpdater.IsTimeForStatus(progress))
+            m_statusUpdater.SetStatus("Deleting " + name, progress);
+    }
+}
+
+bool CProtocolRouteGenParams::ObjectsExist(uint32_t parentClass, const std::vector<uint32_t>& classIds)
+{
+    ScriptableVec routers;
+    GetSelectedRouters(routers);
+    for (CScriptable* router : routers) {
+        CScriptable* parent = router ? router->GetObject(parentClass) : nullptr;
+        if (!parent)
+            continue;
+        for (uint32_t classId : classIds)
+            if (parent->GetObject(classId))
+                return true;
+    }
+    return false;
+}
+
+core::CIpv4If* GetRouterIpv4If(core::CRouter* router)
+{
+    for (CScriptable* object : RouterInterfaces(router, core::CORE_Ipv4If))
+        if (auto* ipv4 = dynamic_cast<core::CIpv4If*>(object))
+            return ipv4;
+    return nullptr;
+}
+
+core::CIpv6If* GetRouterIpv6If(core::CRouter* router)
+{
+    return FindIpv6If(router, false);
+}
+
+core::CIpv6If* GetRouterIpv6LinkLocalIf(core::CRouter* router)
+{
+    return FindIpv6If(router, true);
+}
+
+} // namespace zel::kelvane

@@ -1,0 +1,98 @@
+#include "routegen/RouteGenApplyCommand.h"
+
+#include <sstream>
+
+#include "frame/CommandStatusUpdater.h"
+#include "frame/FileLogger.h"
+#include "frame/MetaClassBuilder.h"
+#include "routegen/FailRouteGenCommand.h"
+#include "routegen/ProtocolRouteGenParams.h"
+#include "routegen/TopologyGenParams.h"
+
+namespace zel::kelvane {
+namespace {
+
+CFileLogger s_log("vorsand.routing.kelvane");
+
+constexpr framework::EnumNameValuePair s_yesNoPrompt[] = {{"PROMPT", 0, nullptr}, {"YES", 1, nullptr}, {"NO", 2, nullptr}};
+constexpr EnumRow s_enums[] = {{.name = "EnumYesNoPrompt", .members = s_yesNoPrompt}};
+
+constexpr PropRow s_props[] = {
+    {.index = 1, .name = "DeleteRoutesOnApply", .type = PT::U8, .def = "PROMPT", .displayName = "Delete routes on apply",
+     .enumName = "EnumYesNoPrompt"},
+    {.index = 2, .name = "GenParams", .type = PT::Handle, .def = "0", .category = "input",
+     .displayName = "Handle of ProtocolRouteGenParams", .notify = Notify::None},
+    {.index = 3, .name = "Summary", .type = PT::String, .def = "", .category = "output", .displayName = "Summary",
+     .isReadOnly = true, .notify = Notify::Instant},
+};
+
+constexpr ClassDef s_def{
+    .cls = {.id = 0x06031000, .name = "RouteGenApplyCommand", .baseClass = "framework.Command"},
+    .enums = s_enums,
+    .props = s_props,
+};
+
+constexpr int PROMPT_LEVEL = 1;
+constexpr int PROMPT_REQUEST_KIND = 6;
+constexpr int ANSWER_DELETE = 2;
+constexpr int ANSWER_CANCEL = 0x20;
+
+/// The topology's router counts within the limits, else the command fails.
+void CheckTopologyLimits(framework::CCommand& command, const CTopologyGenParams& topology)
+{
+    const uint32_t limit = CRouteGenApplyCommand::MAX_SIMULATED_ROUTERS;
+    std::ostringstream text;
+    if (topology.GetTotalSimulatedRouters() > limit)
+        text << "Total simulated routers can not be greater than " << limit << ".";
+    else if (topology.GetMaxSimulatedRoutersPerPort() > limit)
+        text << "Total simulated routers per port can not be greater than " << limit << ".";
+    else
+        return;
+    FailRouteGenCommand(command, text.str());
+}
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CRouteGenApplyCommand, framework::CCommand, s_def)
+
+void CRouteGenApplyCommand::DoRun()
+{
+    const uint32_t handle = GetGenParams();
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    if (!object || !object->IsTypeOf(0x0602B000))
+        FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
+    auto* wizard = static_cast<CProtocolRouteGenParams*>(object);
+    KELVANE_LOG(s_log, framework::LOG_INFO, "Got wizard object.");
+
+    // Every status the wizard reports becomes this command's status until the
+    // run ends; the updater's end empties it and detaches it from the wizard.
+    CCommandStatusUpdater updater(this);
+    wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
+
+    if (auto* topology = dynamic_cast<CTopologyGenParams*>(wizard->GetObject(0x06026000)))
+        CheckTopologyLimits(*this, *topology);
+
+    if (wizard->RoutesExist()) {
+        switch (GetDeleteRoutesOnApply()) {
+        case NO:
+            break;
+        case PROMPT: {
+            const int answer = framework::CActiveEvent::GetUserResponseUtil(
+                std::string(__FILE__) + std::to_string(__LINE__), wizard->DeleteRoutesPromptString(), PROMPT_LEVEL,
+                PROMPT_REQUEST_KIND, false);
+            if (answer == ANSWER_CANCEL)
+                return;
+            if (answer == ANSWER_DELETE)
+                wizard->DeleteRoutes();
+            break;
+        }
+        default:
+            wizard->DeleteRoutes();
+            break;
+        }
+    }
+    wizard->GenerateRoutes();
+    SetSummary(wizard->GetSummaryInformation());
+}
+
+} // namespace zel::kelvane

@@ -1,0 +1,38 @@
+#include "routegen/RouteGenRouteAttrParams.h"
+
+#include "frame/MetaClassBuilder.h"
+#include "routegen/RouteGenParams.h"
+
+namespace zel::kelvane {
+namespace {
+
+constexpr ClassDef s_def{
+    .cls = {.id = 0x06027000, .name = "RouteGenRouteAttrParams", .baseClass = "framework.Scriptable",
+            .canCreate = false},
+};
+
+} // namespace
+
+KELVANE_DEFINE_ABSTRACT_META_CLASS(CRouteGenRouteAttrParams, framework::CScriptable, s_def)
+
+CRouteGenParams* CRouteGenRouteAttrParams::GetRouteGenParams()
+{
+    return dynamic_cast<CRouteGenParams*>(GetParent());
+}
+
+CRouteGenRouteAttrParams* CRouteGenRouteAttrParams::GetFromRouteGenParams(CRouteGenParams* params)
+{
+    if (!params)
+        return nullptr;
+    return dynamic_cast<CRouteGenRouteAttrParams*>(params->GetObject(0x06027000));
+}
+
+std::string CRouteGenRouteAttrParams::GetRouteDescription()
+{
+    CRouteGenParams* params = GetRouteGenParams();
+    if (!params)
+        return {};
+    return params->GetRouteAddrClassDescription() + " Routes";
+}
+
+} // namespace zel::kelvane

@@ -1,0 +1,33 @@
+#include "routegen/RouteGenSetDefaultsCommand.h"
+
+#include "frame/MetaClassBuilder.h"
+#include "routegen/FailRouteGenCommand.h"
+#include "routegen/ProtocolRouteGenParams.h"
+
+namespace zel::kelvane {
+namespace {
+
+constexpr PropRow s_props[] = {
+    {.index = 1, .name = "RouteGenParams", .type = PT::Handle, .def = "0", .category = "input",
+     .displayName = "Handle of RouteGenParams", .notify = Notify::None},
+};
+
+constexpr ClassDef s_def{
+    .cls = {.id = 0x06033000, .name = "RouteGenSetDefaultsCommand", .baseClass = "framework.Command"},
+    .props = s_props,
+};
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CRouteGenSetDefaultsCommand, framework::CCommand, s_def)
+
+void CRouteGenSetDefaultsCommand::DoRun()
+{
+    const uint32_t handle = GetRouteGenParams();
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    if (!object || !object->IsTypeOf(0x0602B000))
+        FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
+    static_cast<CProtocolRouteGenParams*>(object)->SetDefaults();
+}
+
+} // namespace zel::kelvane
