@@ -13,10 +13,7 @@
 #include "routegen/WizardLinkStateRouterBcIfc.h"
 #include "routegen/WizardLinkStateRouterPtpIfc.h"
 
-#if __has_include("routegen/RouteGenParams.h")
 #include "routegen/RouteGenParams.h"
-#define KELVANE_HAS_ROUTE_GEN_PARAMS 1
-#endif
 
 namespace zel::kelvane {
 namespace {
@@ -151,7 +148,6 @@ void CWizardLinkStateTopology::GetSimulatedRouters(RouterList& out, bool append)
             out.push_back(node);
 }
 
-#ifdef KELVANE_HAS_ROUTE_GEN_PARAMS
 void CWizardLinkStateTopology::GetAdvertisingRouterIds(RouterList& out, CRouteGenParams* params) const
 {
     // EnumRouterLocationType: NONE 0, ALL 1, EDGE 2.
@@ -162,7 +158,6 @@ void CWizardLinkStateTopology::GetAdvertisingRouterIds(RouterList& out, CRouteGe
     else if (params->GetSimulatedRouters() == 2)
         GetEdgeRouters(out, true);
 }
-#endif
 
 void CWizardLinkStateTopology::MarkEdgeRouters(unsigned ifLimit)
 {

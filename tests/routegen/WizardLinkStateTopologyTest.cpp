@@ -8,10 +8,7 @@
 #include "routegen/WizardLinkStateRouterBcIfc.h"
 #include "routegen/WizardLinkStateRouterPtpIfc.h"
 
-#if __has_include("routegen/RouteGenParams.h")
 #include "routegen/Ipv4RouteGenParams.h"
-#define KELVANE_TEST_ADVERTISING_ROUTERS 1
-#endif
 
 namespace zel::kelvane::test {
 namespace {
@@ -292,7 +289,6 @@ TEST_F(WizardLinkStateTopologyTest, NodeListsAndEdgeRouters)
     EXPECT_EQ(list, (List{e, s1, s2}));
 }
 
-#ifdef KELVANE_TEST_ADVERTISING_ROUTERS
 TEST_F(WizardLinkStateTopologyTest, AdvertisingRoutersFollowTheRouteParameters)
 {
     CWizardLinkStateRouter* e = m_topology.CreateRouter(m_objects.AddRouter(nullptr));
@@ -320,7 +316,6 @@ TEST_F(WizardLinkStateTopologyTest, AdvertisingRoutersFollowTheRouteParameters)
         EXPECT_EQ(list, row.expected) << int(row.emulated) << "/" << int(row.simulated);
     }
 }
-#endif
 
 TEST_F(WizardLinkStateTopologyTest, ClearDeletesNodesAndKeepsSettings)
 {
