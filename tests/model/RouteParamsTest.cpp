@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "framework/Exceptions.h"
+#include "ModelTestSupport.h"
 
 namespace zel::kelvane::test {
 
@@ -46,12 +46,7 @@ TEST(RouteParams, CategoryTestFollowsTheProperty)
 // Catches an abstract base the framework could create.
 TEST(RouteParams, IsAbstract)
 {
-    try {
-        CScriptableCreator().Create(0x06001000);
-        FAIL() << "created an abstract class";
-    } catch (const CZelLogicError& e) {
-        EXPECT_STREQ(e.what(), "Trying to create an abstract class : CRouteParams");
-    }
+    EXPECT_EQ(CreateErrorText(0x06001000), "Trying to create an abstract class : CRouteParams");
 }
 
 } // namespace

@@ -75,14 +75,8 @@ TEST(RoutingStateSummary, BothSummariesAreAbstract)
     const std::pair<ClassId, const char*> rows[] = {
         {0x0603F000, "Trying to create an abstract class : CRoutingStateSummary"},
         {0x06040000, "Trying to create an abstract class : CAbstOspfStateSummary"}};
-    for (const auto& [id, text] : rows) {
-        try {
-            CScriptableCreator().Create(id);
-            ADD_FAILURE() << "created " << id;
-        } catch (const CZelLogicError& e) {
-            EXPECT_STREQ(e.what(), text);
-        }
-    }
+    for (const auto& [id, text] : rows)
+        EXPECT_EQ(CreateErrorText(id), text);
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#include "model/L3VpnSiteInfo.h"
+
+#include "VpnIdentifierPatterns.h"
+
+namespace zel::kelvane {
+
+namespace {
+
+constexpr PropRow s_props[] = {
+    {.index = 1, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT, .displayName = PE_ADDRESS_DISPLAY},
+    {.index = 2, .name = "PeIpv4PrefixLength", .type = PT::U8, .def = "32",
+     .displayName = "Attached PE IPv4 Prefix Length", .validator = Range(0, 32)},
+};
+constexpr ClassDef s_def{
+    .cls = {.id = 0x06035000, .name = "L3VpnSiteInfo", .baseClass = "core.VpnSiteInfo", .canCreate = false,
+            .idlMapped = "na"},
+    .props = s_props,
+};
+
+} // namespace
+
+KELVANE_DEFINE_ABSTRACT_META_CLASS(CL3VpnSiteInfo, core::CVpnSiteInfo, s_def)
+
+} // namespace zel::kelvane

@@ -1,0 +1,26 @@
+#include "model/VpnInfoRfc2547.h"
+
+#include "VpnIdentifierPatterns.h"
+
+namespace zel::kelvane {
+
+namespace {
+
+constexpr PropRow s_props[] = {
+    {.index = 1, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT, .displayName = PE_ADDRESS_DISPLAY},
+    {.index = 2, .name = "RouteDistinguisher", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
+     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+};
+constexpr ClassDef s_def{
+    .cls = {.id = 0x0603B000, .name = "VpnInfoRfc2547", .baseClass = "VpnInfo", .idlMapped = "na"},
+    .props = s_props,
+};
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CVpnInfoRfc2547, CVpnInfo, s_def)
+
+CVpnInfoRfc2547::CVpnInfoRfc2547() = default;
+CVpnInfoRfc2547::~CVpnInfoRfc2547() = default;
+
+} // namespace zel::kelvane
