@@ -6,7 +6,7 @@ namespace zel::core {
 
 ApplyObjectHandler::~ApplyObjectHandler()
 {
-    if (m_unregisterOnDelete)
+    if (GetUnregisterOnDelete())
         ApplyToILHandlerRegistry::Instance().UnregisterObjectHandler(this);
 }
 

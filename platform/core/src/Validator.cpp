@@ -6,7 +6,7 @@ namespace zel::core {
 
 Validator::~Validator()
 {
-    if (m_unregisterOnDelete)
+    if (GetUnregisterOnDelete())
         ValidatorRegistry::Instance().UnregisterValidator(this);
 }
 

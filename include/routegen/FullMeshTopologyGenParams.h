@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+
+#include "frame/Export.h"
+#include "frame/MetaClassPattern.h"
+#include "routegen/TopologyGenParams.h"
+
+namespace zel::kelvane {
+
+/// A full mesh of simulated routers for each emulated router, joined to it or
+/// with it as a member.
+class KELVANE_EXPORT CFullMeshTopologyGenParams : public CTopologyGenParams {
+    KELVANE_DECLARE_META_CLASS(CFullMeshTopologyGenParams)
+
+    enum EnumEmulatedRouterPos : uint8_t { ATTACHED_TO_MESH = 0, MEMBER_OF_MESH = 1 };
+
+    uint16_t GetNumRouters() const { return GetU16(0x0602E001); }
+    void SetNumRouters(uint16_t v) { Set(0x0602E001, v); }
+    uint8_t GetEmulatedRouterPos() const { return GetU8(0x0602E002); }
+    void SetEmulatedRouterPos(uint8_t v) { Set(0x0602E002, v); }
+
+    /// The simulated routers that the builder creates for one emulated router.
+    uint32_t GetSimulatedRoutersPerEmulatedRouter() const;
+    uint32_t GetTotalSimulatedRouters() const override;
+    uint32_t GetMaxSimulatedRoutersPerPort() const override;
+
+protected:
+    CFullMeshTopologyGenParams() = default;
+    ~CFullMeshTopologyGenParams() override = default;
+};
+
+} // namespace zel::kelvane

@@ -1,0 +1,57 @@
+#include "model/RouterConfig.h"
+
+#include "core/Router.h"
+#include "frame/BfdInstanceManager.h"
+#include "frame/MetaClassBuilder.h"
+
+namespace zel::kelvane {
+namespace {
+
+constexpr framework::EnumNameValuePair s_protoState[] = {{"PROTOCOL_UP", 1, nullptr}, {"PROTOCOL_DOWN", 2, nullptr}};
+constexpr EnumRow s_enums[] = {{.name = "EnumProtoState", .members = s_protoState}};
+constexpr PropRow s_props[] = {
+    {.index = 1, .name = "IfChange", .type = PT::U16, .def = "1", .displayName = "Interface Change Type", .isInternal = true},
+};
+constexpr ClassDef s_def{
+    .cls = {.id = 0x06002000, .name = "RouterConfig", .baseClass = "core.ProtocolConfig", .canCreate = false},
+    .enums = s_enums,
+    .props = s_props,
+};
+
+} // namespace
+
+KELVANE_DEFINE_ABSTRACT_META_CLASS(CRouterConfig, core::CProtocolConfig, s_def)
+
+std::string CRouterConfig::GetFecInfo(uint32_t)
+{
+    return "Invalid FEC";
+}
+
+void CRouterConfig::ForceUnbind(core::CNetworkEndpoint*) {}
+
+bool CRouterConfig::GetAdvertiseRouterFromEndpoint(core::CNetworkEndpoint*, std::vector<common::CIpAddress>&)
+{
+    return false;
+}
+
+void CRouterConfig::SetEnableBfd(bool) {}
+
+bool CRouterConfig::GetEnableBfd() const
+{
+    return false;
+}
+
+void CRouterConfig::OnRouterPortRelationAdded(framework::CScriptable&, framework::CScriptable&, framework::RelationType,
+                                              bool)
+{
+}
+
+bool CRouterConfig::CreateBfdRouterConfig()
+{
+    CBfdInstanceManager& manager = CBfdInstanceManager::Instance();
+    auto* pRouter = dynamic_cast<core::CRouter*>(GetParent());
+    ZEL_ASSERT(pRouter, "Router Not found");
+    return manager.CreateBfdRouterConfigInstance(pRouter);
+}
+
+} // namespace zel::kelvane

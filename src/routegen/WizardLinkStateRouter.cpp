@@ -1,0 +1,119 @@
+#include "routegen/WizardLinkStateRouter.h"
+
+#include "routegen/WizardLinkStateRouterBcIfc.h"
+#include "routegen/WizardLinkStateRouterPtpIfc.h"
+#include "routegen/WizardLinkStateTopology.h"
+
+namespace zel::kelvane {
+
+CWizardLinkStateRouter::~CWizardLinkStateRouter()
+{
+    ClearIfcs();
+}
+
+std::string CWizardLinkStateRouter::GetNodeIdString() const
+{
+    return "rtr" + std::to_string(m_nodeId);
+}
+
+CWizardLinkStateRouterPtpIfc* CWizardLinkStateRouter::CreateNewPtpIfc()
+{
+    auto* ifc = new CWizardLinkStateRouterPtpIfc(this);
+    ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
+    m_ptpIfcs.push_back(ifc);
+    return ifc;
+}
+
+CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateNewBcIfc()
+{
+    auto* ifc = new CWizardLinkStateRouterBcIfc(this);
+    ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
+    m_bcIfcs.push_back(ifc);
+    return ifc;
+}
+
+void CWizardLinkStateRouter::CheckAff(CWizardLinkStateRouter* peer)
+{
+    if (m_rootNodeIndex >= 0 && peer->m_rootNodeIndex < 0)
+        peer->m_rootNodeIndex = m_rootNodeIndex;
+    if (m_affRouter && !peer->m_affRouter)
+        peer->m_affRouter = m_affRouter;
+    else if (!m_affRouter && peer->m_affRouter)
+        m_affRouter = peer->m_affRouter;
+}
+
+CWizardLinkStateRouterPtpIfc* CWizardLinkStateRouter::CreatePtpLink(CWizardLinkStateTopology* topology,
+                                                                    CWizardLinkStateRouter* peer)
+{
+    CheckAff(peer);
+    CWizardLinkStateRouterPtpIfc* a = CreateNewPtpIfc();
+    CWizardLinkStateRouterPtpIfc* b = peer->CreateNewPtpIfc();
+    if (topology->m_ipFamilies & CWizardLinkStateTopology::IPV4_FAMILY) {
+        const common::CIpAddress network = topology->GetNextNetwork();
+        a->m_ipv4Addr = network + 1u;
+        b->m_ipv4Addr = network + 2u;
+        a->m_ipv4PrefixLength = b->m_ipv4PrefixLength = topology->m_ipv4PtpPrefixLength;
+    }
+    if (topology->m_ipFamilies & CWizardLinkStateTopology::IPV6_FAMILY) {
+        const common::CIpv6Address network = topology->GetNextIpv6Network();
+        a->m_ipv6Addr = network + uint64_t{1};
+        b->m_ipv6Addr = network + uint64_t{2};
+        a->m_ipv6PrefixLength = b->m_ipv6PrefixLength = topology->m_ipv6PtpPrefixLength;
+    }
+    a->SetPeerIfc(b);
+    b->SetPeerIfc(a);
+    return a;
+}
+
+CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateBcLink(CWizardLinkStateTopology* topology,
+                                                                  CWizardLinkStateRouter* peer,
+                                                                  CWizardLinkStateRouterBcIfc* hub)
+{
+    CheckAff(peer);
+    const bool ipv4 = topology->m_ipFamilies & CWizardLinkStateTopology::IPV4_FAMILY;
+    const bool ipv6 = topology->m_ipFamilies & CWizardLinkStateTopology::IPV6_FAMILY;
+    if (!hub) {
+        hub = CreateNewBcIfc();
+        if (ipv4)
+            hub->m_ipv4PrefixLength = topology->m_ipv4BcPrefixLength;
+        if (ipv6)
+            hub->m_ipv6PrefixLength = topology->m_ipv6BcPrefixLength;
+    }
+    CWizardLinkStateRouterBcIfc* member = peer->CreateNewBcIfc();
+    if (ipv4) {
+        if (hub->GetNumPeers() > 0) {
+            member->m_ipv4Addr = topology->NextIpv4MemberAddr(*hub);
+        } else {
+            const common::CIpAddress network = topology->GetNextBcNetwork();
+            hub->m_ipv4Addr = network + 1u;
+            member->m_ipv4Addr = network + 2u;
+        }
+        member->m_ipv4PrefixLength = topology->m_ipv4BcPrefixLength;
+    }
+    if (ipv6) {
+        if (hub->GetNumPeers() > 0) {
+            member->m_ipv6Addr = topology->NextIpv6MemberAddr(*hub);
+        } else {
+            const common::CIpv6Address network = topology->GetNextIpv6BcNetwork();
+            hub->m_ipv6Addr = network + uint64_t{1};
+            member->m_ipv6Addr = network + uint64_t{2};
+        }
+        member->m_ipv6PrefixLength = topology->m_ipv6BcPrefixLength;
+    }
+    member->SetBc(false);
+    hub->AddPeerIfc(member);
+    member->AddPeerIfc(hub);
+    return hub;
+}
+
+void CWizardLinkStateRouter::ClearIfcs()
+{
+    for (CWizardLinkStateRouterIfc* ifc : m_ptpIfcs)
+        delete static_cast<CWizardLinkStateRouterPtpIfc*>(ifc);
+    for (CWizardLinkStateRouterIfc* ifc : m_bcIfcs)
+        delete static_cast<CWizardLinkStateRouterBcIfc*>(ifc);
+    m_ptpIfcs.clear();
+    m_bcIfcs.clear();
+}
+
+} // namespace zel::kelvane

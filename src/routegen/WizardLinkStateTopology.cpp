@@ -1,0 +1,390 @@
+#include "routegen/WizardLinkStateTopology.h"
+
+#include <algorithm>
+#include <bit>
+#include <fstream>
+#include <set>
+#include <unordered_set>
+
+#include "frame/FileLogger.h"
+#include "framework/Exceptions.h"
+#include "framework/TaskManager.h"
+#include "routegen/WizardLinkStateRouter.h"
+#include "routegen/WizardLinkStateRouterBcIfc.h"
+#include "routegen/WizardLinkStateRouterPtpIfc.h"
+
+#if __has_include("routegen/RouteGenParams.h")
+#include "routegen/RouteGenParams.h"
+#define KELVANE_HAS_ROUTE_GEN_PARAMS 1
+#endif
+
+namespace zel::kelvane {
+namespace {
+
+CFileLogger s_log("vorsand.kelvane");
+
+using common::CIpAddress;
+using common::CIpv6Address;
+
+/// One network of a prefix length further on; lengths 0 and 32 step by one address.
+CIpAddress NextIpv4Network(const CIpAddress& address, uint8_t prefixLength)
+{
+    return address + (1u << ((32u - prefixLength) % 32u));
+}
+CIpAddress PreviousIpv4Network(const CIpAddress& address, uint8_t prefixLength)
+{
+    return address - (1u << ((32u - prefixLength) % 32u));
+}
+CIpv6Address NextIpv6Network(const CIpv6Address& address, uint8_t prefixLength)
+{
+    return address.GetNextIp(prefixLength, 1, 1);
+}
+
+/// The address after the highest that the hub or a member holds. When it
+/// begins a new network of the broadcast length, the network must be free:
+/// one below the running network may belong to a later link, so the member
+/// moves on to the running network. Either way the running network moves past
+/// the member's network, and later links do not reuse its addresses.
+template <class Addr, class MemberAddr, class NextNetwork>
+Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, Addr& running, uint8_t bcLength,
+                    NextNetwork next)
+{
+    Addr highest = addrOf(hub);
+    for (const CWizardLinkStateRouterBcIfc* member : hub.m_peerIfcs)
+        highest = std::max(highest, addrOf(*member));
+    Addr candidate = highest + 1u;
+    if (candidate.GetNetwork(bcLength) != candidate)
+        return candidate;
+    if (candidate < running)
+        candidate = running;
+    running = std::max(running, next(candidate.GetNetwork(bcLength), bcLength));
+    return candidate;
+}
+
+} // namespace
+
+CWizardLinkStateTopology::CWizardLinkStateTopology()
+{
+    ResetAutoIp();
+}
+
+CWizardLinkStateTopology::~CWizardLinkStateTopology()
+{
+    DeleteRouters();
+}
+
+void CWizardLinkStateTopology::DeleteRouters()
+{
+    for (CWizardLinkStateRouter* router : m_routers)
+        delete router;
+    m_routers.clear();
+    m_emulatedRouters.clear();
+}
+
+CWizardLinkStateRouter* CWizardLinkStateTopology::CreateRouter(core::CRouter* router)
+{
+    auto* node = new CWizardLinkStateRouter(router);
+    node->m_nodeId = static_cast<uint32_t>(m_routers.size());
+    m_routers.push_back(node);
+    if (router)
+        m_emulatedRouters.push_back(node);
+    return node;
+}
+
+void CWizardLinkStateTopology::AssignRouterIds(CIpAddress start, CIpAddress step)
+{
+    std::set<uint32_t> taken;
+    for (const CWizardLinkStateRouter* node : m_emulatedRouters)
+        if (node->m_routerId.ToU32() != 0)
+            taken.insert(node->m_routerId.ToU32());
+    uint32_t cur = start.ToU32();
+    const uint32_t inc = step.ToU32() != 0 ? step.ToU32() : 1;
+    // cur runs through a cycle of 2^32 / (the largest power of two dividing
+    // inc) values; once all of them were tried, every further id repeats one.
+    const uint64_t cycle = (uint64_t{1} << 32) >> std::countr_zero(inc);
+    uint64_t tried = 0;
+    auto advance = [&](const CWizardLinkStateRouter& node) {
+        cur += inc;
+        if (++tried < cycle)
+            return;
+        KELVANE_LOG(s_log, framework::LOG_ERROR, "No router id left for " << node.GetNodeIdString());
+        throw framework::CZelRunTimeError("No router id left for " + node.GetNodeIdString() + ": the ids from " +
+                                          start.ToString() + " by " + CIpAddress(inc).ToString() +
+                                          " are all taken");
+    };
+
+    framework::CTaskManager::Instance().CtmYield(0);
+    framework::CTaskManager::CtmYielder yielder(10);
+    for (CWizardLinkStateRouter* node : m_routers) {
+        if (node->m_routerId.ToU32() != 0)
+            continue;
+        while (cur == 0 || taken.contains(cur))
+            advance(*node);
+        node->m_routerId = CIpAddress(cur);
+        advance(*node);
+        yielder.CtmYield();
+    }
+}
+
+void CWizardLinkStateTopology::GetEdgeRouters(RouterList& out, bool append) const
+{
+    if (!append)
+        out.clear();
+    for (CWizardLinkStateRouter* node : m_routers)
+        if (node->m_edge)
+            out.push_back(node);
+}
+
+void CWizardLinkStateTopology::GetEmulatedRouters(RouterList& out, bool append) const
+{
+    if (!append)
+        out.clear();
+    out.insert(out.end(), m_emulatedRouters.begin(), m_emulatedRouters.end());
+}
+
+void CWizardLinkStateTopology::GetSimulatedRouters(RouterList& out, bool append) const
+{
+    if (!append)
+        out.clear();
+    for (CWizardLinkStateRouter* node : m_routers)
+        if (!node->m_emulated)
+            out.push_back(node);
+}
+
+#ifdef KELVANE_HAS_ROUTE_GEN_PARAMS
+void CWizardLinkStateTopology::GetAdvertisingRouterIds(RouterList& out, CRouteGenParams* params) const
+{
+    // EnumRouterLocationType: NONE 0, ALL 1, EDGE 2.
+    if (params->GetEmulatedRouters() == 1)
+        GetEmulatedRouters(out, true);
+    if (params->GetSimulatedRouters() == 1)
+        GetSimulatedRouters(out, true);
+    else if (params->GetSimulatedRouters() == 2)
+        GetEdgeRouters(out, true);
+}
+#endif
+
+void CWizardLinkStateTopology::MarkEdgeRouters(unsigned ifLimit)
+{
+    for (CWizardLinkStateRouter* node : m_routers)
+        node->m_edge = node->GetPtpInterfaceCount() + node->GetBcInterfaceCount() <= ifLimit;
+}
+
+void CWizardLinkStateTopology::Clear()
+{
+    m_numRootNodes = 0;
+    DeleteRouters();
+    ResetAutoIp();
+}
+
+void CWizardLinkStateTopology::ResetAutoIp()
+{
+    m_nextIpv4Network = GetNetwork(m_ipv4Base, m_ipv4PtpPrefixLength);
+    m_nextIpv6Network = m_ipv6Base & GetIpv6Netmask(m_ipv6PtpPrefixLength);
+}
+
+CIpAddress CWizardLinkStateTopology::GetNextNetwork()
+{
+    const CIpAddress network = m_nextIpv4Network;
+    m_nextIpv4Network = NextIpv4Network(network, m_ipv4PtpPrefixLength);
+    return network;
+}
+
+CIpAddress CWizardLinkStateTopology::GetNextBcNetwork()
+{
+    const CIpAddress network = m_nextIpv4Network;
+    m_nextIpv4Network = NextIpv4Network(network, m_ipv4BcPrefixLength);
+    return network;
+}
+
+CIpv6Address CWizardLinkStateTopology::GetNextIpv6Network()
+{
+    const CIpv6Address network = m_nextIpv6Network;
+    m_nextIpv6Network = NextIpv6Network(network, m_ipv6PtpPrefixLength);
+    return network;
+}
+
+CIpv6Address CWizardLinkStateTopology::GetNextIpv6BcNetwork()
+{
+    const CIpv6Address network = m_nextIpv6Network;
+    m_nextIpv6Network = NextIpv6Network(network, m_ipv6BcPrefixLength);
+    return network;
+}
+
+CIpAddress CWizardLinkStateTopology::NextIpv4MemberAddr(const CWizardLinkStateRouterBcIfc& hub)
+{
+    return NextMemberAddr(hub, [](const CWizardLinkStateRouterIfc& ifc) { return ifc.m_ipv4Addr; },
+                          m_nextIpv4Network, m_ipv4BcPrefixLength, &NextIpv4Network);
+}
+
+CIpv6Address CWizardLinkStateTopology::NextIpv6MemberAddr(const CWizardLinkStateRouterBcIfc& hub)
+{
+    return NextMemberAddr(hub, [](const CWizardLinkStateRouterIfc& ifc) { return ifc.m_ipv6Addr; },
+                          m_nextIpv6Network, m_ipv6BcPrefixLength, &NextIpv6Network);
+}
+
+bool CWizardLinkStateTopology::GetIfIpv4AddrRange(CIpAddress& first, CIpAddress& last) const
+{
+    const CIpAddress base = GetNetwork(m_ipv4Base, m_ipv4PtpPrefixLength);
+    if (m_nextIpv4Network <= base)
+        return false;
+    first = base;
+    last = PreviousIpv4Network(m_nextIpv4Network, m_ipv4PtpPrefixLength);
+    last.SetHost(CIpAddress(0xFFFFFFFFu), m_ipv4PtpPrefixLength);
+    return true;
+}
+
+bool CWizardLinkStateTopology::GetIfIpv6AddrRange(CIpv6Address& first, CIpv6Address& last) const
+{
+    const CIpv6Address base = m_ipv6Base & GetIpv6Netmask(m_ipv6PtpPrefixLength);
+    if (m_nextIpv6Network <= base)
+        return false;
+    first = base;
+    last = m_nextIpv6Network.Subtract(m_ipv6PtpPrefixLength, 1, 1);
+    last.SetHost(CIpv6Address(~uint64_t{0}, ~uint64_t{0}), m_ipv6PtpPrefixLength);
+    return true;
+}
+
+uint8_t CWizardLinkStateTopology::GetTransitPrefixLength(const CWizardLinkStateRouterBcIfc* hub) const
+{
+    // The network holds its own address, the hub, the peers and the broadcast address.
+    const uint64_t routers = uint64_t{hub->GetNumPeers()} + 1;
+    int len = std::min<int>(m_ipv4PtpPrefixLength, 32);
+    auto size = [&len] { return uint64_t{1} << (32 - len); };
+    while (len > 0 && size() <= routers)
+        --len;
+    if (len > 0 && size() == routers + 1)
+        --len;
+    return static_cast<uint8_t>(len);
+}
+
+std::string CWizardLinkStateTopology::IfcToString(const CWizardLinkStateRouterIfc* ifc) const
+{
+    std::string text;
+    if (m_ipFamilies & IPV4_FAMILY)
+        text = ifc->m_ipv4Addr.ToString();
+    if (m_ipFamilies & IPV6_FAMILY)
+        text += (text.empty() ? "" : " and ") + ifc->m_ipv6Addr.ToString();
+    if (!(m_ipFamilies & (IPV4_FAMILY | IPV6_FAMILY)))
+        text = std::to_string(ifc->m_ifNumber);
+    return text;
+}
+
+namespace {
+
+/// A node pair in either order.
+uint64_t PairKey(const CWizardLinkStateRouter& a, const CWizardLinkStateRouter& b)
+{
+    const uint32_t low = std::min(a.m_nodeId, b.m_nodeId);
+    const uint32_t high = std::max(a.m_nodeId, b.m_nodeId);
+    return (uint64_t{low} << 32) | high;
+}
+
+} // namespace
+
+void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabels) const
+{
+    std::ofstream out(fileName, std::ios::out | std::ios::trunc);
+    if (!out)
+        throw framework::CZelRunTimeError("Cannot open the topology file " + fileName);
+    out << "digraph topology {\n"
+        << "  size=\"600,600\"\n"
+        << "  node [color=lightblue2, style=filled]\n"
+        << "  edge [color=grey, arrowhead=none]\n"
+        << "  dut [shape=box label=DUT color=gray];\n";
+
+    framework::CTaskManager::Instance().CtmYield(0);
+    framework::CTaskManager::CtmYielder yielder(10);
+    for (const CWizardLinkStateRouter* node : m_routers) {
+        out << "  " << node->GetNodeIdString() << " [label=\"Router\\n" << node->m_routerId.ToString() << "\""
+            << (node->m_emulated ? " color=limegreen" : "") << "];\n";
+        yielder.CtmYield();
+    }
+    for (const CWizardLinkStateRouter* node : m_emulatedRouters) {
+        out << "  dut -> " << node->GetNodeIdString() << ";\n";
+        yielder.CtmYield();
+    }
+
+    std::unordered_set<uint64_t> joined;
+    uint32_t transitCount = 0;
+    for (const CWizardLinkStateRouter* node : m_routers) {
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
+            const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
+            const CWizardLinkStateRouterPtpIfc* b = a->GetPeerIfc();
+            if (b && joined.insert(PairKey(*node, *b->GetParent())).second) {
+                out << "  " << node->GetNodeIdString() << " -> " << b->GetParent()->GetNodeIdString();
+                if (withLabels)
+                    out << " [taillabel=\"" << IfcToString(a) << "\" headlabel=\"" << IfcToString(b) << "\"]";
+                out << ";\n";
+            }
+            yielder.CtmYield();
+        }
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_bcIfcs) {
+            const auto* hub = static_cast<const CWizardLinkStateRouterBcIfc*>(ifc);
+            const std::string name = "transNet" + std::to_string(transitCount);
+            bool drawn = false;
+            for (const CWizardLinkStateRouterBcIfc* member : hub->m_peerIfcs) {
+                const CWizardLinkStateRouter& peer = *member->GetParent();
+                if (!joined.insert(PairKey(*node, peer)).second)
+                    continue;
+                if (!drawn) {
+                    drawn = true;
+                    ++transitCount;
+                    out << "  " << name << " [label=\"Transit Network\\n";
+                    if (m_ipFamilies & IPV4_FAMILY)
+                        out << GetNetwork(hub->m_ipv4Addr, m_ipv4PtpPrefixLength).ToString();
+                    if (m_ipFamilies & IPV6_FAMILY)
+                        out << (m_ipFamilies & IPV4_FAMILY ? " and " : "")
+                            << (hub->m_ipv6Addr & GetIpv6Netmask(m_ipv6PtpPrefixLength)).ToString();
+                    if (!(m_ipFamilies & (IPV4_FAMILY | IPV6_FAMILY)))
+                        out << transitCount - 1;
+                    out << "\" color=whitesmoke]\n";
+                    out << "  " << node->GetNodeIdString() << " -> " << name;
+                    if (withLabels)
+                        out << " [taillabel=\"" << IfcToString(hub) << "\"]";
+                    out << ";\n";
+                }
+                out << "  " << name << " -> " << peer.GetNodeIdString();
+                if (withLabels)
+                    out << " [headlabel=\"" << IfcToString(member) << "\"]";
+                out << ";\n";
+            }
+            yielder.CtmYield();
+        }
+    }
+    out << "}\n";
+    out.close();
+    if (!out)
+        throw framework::CZelRunTimeError("Cannot write the topology file " + fileName);
+}
+
+CIpAddress CWizardLinkStateTopology::IncrAddr(CIpAddress& address)
+{
+    address += 1u;
+    return address;
+}
+
+CIpv6Address CWizardLinkStateTopology::IncrIpv6Addr(CIpv6Address& address)
+{
+    address += uint64_t{1};
+    return address;
+}
+
+CIpAddress CWizardLinkStateTopology::GetNetmask(uint8_t prefixLength)
+{
+    if (prefixLength == 32)
+        return CIpAddress(0xFFFFFFFFu);
+    return CIpAddress(~(0xFFFFFFFFu >> (prefixLength % 32u)));
+}
+
+CIpv6Address CWizardLinkStateTopology::GetIpv6Netmask(uint8_t prefixLength)
+{
+    return CIpv6Address::MaskFromPrefixLength(prefixLength);
+}
+
+CIpAddress CWizardLinkStateTopology::GetNetwork(const CIpAddress& address, uint8_t prefixLength)
+{
+    return address & GetNetmask(prefixLength);
+}
+
+} // namespace zel::kelvane

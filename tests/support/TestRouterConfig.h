@@ -1,0 +1,57 @@
+#pragma once
+
+// A router configuration for plug-in tests: it keeps the state lists it is
+// given, answers GetRouterState from the last one, and takes its daemon index
+// and protocol name from the test.
+//
+//   auto* rc = fx.AddProtocolConfig<zel::test::CTestRouterConfig>(fx.Router(0));
+//   rc->SetDaemonIndexForTest(0); rc->SetProtocolNameForTest("Bgp");
+
+#include <string>
+#include <vector>
+
+#include "framework/PlatformMeta.h"
+#include "model/RouterConfig.h"
+
+namespace zel::test {
+
+class CTestRouterConfig : public kelvane::CRouterConfig {
+public:
+    static constexpr framework::ClassId CLASS_ID = 0x0FF02000;
+
+    static const framework::CMetaClass& GetMetaClassStatic()
+    {
+        static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+            CLASS_ID, "TestRouterConfig", &kelvane::CRouterConfig::GetMetaClassStatic(),
+            &framework::CreatePlatformObject<CTestRouterConfig>, &framework::DestroyPlatformObject, {});
+        return meta;
+    }
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+    uint8_t GetRouterState() const override { return m_state; }
+    void UpdateRouterState(std::vector<uint16_t> states) override
+    {
+        m_updates.push_back(states);
+        if (!states.empty())
+            m_state = static_cast<uint8_t>(states.front());
+    }
+    uint32_t GetDaemonIndex() const override { return m_daemonIndex; }
+    const char* GetProtocolName() const override { return m_protocolName.c_str(); }
+
+    void SetRouterStateForTest(uint8_t state) { m_state = state; }
+    void SetDaemonIndexForTest(uint32_t index) { m_daemonIndex = index; }
+    void SetProtocolNameForTest(const std::string& name) { m_protocolName = name; }
+    const std::vector<std::vector<uint16_t>>& GetUpdatesForTest() const { return m_updates; }
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CTestRouterConfig() = default;
+
+private:
+    uint8_t m_state = PROTOCOL_DOWN;
+    uint32_t m_daemonIndex = 0;
+    std::string m_protocolName = "Bgp";
+    std::vector<std::vector<uint16_t>> m_updates;
+};
+
+} // namespace zel::test
