@@ -156,7 +156,7 @@ void CRoutingCommonObjHandler::OnValidateProject(core::ValidationContext& contex
                    (resolverName == "Rsvp" && !mplsIf->GetObject(CScriptable::CLASS_ID, RESOLVED_BY))) {
             mplsIf->MarkDelete(true, true);
             KELVANE_LOG(s_log, framework::LOG_WARN,
-                        ResourceFormatter(RES_NO_VALID_RESOLVER) << mplsIf->GetName() << resolverName << mplsIf->GetName());
+                        (ResourceFormatter(RES_NO_VALID_RESOLVER) << mplsIf->GetName() << resolverName << mplsIf->GetName()));
         }
 
         if (resolverName == STATIC_LABEL_RESOLVER_NAME)
@@ -283,7 +283,7 @@ void CRoutingCommonObjHandler::MplsIfDoCloneCopyOtherRelations(
     }
     clone.MarkDelete(true, true);
     KELVANE_LOG(s_log, framework::LOG_ERROR,
-                ResourceFormatter(RES_CLONE_NEEDS_PROTOCOL) << name << mplsRouter->GetName() << protocol);
+                (ResourceFormatter(RES_CLONE_NEEDS_PROTOCOL) << name << mplsRouter->GetName() << protocol));
 }
 
 } // namespace zel::kelvane

@@ -78,7 +78,7 @@ bool CheckDaemonDone(Daemon_t daemon, EventSchedulerDaemonState_t daemonState, c
 {
     if (daemonState == EventSchedulerDaemonState_t::IN_PROGRESS) {
         KELVANE_LOG(s_userLog, framework::LOG_INFO,
-                    framework::ResourceFormatter(RES_ROUTING_EVENT_IN_PROGRESS) << port.GetName());
+                    (framework::ResourceFormatter(RES_ROUTING_EVENT_IN_PROGRESS) << port.GetName()));
         return false;
     }
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
