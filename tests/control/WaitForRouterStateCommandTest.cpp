@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandGuard.h"
+#include "ControlTestSupport.h"
 #include "ProjectFixture.h"
 #include "TestRouterConfig.h"
 #include "framework/EventMessage.h"
@@ -17,15 +17,6 @@ using zel::test::CTestRouterConfig;
 namespace {
 
 constexpr const char* CATEGORY = "vorsand.kel.core";
-
-std::vector<std::string> FlapEvents()
-{
-    std::vector<std::string> texts;
-    for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessagesForTest())
-        if (m.type == "WaitForRoutingEventsCommand.RoutingFlapEvent")
-            texts.push_back(m.text);
-    return texts;
-}
 
 /// Two ports with a router each; a router configuration under each router,
 /// one under the first port and one under a third router of the second port.
