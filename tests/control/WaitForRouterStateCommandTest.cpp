@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ControlTestSupport.h"
+#include "WaitTestSupport.h"
 #include "ProjectFixture.h"
 #include "TestRouterConfig.h"
 #include "framework/EventMessage.h"

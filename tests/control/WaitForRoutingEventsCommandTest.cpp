@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "ControlTestSupport.h"
+#include "WaitTestSupport.h"
 #include "ProjectFixture.h"
 #include "frame/init.h"
 #include "framework/EventMessage.h"
