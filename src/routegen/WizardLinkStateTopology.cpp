@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "frame/FileLogger.h"
+#include "frame/PrefixArithmetic.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
 #include "routegen/WizardLinkStateRouter.h"
@@ -23,14 +24,10 @@ CFileLogger s_log("vorsand.kelvane");
 using common::CIpAddress;
 using common::CIpv6Address;
 
-/// One network of a prefix length further on; lengths 0 and 32 step by one address.
+/// One network of a prefix length further on.
 CIpAddress NextIpv4Network(const CIpAddress& address, uint8_t prefixLength)
 {
-    return address + (1u << ((32u - prefixLength) % 32u));
-}
-CIpAddress PreviousIpv4Network(const CIpAddress& address, uint8_t prefixLength)
-{
-    return address - (1u << ((32u - prefixLength) % 32u));
+    return GetNextIp(address, prefixLength, 1, 1);
 }
 CIpv6Address NextIpv6Network(const CIpv6Address& address, uint8_t prefixLength)
 {
@@ -224,7 +221,7 @@ bool CWizardLinkStateTopology::GetIfIpv4AddrRange(CIpAddress& first, CIpAddress&
     if (m_nextIpv4Network <= base)
         return false;
     first = base;
-    last = PreviousIpv4Network(m_nextIpv4Network, m_ipv4PtpPrefixLength);
+    last = Subtract(m_nextIpv4Network, m_ipv4PtpPrefixLength, 1, 1);
     last.SetHost(CIpAddress(0xFFFFFFFFu), m_ipv4PtpPrefixLength);
     return true;
 }
