@@ -1,0 +1,125 @@
+#pragma once
+
+// The asynchronous results handler: subscribes ports to their daemons' state
+// and statistics notifications and carries those notifications to the
+// router configurations and to the result delegates of the protocol plug-ins.
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "core/RpcManager.h"
+#include "frame/Export.h"
+#include "framework/Delegate.h"
+#include "framework/FastDelegate.h"
+#include "framework/Scriptable.h"
+#include "ilmsg/ResultRecords.h"
+#include "ilmsg/StatsNotifications.h"
+#include "molbus/Message.h"
+
+namespace zel::core {
+class CPort;
+class CPhysicalPortGroup;
+} // namespace zel::core
+
+namespace zel::kelvane {
+
+class KELVANE_EXPORT CProtocolAsyncResultsHandler {
+public:
+    /// Called with the decoded statistics of one notification, an object
+    /// creator and the current tick time in seconds.
+    using ResultDelegate = framework::Delegate<
+        fastdelegate::FastDelegate3<ProtocolResultVecStruct&, framework::CScriptableCreator&, double>>;
+    /// The RPC manager's notification callback type.
+    using NotificationDelegate = core::RpcMessageDelegate;
+
+    /// Daemon interfaces by index: 0 ngc_1, 1 STP_1, 2 ngs_1, 3 PIM_1, 4 BFD_1.
+    static constexpr unsigned DAEMON_COUNT = 5;
+
+    static CProtocolAsyncResultsHandler& Instance();
+    virtual ~CProtocolAsyncResultsHandler();
+
+    /// The state protocol flag of the port's group; 0 when it has none.
+    unsigned GetResultProtocolFlag(core::CPort* port);
+
+    /// Adds (enable) or removes the bits of flag in the statistics flag of the
+    /// port's group and subscribes the group, through this port, to the
+    /// daemon's statistics when the group flag changes. A subscription the
+    /// group already holds with that daemon is cancelled first.
+    void RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port, bool enable);
+
+    /// Records the daemon in the port's daemon list and adds or removes the
+    /// bits of flag in the state flag of the port's group; sends nothing.
+    void SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port, bool enable);
+
+    /// Sends the state subscriptions that SetRegisterStateResult made due for
+    /// the port's group, to every daemon of the port's list.
+    void RegisterStateResult(core::CPort* port);
+
+    /// Cancels the group's state and statistics subscriptions, each through
+    /// the port that made it, unless another online port shares the group, and
+    /// zeroes the flags of the group and of its ports. Always true; failures
+    /// are exceptions.
+    bool UnregisterForResultNotification(const core::CPort* port);
+
+    /// Stores the delegate of a results flag; the first registration of a flag is kept.
+    void RegisterAsyncResultHandler(int flag, ResultDelegate resultDelegate);
+
+    /// The state notification callback; userContext is the port.
+    void CollectProtocolState(unsigned short code, molbus::Message* msg, void* userContext);
+    /// Hands each entry's states to the router configuration of its handle,
+    /// when that configuration belongs to the port.
+    void ParseState(const std::vector<kelvane_1_bll::RoutingResult_t>& entries, const core::CPort& port);
+
+    /// The statistics notification callback; userContext is the port.
+    void CollectProtocolResult(unsigned short code, molbus::Message* msg, void* userContext);
+    /// Calls the result delegate of each protocol with results in the bundle,
+    /// at most once per flag and section.
+    void ParseResult(const ProtocolResultVecStruct& results, const core::CPort& port);
+
+    /// The live registration ids of a group's subscriptions, by daemon index (for tests and tools).
+    std::map<unsigned, int> GetStateRegistrationIds(const core::CPort* port) const;
+    std::map<unsigned, int> GetStatsRegistrationIds(const core::CPort* port) const;
+
+    /// Forgets every subscription, flag and delegate without cancelling anything.
+    void ResetForTest();
+
+private:
+    /// One live subscription: the port whose messenger registered and its id.
+    struct Registration {
+        const core::CPort* port = nullptr;
+        int id = 0;
+    };
+    using DaemonRegistrations = std::map<unsigned, Registration>;
+    using GroupKey = const core::CPhysicalPortGroup*;
+
+    CProtocolAsyncResultsHandler();
+
+    /// Cancels the group's subscription with the daemon, if any, and registers
+    /// again through the port.
+    void Subscribe(bool state, GroupKey group, unsigned daemonIndex, const core::CPort& port, unsigned protocolList);
+    void Cancel(bool state, unsigned daemonIndex, const Registration& registration);
+    static std::map<unsigned, int> IdsOf(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group);
+    bool OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,
+                          const std::map<const core::CPort*, unsigned>& portFlags, unsigned flag) const;
+
+    std::map<int, ResultDelegate> m_resultDelegateMap;
+    /// Ports that have passed RegisterStateResult.
+    std::set<const core::CPort*> m_stateRegisteredPorts;
+    std::array<NotificationDelegate, DAEMON_COUNT> m_stateNotifyDelegates;
+    std::array<NotificationDelegate, DAEMON_COUNT> m_statsNotifyDelegates;
+    std::map<GroupKey, unsigned> m_portGroupStateResultProtocolFlagMap;
+    std::map<GroupKey, unsigned> m_portGroupStatsResultProtocolFlagMap;
+    /// The group flag as last computed for a port, one map per kind.
+    std::map<const core::CPort*, unsigned> m_portStateResultProtocolFlagMap;
+    std::map<const core::CPort*, unsigned> m_portStatsResultProtocolFlagMap;
+    std::map<GroupKey, bool> m_portGroupStateRegistrationPending;
+    std::map<const core::CPort*, std::list<int>> m_portDaemonMap;
+    std::map<GroupKey, DaemonRegistrations> m_stateRegistrations;
+    std::map<GroupKey, DaemonRegistrations> m_statsRegistrations;
+};
+
+} // namespace zel::kelvane

@@ -1,0 +1,239 @@
+#include "control/ProtocolConfigHandler.h"
+
+#include "control/RoutingApplySubContext.h"
+#include "control/StackInterface.h"
+#include "core/ApplyContext.h"
+#include "core/PhysicalPort.h"
+#include "core/PhysicalPortGroup.h"
+#include "core/Port.h"
+#include "core/RpcManager.h"
+#include "frame/FileLogger.h"
+#include "frame/ResourceIds.h"
+#include "framework/Exceptions.h"
+#include "framework/Resource.h"
+#include "framework/TaskManager.h"
+
+namespace zel::kelvane {
+namespace {
+
+using routingtypes_1_bll::ControlType_t;
+using routingtypes_1_bll::ReconfigurationDaemonState_t;
+using routingtypes_1_bll::ReconfigurationState_t;
+using routingtypes_1_bll::StatusCode_t;
+
+CFileLogger s_log("vorsand.routing.kelvane");
+CFileLogger s_userLog("user.kelvane");
+
+constexpr unsigned ALL_PROTOCOL_BITS = 0xFFFFFFFF;
+constexpr uint32_t RECONFIG_POLL_MS = 1000;
+
+struct ProtocolBitsRow {
+    const char* name;
+    unsigned bits;
+};
+
+constexpr ProtocolBitsRow s_protocolBits[] = {
+    {"Bgp", 0x1},     {"Ospfv2", 0x2},   {"Isis", 0x8},       {"Rsvp", 0x10},      {"Ldp", 0x20},  {"Rip", 0x44},
+    {"Ospfv3", 0x80}, {"Pim", 0x100},    {"Stp", 0x10400},    {"Lacp", 0x40000},   {"Bfd", 0x200000},
+};
+
+/// The order in which a query of all stacks asks the daemons.
+constexpr unsigned s_stateQueryOrder[] = {0, 2, 3, 1, 4};
+
+std::string LocationText(const core::CPort& port)
+{
+    return port.GetLocation().ToString();
+}
+
+} // namespace
+
+CProtocolConfigHandler& CProtocolConfigHandler::Instance()
+{
+    static CProtocolConfigHandler instance;
+    return instance;
+}
+
+CProtocolConfigHandler::~CProtocolConfigHandler() = default;
+
+int CProtocolConfigHandler::Init()
+{
+    core::ApplyContext::RegisterSubContexFactory(RoutingApplySubContext::NAME,
+                                                 core::ApplyContext::SubContextFactory(&RoutingApplySubContext::Create));
+    return 0;
+}
+
+unsigned CProtocolConfigHandler::GetProtocolBits(const std::vector<std::string>& names)
+{
+    if (m_protocolBits.empty()) {
+        for (const ProtocolBitsRow& row : s_protocolBits)
+            m_protocolBits.emplace(row.name, row.bits);
+    }
+    unsigned bits = 0;
+    for (const std::string& name : names) {
+        const auto it = m_protocolBits.find(name);
+        if (it != m_protocolBits.end())
+            bits |= it->second;
+    }
+    return bits;
+}
+
+StatusCode_t CProtocolConfigHandler::StartStack(const core::CPort& port, int stackIndex, molbus::Message msg,
+                                                unsigned protocolBits, const std::vector<unsigned>& entityIds)
+{
+    return ControlStack(ControlType_t::START, port, stackIndex, msg, protocolBits, entityIds);
+}
+
+StatusCode_t CProtocolConfigHandler::StopStack(const core::CPort& port, int stackIndex, molbus::Message msg,
+                                               unsigned protocolBits, const std::vector<unsigned>& entityIds)
+{
+    return ControlStack(ControlType_t::STOP, port, stackIndex, msg, protocolBits, entityIds);
+}
+
+StatusCode_t CProtocolConfigHandler::EstablishStack(const core::CPort& port, int stackIndex, molbus::Message msg,
+                                                    unsigned protocolBits, const std::vector<unsigned>& entityIds)
+{
+    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, msg, protocolBits, entityIds);
+}
+
+StatusCode_t CProtocolConfigHandler::AdvertiseStack(const core::CPort& port, int stackIndex, molbus::Message msg,
+                                                    unsigned protocolBits, const std::vector<unsigned>& entityIds)
+{
+    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, msg, protocolBits, entityIds);
+}
+
+StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core::CPort& port, int stackIndex,
+                                                  molbus::Message& msg, unsigned protocolBits,
+                                                  const std::vector<unsigned>& entityIds)
+{
+    StatusCode_t status = StatusCode_t::Failure;
+    routingtypes_1_bll::ControlCommand_t command;
+    command.ControlType = type;
+    command.ProtocolBits = protocolBits;
+    command.EntityIdList.assign(entityIds.begin(), entityIds.end());
+    const StackInterface* stack = FindStackInterface(static_cast<unsigned>(stackIndex));
+    if (!stack)
+        return status;
+    stack->encodeControlStack(msg, command, true);
+    molbus::Message reply;
+    core::CRpcManager::Instance().SendSyncMessage(port, msg, reply, 0);
+    return routingtypes_1_bll::DecodeStatusCode(reply, status);
+}
+
+ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(const core::CPort* port, int stackIndex,
+                                                                       molbus::Message msg)
+{
+    ReconfigurationState_t state;
+    state.daemonState = ReconfigurationDaemonState_t::FINISHED;
+    auto query = [&](unsigned index) {
+        FindStackInterface(index)->encodeGetReconfigurationState(msg, ALL_PROTOCOL_BITS, true);
+        molbus::Message reply;
+        core::CRpcManager::Instance().SendSyncMessage(*port, msg, reply, 0);
+        routingtypes_1_bll::DecodeReconfigurationState(reply, state);
+    };
+    if (stackIndex == ALL_STACKS) {
+        for (unsigned index : s_stateQueryOrder) {
+            query(index);
+            if (state.daemonState != ReconfigurationDaemonState_t::FINISHED)
+                break;
+        }
+        return state;
+    }
+    if (stackIndex >= 0 && static_cast<unsigned>(stackIndex) < STACK_COUNT)
+        query(static_cast<unsigned>(stackIndex));
+    return state;
+}
+
+const core::CPhysicalPortGroup* CProtocolConfigHandler::FindPortGroup(const core::CPort* port) const
+{
+    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port->GetObject(
+        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
+    ZEL_ASSERT(physicalPort, "Invalid physical port while getting results protocol flag.");
+    auto* pg = dynamic_cast<core::CPhysicalPortGroup*>(physicalPort->GetParent());
+    ZEL_ASSERT(pg, "Invalid port group while getting results protocol flag.");
+    return pg;
+}
+
+unsigned CProtocolConfigHandler::GetCcpuEstimatedReconfigTimeout(const core::CPort* port, int stackIndex)
+{
+    const auto git = m_estimatedReconfigTimeouts.find(FindPortGroup(port));
+    if (git == m_estimatedReconfigTimeouts.end())
+        return 0;
+    const auto sit = git->second.find(stackIndex);
+    return sit == git->second.end() ? 0 : sit->second;
+}
+
+void CProtocolConfigHandler::SetEstimatedReconfigTimeout(const core::CPort* port, int stackIndex, unsigned seconds)
+{
+    auto& stacks = m_estimatedReconfigTimeouts[FindPortGroup(port)];
+    const auto [it, inserted] = stacks.emplace(stackIndex, seconds);
+    if (!inserted && seconds > it->second)
+        it->second = seconds;
+}
+
+void CProtocolConfigHandler::ResetCcpuEstimatedReconfigTimeout(const core::CPort* port, int stackIndex)
+{
+    const auto git = m_estimatedReconfigTimeouts.find(FindPortGroup(port));
+    if (git == m_estimatedReconfigTimeouts.end())
+        return;
+    const auto sit = git->second.find(stackIndex);
+    if (sit != git->second.end())
+        sit->second = 0;
+}
+
+bool CProtocolConfigHandler::IsReconfigCompleted(const core::CPort* port, int stackIndex)
+{
+    const unsigned timeout = GetCcpuEstimatedReconfigTimeout(port, stackIndex);
+    unsigned queries = 0;
+    KELVANE_LOG(s_log, framework::LOG_INFO,
+                "IsReconfigFinished " << LocationText(*port) << " timeout (sec) = " << timeout);
+    while (true) {
+        const ReconfigurationState_t state = GetReconfigurationState(port, stackIndex, molbus::Message());
+        if (state.daemonState == ReconfigurationDaemonState_t::FINISHED) {
+            KELVANE_LOG(s_log, framework::LOG_INFO,
+                        "IsReconfigFinished true, No. of queries = " << queries << " port = " << LocationText(*port));
+            ResetCcpuEstimatedReconfigTimeout(port, stackIndex);
+            return true;
+        }
+        framework::CTaskManager::Instance().CtmYield(RECONFIG_POLL_MS, nullptr, false);
+        if (queries++ > timeout)
+            break;
+    }
+    KELVANE_LOG(s_log, framework::LOG_INFO,
+                "IsReconfigFinished returning false after " << timeout << " sec. on port = " << LocationText(*port));
+    return false;
+}
+
+void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackIndex)
+{
+    KELVANE_LOG(s_log, framework::LOG_INFO, "Sending reconfig start on port " << port->GetName());
+    std::vector<int> stacks;
+    if (stackIndex == ALL_STACKS) {
+        for (unsigned i = 0; i < STACK_COUNT; ++i)
+            stacks.push_back(static_cast<int>(i));
+    } else {
+        stacks.push_back(stackIndex);
+    }
+    for (int stack : stacks) {
+        if (!IsReconfigCompleted(port, stack)) {
+            KELVANE_LOG(s_userLog, framework::LOG_FATAL,
+                        (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port->GetName()).ToString());
+            return;
+        }
+        const StackInterface* iface = stack >= 0 ? FindStackInterface(static_cast<unsigned>(stack)) : nullptr;
+        if (!iface)
+            continue;
+        molbus::Message request;
+        iface->encodeReconfigureStack(request, ALL_PROTOCOL_BITS, m_reconfigureCounter, true);
+        molbus::Message reply;
+        core::CRpcManager::Instance().SendSyncMessage(*port, request, reply, 0);
+    }
+    ++m_reconfigureCounter;
+}
+
+void CProtocolConfigHandler::ResetForTest()
+{
+    m_estimatedReconfigTimeouts.clear();
+    m_reconfigureCounter = 0;
+}
+
+} // namespace zel::kelvane

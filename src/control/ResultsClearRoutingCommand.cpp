@@ -1,0 +1,102 @@
+#include "control/ResultsClearRoutingCommand.h"
+
+#include <sstream>
+
+#include "control/ProtocolConfigHandler.h"
+#include "control/StackInterface.h"
+#include "core/CoreTypes.h"
+#include "core/Port.h"
+#include "core/RpcManager.h"
+#include "frame/CommandMarkerHelper.h"
+#include "frame/FileLogger.h"
+#include "frame/MetaClassBuilder.h"
+#include "framework/Exceptions.h"
+
+namespace zel::kelvane {
+namespace {
+
+CFileLogger s_log("user.Routing");
+
+constexpr uint32_t ALL_PROTOCOLS = 0xFFFFFFFF;
+
+constexpr PropRow s_props[] = {
+    {.index = 4, .name = "ProtocolList", .type = PT::String, .def = "", .displayName = "List of Protocol Names",
+     .minOccurs = 1, .maxOccurs = UNBOUNDED, .description = "Routing Protocols whose results are to be cleared."},
+};
+
+constexpr ClassDef s_def{
+    .cls = {.id = 0x06011000, .name = "ResultsClearRoutingCommand", .baseClass = "framework.Command",
+            .idlMapped = "na", .displayName = "Clear Routing Results", .sequenceable = true,
+            .commandDescription = "Clears Routing Protocol Results.", .commandCategory = "Routing"},
+    .props = s_props,
+};
+
+/// The interfaces that reset counters, in the order they are asked, with
+/// the protocol bits they serve.
+struct ResetTarget {
+    unsigned stackIndex;
+    uint32_t mask;
+};
+
+constexpr ResetTarget s_resetTargets[] = {
+    {0, 0xFF | 0x184000}, // ngc_1
+    {3, 0x300},           // PIM_1
+    {1, 0x400},           // STP_1
+    {2, 0x50000},         // ngs_1
+    {4, 0xE00000},        // BFD_1
+};
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CResultsClearRoutingCommand, framework::CCommand, s_def)
+
+void CResultsClearRoutingCommand::DoRun()
+{
+    std::vector<std::string> names(GetProtocolList().begin(), GetProtocolList().end());
+    std::ostringstream text;
+    text << "Clearing Routing Results ( ";
+    for (const std::string& name : names)
+        text << name << ' ';
+    text << ")";
+    KELVANE_LOG(s_log, framework::LOG_INFO, text.str());
+    if (!ResetRoutingResults(names)) {
+        SetStatus("Failed to clear routing results");
+        throw framework::CCommandErrorException("Failed to clear routing results");
+    }
+    SetStatus("Clear Routing Results is successful");
+    CCommandMarkerHelper::Instance().MarkFlapBegin(this, "Clear Routing Results done");
+}
+
+bool CResultsClearRoutingCommand::ResetRoutingResults(std::vector<std::string>& protocolNames)
+{
+    const uint32_t bits = CProtocolConfigHandler::Instance().GetProtocolBits(protocolNames);
+    framework::ScriptableVec entries;
+    framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CORE_Port);
+    for (framework::CScriptable* entry : entries) {
+        const auto* port = dynamic_cast<const core::CPort*>(entry);
+        if (!port || !port->GetOnline())
+            continue;
+        if (!ResetRoutingResults(*port, bits))
+            return false;
+    }
+    return true;
+}
+
+bool CResultsClearRoutingCommand::ResetRoutingResults(const core::CPort& port, uint32_t bits)
+{
+    molbus::Message request;
+    molbus::Message reply;
+    const std::vector<unsigned> entityIds;
+    bool ok = true;
+    for (const ResetTarget& target : s_resetTargets) {
+        if (!(bits & target.mask) && bits != ALL_PROTOCOLS)
+            continue;
+        FindStackInterface(target.stackIndex)->encodeResetStackCounters(request, bits, true, entityIds, false);
+        // Any failed request fails the port, also when a later one succeeds.
+        if (core::CRpcManager::Instance().SendSyncMessage(port, request, reply, 0) < 0)
+            ok = false;
+    }
+    return ok;
+}
+
+} // namespace zel::kelvane

@@ -1,0 +1,180 @@
+#include "control/StartStopRoutingProtocol.h"
+
+#include <map>
+#include <vector>
+
+#include "control/ProtocolConfigHandler.h"
+#include "core/CoreTypes.h"
+#include "core/PhysicalPort.h"
+#include "core/Port.h"
+#include "core/ProtocolConfig.h"
+#include "core/Router.h"
+#include "core/ScriptableLocator.h"
+#include "frame/FileLogger.h"
+#include "frame/ResourceIds.h"
+#include "framework/Command.h"
+#include "framework/Exceptions.h"
+#include "framework/Resource.h"
+#include "framework/Scriptable.h"
+#include "framework/TaskManager.h"
+
+namespace zel::kelvane {
+namespace {
+
+using routingtypes_1_bll::StatusCode_t;
+
+CFileLogger s_log("user.Routing");
+
+constexpr uint32_t RECONFIG_STACK = 0;
+constexpr framework::ClassId CORE_START_COMMAND = 0x010A9000;
+constexpr framework::ClassId CORE_STOP_COMMAND = 0x010AA000;
+constexpr framework::ClassId ESTABLISH_COMMAND = 0x06012000;
+constexpr framework::ClassId ADVERTISE_COMMAND = 0x06013000;
+
+/// The stack that receives the control request of one protocol bit.
+int GetStackIndexForBit(uint32_t bit)
+{
+    switch (bit) {
+    case 0x400: return 1;
+    case 0x10000:
+    case 0x40000: return 2;
+    case 0x100: return 3;
+    case 0x200000: return 4;
+    default: return 0;
+    }
+}
+
+const char* Verb(bool start)
+{
+    return start ? "start " : "stop ";
+}
+
+/// The parent of the port's physical port: its port group.
+const framework::CScriptable* FindPortGroup(const core::CPort& port)
+{
+    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port.GetObject(
+        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
+    ZEL_ASSERT(physicalPort, "Cannot find physicalPort");
+    const framework::CScriptable* physPortGroup = physicalPort->GetParent();
+    ZEL_ASSERT(physPortGroup, "Cannot find physicalPortGroup");
+    return physPortGroup;
+}
+
+/// Whether the port is acted on: a start needs a configuration not yet
+/// started, a stop any configuration.
+bool NeedsAction(bool start, const framework::ScriptableVec& configs)
+{
+    if (!start)
+        return !configs.empty();
+    for (const framework::CScriptable* object : configs) {
+        const auto* config = dynamic_cast<const core::CProtocolConfig*>(object);
+        if (config && !config->m_started)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string protocolName, uint32_t classId)
+{
+    const uint32_t bits = CProtocolConfigHandler::Instance().GetProtocolBits({protocolName});
+    if (bits == 0) {
+        KELVANE_LOG(s_log, framework::LOG_WARN,
+                    (framework::ResourceFormatter(RES_FAILED_TO_PROTOCOL) << Verb(start) << protocolName).ToString());
+        return false;
+    }
+    framework::ScriptableVec entries;
+    framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CORE_Port);
+    const bool simulation = framework::CZelSystem::Instance().GetInSimulationMode();
+    std::map<const framework::CScriptable*, bool> groupResults;
+    for (framework::CScriptable* entry : entries) {
+        auto* port = dynamic_cast<core::CPort*>(entry);
+        if (!port || (!port->GetOnline() && !simulation))
+            continue;
+        framework::ScriptableVec configs;
+        const core::CScriptableLocator& locator = core::CScriptableLocator::Instance();
+        if (!locator.GetObjects(configs, classId, port,
+                                framework::RelationType(framework::RelationType::PARENT_CHILD,
+                                                        framework::RelationType::BACKWARD))) {
+            KELVANE_LOG(s_log, framework::LOG_ERROR,
+                        (framework::ResourceFormatter(RES_FAILED_GET_PORTS) << Verb(start) << protocolName).ToString());
+            continue;
+        }
+        if (!locator.GetObjects(configs, classId, port, framework::RelationType(core::REL_AFFILIATED_PORT))) {
+            KELVANE_LOG(s_log, framework::LOG_ERROR,
+                        (framework::ResourceFormatter(RES_FAILED_GET_ROUTERS) << Verb(start) << protocolName).ToString());
+            continue;
+        }
+        if (!NeedsAction(start, configs))
+            continue;
+        const framework::CScriptable* group = FindPortGroup(*port);
+        const auto known = groupResults.find(group);
+        if (known != groupResults.end()) {
+            if (known->second)
+                UpdateCommandStatus(start, configs);
+            continue;
+        }
+        if (StartStopRoutingProtocol(start, *port, bits)) {
+            UpdateCommandStatus(start, configs);
+            groupResults[group] = true;
+        } else {
+            KELVANE_LOG(s_log, framework::LOG_WARN,
+                        (framework::ResourceFormatter(RES_FAILED_TO_PROTOCOL) << Verb(start) << protocolName).ToString());
+            groupResults[group] = false;
+        }
+    }
+    return true;
+}
+
+bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, const core::CPort& port, uint32_t bits)
+{
+    CProtocolConfigHandler& handler = CProtocolConfigHandler::Instance();
+    if (!handler.IsReconfigCompleted(&port, RECONFIG_STACK)) {
+        KELVANE_LOG(s_log, framework::LOG_FATAL,
+                    (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port.GetName()).ToString());
+        return false;
+    }
+    for (uint32_t bitNumber = 0; bitNumber < 32; ++bitNumber) {
+        const uint32_t bit = 1u << bitNumber;
+        if (!(bits & bit))
+            continue;
+        const int stack = GetStackIndexForBit(bit);
+        const StatusCode_t status = start ? handler.StartStack(port, stack, molbus::Message(), bits, {})
+                                          : handler.StopStack(port, stack, molbus::Message(), bits, {});
+        if (status != StatusCode_t::Success)
+            return false;
+    }
+    return true;
+}
+
+void CStartStopRoutingProtocol::UpdateCommandStatus(bool start, framework::ScriptableVec& configs)
+{
+    framework::CCommandStatusManager& statusManager = framework::CCommandStatusManager::Instance();
+    for (framework::CScriptable* object : configs) {
+        const framework::ObjectHandle h = object->GetObjectHandle();
+        statusManager.SetCommandStatus(h, CORE_START_COMMAND, !start);
+        statusManager.SetCommandStatus(h, CORE_STOP_COMMAND, start);
+        statusManager.SetCommandStatus(h, ESTABLISH_COMMAND, !start);
+        statusManager.SetCommandStatus(h, ADVERTISE_COMMAND, false);
+        auto* proto = dynamic_cast<core::CProtocolConfig*>(object);
+        ZEL_ASSERT(proto, "Protocol config not found.");
+        proto->m_started = start;
+        proto->SetCommandStatusOnStartStopProtocol(start);
+        if (auto* router = dynamic_cast<core::CRouter*>(proto->GetParent()))
+            router->OnProtocolCommandStatusChange();
+    }
+}
+
+void CStartStopRoutingProtocol::GetProtosFromRouters(uint32_t classId,
+                                                     framework::CollectionProperty<uint32_t>& routerHandles,
+                                                     framework::ScriptableVec& objects)
+{
+    for (size_t i = 0; i < routerHandles.Count(); ++i) {
+        auto* router = dynamic_cast<core::CRouter*>(framework::CHandleRegistry::Instance().Find(routerHandles.GetAt(i)));
+        if (router)
+            router->GetObjects(objects, classId, framework::RelationType::ParentChild());
+    }
+}
+
+} // namespace zel::kelvane

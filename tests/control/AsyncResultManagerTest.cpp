@@ -1,0 +1,516 @@
+#include "control/AsyncResultManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "ControlTestSupport.h"
+#include "TestRouterConfig.h"
+#include "ilmsg/ResultRecords.h"
+#include "ilmsg/StatsNotifications.h"
+
+namespace zel::test {
+namespace {
+
+using kelvane::CProtocolAsyncResultsHandler;
+using kelvane::ProtocolResultVecStruct;
+
+const std::string kCategory = "vorsand.common.kelvane";
+
+class AsyncResultsTest : public ControlTest {
+protected:
+    CProtocolAsyncResultsHandler& H() { return CProtocolAsyncResultsHandler::Instance(); }
+    core::CPort* A() { return m_fx.Port(0); }
+    core::CPort* B() { return m_fx.Port(1); }
+    /// A port alone in a new group.
+    core::CPort* Fresh(const std::string& name)
+    {
+        return m_fx.AddPort(name, "//10.0.0.2/1/1", true, m_fx.AddPortGroup(name + " group"));
+    }
+    size_t Registrations() const { return core::CRpcManager::Instance().GetRegistrationCount(); }
+};
+
+// ---- Registration bookkeeping ------------------------------------------------
+
+// Catches a state subscription sent with other members, or sent again by a
+// second port of the group or a second pass of the same port.
+TEST_F(AsyncResultsTest, StateSubscriptionIsSentOncePerGroupChange)
+{
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().SetRegisterStateResult(0x2, 0, B(), true);
+    H().RegisterStateResult(B());
+    H().RegisterStateResult(A());
+    H().RegisterStateResult(B());
+    const auto sent = Requests(B());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].get_request_name(), "ngc_1.RequestStateNotification");
+    EXPECT_EQ(U32(sent[0], "registrantId"), 0u);
+    EXPECT_EQ(sent[0].get_member_uint16(molbus::Message::BODY, "updateInterval"), 1000u);
+    EXPECT_EQ(U32(sent[0], "protocolList"), 0x2u);
+    EXPECT_TRUE(Sent(A()).empty());
+    EXPECT_EQ(H().GetResultProtocolFlag(A()), 0x2u);
+}
+
+// Catches a daemon list that is unsorted or has duplicates, and an earlier
+// daemon's registration left without an id to cancel it.
+TEST_F(AsyncResultsTest, EveryDaemonsStateRegistrationKeepsItsOwnId)
+{
+    H().SetRegisterStateResult(0x2, 3, A(), true);
+    H().SetRegisterStateResult(0x1, 0, A(), true);
+    H().SetRegisterStateResult(0x1, 3, A(), true);
+    H().RegisterStateResult(A());
+    const auto sent = Requests(A());
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].get_request_name(), "ngc_1.RequestStateNotification");
+    EXPECT_EQ(sent[1].get_request_name(), "PIM_1.RequestStateNotification");
+    EXPECT_EQ(U32(sent[1], "protocolList"), 0x3u);
+    const auto ids = H().GetStateRegistrationIds(A());
+    ASSERT_EQ(ids.size(), 2u);
+
+    B()->SetOnline(false);
+    EXPECT_TRUE(H().UnregisterForResultNotification(A()));
+    const auto all = Requests(A());
+    const std::vector<molbus::Message> deletes(all.begin() + 2, all.end());
+    ASSERT_EQ(deletes.size(), 2u);
+    EXPECT_EQ(deletes[0].get_request_name(), "ngc_1.DeleteStateNotification");
+    EXPECT_EQ(U32(deletes[0], "registrantId"), static_cast<uint32_t>(ids.at(0)));
+    EXPECT_EQ(deletes[1].get_request_name(), "PIM_1.DeleteStateNotification");
+    EXPECT_EQ(U32(deletes[1], "registrantId"), static_cast<uint32_t>(ids.at(3)));
+    EXPECT_EQ(H().GetResultProtocolFlag(A()), 0u);
+    EXPECT_EQ(Registrations(), 0u);
+}
+
+// Catches a statistics registration made again without cancelling the
+// previous one (every notification would arrive twice), also when another
+// port of the group makes it; the old one is cancelled through its own port.
+TEST_F(AsyncResultsTest, NewStatisticsRegistrationReplacesTheGroupsPreviousOne)
+{
+    H().RegisterStatsResult(0x1, 0, A(), true);
+    const int first = H().GetStatsRegistrationIds(A()).at(0);
+    H().RegisterStatsResult(0x20, 0, B(), true);
+    EXPECT_EQ(Registrations(), 1u);
+    EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStatsNotification", "ngc_1.DeleteStatsNotification"}));
+    EXPECT_EQ(U32(Requests(A())[1], "registrantId"), static_cast<uint32_t>(first));
+    const auto sentB = Requests(B());
+    ASSERT_EQ(sentB.size(), 1u);
+    EXPECT_EQ(U32(sentB[0], "protocolList"), 0x21u);
+    EXPECT_EQ(sentB[0].get_member_uint16(molbus::Message::BODY, "updateInterval"), 3000u);
+
+    molbus::Message stats;
+    kelvane::ngc_1_bll::EncodeStatsNotification(stats, {});
+    EXPECT_EQ(core::CRpcTransport::Instance().PushNotificationForTest(*B(), stats), 1u);
+}
+
+// Catches state flags of a port hiding a statistics change of its group (one map for both).
+TEST_F(AsyncResultsTest, StateAndStatisticsFlagsOfAPortAreKeptApart)
+{
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().RegisterStatsResult(0x2, 0, B(), true);
+    EXPECT_EQ(Sent(B()), (std::vector<std::string>{"ngc_1.RequestStatsNotification"}));
+}
+
+// Catches a group that can never be subscribed again because another port
+// keeps its flags from before the unregister.
+TEST_F(AsyncResultsTest, GroupCanBeSubscribedAgainAfterAnUnregister)
+{
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().SetRegisterStateResult(0x2, 0, B(), true);
+    H().RegisterStateResult(A());
+    B()->SetOnline(false);
+    H().UnregisterForResultNotification(A());
+    core::CRpcManager::Instance().ResetForTest();
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().RegisterStateResult(A());
+    EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStateNotification"}));
+    EXPECT_EQ(H().GetResultProtocolFlag(A()), 0x2u);
+}
+
+// Catches an unregister that cancels what another online port of the group still needs.
+TEST_F(AsyncResultsTest, UnregisterKeepsSubscriptionsWhileAnotherPortIsOnline)
+{
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().RegisterStateResult(A());
+    EXPECT_TRUE(H().UnregisterForResultNotification(A()));
+    EXPECT_EQ(Sent(A()).size(), 1u);
+    EXPECT_EQ(Registrations(), 1u);
+    EXPECT_EQ(H().GetResultProtocolFlag(A()), 0x2u);
+}
+
+// Catches deletes sent for registrations that never existed, or flags kept after an unregister.
+TEST_F(AsyncResultsTest, UnregisterWithoutRegistrationsSendsNothingAndZeroesFlags)
+{
+    core::CPort* port = Fresh("Solo");
+    core::CRpcTransport::Instance().FailRequestForTest("ngc_1.RequestStateNotification");
+    H().SetRegisterStateResult(0x2, 0, port, true);
+    H().RegisterStateResult(port);
+    EXPECT_TRUE(H().GetStateRegistrationIds(port).empty());
+    core::CRpcManager::Instance().ResetForTest();
+    EXPECT_TRUE(H().UnregisterForResultNotification(port));
+    EXPECT_TRUE(Sent(port).empty());
+    EXPECT_EQ(H().GetResultProtocolFlag(port), 0u);
+}
+
+// Catches an unregister of a port that never passed the registration going unnoticed.
+TEST_F(AsyncResultsTest, UnregisterOfAnUnknownPortIsAnInternalError)
+{
+    core::CPort* port = Fresh("Solo");
+    EXPECT_THROW(H().UnregisterForResultNotification(port), framework::CZelLogicError);
+    H().SetRegisterStateResult(0x2, 0, port, true);
+    EXPECT_THROW(H().UnregisterForResultNotification(port), framework::CZelLogicError);
+}
+
+// Catches a statistics registration to the wrong interface for the daemon index.
+TEST_F(AsyncResultsTest, StatisticsInterfaceFollowsTheIndexAndTheStpBit)
+{
+    const struct {
+        unsigned flag;
+        unsigned index;
+        std::vector<std::string> sent;
+    } rows[] = {
+        {0x10400, 2, {"STP_1.RequestStatsNotification"}}, {0x40000, 2, {"ngs_1.RequestStatsNotification"}},
+        {0x100, 3, {"PIM_1.RequestStatsNotification"}},   {0x200000, 4, {"BFD_1.RequestStatsNotification"}},
+        {0x1, 7, {}},
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        core::CPort* port = Fresh("Port x" + std::to_string(n++));
+        H().RegisterStatsResult(row.flag, row.index, port, true);
+        EXPECT_EQ(Sent(port), row.sent) << row.flag;
+    }
+}
+
+// Catches a repeated enable sending again, and a disable dropping bits another port still carries.
+TEST_F(AsyncResultsTest, StatisticsAreAskedAgainOnlyWhenTheGroupFlagChanges)
+{
+    H().RegisterStatsResult(0x2, 0, A(), true);
+    H().RegisterStatsResult(0x2, 0, A(), true);
+    EXPECT_EQ(Sent(A()).size(), 1u);
+    H().RegisterStatsResult(0x2, 0, B(), true);
+    H().RegisterStatsResult(0x2, 0, A(), false);
+    EXPECT_EQ(Sent(A()).size(), 1u);
+    EXPECT_TRUE(Sent(B()).empty());
+}
+
+// Catches a port without a daemon list wiping its group's due subscription.
+TEST_F(AsyncResultsTest, PortWithoutDaemonsLeavesTheSubscriptionDueForItsGroup)
+{
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    EXPECT_THROW(H().RegisterStateResult(B()), framework::CZelLogicError);
+    H().RegisterStateResult(A());
+    EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStateNotification"}));
+}
+
+// ---- State notifications -------------------------------------------------------
+
+class StateNotificationTest : public AsyncResultsTest {
+protected:
+    StateNotificationTest()
+    {
+        m_rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "RC 1");
+        m_other = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(1), "RC 2");
+        H().SetRegisterStateResult(0x2, 0, A(), true);
+        H().RegisterStateResult(A());
+        framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    }
+    molbus::Message Notification(std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries,
+                                 const std::string& iface = "ngc_1")
+    {
+        molbus::Message msg;
+        kelvane::kelvane_1_bll::EncodeStateNotification(msg, iface, entries);
+        return msg;
+    }
+    static kelvane::kelvane_1_bll::RoutingResult_t Entry(const framework::CScriptable* o, std::vector<uint16_t> s)
+    {
+        kelvane::kelvane_1_bll::RoutingResult_t entry;
+        entry.BllHandle = o ? o->GetObjectHandle() : 0xDEAD;
+        entry.States = std::move(s);
+        return entry;
+    }
+    size_t Push(const molbus::Message& msg) { return core::CRpcTransport::Instance().PushNotificationForTest(*A(), msg); }
+
+    CTestRouterConfig* m_rc = nullptr;
+    CTestRouterConfig* m_other = nullptr;
+};
+
+// Catches states lost on the way from the transport, applied out of order,
+// or applied to a configuration of a port that did not send them.
+TEST_F(StateNotificationTest, EntriesReachTheConfigurationsOfTheSendingPortOnly)
+{
+    ASSERT_EQ(Push(Notification({Entry(m_rc, {1, 7}), Entry(m_other, {1}), Entry(m_rc, {2})})), 1u);
+    EXPECT_EQ(m_rc->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1, 7}, {2}}));
+    EXPECT_TRUE(m_other->GetUpdatesForTest().empty());
+    EXPECT_EQ(Logged(kCategory, framework::LOG_WARN).size(), 1u);
+    const auto info = Logged(kCategory, framework::LOG_INFO);
+    EXPECT_NE(std::find(info.begin(), info.end(), "Received ngc_1.StateNotification of size 3"), info.end());
+    EXPECT_EQ(info.back(), "Finished processing ngc_1.StateNotification of size 3");
+}
+
+// Catches a bad entry that stops the others, or a wrong warning for it.
+TEST_F(StateNotificationTest, BadEntriesAreLoggedAndSkipped)
+{
+    auto* child = framework::CScriptableCreator().CreateT<core::CPort>(m_rc);
+    m_rc->SetObjectState(2);
+    auto* rc3 = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "RC 3");
+    H().ParseState({Entry(nullptr, {}), Entry(m_fx.Router(0), {}), Entry(m_fx.Router(0), {1}), Entry(child, {1}),
+                    Entry(rc3, {}), Entry(rc3, {1})},
+                   *A());
+    EXPECT_TRUE(m_rc->GetUpdatesForTest().empty());
+    EXPECT_EQ(rc3->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1}}));
+    EXPECT_EQ(Logged(kCategory, framework::LOG_WARN),
+              (std::vector<std::string>{"Received state for invalid router.",
+                                        "No states found while parsing state vector.",
+                                        "Invalid Router config while parsing Router state result.",
+                                        "Received state for deleted router",
+                                        "No states found while parsing state vector."}));
+    EXPECT_EQ(Logged(kCategory, framework::LOG_DEBUG).size(), 3u);
+    m_rc->SetObjectState(0);
+}
+
+// Catches an entry of an object under a configuration not reaching that configuration.
+TEST_F(StateNotificationTest, EntryOfAChildUpdatesItsParentConfiguration)
+{
+    auto* child = framework::CScriptableCreator().CreateT<core::CPort>(m_rc);
+    H().ParseState({Entry(child, {1})}, *A());
+    EXPECT_EQ(m_rc->GetUpdatesForTest().size(), 1u);
+}
+
+// Catches a bad notification reaching a configuration, or a missing user context becoming a null reference.
+TEST_F(StateNotificationTest, BadNotificationsAreDropped)
+{
+    molbus::Message reply = Notification({Entry(m_rc, {1})});
+    reply.set_msg_type(1);
+    molbus::Message good = Notification({Entry(m_rc, {1})});
+    molbus::Message unknown = Notification({Entry(m_rc, {1})}, "xyz_1");
+    H().CollectProtocolState(0, nullptr, nullptr);
+    H().CollectProtocolState(0, nullptr, A());
+    H().CollectProtocolState(0, &reply, A());
+    H().CollectProtocolState(0, &good, nullptr);
+    H().CollectProtocolState(0, &unknown, A());
+    EXPECT_TRUE(m_rc->GetUpdatesForTest().empty());
+    EXPECT_EQ(Logged(kCategory, framework::LOG_ERROR),
+              (std::vector<std::string>{"Invalid userContext. ProtocolState ignored.",
+                                        "Invalid protocol state notification", "Invalid protocol state notification",
+                                        "Invalid userContext. ProtocolState ignored."}));
+}
+
+// Catches an empty notification that skips its logs or calls a configuration.
+TEST_F(StateNotificationTest, EmptyNotificationLogsSizeZero)
+{
+    molbus::Message msg = Notification({}, "BFD_1");
+    H().CollectProtocolState(0, &msg, A());
+    EXPECT_EQ(Logged(kCategory, framework::LOG_INFO),
+              (std::vector<std::string>{"Received BFD_1.StateNotification of size 0", "Completed updating state results",
+                                        "Finished processing BFD_1.StateNotification of size 0"}));
+}
+
+
+// ---- Statistics dispatch ----------------------------------------------------
+
+/// Records the calls of the result delegates, by flag.
+struct ResultRecorder {
+    struct Call {
+        int flag;
+        ProtocolResultVecStruct results;
+        double timeStamp;
+    };
+    struct Slot {
+        ResultRecorder* owner;
+        int flag;
+        void OnResult(ProtocolResultVecStruct& results, framework::CScriptableCreator&, double timeStamp)
+        {
+            owner->calls.push_back({flag, results, timeStamp});
+            if (owner->clearOnCall == flag)
+                results.NgcResultVec.clear();
+        }
+    };
+
+    void Register(std::initializer_list<int> flags)
+    {
+        for (int flag : flags) {
+            slots.push_back(std::make_unique<Slot>(Slot{this, flag}));
+            CProtocolAsyncResultsHandler::Instance().RegisterAsyncResultHandler(
+                flag, CProtocolAsyncResultsHandler::ResultDelegate(
+                          fastdelegate::MakeDelegate(slots.back().get(), &Slot::OnResult)));
+        }
+    }
+    std::vector<int> Flags() const
+    {
+        std::vector<int> flags;
+        for (const Call& call : calls)
+            flags.push_back(call.flag);
+        return flags;
+    }
+
+    std::vector<std::unique_ptr<Slot>> slots;
+    std::vector<Call> calls;
+    int clearOnCall = 0;
+};
+
+class StatsDispatchTest : public AsyncResultsTest {
+protected:
+    using Ngc = kelvane::ngc_1_bll::NgcStatsNotification_t;
+
+    StatsDispatchTest()
+    {
+        H().RegisterStatsResult(0x3, 0, A(), true);
+        framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    }
+    static Ngc Element(bool bgp, bool ldpLsp = false, bool deleted = false, bool rip = false)
+    {
+        Ngc e;
+        if (bgp)
+            e.bgpResults.resize(1);
+        if (ldpLsp)
+            e.ldpLspResults.resize(1);
+        if (deleted)
+            e.deletedObjects.resize(1);
+        if (rip)
+            e.ripResults.resize(1);
+        return e;
+    }
+    void Dispatch(const std::vector<Ngc>& elements)
+    {
+        ProtocolResultVecStruct results;
+        results.NgcResultVec = elements;
+        H().ParseResult(results, *A());
+    }
+    size_t Count(int level, const std::string& text) const
+    {
+        const auto texts = Logged(kCategory, level);
+        return static_cast<size_t>(std::count(texts.begin(), texts.end(), text));
+    }
+
+    ResultRecorder m_rec;
+};
+
+// Catches a notification from the transport that misses its delegate, a
+// delegate called once per element instead of once per section, or a
+// delegate given only part of the bundle.
+TEST_F(StatsDispatchTest, NotificationReachesEachDelegateOncePerSectionWithTheWholeBundle)
+{
+    m_rec.Register({0x1, 0x44});
+    molbus::Message msg;
+    kelvane::ngc_1_bll::EncodeStatsNotification(msg, {Element(true), Element(true, false, false, true)});
+    ASSERT_EQ(core::CRpcTransport::Instance().PushNotificationForTest(*A(), msg), 1u);
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x1, 0x44}));
+    EXPECT_EQ(m_rec.calls[0].results.NgcResultVec.size(), 2u);
+    EXPECT_EQ(Count(framework::LOG_DEBUG, "Received ncg_1.StatsNotification of size 2"), 1u);
+    EXPECT_EQ(Count(framework::LOG_DEBUG, "Finished processing ngc_1.StatsNotification"), 1u);
+    EXPECT_EQ(Count(framework::LOG_INFO, "Completed updating NGC stats results"), 1u);
+}
+
+// Catches a missing delegate stopping the others, or its error logged once instead of per element.
+TEST_F(StatsDispatchTest, MissingDelegateIsReportedPerElementAndOthersAreStillServed)
+{
+    m_rec.Register({0x44});
+    Dispatch({Element(true), Element(true, false, false, true)});
+    EXPECT_EQ(Count(framework::LOG_DEBUG, "Received BGP results."), 2u);
+    EXPECT_EQ(Count(framework::LOG_ERROR, "Unable to find results delegate for BGP result"), 2u);
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x44}));
+}
+
+// Catches deleted objects not reaching both LSP delegates, or the deleted
+// row consulting the LSP rows' marks.
+TEST_F(StatsDispatchTest, DeletedObjectsGoToBothLspDelegates)
+{
+    m_rec.Register({0x100000, 0x80000});
+    Dispatch({Element(false, true, true)});
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x100000, 0x80000}));
+    m_rec.calls.clear();
+    Dispatch({Element(false, true), Element(false, false, true)});
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x100000, 0x100000, 0x80000}));
+}
+
+// Catches the plain sections calling per record, the wrong count in their
+// lines, or a flag's mark leaking from one section into the next.
+TEST_F(StatsDispatchTest, PlainSectionsCallOnceAndSectionsKeepTheirOwnMarks)
+{
+    m_rec.Register({0x10400, 0x100, 0x40000});
+    molbus::Message msg;
+    kelvane::STP_1_bll::EncodeStatsNotification(msg, std::vector<kelvane::kelvane_1_bll::MstpResults_t>(3));
+    H().CollectProtocolResult(0, &msg, A());
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x10400}));
+    EXPECT_EQ(Count(framework::LOG_INFO, "Finished processing STP_1.StatsNotification of size 3"), 1u);
+
+    m_rec.calls.clear();
+    ProtocolResultVecStruct bundle;
+    bundle.NgsResultVec.resize(2);
+    bundle.NgsResultVec[0].mstpResults.resize(1);
+    bundle.NgsResultVec[1].lacpResults.resize(1);
+    bundle.NgsResultVec[1].mstpResults.resize(1);
+    bundle.PimResultVec.resize(1);
+    bundle.StpResultVec.resize(1);
+    H().ParseResult(bundle, *A());
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x10400, 0x40000, 0x100, 0x10400}));
+}
+
+// Catches the BFD section's deleted sessions not reaching both session delegates.
+TEST_F(StatsDispatchTest, BfdDeletedSessionsGoToBothSessionDelegates)
+{
+    m_rec.Register({0x200000, 0x400000, 0x800000});
+    ProtocolResultVecStruct bundle;
+    bundle.BfdResultVec.resize(1);
+    bundle.BfdResultVec[0].bfdRouterResults.resize(1);
+    bundle.BfdResultVec[0].deletedObjects.resize(1);
+    bundle.BfdResultVec[0].bfdIpv6SessionResults.resize(1);
+    H().ParseResult(bundle, *A());
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x200000, 0x400000, 0x800000}));
+}
+
+// Catches a delegate's change to the bundle invalidating the walk (a crash),
+// or a later delegate not seeing the change.
+TEST_F(StatsDispatchTest, DelegateMayChangeTheBundleWhileItIsWalked)
+{
+    m_rec.Register({0x1, 0x44});
+    m_rec.clearOnCall = 0x1;
+    Dispatch({Element(true), Element(false, false, false, true)});
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x1, 0x44}));
+    EXPECT_TRUE(m_rec.calls[1].results.NgcResultVec.empty());
+}
+
+// Catches a first registration replaced by a later one of the same flag.
+TEST_F(StatsDispatchTest, FirstDelegateOfAFlagIsKept)
+{
+    ResultRecorder second;
+    m_rec.Register({0x2});
+    second.Register({0x2});
+    ProtocolResultVecStruct bundle;
+    bundle.NgcResultVec.resize(1);
+    bundle.NgcResultVec[0].ospfv2Results.resize(1);
+    H().ParseResult(bundle, *A());
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x2}));
+    EXPECT_TRUE(second.calls.empty());
+}
+
+// Catches bad messages reaching a delegate, or an empty one skipping its logs.
+TEST_F(StatsDispatchTest, BadAndEmptyNotifications)
+{
+    m_rec.Register({0x1});
+    molbus::Message msg;
+    kelvane::ngc_1_bll::EncodeStatsNotification(msg, {Element(true)});
+    molbus::Message reply = msg;
+    reply.set_msg_type(1);
+    H().CollectProtocolResult(0, nullptr, nullptr);
+    H().CollectProtocolResult(0, nullptr, A());
+    H().CollectProtocolResult(0, &reply, A());
+    H().CollectProtocolResult(0, &msg, nullptr);
+    EXPECT_TRUE(m_rec.calls.empty());
+    EXPECT_EQ(Logged(kCategory, framework::LOG_ERROR),
+              (std::vector<std::string>{"Invalid userContext. ProtocolResult ignored.",
+                                        "Invalid protocol stats notification", "Invalid protocol stats notification",
+                                        "Invalid userContext. ProtocolResult ignored."}));
+
+    framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    molbus::Message empty;
+    kelvane::PIM_1_bll::EncodeStatsNotification(empty, {});
+    H().CollectProtocolResult(0, &empty, A());
+    EXPECT_EQ(Logged(kCategory, framework::LOG_INFO),
+              (std::vector<std::string>{"Received PIM_1.StatsNotification of size 0", "Received NgcStatsNotification",
+                                        "Completed StatsNotification",
+                                        "Finished processing PIM_1.StatsNotification of size 0"}));
+}
+
+} // namespace
+} // namespace zel::test

@@ -1,0 +1,112 @@
+#pragma once
+
+// What the protocol-control tests share: a project on the scripted
+// transport (simulation off), daemons that answer as scripted, and clean
+// control singletons for each test.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ProjectFixture.h"
+#include "control/AsyncResultManager.h"
+#include "control/ProtocolConfigHandler.h"
+#include "core/RpcTransport.h"
+#include "frame/init.h"
+#include "framework/Logger.h"
+#include "ilmsg/RoutingTypes.h"
+#include "molbus/Message.h"
+
+namespace zel::test {
+
+inline const char* const kInterfaces[] = {"ngc_1", "STP_1", "ngs_1", "PIM_1", "BFD_1"};
+
+/// A reply of type 1 named after the request.
+inline molbus::Message Reply(const std::string& requestName)
+{
+    molbus::Message reply;
+    reply.set_request_name(requestName);
+    reply.set_msg_type(1);
+    return reply;
+}
+
+/// A ControlStack or ReconfigureStack reply whose "status" is the text.
+inline molbus::Message StatusReply(const std::string& requestName, const std::string& status)
+{
+    molbus::Message reply = Reply(requestName);
+    reply.add_member(molbus::Message::BODY, "status", molbus::Tm_value(status));
+    return reply;
+}
+
+/// A GetReconfigurationState reply of one daemon state.
+inline molbus::Message ReconfigStateReply(const std::string& iface,
+                                          kelvane::routingtypes_1_bll::ReconfigurationDaemonState_t state)
+{
+    kelvane::routingtypes_1_bll::ReconfigurationState_t record;
+    record.daemonState = state;
+    auto status = std::make_unique<molbus::Tm_struct>();
+    kelvane::WriteRecord(record, *status);
+    molbus::Message reply = Reply(iface + ".GetReconfigurationState");
+    reply.add_member_and_own(molbus::Message::BODY, "status", std::move(status));
+    return reply;
+}
+
+/// Every daemon finished reconfiguring and answers Success.
+inline void ScriptHealthyDaemons()
+{
+    using kelvane::routingtypes_1_bll::ReconfigurationDaemonState_t;
+    auto& transport = core::CRpcTransport::Instance();
+    for (const char* iface : kInterfaces) {
+        const std::string name(iface);
+        transport.SetReplyForTest(name + ".GetReconfigurationState",
+                                  ReconfigStateReply(name, ReconfigurationDaemonState_t::FINISHED));
+        transport.SetReplyForTest(name + ".ReconfigureStack", StatusReply(name + ".ReconfigureStack", "Success"));
+        transport.SetReplyForTest(name + ".ControlStack", StatusReply(name + ".ControlStack", "Success"));
+    }
+}
+
+/// A u32 member of a request's body.
+inline uint32_t U32(const molbus::Message& msg, const char* name)
+{
+    return msg.get_member_uint32(molbus::Message::BODY, name);
+}
+
+/// Test base: a project of two online ports in one group on the scripted
+/// transport, healthy daemons, log capture, and clean control singletons.
+class ControlTest : public ::testing::Test {
+protected:
+    explicit ControlTest(ProjectFixture::Options options = {.simulation = false})
+        : m_fx(options)
+    {
+        static const bool registered = (PluginRegister(), true);
+        (void)registered;
+        kelvane::CProtocolConfigHandler::Instance().ResetForTest();
+        kelvane::CProtocolAsyncResultsHandler::Instance().ResetForTest();
+        ScriptHealthyDaemons();
+    }
+    ~ControlTest() override
+    {
+        kelvane::CProtocolConfigHandler::Instance().ResetForTest();
+        kelvane::CProtocolAsyncResultsHandler::Instance().ResetForTest();
+    }
+
+    std::vector<std::string> Sent(const core::CPort* port) const
+    {
+        return core::CRpcManager::Instance().GetRequestNamesForTest(*port);
+    }
+    std::vector<molbus::Message> Requests(const core::CPort* port) const
+    {
+        return core::CRpcManager::Instance().GetRequestsForTest(*port);
+    }
+    std::vector<std::string> Logged(const std::string& category, int level) const
+    {
+        return m_log.Texts(category, level);
+    }
+
+    ProjectFixture m_fx;
+    framework::LogCaptureForTest m_log;
+};
+
+} // namespace zel::test
