@@ -74,12 +74,11 @@ public:
     void StpMessageHandler(unsigned short unused, molbus::Message* msg, void* context);
 
 private:
-    enum class EnumHandler { NGC, PIM, BFD, NGS, STP };
-
     CKelILSimulator();
 
     CKelProtocolSimulator& RequireProtocolSimulator() const;
-    void Answer(EnumHandler handler, molbus::Message& msg, void* context);
+    /// handler: 0 ngc_1, 1 PIM_1, 2 BFD_1, 3 ngs_1, 4 STP_1.
+    void Answer(int handler, molbus::Message& msg, void* context);
     void SendStateNotifications(const char* requestName, std::uint32_t handle);
     void AnswerInterfaceHandles(const molbus::Message& request);
     void AnswerFile();

@@ -155,7 +155,7 @@ static_assert(std::size(s_registrations) == 99);
 enum class EnumAnswer { PERFORM_EVENT, RECONFIGURATION_STATE, ECHO, INTERFACE_HANDLES, VIEW_ROUTES_COMPLETE, FILE };
 
 struct SpecialAnswer {
-    int handler; ///< CKelILSimulator::EnumHandler
+    int handler;
     unsigned code;
     EnumAnswer answer;
     /// The daemon of a reconfiguration state, or the interface of an Echo's notifications.
@@ -164,6 +164,7 @@ struct SpecialAnswer {
 };
 
 using routingtypes_1_bll::Daemon_t;
+/// The handlers, as Answer numbers them.
 constexpr int H_NGC = 0, H_PIM = 1, H_BFD = 2, H_NGS = 3, H_STP = 4;
 
 // The answers that are not a plain "status" = "Success"; only while positive.
@@ -229,6 +230,8 @@ template <class R> constexpr NamesFn Names = &MemberNames<R>;
 namespace k = kelvane_1_bll;
 constexpr NamesFn ROUTING_RESULT = Names<k::RoutingResult_t>;
 constexpr NamesFn NGC_SECTION = Names<ngc_1_bll::NgcStatsNotification_t>;
+constexpr NamesFn NGS_SECTION = Names<ngs_1_bll::NgsStatsNotification_t>;
+constexpr NamesFn BFD_SECTION = Names<BFD_1_bll::BfdStatsNotification_t>;
 
 /// How a statistics notification is laid out for one protocol simulator name:
 /// the structs handed to FillRouterStatsMsg, by their member names, and which
@@ -258,9 +261,9 @@ constexpr StatsLayout s_statsLayouts[] = {
       &AddressNames, ROUTING_RESULT},
      8,
      0},
-    {"LACP", "ngs_1.StatsNotification", {Names<ngs_1_bll::NgsStatsNotification_t>, Names<k::LacpResults_t>, ROUTING_RESULT}, 3, 0},
-    {"MSTP", "ngs_1.StatsNotification", {Names<ngs_1_bll::NgsStatsNotification_t>, Names<k::MstpResults_t>, ROUTING_RESULT}, 3, 0},
-    {"BFD", "BFD_1.StatsNotification", {Names<BFD_1_bll::BfdStatsNotification_t>, Names<k::BfdRouterResults_t>, ROUTING_RESULT}, 3, 0},
+    {"LACP", "ngs_1.StatsNotification", {NGS_SECTION, Names<k::LacpResults_t>, ROUTING_RESULT}, 3, 0},
+    {"MSTP", "ngs_1.StatsNotification", {NGS_SECTION, Names<k::MstpResults_t>, ROUTING_RESULT}, 3, 0},
+    {"BFD", "BFD_1.StatsNotification", {BFD_SECTION, Names<k::BfdRouterResults_t>, ROUTING_RESULT}, 3, 0},
     {"PIM", "PIM_1.StatsNotification", {ROUTING_RESULT, Names<k::PimResults_t>}, 2, 1},
     {"STP", "STP_1.StatsNotification", {Names<k::MstpResults_t>, Names<k::MstpResults_t>}, 2, 1},
 };
@@ -419,30 +422,30 @@ void CKelILSimulator::SendEcho(core::CPort& port)
 
 void CKelILSimulator::NgcMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(EnumHandler::NGC, *msg, context);
+    Answer(H_NGC, *msg, context);
 }
 
 void CKelILSimulator::PimMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(EnumHandler::PIM, *msg, context);
+    Answer(H_PIM, *msg, context);
 }
 
 void CKelILSimulator::BfdMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(EnumHandler::BFD, *msg, context);
+    Answer(H_BFD, *msg, context);
 }
 
 void CKelILSimulator::NgsMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(EnumHandler::NGS, *msg, context);
+    Answer(H_NGS, *msg, context);
 }
 
 void CKelILSimulator::StpMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(EnumHandler::STP, *msg, context);
+    Answer(H_STP, *msg, context);
 }
 
-void CKelILSimulator::Answer(EnumHandler handler, molbus::Message& msg, void* context)
+void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
 {
     m_replyMessage.clear();
     m_replyMessage.set_msg_type(molbus::Message::REPLY);
@@ -453,7 +456,7 @@ void CKelILSimulator::Answer(EnumHandler handler, molbus::Message& msg, void* co
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     simulator.SetMessage(&msg);
-    const SpecialAnswer* special = FindSpecialAnswer(static_cast<int>(handler), ContextToCode(context));
+    const SpecialAnswer* special = FindSpecialAnswer(handler, ContextToCode(context));
     if (!special) {
         m_replyMessage.add_member(BODY, "status", "Success");
         msg = m_replyMessage;

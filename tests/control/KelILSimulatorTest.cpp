@@ -279,9 +279,9 @@ TEST_F(KelILSimulatorTest, PositiveAnswersRequireTheProtocolSimulator)
         FAIL() << "no exception";
     } catch (const framework::CZelLogicError& e) {
         const std::string text = e.what();
-        EXPECT_EQ(text.rfind("Assertion Failed: Protocol simulator not set up Expression: m_kelProtocolSimulator File: ", 0),
-                  0u)
-            << text;
+        const std::string head =
+            "Assertion Failed: Protocol simulator not set up Expression: m_kelProtocolSimulator File: ";
+        EXPECT_EQ(text.rfind(head, 0), 0u) << text;
         EXPECT_NE(text.find("KelILSimulator"), std::string::npos) << text;
     }
     EXPECT_EQ(request.to_string(), before.to_string());
@@ -589,7 +589,10 @@ TEST_F(KelILSimulatorTest, FilledStatsDecodeWithTheInterfaceDecoder)
 /// Keeps copies of the bundles a result delegate receives.
 class CResultSink {
 public:
-    void OnResults(ProtocolResultVecStruct& results, framework::CScriptableCreator&, double) { m_bundles.push_back(results); }
+    void OnResults(ProtocolResultVecStruct& results, framework::CScriptableCreator&, double)
+    {
+        m_bundles.push_back(results);
+    }
     CProtocolAsyncResultsHandler::ResultDelegate Delegate()
     {
         return CProtocolAsyncResultsHandler::ResultDelegate(fastdelegate::MakeDelegate(this, &CResultSink::OnResults));

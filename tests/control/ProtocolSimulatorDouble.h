@@ -125,7 +125,10 @@ public:
         m_received.push_back(*msg);
         m_contexts.push_back(context);
     }
-    core::RpcMessageDelegate Delegate() { return core::RpcMessageDelegate(fastdelegate::MakeDelegate(this, &CNotificationSink::OnNotification)); }
+    core::RpcMessageDelegate Delegate()
+    {
+        return core::RpcMessageDelegate(fastdelegate::MakeDelegate(this, &CNotificationSink::OnNotification));
+    }
 
     std::vector<molbus::Message> m_received;
     std::vector<void*> m_contexts;

@@ -1,0 +1,146 @@
+// The notification paths back to the protocol plug-ins: a state notification
+// of 10,000 entries dispatched to 10,000 router configurations, and a
+// statistics notification of 10,000 records dispatched to a result delegate,
+// each beside the cost of decoding the same message alone. Items are entries
+// (records), so the reports read as entries per second.
+
+#include "control/AsyncResultManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include "../tests/support/TestRouterConfig.h"
+#include "core/PhysicalPort.h"
+#include "core/PhysicalPortGroup.h"
+#include "core/Port.h"
+#include "core/Router.h"
+#include "framework/Logger.h"
+#include "ilmsg/ResultRecords.h"
+#include "ilmsg/StatsNotifications.h"
+
+namespace {
+
+using namespace zel;
+using kelvane::CProtocolAsyncResultsHandler;
+
+constexpr std::size_t ENTRIES = 10000;
+
+/// A port with one router holding the router configurations.
+struct BenchProject {
+    BenchProject()
+    {
+        framework::BLLLoggerFactory::GetInstance()->SetSink([](const framework::LogRecord&) {});
+        framework::CScriptableCreator creator;
+        project = creator.CreateT<framework::CProject>();
+        auto* group = creator.CreateT<core::CPhysicalPortGroup>(project);
+        port = creator.CreateT<core::CPort>(project);
+        port->SetOnline(true);
+        auto* physical = creator.CreateT<core::CPhysicalPort>(group);
+        physical->AddObject(*port, framework::RelationType(core::REL_PHYSICAL_PORT));
+        auto* router = creator.CreateT<core::CRouter>(project);
+        router->AddObject(*port, framework::RelationType(core::REL_AFFILIATED_PORT));
+        test::CTestRouterConfig::GetMetaClassStatic();
+        for (std::size_t i = 0; i < ENTRIES; ++i)
+            configs.push_back(creator.CreateT<test::CTestRouterConfig>(router));
+    }
+    ~BenchProject()
+    {
+        project->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+        framework::BLLLoggerFactory::GetInstance()->SetSink(nullptr);
+    }
+
+    framework::CProject* project = nullptr;
+    core::CPort* port = nullptr;
+    std::vector<test::CTestRouterConfig*> configs;
+};
+
+molbus::Message StateNotification(const BenchProject& bench)
+{
+    std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries(ENTRIES);
+    for (std::size_t i = 0; i < ENTRIES; ++i) {
+        entries[i].BllHandle = bench.configs[i]->GetObjectHandle();
+        entries[i].States = {1};
+    }
+    molbus::Message msg;
+    kelvane::kelvane_1_bll::EncodeStateNotification(msg, "ngc_1", entries);
+    return msg;
+}
+
+void BM_DecodeStateNotification(benchmark::State& state)
+{
+    BenchProject bench;
+    const molbus::Message msg = StateNotification(bench);
+    std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries;
+    for (auto _ : state) {
+        kelvane::kelvane_1_bll::DecodeStateNotification(msg, entries);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+}
+BENCHMARK(BM_DecodeStateNotification)->Unit(benchmark::kMillisecond);
+
+void BM_DispatchStateNotification(benchmark::State& state)
+{
+    BenchProject bench;
+    molbus::Message msg = StateNotification(bench);
+    for (auto _ : state)
+        CProtocolAsyncResultsHandler::Instance().CollectProtocolState(0, &msg, bench.port);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+}
+BENCHMARK(BM_DispatchStateNotification)->Unit(benchmark::kMillisecond);
+
+molbus::Message StatsNotification()
+{
+    kelvane::ngc_1_bll::NgcStatsNotification_t element;
+    element.bgpResults.resize(ENTRIES);
+    for (std::size_t i = 0; i < ENTRIES; ++i) {
+        element.bgpResults[i].RoutingResult.BllHandle = static_cast<std::uint32_t>(i + 1);
+        element.bgpResults[i].TxAdvertisedRouteCount = i;
+    }
+    molbus::Message msg;
+    kelvane::ngc_1_bll::EncodeStatsNotification(msg, {element});
+    return msg;
+}
+
+void BM_DecodeStatsNotification(benchmark::State& state)
+{
+    const molbus::Message msg = StatsNotification();
+    kelvane::ProtocolResultVecStruct bundle;
+    for (auto _ : state) {
+        kelvane::ngc_1_bll::DecodeStatsNotification(msg, bundle.NgcResultVec);
+        benchmark::DoNotOptimize(bundle.NgcResultVec.data());
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+}
+BENCHMARK(BM_DecodeStatsNotification)->Unit(benchmark::kMillisecond);
+
+/// Reads every record it is given, as a plug-in updating its results would.
+struct CountingDelegate {
+    std::uint64_t sum = 0;
+    void OnResult(kelvane::ProtocolResultVecStruct& results, framework::CScriptableCreator&, double)
+    {
+        for (const auto& element : results.NgcResultVec)
+            for (const auto& bgp : element.bgpResults)
+                sum += bgp.TxAdvertisedRouteCount;
+    }
+};
+
+void BM_DispatchStatsNotification(benchmark::State& state)
+{
+    BenchProject bench;
+    CountingDelegate counter;
+    CProtocolAsyncResultsHandler& handler = CProtocolAsyncResultsHandler::Instance();
+    handler.ResetForTest();
+    handler.RegisterAsyncResultHandler(
+        0x1, CProtocolAsyncResultsHandler::ResultDelegate(fastdelegate::MakeDelegate(&counter, &CountingDelegate::OnResult)));
+    molbus::Message msg = StatsNotification();
+    for (auto _ : state) {
+        handler.CollectProtocolResult(0, &msg, bench.port);
+        benchmark::DoNotOptimize(counter.sum);
+    }
+    handler.ResetForTest();
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+}
+BENCHMARK(BM_DispatchStatsNotification)->Unit(benchmark::kMillisecond);
+
+} // namespace
