@@ -1,5 +1,8 @@
 #include "frame/init.h"
 
+#include "control/RoutingCommonObjHandler.h"
+#include "control/RoutingEventLogMessageHandler.h"
+#include "core/MplsIfCloneDelegateRegistry.h"
 #include "frame/FileLogger.h"
 #include "frame/ResourceIds.h"
 #include "framework/Command.h"
@@ -116,6 +119,13 @@ void RegisterRelationType(const RelationTypeRow& row)
     CRelationManager::Instance().RegisterRelationType(*record, row.id, row.name);
 }
 
+/// Registered with the event-log registry on first use; unregistered at unload.
+CRoutingEventMessageHandler& RoutingEventMessageHandler()
+{
+    static CRoutingEventMessageHandler handler;
+    return handler;
+}
+
 } // namespace
 } // namespace zel::kelvane
 
@@ -134,6 +144,16 @@ extern "C" KELVANE_EXPORT int PluginRegister()
 
     for (const RelationTypeRow& r : s_relationTypes)
         RegisterRelationType(r);
+
+    RoutingEventMessageHandler();
+
+    CRoutingCommonObjHandler& common = CRoutingCommonObjHandler::Instance();
+    DeleteCommandDelegateRegistry::Instance().RegisterProcessDeleteDelegate(
+        ProcessDeleteDelegate(fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::ProcessObjectDeletion)));
+
+    zel::core::MplsIfCloneDelegateRegistry::Instance().RegisterDoCloneCopyOtherRelationsDelegate(
+        zel::core::MplsIfCloneDelegateRegistry::CloneDelegate(
+            fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::MplsIfDoCloneCopyOtherRelations)));
 
     return 0;
 }

@@ -1,0 +1,16 @@
+#include "mpls/MplsIpv4PrefixBindInfo.h"
+
+#include "frame/MetaClassBuilder.h"
+
+namespace zel::kelvane {
+namespace {
+
+constexpr ClassDef s_def{
+    .cls = {.id = 0x0600A000, .name = "MplsIpv4PrefixBindInfo", .baseClass = "MplsIpv4BindInfo"},
+};
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CMplsIpv4PrefixBindInfo, CMplsIpv4BindInfo, s_def)
+
+} // namespace zel::kelvane
