@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "CommandGuard.h"
+#include "WaitTestSupport.h"
 #include "ProjectFixture.h"
+#include "ProtocolSimulatorDouble.h"
 #include "TestRouterConfig.h"
+#include "control/AsyncResultManager.h"
+#include "control/KelILSimulator.h"
+#include "control/ProtocolConfigHandler.h"
+#include "core/ApplyContext.h"
+#include "frame/init.h"
 #include "framework/EventMessage.h"
 #include "framework/Logger.h"
 #include "framework/TaskManager.h"
@@ -17,15 +23,6 @@ using zel::test::CTestRouterConfig;
 namespace {
 
 constexpr const char* CATEGORY = "vorsand.kel.core";
-
-std::vector<std::string> FlapEvents()
-{
-    std::vector<std::string> texts;
-    for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessagesForTest())
-        if (m.type == "WaitForRoutingEventsCommand.RoutingFlapEvent")
-            texts.push_back(m.text);
-    return texts;
-}
 
 /// Two ports with a router each; a router configuration under each router,
 /// one under the first port and one under a third router of the second port.
@@ -171,6 +168,79 @@ TEST_F(WaitForRouterStateTest, RunTimesOutOnTheClock)
     command->SetProgressCancelled(true);
     EXPECT_TRUE(command->Reset());
     EXPECT_FALSE(command->GetProgressCancelled());
+}
+
+namespace {
+
+/// A project whose only daemon is the plug-in's simulator, with a router
+/// configuration under router 1 that the apply subscribes to state
+/// notifications.
+class RouterStateRoadTest : public zel::test::ProjectTest {
+protected:
+    RouterStateRoadTest() : m_sim(CKelILSimulator::Instance())
+    {
+        PluginRegister();
+        CProtocolConfigHandler::Init();
+        CProtocolAsyncResultsHandler::Instance().ResetForTest();
+        CProtocolConfigHandler::Instance().ResetForTest();
+        m_config = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "Bgp 1");
+        m_sim.SetProtocolSimulator(&m_protocol);
+        m_sim.Initialize();
+        for (core::CPort* port : m_fx.Ports())
+            m_sim.AddPort(port);
+        CProtocolAsyncResultsHandler::Instance().SetRegisterStateResult(0x1, 0, m_fx.Port(0), true);
+    }
+    ~RouterStateRoadTest() override
+    {
+        m_sim.SetProtocolSimulator(nullptr);
+        m_sim.SetIsPositive(false);
+        CProtocolAsyncResultsHandler::Instance().ResetForTest();
+        CProtocolConfigHandler::Instance().ResetForTest();
+    }
+
+    void ApplyAndEstablish()
+    {
+        ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
+        ASSERT_EQ(CProtocolConfigHandler::Instance().EstablishStack(*m_fx.Port(0), 0, molbus::Message(), 0x1,
+                                                                    {m_config->GetObjectHandle()}),
+                  routingtypes_1_bll::StatusCode_t::Success);
+    }
+
+    CKelILSimulator& m_sim;
+    zel::test::CProtocolSimulatorDouble m_protocol{"BGP"};
+    CTestRouterConfig* m_config = nullptr;
+};
+
+} // namespace
+
+// Apply, establish, then wait: the simulator's state notification, sent while
+// the command waits, must bring the router up and end the wait.
+TEST_F(RouterStateRoadTest, WaitEndsAfterTheSimulatorsStateNotification)
+{
+    ApplyAndEstablish();
+    CommandGuard<CWaitForRouterStateCommand> command;
+    command->GetObjectList().Assign({m_config->GetObjectHandle()});
+    CTaskManager::Instance().Schedule(3000, [this] {
+        m_sim.SetRouterState(m_config->GetObjectHandle(), CRouterConfig::PROTOCOL_UP);
+    });
+    command->Execute();
+    EXPECT_EQ(command->GetStatus(), "Wait completed");
+    EXPECT_EQ(m_config->GetRouterState(), CRouterConfig::PROTOCOL_UP);
+    EXPECT_GE(CTaskManager::Instance().NowMs(), 3000u);
+}
+
+// A notification of another state does not end the wait: it times out on the clock.
+TEST_F(RouterStateRoadTest, WaitTimesOutWhenTheRouterStaysDown)
+{
+    ApplyAndEstablish();
+    CommandGuard<CWaitForRouterStateCommand> command;
+    command->SetWaitTime(10.0);
+    CTaskManager::Instance().Schedule(2000, [this] {
+        m_sim.SetRouterState(m_config->GetObjectHandle(), CRouterConfig::PROTOCOL_DOWN);
+    });
+    EXPECT_THROW(command->Execute(), CCommandErrorException);
+    EXPECT_EQ(m_config->GetUpdatesForTest().size(), 1u);
+    EXPECT_GE(CTaskManager::Instance().NowMs(), 10000u);
 }
 
 } // namespace zel::kelvane::test

@@ -5,7 +5,7 @@
 #include <map>
 #include <memory>
 
-#include "CommandGuard.h"
+#include "WaitTestSupport.h"
 #include "ProjectFixture.h"
 #include "frame/init.h"
 #include "framework/EventMessage.h"
@@ -69,15 +69,6 @@ private:
     std::vector<std::string> m_asked;
     int m_daemonValue = 0;
 };
-
-std::vector<std::string> FlapEvents()
-{
-    std::vector<std::string> texts;
-    for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessagesForTest())
-        if (m.type == "WaitForRoutingEventsCommand.RoutingFlapEvent")
-            texts.push_back(m.text);
-    return texts;
-}
 
 const std::vector<std::string> BOTH_MARKERS = {"Event Wait For Routing Events Begins", "Event Wait For Routing Events Ends"};
 

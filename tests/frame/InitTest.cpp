@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "control/RoutingCommonObjHandler.h"
+#include "control/RoutingEventLogMessageHandler.h"
+#include "core/ApplyToILHandlerRegistry.h"
+#include "core/EventMessageResultHandler.h"
+#include "core/MplsIfCloneDelegateRegistry.h"
+#include "core/ValidatorRegistry.h"
 #include "framework/Command.h"
 #include "framework/Logger.h"
 #include "framework/Resource.h"
@@ -58,6 +64,35 @@ TEST(PluginUnregister, ReturnsZeroAndLeavesRegistrationsInPlace)
     EXPECT_EQ(CResourceManager::Instance().GetStringResourcesForTest().size(), resources);
     EXPECT_EQ(CCommandStatusManager::Instance().GetRegistrations().size(), pairs);
     EXPECT_NE(CRelationManager::Instance().FindRelationType(0x06000002), nullptr);
+}
+
+// The handlers of the routing model are registered once, however often
+// PluginRegister runs.
+TEST(PluginRegister, RegistersTheRoutingHandlersOnce)
+{
+    PluginRegister();
+    PluginRegister();
+    size_t eventHandlers = 0;
+    for (const zel::core::CEventMessageHandler* h : zel::core::CEventMessageResultHandler::Instance().GetHandlers())
+        eventHandlers += dynamic_cast<const CRoutingEventMessageHandler*>(h) != nullptr;
+    EXPECT_EQ(eventHandlers, 1u);
+
+    CRoutingCommonObjHandler& common = CRoutingCommonObjHandler::Instance();
+    const auto deletion = fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::ProcessObjectDeletion);
+    EXPECT_TRUE(DeleteCommandDelegateRegistry::Instance().GetDelegates().Contains(deletion));
+    const auto clone = fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::MplsIfDoCloneCopyOtherRelations);
+    EXPECT_TRUE(zel::core::MplsIfCloneDelegateRegistry::Instance().GetDelegates().Contains(clone));
+
+    size_t validators = 0;
+    for (const zel::core::Validator* v : zel::core::ValidatorRegistry::Instance().GetValidators())
+        validators += v->GetName() == "RoutingCommonProject";
+    EXPECT_EQ(validators, 1u);
+    size_t applyHandlers = 0;
+    for (const auto* list : {&zel::core::ApplyToILHandlerRegistry::Instance().GetOnApplyHandlers(),
+                             &zel::core::ApplyToILHandlerRegistry::Instance().GetPostApplyHandlers()})
+        for (const zel::core::ApplyObjectHandler* h : *list)
+            applyHandlers += h->GetName() == "RoutingCommonProject";
+    EXPECT_EQ(applyHandlers, 2u);
 }
 
 } // namespace zel::kelvane::test
