@@ -1,13 +1,17 @@
 // The host: loads the plug-in as the test application does (dlopen, static
-// initialisation, PluginRegister), reports what it registered, and
-// unregisters it.
-#include <dlfcn.h>
-
+// initialisation, PluginRegister). Without a sample plug-in it lists what the
+// plug-in registered; with one it loads that too and runs the main road in
+// simulation mode (see CMainRoad).
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 
+#include "MainRoad.h"
+#include "PluginLibrary.h"
+#include "UserLog.h"
 #include "framework/Command.h"
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
@@ -15,20 +19,36 @@
 namespace {
 
 using namespace zel::framework;
+using zel::host::CPluginLibrary;
+
+struct HostOptions {
+    std::string pluginDir;
+    std::string samplePath;
+    bool list = false;
+    zel::host::RoadOptions road;
+};
+
+constexpr const char* USAGE = R"(usage: kelvane_host [options]
+  Loads libkelvane.so and registers it. Without --sample it lists what the
+  plug-in registered. With --sample it also loads the sample per-protocol
+  plug-in and runs the main road in simulation mode: build a project, apply,
+  establish, wait for router state, statistics, clear results, wait for
+  routing events; then it prints a report.
+options:
+  --plugin-dir DIR   directory of libkelvane.so (default: KELVANE_LIB_DIR or the build's)
+  --sample PATH      the sample plug-in (libkelvane_sample.so)
+  --ports N          ports of the project (default 4)
+  --routers N        routers per port (default 4)
+  --bench            time and peak memory of each step, per router
+  --progress         progress lines (on by itself from 1000 routers)
+  --list             list the registrations (also with --sample)
+)";
 
 std::string Hex(uint64_t v)
 {
     char buf[24];
     std::snprintf(buf, sizeof buf, "0x%08llX", static_cast<unsigned long long>(v));
     return buf;
-}
-
-std::string PluginPath(const char* argv0)
-{
-    if (const char* dir = std::getenv("KELVANE_LIB_DIR"))
-        return std::string(dir) + "/libkelvane.so";
-    (void)argv0;
-    return std::string(KELVANE_PLUGIN_DIR) + "/libkelvane.so";
 }
 
 void ListRegistrations()
@@ -53,34 +73,110 @@ void ListRegistrations()
                   << '\n';
 }
 
+/// A count of at least 1; false for anything else.
+bool ParseCount(const char* text, unsigned& value)
+{
+    char* end = nullptr;
+    const unsigned long parsed = std::strtoul(text, &end, 10);
+    if (!end || *end != '\0' || parsed == 0 || parsed > 100000 || text[0] == '-')
+        return false;
+    value = static_cast<unsigned>(parsed);
+    return true;
+}
+
+/// 0 to run, 1 for a usage error, 2 after --help.
+int ParseOptions(int argc, char** argv, HostOptions& options)
+{
+    const char* dir = std::getenv("KELVANE_LIB_DIR");
+    options.pluginDir = dir ? dir : KELVANE_PLUGIN_DIR;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--help") {
+            std::cout << USAGE;
+            return 2;
+        }
+        if (arg == "--list") {
+            options.list = true;
+        } else if (arg == "--bench") {
+            options.road.bench = true;
+        } else if (arg == "--progress") {
+            options.road.progress = true;
+        } else if (arg == "--plugin-dir" && hasValue) {
+            options.pluginDir = argv[++i];
+        } else if (arg == "--sample" && hasValue) {
+            options.samplePath = argv[++i];
+        } else if (arg == "--ports" && hasValue && ParseCount(argv[i + 1], options.road.ports)) {
+            ++i;
+        } else if (arg == "--routers" && hasValue && ParseCount(argv[i + 1], options.road.routersPerPort)) {
+            ++i;
+        } else {
+            std::cerr << "kelvane_host: bad option " << arg << "\n" << USAGE;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+using EntryPoint = int (*)();
+
+int RunMainRoad(const HostOptions& options)
+{
+    CPluginLibrary sample;
+    std::string error;
+    if (!sample.Open(options.samplePath, error)) {
+        std::cerr << "cannot load " << options.samplePath << ": " << error << '\n';
+        return 1;
+    }
+    auto sampleRegister = sample.Symbol<EntryPoint>("SamplePluginRegister");
+    auto sampleUnregister = sample.Symbol<EntryPoint>("SamplePluginUnregister");
+    zel::host::SampleSimulatorEntryPoints simulator;
+    simulator.start = sample.Symbol<int (*)(uint32_t)>("SampleSimulatorStart");
+    simulator.sendStats = sample.Symbol<EntryPoint>("SampleSimulatorSendStats");
+    simulator.stop = sample.Symbol<EntryPoint>("SampleSimulatorStop");
+    if (!sampleRegister || !sampleUnregister || !simulator.start || !simulator.sendStats || !simulator.stop) {
+        std::cerr << sample.GetPath() << " lacks the sample plug-in's entry points\n";
+        return 1;
+    }
+    std::cout << "Loaded " << sample.GetPath() << "\nSamplePluginRegister returned " << sampleRegister() << "\n\n";
+    bool ok = false;
+    try {
+        zel::host::CMainRoad road(options.road, simulator, std::cout);
+        ok = road.Run();
+    } catch (const std::exception& e) {
+        std::cerr << "main road failed: " << e.what() << '\n';
+    }
+    std::cout << "SamplePluginUnregister returned " << sampleUnregister() << '\n';
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            std::cout << "usage: kelvane_host\n  Loads libkelvane.so, registers it and lists its registrations.\n";
-            return 0;
-        }
-    }
-    const std::string path = PluginPath(argv[0]);
-    void* plugin = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!plugin) {
-        std::cerr << "cannot load " << path << ": " << dlerror() << '\n';
+    HostOptions options;
+    if (const int parsed = ParseOptions(argc, argv, options); parsed != 0)
+        return parsed == 2 ? 0 : 1;
+    zel::host::CUserLog::Instance().Install();
+    CPluginLibrary plugin;
+    std::string error;
+    if (!plugin.Open(options.pluginDir + "/libkelvane.so", error)) {
+        std::cerr << "cannot load " << plugin.GetPath() << ": " << error << '\n';
         return 1;
     }
-    using EntryPoint = int (*)();
-    auto pluginRegister = reinterpret_cast<EntryPoint>(dlsym(plugin, "PluginRegister"));
-    auto pluginUnregister = reinterpret_cast<EntryPoint>(dlsym(plugin, "PluginUnregister"));
+    auto pluginRegister = plugin.Symbol<EntryPoint>("PluginRegister");
+    auto pluginUnregister = plugin.Symbol<EntryPoint>("PluginUnregister");
     if (!pluginRegister || !pluginUnregister) {
         std::cerr << "libkelvane.so lacks its entry points\n";
         return 1;
     }
-    std::cout << "Loaded " << path << '\n';
+    std::cout << "Loaded " << plugin.GetPath() << '\n';
     const int registered = pluginRegister();
     std::cout << "PluginRegister returned " << registered << '\n';
-    ListRegistrations();
+    if (options.list || options.samplePath.empty())
+        ListRegistrations();
+    const int road = options.samplePath.empty() ? 0 : RunMainRoad(options);
     const int unregistered = pluginUnregister();
     std::cout << "PluginUnregister returned " << unregistered << '\n';
-    return registered == 0 && unregistered == 0 ? 0 : 1;
+    return registered == 0 && unregistered == 0 && road == 0 ? 0 : 1;
 }

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
-# Builds the plug-in and the host, then runs the host's main road.
-# Arguments are passed to the host (see `kelvane_host --help`).
+# The main command: builds the plug-in and the host, installs them into a
+# prefix under the build directory, builds the sample per-protocol plug-in
+# (examples/) against that installed package, and runs the host's main road
+# with it. Arguments are passed to the host (see `kelvane_host --help`), e.g.
+#   scripts/run.sh --ports 100 --routers 100 --bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${BUILD_DIR:-build/release}
+prefix="$PWD/$build/prefix"
+jobs=$(nproc)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kelvane_host kelvane >/dev/null
-exec "$build/bin/kelvane_host" "$@"
+cmake --build "$build" --parallel "$jobs" >/dev/null
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake -S examples -B "$build/sample" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+cmake --build "$build/sample" --parallel "$jobs" >/dev/null
+exec "$prefix/bin/kelvane_host" --plugin-dir "$prefix/lib" --sample "$build/sample/libkelvane_sample.so" "$@"

@@ -322,13 +322,31 @@ bool IsDeletedState(int state)
 
 /// Whether a configuration belongs to the port: under a router affiliated
 /// with it, or directly under the port.
+/// The physical port group of a port, or null.
+const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
+{
+    const auto* physicalPort = dynamic_cast<const core::CPhysicalPort*>(port.GetObject(
+        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
+    return physicalPort ? physicalPort->GetPortGroup() : nullptr;
+}
+
+/// The sending port serves the configuration when it is the configuration's
+/// port or shares its physical port group: the ports of a group share one
+/// state subscription, made through the first of them (RegisterStateResult).
 bool BelongsToPort(const CRouterConfig& config, const core::CPort& port)
 {
     const framework::CScriptable* parent = config.GetParent();
     if (parent == &port)
         return true;
-    const auto* router = dynamic_cast<const core::CRouter*>(parent);
-    return router && router->GetAffiliatedPort() == &port;
+    const auto* ownPort = dynamic_cast<const core::CPort*>(parent);
+    if (const auto* router = dynamic_cast<const core::CRouter*>(parent))
+        ownPort = router->GetAffiliatedPort();
+    if (!ownPort)
+        return false;
+    if (ownPort == &port)
+        return true;
+    const core::CPhysicalPortGroup* group = GroupOf(port);
+    return group && group == GroupOf(*ownPort);
 }
 
 } // namespace

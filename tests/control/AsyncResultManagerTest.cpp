@@ -209,7 +209,9 @@ protected:
     StateNotificationTest()
     {
         m_rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "RC 1");
-        m_other = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(1), "RC 2");
+        m_groupMate = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(1), "RC 2");
+        core::CPort* elsewhere = m_fx.AddPort("Port 3", "//10.0.0.2/1/1", true, m_fx.AddPortGroup("Port Group 2"));
+        m_other = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.AddRouter(elsewhere, "Router 3"), "RC 3");
         H().SetRegisterStateResult(0x2, 0, A(), true);
         H().RegisterStateResult(A());
         framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
@@ -231,20 +233,26 @@ protected:
     size_t Push(const molbus::Message& msg) { return core::CRpcTransport::Instance().PushNotificationForTest(*A(), msg); }
 
     CTestRouterConfig* m_rc = nullptr;
+    /// On the other port of the sending port's group.
+    CTestRouterConfig* m_groupMate = nullptr;
+    /// On a port of another group.
     CTestRouterConfig* m_other = nullptr;
 };
 
 // Catches states lost on the way from the transport, applied out of order,
-// or applied to a configuration of a port that did not send them.
-TEST_F(StateNotificationTest, EntriesReachTheConfigurationsOfTheSendingPortOnly)
+// applied to a configuration of a port that did not send them, or lost for
+// the ports of a group whose subscription another port of it made.
+TEST_F(StateNotificationTest, EntriesReachTheConfigurationsOfTheSendingPortGroupOnly)
 {
-    ASSERT_EQ(Push(Notification({Entry(m_rc, {1, 7}), Entry(m_other, {1}), Entry(m_rc, {2})})), 1u);
+    ASSERT_EQ(Push(Notification({Entry(m_rc, {1, 7}), Entry(m_other, {1}), Entry(m_groupMate, {1}), Entry(m_rc, {2})})),
+              1u);
     EXPECT_EQ(m_rc->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1, 7}, {2}}));
+    EXPECT_EQ(m_groupMate->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1}}));
     EXPECT_TRUE(m_other->GetUpdatesForTest().empty());
     EXPECT_EQ(Logged(kCategory, framework::LOG_WARN).size(), 1u);
     const auto info = Logged(kCategory, framework::LOG_INFO);
-    EXPECT_NE(std::find(info.begin(), info.end(), "Received ngc_1.StateNotification of size 3"), info.end());
-    EXPECT_EQ(info.back(), "Finished processing ngc_1.StateNotification of size 3");
+    EXPECT_NE(std::find(info.begin(), info.end(), "Received ngc_1.StateNotification of size 4"), info.end());
+    EXPECT_EQ(info.back(), "Finished processing ngc_1.StateNotification of size 4");
 }
 
 // Catches a bad entry that stops the others, or a wrong warning for it.

@@ -49,6 +49,8 @@ public:
 
     void Write(CScriptable* object, const EventMessageType& type, const std::string& text, int level);
 
+    /// The messages written so far, oldest first (what the application's event view shows).
+    const std::vector<EventMessageRecord>& GetMessages() const { return m_messages; }
     const std::vector<EventMessageRecord>& GetMessagesForTest() const { return m_messages; }
     void ClearForTest() { m_messages.clear(); }
 

@@ -1,0 +1,103 @@
+#include "SamplePlugin.h"
+
+#include <memory>
+
+#include "SampleProtocolSimulator.h"
+#include "SampleResultDelegate.h"
+#include "SampleRouterConfig.h"
+#include "control/AsyncResultManager.h"
+#include "control/KelILSimulator.h"
+#include "control/ProtocolConfigHandler.h"
+#include "core/ApplyContext.h"
+#include "core/ApplyObjectHandler.h"
+#include "core/ApplyToILHandlerRegistry.h"
+
+namespace zel::sample {
+namespace {
+
+/// What the plug-in holds between its register and unregister calls.
+class CSamplePlugin {
+public:
+    CSamplePlugin()
+    {
+        m_applyHandler.SetName("SampleRouterConfigApply");
+        m_applyHandler.SetCategoryName("Sample");
+        m_applyHandler.SetClassId(CSampleRouterConfig::CLASS_ID);
+        m_applyHandler.SetApplyDelegate(core::ApplyObjectHandler::ApplyDelegate(this, &CSamplePlugin::OnApply));
+        core::ApplyToILHandlerRegistry::Instance().RegisterOnApplyObjectHandler(&m_applyHandler);
+        m_results.Register();
+        kelvane::CProtocolConfigHandler::Init();
+    }
+
+    CSampleProtocolSimulator& Simulator() { return m_simulator; }
+
+private:
+    /// Makes the port's state subscription due for the next "RoutingApply" and
+    /// subscribes its group to the statistics.
+    void OnApply(core::ApplyContext& context)
+    {
+        auto* config = dynamic_cast<CSampleRouterConfig*>(context.GetCurrentObject());
+        if (!config)
+            return;
+        if (core::CPort* port = config->GetPort()) {
+            kelvane::CProtocolAsyncResultsHandler& handler = kelvane::CProtocolAsyncResultsHandler::Instance();
+            handler.SetRegisterStateResult(CSampleRouterConfig::PROTOCOL_BITS, CSampleRouterConfig::DAEMON_INDEX,
+                                           port, true);
+            handler.RegisterStatsResult(CSampleRouterConfig::PROTOCOL_BITS, CSampleRouterConfig::DAEMON_INDEX, port,
+                                        true);
+        }
+        context.AddProcessedObject(config, false);
+    }
+
+    core::ApplyObjectHandler m_applyHandler;
+    CSampleResultDelegate m_results;
+    CSampleProtocolSimulator m_simulator;
+};
+
+/// Created by register, destroyed by unregister: never at process exit,
+/// when the registries it leaves may be gone already.
+CSamplePlugin* s_plugin = nullptr;
+
+} // namespace
+} // namespace zel::sample
+
+using zel::sample::s_plugin;
+
+int SamplePluginRegister(void)
+{
+    if (!s_plugin)
+        s_plugin = new zel::sample::CSamplePlugin();
+    return 0;
+}
+
+int SamplePluginUnregister(void)
+{
+    delete s_plugin;
+    s_plugin = nullptr;
+    return 0;
+}
+
+int SampleSimulatorStart(uint32_t projectHandle)
+{
+    zel::framework::CScriptable* project = zel::framework::CHandleRegistry::Instance().Find(projectHandle);
+    if (!s_plugin || !project)
+        return -1;
+    s_plugin->Simulator().Start(*project);
+    return 0;
+}
+
+int SampleSimulatorSendStats(void)
+{
+    if (!s_plugin || !s_plugin->Simulator().IsStarted())
+        return -1;
+    zel::kelvane::CKelILSimulator::Instance().SendRouterStats(0);
+    return 0;
+}
+
+int SampleSimulatorStop(void)
+{
+    if (!s_plugin)
+        return -1;
+    s_plugin->Simulator().Stop();
+    return 0;
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// The plain entry points of the sample BGP plug-in. The host calls them after
+// the routing plug-in's PluginRegister:
+//
+//   SamplePluginRegister();                   // apply hook, result delegate, "RoutingApply" sub-context
+//   SampleSimulatorStart(projectHandle);      // the simulated daemons serve the project's ports
+//   ... apply, establish, wait ...
+//   SampleSimulatorSendStats();               // one statistics notification per port
+//   SamplePluginUnregister();                 // stops the simulation and leaves the registries
+
+#include <cstdint>
+
+#define SAMPLE_EXPORT __attribute__((visibility("default")))
+
+extern "C" {
+/// 0 on success; a second call changes nothing.
+SAMPLE_EXPORT int SamplePluginRegister(void);
+SAMPLE_EXPORT int SamplePluginUnregister(void);
+/// Sets up the simulated daemons for the project of the handle; -1 when the
+/// plug-in is not registered or the handle names no object.
+SAMPLE_EXPORT int SampleSimulatorStart(uint32_t projectHandle);
+/// -1 when the simulation is not started.
+SAMPLE_EXPORT int SampleSimulatorSendStats(void);
+SAMPLE_EXPORT int SampleSimulatorStop(void);
+}

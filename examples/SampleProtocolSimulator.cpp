@@ -1,0 +1,301 @@
+#include "SampleProtocolSimulator.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "SampleRouterConfig.h"
+#include "control/KelILSimulator.h"
+#include "core/PhysicalPort.h"
+#include "core/PhysicalPortGroup.h"
+#include "core/Port.h"
+#include "core/Router.h"
+#include "core/RpcSimulator.h"
+#include "framework/TaskManager.h"
+#include "ilmsg/ResultRecords.h"
+#include "ilmsg/RoutingTypes.h"
+#include "ilmsg/StatsNotifications.h"
+#include "ilmsg/WireCodec.h"
+#include "molbus/Struct.h"
+
+namespace zel::sample {
+namespace {
+
+using kelvane::routingtypes_1_bll::ControlCommand_t;
+using kelvane::routingtypes_1_bll::ControlType_t;
+using kelvane::routingtypes_1_bll::Daemon_t;
+using kelvane::routingtypes_1_bll::EventSchedulerDaemonState_t;
+using kelvane::routingtypes_1_bll::EventSchedulerState_t;
+using kelvane::routingtypes_1_bll::StatusCode_t;
+
+constexpr const char* CONTROL_STACK = "ngc_1.ControlStack";
+/// The code under which the instrument-layer simulator answers ngc_1.ControlStack;
+/// its response delegates take the request's code as user context.
+constexpr std::uintptr_t CONTROL_STACK_CODE = 21;
+constexpr std::uint64_t KEEP_ALIVE_MS = 30000;
+
+/// The daemons that the routing-events wait asks, with the daemon each names in its answer.
+struct SchedulerDaemon {
+    const char* requestName;
+    Daemon_t daemon;
+};
+constexpr SchedulerDaemon s_schedulerDaemons[] = {
+    {"ngc_1.GetEventSchedulerState", Daemon_t::GATED},
+    {"ngs_1.GetEventSchedulerState", Daemon_t::MSTPD},
+    {"PIM_1.GetEventSchedulerState", Daemon_t::PIMD},
+    {"STP_1.GetEventSchedulerState", Daemon_t::STPD},
+};
+
+const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
+{
+    const auto* physical = dynamic_cast<const core::CPhysicalPort*>(port.GetObject(
+        core::CPhysicalPort::CLASS_ID,
+        framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
+    return physical ? physical->GetPortGroup() : nullptr;
+}
+
+/// Keeps a set of ports in place of another for the life of the scope.
+class CPortsScope {
+public:
+    CPortsScope(std::set<core::CPort*>& ports, std::set<core::CPort*> scoped)
+        : m_ports(ports), m_saved(std::exchange(ports, std::move(scoped)))
+    {
+    }
+    ~CPortsScope() { m_ports = std::move(m_saved); }
+    CPortsScope(const CPortsScope&) = delete;
+    CPortsScope& operator=(const CPortsScope&) = delete;
+
+private:
+    std::set<core::CPort*>& m_ports;
+    std::set<core::CPort*> m_saved;
+};
+
+} // namespace
+
+CSampleProtocolSimulator::CSampleProtocolSimulator()
+{
+    m_name = "BGP";
+}
+
+CSampleProtocolSimulator::~CSampleProtocolSimulator()
+{
+    Stop();
+}
+
+void CSampleProtocolSimulator::Start(framework::CScriptable& project)
+{
+    kelvane::CKelILSimulator& il = kelvane::CKelILSimulator::Instance();
+    il.SetProtocolSimulator(this);
+    il.Initialize();
+    core::CRpcSimulator* rpc = core::CRpcSimulator::Instance(true);
+    rpc->AddResponseDelegate(CONTROL_STACK,
+                             core::RpcMessageDelegate(fastdelegate::MakeDelegate(
+                                 this, &CSampleProtocolSimulator::OnControlStack)),
+                             nullptr);
+    for (const SchedulerDaemon& daemon : s_schedulerDaemons)
+        rpc->AddResponseDelegate(daemon.requestName,
+                                 core::RpcMessageDelegate(fastdelegate::MakeDelegate(
+                                     this, &CSampleProtocolSimulator::OnEventSchedulerState)),
+                                 const_cast<SchedulerDaemon*>(&daemon));
+    m_started = true;
+
+    framework::ScriptableVec ports;
+    project.GetObjects(ports, core::CPort::CLASS_ID);
+    std::map<const core::CPhysicalPortGroup*, core::CPort*> groupDaemons;
+    for (framework::CScriptable* object : ports) {
+        auto* port = dynamic_cast<core::CPort*>(object);
+        if (!port)
+            continue;
+        const core::CPhysicalPortGroup* group = GroupOf(*port);
+        core::CPort* daemonPort = group ? groupDaemons.try_emplace(group, port).first->second : port;
+        m_daemonPorts[port] = daemonPort;
+        if (daemonPort == port)
+            il.AddPort(port);
+    }
+    framework::ScriptableVec routers;
+    project.GetObjects(routers, core::CRouter::CLASS_ID);
+    for (framework::CScriptable* object : routers)
+        if (auto* router = dynamic_cast<core::CRouter*>(object))
+            AddRouter(router);
+}
+
+void CSampleProtocolSimulator::Stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    for (auto& [handle, router] : m_routers)
+        CancelPending(router);
+    core::CRpcSimulator* rpc = core::CRpcSimulator::Instance(true);
+    rpc->RemoveResponseDelegate(CONTROL_STACK);
+    for (const SchedulerDaemon& daemon : s_schedulerDaemons)
+        rpc->RemoveResponseDelegate(daemon.requestName);
+    kelvane::CKelILSimulator& il = kelvane::CKelILSimulator::Instance();
+    il.SetIsPositive(false);
+    il.SetProtocolSimulator(nullptr);
+}
+
+void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
+{
+    const auto daemon = m_daemonPorts.find(router->GetAffiliatedPort());
+    if (daemon == m_daemonPorts.end())
+        return;
+    core::CPort* port = daemon->second;
+    framework::ScriptableVec configs;
+    router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
+    for (const framework::CScriptable* config : configs) {
+        const auto [it, added] = m_routers.try_emplace(config->GetObjectHandle());
+        if (!added)
+            continue;
+        it->second.port = port;
+        it->second.state = kelvane::CRouterConfig::PROTOCOL_DOWN;
+        m_routersByPort[port].push_back(it->first);
+    }
+}
+
+void CSampleProtocolSimulator::SaveRouterState(std::uint32_t handle, std::uint16_t state)
+{
+    const auto it = m_routers.find(handle);
+    if (it == m_routers.end())
+        return;
+    Router& router = it->second;
+    if (state == kelvane::CRouterConfig::PROTOCOL_UP && router.state != state) {
+        router.upSinceMs = framework::CTaskManager::Instance().NowMs();
+        m_advertisingUntilMs = std::max(m_advertisingUntilMs, router.upSinceMs + m_timing.advertiseMs);
+    }
+    router.state = state;
+}
+
+void CSampleProtocolSimulator::StartRouter(std::uint32_t handle, std::uint32_t delayMs)
+{
+    const auto it = m_routers.find(handle);
+    if (it == m_routers.end() || it->second.state == kelvane::CRouterConfig::PROTOCOL_UP)
+        return;
+    CancelPending(it->second);
+    it->second.pendingTask = framework::CTaskManager::Instance().Schedule(delayMs, [this, handle] {
+        m_routers[handle].pendingTask = 0;
+        ReportState(handle, kelvane::CRouterConfig::PROTOCOL_UP);
+    });
+}
+
+void CSampleProtocolSimulator::StopRouter(std::uint32_t handle, std::uint32_t)
+{
+    const auto it = m_routers.find(handle);
+    if (it == m_routers.end())
+        return;
+    CancelPending(it->second);
+    ReportState(handle, kelvane::CRouterConfig::PROTOCOL_DOWN);
+}
+
+void CSampleProtocolSimulator::CancelPending(Router& router)
+{
+    if (router.pendingTask == 0)
+        return;
+    framework::CTaskManager::Instance().Cancel(router.pendingTask);
+    router.pendingTask = 0;
+}
+
+void CSampleProtocolSimulator::ReportState(std::uint32_t handle, std::uint16_t state)
+{
+    const auto it = m_routers.find(handle);
+    if (it == m_routers.end())
+        return;
+    const CPortsScope daemonPort(m_ports, {it->second.port});
+    kelvane::CKelILSimulator::Instance().SetRouterState(handle, state);
+}
+
+bool CSampleProtocolSimulator::RoutingEventsInProgress() const
+{
+    if (framework::CTaskManager::Instance().NowMs() < m_advertisingUntilMs)
+        return true;
+    return std::any_of(m_routers.begin(), m_routers.end(),
+                       [](const auto& entry) { return entry.second.pendingTask != 0; });
+}
+
+void CSampleProtocolSimulator::FillRouterStateMsg(core::CPort*, molbus::Tm_prenamed_struct& state,
+                                                  std::uint32_t handle)
+{
+    const auto it = m_routers.find(handle);
+    if (it == m_routers.end())
+        return;
+    const kelvane::kelvane_1_bll::RoutingResult_t entry{handle, 0, {it->second.state}};
+    kelvane::WriteRecord(entry, state);
+}
+
+void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& section,
+                                                  molbus::Tm_prenamed_struct&, molbus::Tm_prenamed_struct&,
+                                                  std::uint32_t handle)
+{
+    const auto byPort = m_routersByPort.find(port);
+    if (byPort == m_routersByPort.end())
+        return;
+    const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
+    kelvane::ngc_1_bll::NgcStatsNotification_t stats;
+    for (std::uint32_t routerHandle : byPort->second) {
+        if (handle != 0 && handle != routerHandle)
+            continue;
+        const Router& router = m_routers.at(routerHandle);
+        kelvane::kelvane_1_bll::BgpResults_t record;
+        record.RoutingResult = {routerHandle, 0, {router.state}};
+        if (router.state == kelvane::CRouterConfig::PROTOCOL_UP) {
+            record.TxOpenCount = 1;
+            record.RxOpenCount = 1;
+            record.TxKeepAliveCount = (now - router.upSinceMs) / KEEP_ALIVE_MS + 1;
+            record.RxKeepAliveCount = record.TxKeepAliveCount;
+            record.TxAdvertisedRouteCount = m_timing.routesPerRouter;
+        }
+        stats.bgpResults.push_back(std::move(record));
+    }
+    kelvane::WriteRecord(stats, section);
+}
+
+void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Message* msg, void*)
+{
+    // Read before the answer replaces the request.
+    ControlCommand_t command;
+    bool readable = true;
+    try {
+        kelvane::ReadRecord(msg->get_member_struct(molbus::Message::BODY, "command"), command);
+    } catch (const molbus::Tm_exception&) {
+        readable = false;
+    }
+    kelvane::CKelILSimulator::Instance().NgcMessageHandler(code, msg,
+                                                           reinterpret_cast<void*>(CONTROL_STACK_CODE));
+    StatusCode_t status = StatusCode_t::Failure;
+    kelvane::routingtypes_1_bll::DecodeStatusCode(*msg, status);
+    if (!readable || status != StatusCode_t::Success || (command.ProtocolBits & CSampleRouterConfig::PROTOCOL_BITS) == 0)
+        return;
+    for (std::uint32_t handle : command.EntityIdList) {
+        switch (command.ControlType) {
+        case ControlType_t::START:
+        case ControlType_t::ESTABLISH:
+            StartRouter(handle, m_timing.upDelayMs + m_timing.upStaggerMs * static_cast<std::uint32_t>(m_starts++ % 10));
+            break;
+        case ControlType_t::STOP:
+            StopRouter(handle, 0);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void CSampleProtocolSimulator::OnEventSchedulerState(unsigned short, molbus::Message* msg, void* context)
+{
+    const auto* daemon = static_cast<const SchedulerDaemon*>(context);
+    EventSchedulerState_t state;
+    state.daemon = daemon->daemon;
+    state.daemonState =
+        RoutingEventsInProgress() ? EventSchedulerDaemonState_t::IN_PROGRESS : EventSchedulerDaemonState_t::FINISHED;
+    auto status = std::make_unique<molbus::Tm_struct>();
+    kelvane::WriteRecord(state, *status);
+    molbus::Message reply;
+    reply.set_request_name(msg->get_request_name());
+    reply.set_msg_type(molbus::Message::REPLY);
+    reply.add_member_and_own(molbus::Message::BODY, "status", std::move(status));
+    *msg = std::move(reply);
+}
+
+} // namespace zel::sample

@@ -1,0 +1,59 @@
+#include "SampleRouterConfig.h"
+
+#include "control/ProtocolConfigHandler.h"
+#include "core/Router.h"
+#include "framework/MetaInfo.h"
+
+namespace zel::sample {
+
+const framework::CMetaClass& CSampleRouterConfig::GetMetaClassStatic()
+{
+    static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+        CLASS_ID, "SampleRouterConfig", &kelvane::CRouterConfig::GetMetaClassStatic(),
+        &framework::CreatePlatformObject<CSampleRouterConfig>, &framework::DestroyPlatformObject,
+        {framework::PlatformProp::Value<uint8_t>(PROP_ROUTER_STATE, "RouterState", framework::TYPE_U8,
+                                                 uint8_t{PROTOCOL_DOWN})});
+    return meta;
+}
+
+namespace {
+const bool s_registered = (CSampleRouterConfig::GetMetaClassStatic(), true);
+} // namespace
+
+void CSampleRouterConfig::UpdateRouterState(std::vector<uint16_t> states)
+{
+    if (states.empty())
+        return;
+    Set(PROP_ROUTER_STATE, static_cast<uint8_t>(states.front()));
+}
+
+core::CPort* CSampleRouterConfig::GetPort() const
+{
+    const auto* router = dynamic_cast<const core::CRouter*>(GetParent());
+    return router ? router->GetAffiliatedPort() : nullptr;
+}
+
+bool CSampleRouterConfig::EstablishProtocol()
+{
+    return ControlOwnStack(true);
+}
+
+bool CSampleRouterConfig::AdvertiseProtocol()
+{
+    return ControlOwnStack(false);
+}
+
+bool CSampleRouterConfig::ControlOwnStack(bool establish)
+{
+    const core::CPort* port = GetPort();
+    if (!port)
+        return false;
+    kelvane::CProtocolConfigHandler& handler = kelvane::CProtocolConfigHandler::Instance();
+    const std::vector<unsigned> entities{GetObjectHandle()};
+    const auto status =
+        establish ? handler.EstablishStack(*port, static_cast<int>(DAEMON_INDEX), {}, PROTOCOL_BITS, entities)
+                  : handler.AdvertiseStack(*port, static_cast<int>(DAEMON_INDEX), {}, PROTOCOL_BITS, entities);
+    return status == kelvane::routingtypes_1_bll::StatusCode_t::Success;
+}
+
+} // namespace zel::sample

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/PlatformMeta.h"
+#include "model/RouterConfig.h"
+
+namespace zel::core {
+class CPort;
+}
+
+namespace zel::sample {
+
+/// The BGP router configuration of the sample plug-in: one per router, kept
+/// up to date by the daemon's state notifications. Establishing and
+/// advertising go to the ngc_1 stack of the router's port.
+class CSampleRouterConfig : public kelvane::CRouterConfig {
+public:
+    static constexpr framework::ClassId CLASS_ID = 0x07001000;
+    /// The EnumProtoState value of the last state notification; read-only.
+    static constexpr framework::PropId PROP_ROUTER_STATE = CLASS_ID + 1;
+    /// The protocol's bits and results flag.
+    static constexpr unsigned PROTOCOL_BITS = 0x1;
+    static constexpr uint32_t DAEMON_INDEX = 0;
+
+    static const framework::CMetaClass& GetMetaClassStatic();
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+    uint8_t GetRouterState() const override { return GetU8(PROP_ROUTER_STATE); }
+    /// The first state of the list; an empty list changes nothing.
+    void UpdateRouterState(std::vector<uint16_t> states) override;
+    uint32_t GetDaemonIndex() const override { return DAEMON_INDEX; }
+    const char* GetProtocolName() const override { return "Bgp"; }
+
+    bool EstablishProtocol() override;
+    bool AdvertiseProtocol() override;
+
+    /// The port of the router this configuration belongs to, or null.
+    core::CPort* GetPort() const;
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CSampleRouterConfig() = default;
+
+private:
+    bool ControlOwnStack(bool establish);
+};
+
+} // namespace zel::sample

@@ -1,0 +1,50 @@
+#include "SampleRouterResults.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "framework/MetaInfo.h"
+
+namespace zel::sample {
+
+namespace {
+
+using framework::PlatformProp;
+
+uint32_t Saturated(uint64_t count)
+{
+    return static_cast<uint32_t>(std::min<uint64_t>(count, std::numeric_limits<uint32_t>::max()));
+}
+
+} // namespace
+
+const framework::CMetaClass& CSampleRouterResults::GetMetaClassStatic()
+{
+    static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+        CLASS_ID, "SampleRouterResults", &framework::CResult::GetMetaClassStatic(),
+        &framework::CreatePlatformObject<CSampleRouterResults>, &framework::DestroyPlatformObject,
+        {PlatformProp::Value<uint32_t>(PROP_UPDATE_COUNT, "UpdateCount", framework::TYPE_U32, 0),
+         PlatformProp::Value<uint32_t>(PROP_TX_OPEN_COUNT, "TxOpenCount", framework::TYPE_U32, 0),
+         PlatformProp::Value<uint32_t>(PROP_RX_OPEN_COUNT, "RxOpenCount", framework::TYPE_U32, 0),
+         PlatformProp::Value<uint32_t>(PROP_TX_KEEP_ALIVE_COUNT, "TxKeepAliveCount", framework::TYPE_U32, 0),
+         PlatformProp::Value<uint32_t>(PROP_TX_ADVERTISED_ROUTE_COUNT, "TxAdvertisedRouteCount",
+                                       framework::TYPE_U32, 0),
+         PlatformProp::Value<double>(PROP_LAST_UPDATE_TIME, "LastUpdateTime", framework::TYPE_DOUBLE, 0.0)});
+    return meta;
+}
+
+namespace {
+const bool s_registered = (CSampleRouterResults::GetMetaClassStatic(), true);
+} // namespace
+
+void CSampleRouterResults::Update(const kelvane::kelvane_1_bll::BgpResults_t& record, double tickTime)
+{
+    Set(PROP_UPDATE_COUNT, GetU32(PROP_UPDATE_COUNT) + 1);
+    Set(PROP_TX_OPEN_COUNT, Saturated(record.TxOpenCount));
+    Set(PROP_RX_OPEN_COUNT, Saturated(record.RxOpenCount));
+    Set(PROP_TX_KEEP_ALIVE_COUNT, Saturated(record.TxKeepAliveCount));
+    Set(PROP_TX_ADVERTISED_ROUTE_COUNT, Saturated(record.TxAdvertisedRouteCount));
+    Set(PROP_LAST_UPDATE_TIME, tickTime);
+}
+
+} // namespace zel::sample

@@ -1,0 +1,412 @@
+#include "MainRoad.h"
+
+#include "UserLog.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+
+#include "core/ApplyContext.h"
+#include "core/PhysicalPort.h"
+#include "core/PhysicalPortGroup.h"
+#include "core/Port.h"
+#include "core/Router.h"
+#include "framework/Command.h"
+#include "framework/EventMessage.h"
+#include "framework/MetaClass.h"
+#include "framework/Scriptable.h"
+#include "framework/TaskManager.h"
+
+namespace zel::host {
+namespace {
+
+constexpr const char* CONFIG_CLASS = "SampleRouterConfig";
+constexpr const char* RESULTS_CLASS = "SampleRouterResults";
+constexpr const char* PROTOCOL_NAME = "Bgp";
+constexpr const char* FLAP_EVENT_TYPE = "WaitForRoutingEventsCommand.RoutingFlapEvent";
+constexpr uint32_t PROGRESS_INTERVAL_MS = 1000;
+/// Runs up to this many routers are listed one by one, larger ones per port.
+constexpr size_t LISTED_ROUTERS = 16;
+constexpr size_t LISTED_PORTS = 8;
+
+std::string Format(const char* format, double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+const char* LevelName(int level)
+{
+    switch (level) {
+    case framework::LOG_DEBUG:
+        return "Debug";
+    case framework::LOG_INFO:
+        return "Info";
+    case framework::LOG_ERROR:
+        return "Error";
+    case framework::LOG_WARN:
+        return "Warn";
+    default:
+        return "Fatal";
+    }
+}
+
+const framework::CMetaClass& RequireClass(const char* name)
+{
+    const framework::CMetaClass* meta = framework::CMetaClassManager::Instance().GetClass(name);
+    if (!meta)
+        throw std::runtime_error(std::string("no class ") + name + " is registered");
+    return *meta;
+}
+
+} // namespace
+
+CMainRoad::CMainRoad(const RoadOptions& options, const SampleSimulatorEntryPoints& simulator, std::ostream& out)
+    : m_options(options), m_simulator(simulator), m_out(out)
+{
+    m_showProgress = options.progress || options.ports * options.routersPerPort >= PROGRESS_ROUTERS;
+    CUserLog::Instance().SetCollecting(true);
+}
+
+CMainRoad::~CMainRoad()
+{
+    StopProgress();
+    if (m_simulator.stop)
+        m_simulator.stop();
+    for (framework::CScriptable* command : m_commands)
+        command->MarkDelete();
+    if (m_project)
+        m_project->MarkDelete();
+    framework::CScriptable::PurgeDeleted();
+    CUserLog::Instance().SetCollecting(false);
+}
+
+bool CMainRoad::Run()
+{
+    framework::CZelSystem::Instance().SetInSimulationMode(true);
+    m_configClass = &RequireClass(CONFIG_CLASS);
+    m_resultsClass = &RequireClass(RESULTS_CLASS);
+    bool ok = BuildProject();
+    ok = ok && Apply();
+    ok = ok && Establish();
+    ok = ok && WaitForRouterState();
+    ok = ok && DeliverStatistics();
+    ok = ok && ClearRoutingResults();
+    ok = ok && WaitForRoutingEvents();
+
+    for (const framework::EventMessageRecord& event : framework::CEventMessageManager::Instance().GetMessages())
+        if (event.type == FLAP_EVENT_TYPE && event.objectHandle == m_project->GetObjectHandle())
+            m_flapEvents.push_back(event.text);
+    const Counts counts = Count();
+    PrintReport(counts);
+    return ok && counts.up == m_configs.size() && counts.withStats == m_configs.size();
+}
+
+bool CMainRoad::BuildProject()
+{
+    m_meter.Begin("build project");
+    framework::CScriptableCreator creator;
+    m_project = creator.CreateT<framework::CProject>();
+    m_project->SetName("Main road");
+    m_project->MakeActive();
+    auto* group = creator.CreateT<core::CPhysicalPortGroup>(m_project);
+    group->SetName("Port Group 1");
+    m_routerStateProp = PropertyId(*m_configClass, "RouterState");
+    for (unsigned p = 1; p <= m_options.ports; ++p) {
+        const std::string n = std::to_string(p);
+        auto* port = creator.CreateT<core::CPort>(m_project);
+        port->SetName("Port " + n);
+        port->SetLocation("//10.0.0.1/1/" + n);
+        port->SetOnline(true);
+        auto* physical = creator.CreateT<core::CPhysicalPort>(group);
+        physical->SetName("Port " + n + " physical");
+        physical->AddObject(*port, framework::RelationType(core::REL_PHYSICAL_PORT));
+        m_ports.push_back(port);
+        for (unsigned r = 1; r <= m_options.routersPerPort; ++r) {
+            auto* router = creator.CreateT<core::CRouter>(m_project);
+            router->SetName("Router " + n + "." + std::to_string(r));
+            router->AddObject(*port, framework::RelationType(core::REL_AFFILIATED_PORT));
+            framework::CScriptable* config = creator.Create(m_configClass->GetClassId(), router);
+            config->SetName("Bgp " + n + "." + std::to_string(r));
+            m_configs.push_back(config);
+        }
+        if (m_showProgress && (p % std::max(1u, m_options.ports / 10) == 0 || p == m_options.ports))
+            ShowProgress("build project: " + std::to_string(m_configs.size()) + " router configurations");
+    }
+    m_meter.End(std::to_string(m_ports.size()) + " ports, " + std::to_string(m_configs.size()) + " routers", true);
+    return true;
+}
+
+bool CMainRoad::Apply()
+{
+    m_meter.Begin("apply");
+    const int started = m_simulator.start(m_project->GetObjectHandle());
+    const size_t mark = LogMark();
+    const bool applied = started == 0 && core::ApplyContext::ApplyProject(*m_project);
+    const size_t errors = UserErrorsSince(mark);
+    std::string outcome = started != 0 ? "the simulated daemons did not start"
+                          : !applied   ? "validation failed"
+                                       : "applied, " + std::to_string(m_ports.size()) + " ports reconfigured";
+    if (applied && errors != 0)
+        outcome = "applied, " + std::to_string(errors) + " daemon failures reported";
+    m_meter.End(outcome, applied && errors == 0);
+    return applied;
+}
+
+bool CMainRoad::Establish()
+{
+    m_meter.Begin("establish");
+    framework::CCommand& command = CreateCommand("ProtocolEstablishCommand");
+    auto& list = command.GetCollection<uint32_t>(PropertyId(command.GetMetaClass(), "ProtocolList"));
+    for (const framework::CScriptable* config : m_configs)
+        list.Add(config->GetObjectHandle());
+    std::string outcome;
+    const bool ok = ExecuteCommand(command, outcome);
+    m_meter.End(outcome, ok);
+    return ok;
+}
+
+bool CMainRoad::WaitForRouterState()
+{
+    m_meter.Begin("wait for router state");
+    framework::CCommand& command = CreateCommand("WaitForRouterStateCommand");
+    StartProgress();
+    std::string outcome;
+    const bool ok = ExecuteCommand(command, outcome);
+    StopProgress();
+    m_meter.End(outcome, ok);
+    return ok;
+}
+
+bool CMainRoad::DeliverStatistics()
+{
+    m_meter.Begin("statistics");
+    const bool sent = m_simulator.sendStats() == 0;
+    const Counts counts = Count();
+    const bool ok = sent && counts.withStats == m_configs.size();
+    m_meter.End(sent ? std::to_string(counts.updates) + " records for " + std::to_string(counts.withStats) + " of " +
+                           std::to_string(m_configs.size()) + " configurations"
+                     : "the simulated daemons are not running",
+                ok);
+    return sent;
+}
+
+bool CMainRoad::ClearRoutingResults()
+{
+    m_meter.Begin("clear routing results");
+    framework::CCommand& command = CreateCommand("ResultsClearRoutingCommand");
+    command.GetCollection<std::string>(PropertyId(command.GetMetaClass(), "ProtocolList")).Add(PROTOCOL_NAME);
+    std::string outcome;
+    const bool ok = ExecuteCommand(command, outcome);
+    m_meter.End(outcome, ok);
+    return ok;
+}
+
+bool CMainRoad::WaitForRoutingEvents()
+{
+    m_meter.Begin("wait for routing events");
+    framework::CCommand& command = CreateCommand("WaitForRoutingEventsCommand");
+    std::string outcome;
+    const bool ok = ExecuteCommand(command, outcome);
+    m_meter.End(outcome, ok);
+    return ok;
+}
+
+framework::CCommand& CMainRoad::CreateCommand(const char* metaName)
+{
+    const framework::CMetaClass& meta = RequireClass(metaName);
+    auto* command = dynamic_cast<framework::CCommand*>(framework::CScriptableCreator().Create(meta.GetClassId()));
+    if (!command)
+        throw std::runtime_error(std::string(metaName) + " is not a command");
+    m_commands.push_back(command);
+    return *command;
+}
+
+bool CMainRoad::ExecuteCommand(framework::CCommand& command, std::string& outcome)
+{
+    try {
+        command.Execute();
+    } catch (const std::exception& e) {
+        outcome = std::string("failed: ") + e.what();
+        return false;
+    }
+    const std::string status = command.GetStatus();
+    outcome = status.empty() ? "completed" : "completed: " + status;
+    return true;
+}
+
+framework::PropId CMainRoad::PropertyId(const framework::CMetaClass& meta, const char* name)
+{
+    const framework::CMetaProperty* property = meta.FindProperty(name);
+    if (!property)
+        throw std::runtime_error(meta.GetName() + " has no property " + name);
+    return property->GetPropertyId();
+}
+
+void CMainRoad::StartProgress()
+{
+    if (!m_showProgress)
+        return;
+    // A task on the host's clock: it runs while the wait yields.
+    struct Tick {
+        CMainRoad* road;
+        void operator()() const
+        {
+            road->ShowProgress("wait for router state: " + std::to_string(road->Count().up) + "/" +
+                               std::to_string(road->m_configs.size()) + " routers up");
+            road->m_progressTask = framework::CTaskManager::Instance().Schedule(PROGRESS_INTERVAL_MS, *this);
+        }
+    };
+    m_progressTask = framework::CTaskManager::Instance().Schedule(PROGRESS_INTERVAL_MS, Tick{this});
+}
+
+void CMainRoad::StopProgress()
+{
+    if (m_progressTask == 0)
+        return;
+    framework::CTaskManager::Instance().Cancel(m_progressTask);
+    m_progressTask = 0;
+}
+
+void CMainRoad::ShowProgress(const std::string& text)
+{
+    const double clock = static_cast<double>(framework::CTaskManager::Instance().NowMs()) / 1000.0;
+    m_out << "  ... " << text << " (clock " << clock << " s)\n" << std::flush;
+}
+
+CMainRoad::Counts CMainRoad::Count() const
+{
+    Counts counts;
+    const framework::PropId updates = PropertyId(*m_resultsClass, "UpdateCount");
+    const framework::PropId txOpen = PropertyId(*m_resultsClass, "TxOpenCount");
+    const framework::PropId keepAlives = PropertyId(*m_resultsClass, "TxKeepAliveCount");
+    const framework::PropId routes = PropertyId(*m_resultsClass, "TxAdvertisedRouteCount");
+    for (const framework::CScriptable* config : m_configs) {
+        if (StateName(config->GetU8(m_routerStateProp)) == "PROTOCOL_UP")
+            ++counts.up;
+        const framework::CScriptable* result = config->GetObject(m_resultsClass->GetClassId());
+        if (!result || result->GetU32(updates) == 0)
+            continue;
+        ++counts.withStats;
+        counts.updates += result->GetU32(updates);
+        counts.txOpen += result->GetU32(txOpen);
+        counts.keepAlives += result->GetU32(keepAlives);
+        counts.routes += result->GetU32(routes);
+    }
+    return counts;
+}
+
+std::string CMainRoad::StateName(uint8_t state) const
+{
+    // The names of the router-state wait's own enumeration.
+    static const framework::MetaEnumerationInfo* names =
+        RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
+    const std::string* name = names ? names->FindName(state) : nullptr;
+    return name ? *name : std::to_string(state);
+}
+
+const std::vector<framework::LogRecord>& CMainRoad::UserLog()
+{
+    return CUserLog::Instance().GetRecords();
+}
+
+size_t CMainRoad::UserErrorsSince(size_t mark) const
+{
+    size_t errors = 0;
+    for (size_t i = mark; i < UserLog().size(); ++i)
+        if (UserLog()[i].level == framework::LOG_ERROR || UserLog()[i].level == framework::LOG_FATAL)
+            ++errors;
+    return errors;
+}
+
+void CMainRoad::PrintReport(const Counts& counts) const
+{
+    m_out << "Configured: 1 port group, " << m_ports.size() << " ports, " << m_configs.size() << " routers with a "
+          << CONFIG_CLASS << " (" << PROTOCOL_NAME << ") each; the instrument-layer simulator is the only daemon\n";
+    PrintSteps();
+    PrintRouterStates();
+    PrintStatistics(counts);
+    PrintFlapEvents();
+    PrintUserMessages();
+    const bool allUp = counts.up == m_configs.size();
+    m_out << "Result: " << (allUp ? "every router up" : "NOT every router up") << " (" << counts.up << "/"
+          << m_configs.size() << "), statistics for " << counts.withStats << "/" << m_configs.size() << ", "
+          << m_flapEvents.size() << " flap events\n";
+}
+
+void CMainRoad::PrintSteps() const
+{
+    const double routers = static_cast<double>(std::max<size_t>(1, m_configs.size()));
+    m_out << "\nSteps" << std::string(24, ' ') << "wall ms   clock s  outcome\n";
+    for (const PhaseRecord& phase : m_meter.GetPhases()) {
+        std::string name = phase.name;
+        name.resize(26, ' ');
+        m_out << "  " << (phase.ok ? ' ' : '!') << ' ' << name << Format("%9.1f", phase.wallMs)
+              << Format("%10.3f", phase.clockS) << "  " << phase.outcome << '\n';
+    }
+    if (!m_options.bench)
+        return;
+    m_out << "\nPer router (" << m_configs.size() << " routers; peak resident memory "
+          << (m_meter.PeakIsPerPhase() ? "of each step" : "since start: the system keeps no per-step peak")
+          << ")\n  step                        us/router   peak MiB   peak growth B/router\n";
+    for (const PhaseRecord& phase : m_meter.GetPhases()) {
+        std::string name = phase.name;
+        name.resize(26, ' ');
+        const double growth = static_cast<double>(std::max(0L, phase.peakRssKb - phase.startRssKb)) * 1024.0;
+        m_out << "  " << name << Format("%11.2f", phase.wallMs * 1000.0 / routers)
+              << Format("%11.1f", static_cast<double>(phase.peakRssKb) / 1024.0)
+              << Format("%23.0f", growth / routers) << '\n';
+    }
+}
+
+void CMainRoad::PrintRouterStates() const
+{
+    m_out << "\nRouter states\n";
+    if (m_configs.size() <= LISTED_ROUTERS) {
+        for (const framework::CScriptable* config : m_configs)
+            m_out << "  " << config->GetParent()->GetName() << "  " << config->GetName() << "  "
+                  << StateName(config->GetU8(m_routerStateProp)) << '\n';
+        return;
+    }
+    size_t shown = 0;
+    for (size_t p = 0; p < m_ports.size() && shown < LISTED_PORTS; ++p, ++shown) {
+        size_t up = 0;
+        const size_t first = p * m_options.routersPerPort;
+        for (size_t i = first; i < first + m_options.routersPerPort; ++i)
+            if (StateName(m_configs[i]->GetU8(m_routerStateProp)) == "PROTOCOL_UP")
+                ++up;
+        m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << m_options.routersPerPort << " PROTOCOL_UP\n";
+    }
+    if (m_ports.size() > shown)
+        m_out << "  ... and " << (m_ports.size() - shown) << " more ports\n";
+}
+
+void CMainRoad::PrintStatistics(const Counts& counts) const
+{
+    m_out << "\nStatistics received: " << counts.withStats << "/" << m_configs.size()
+          << " configurations have results (" << counts.updates << " records; open messages sent " << counts.txOpen
+          << ", keep-alives sent " << counts.keepAlives << ", routes advertised " << counts.routes << ")\n";
+}
+
+void CMainRoad::PrintFlapEvents() const
+{
+    m_out << "\nFlap events written to the project\n";
+    for (size_t i = 0; i < m_flapEvents.size(); ++i)
+        m_out << "  " << (i + 1) << ". " << m_flapEvents[i] << '\n';
+}
+
+void CMainRoad::PrintUserMessages() const
+{
+    m_out << "\nUser messages: " << UserLog().size() << '\n';
+    constexpr size_t SHOWN = 10;
+    for (size_t i = 0; i < UserLog().size() && i < SHOWN; ++i)
+        m_out << "  " << LevelName(UserLog()[i].level) << " " << UserLog()[i].category << ": " << UserLog()[i].text
+              << '\n';
+    if (UserLog().size() > SHOWN)
+        m_out << "  ... and " << (UserLog().size() - SHOWN) << " more\n";
+    m_out << '\n';
+}
+
+} // namespace zel::host

@@ -1,0 +1,115 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "PhaseMeter.h"
+#include "framework/Logger.h"
+#include "framework/Types.h"
+
+namespace zel::framework {
+class CCommand;
+class CMetaClass;
+class CProject;
+class CScriptable;
+} // namespace zel::framework
+
+namespace zel::host {
+
+struct RoadOptions {
+    unsigned ports = 4;
+    unsigned routersPerPort = 4;
+    /// Per-router time and memory of each step.
+    bool bench = false;
+    /// Progress lines; on by itself from PROGRESS_ROUTERS routers.
+    bool progress = false;
+};
+
+/// The sample plug-in's entry points that drive its simulated daemons.
+struct SampleSimulatorEntryPoints {
+    int (*start)(uint32_t projectHandle) = nullptr;
+    int (*sendStats)() = nullptr;
+    int (*stop)() = nullptr;
+};
+
+/// The plug-in's main road as a user of the test application drives it, in
+/// simulation mode: build a project with a sample BGP configuration on every
+/// router, apply it, establish, wait for every router to come up, take the
+/// statistics, clear the results and wait for the routing events. Everything
+/// goes through the framework: objects and commands are created by class id,
+/// their properties found by name.
+class CMainRoad {
+public:
+    static constexpr unsigned PROGRESS_ROUTERS = 1000;
+
+    CMainRoad(const RoadOptions& options, const SampleSimulatorEntryPoints& simulator, std::ostream& out);
+    ~CMainRoad();
+    CMainRoad(const CMainRoad&) = delete;
+    CMainRoad& operator=(const CMainRoad&) = delete;
+
+    /// Runs every step and prints the report. True when every router is up,
+    /// every configuration received statistics and every step succeeded.
+    bool Run();
+
+private:
+    struct Counts {
+        size_t up = 0;
+        size_t withStats = 0;
+        uint64_t updates = 0;
+        uint64_t txOpen = 0;
+        uint64_t keepAlives = 0;
+        uint64_t routes = 0;
+    };
+
+    bool BuildProject();
+    bool Apply();
+    bool Establish();
+    bool WaitForRouterState();
+    bool DeliverStatistics();
+    bool ClearRoutingResults();
+    bool WaitForRoutingEvents();
+
+    /// A command of the meta class, created through the framework (so its OnInit runs).
+    framework::CCommand& CreateCommand(const char* metaName);
+    /// Executes it; the outcome is "completed: status" or "failed: reason".
+    bool ExecuteCommand(framework::CCommand& command, std::string& outcome);
+    static framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name);
+
+    /// Shows the routers up once a second of the clock while the wait yields.
+    void StartProgress();
+    void StopProgress();
+    void ShowProgress(const std::string& text);
+    Counts Count() const;
+    std::string StateName(uint8_t state) const;
+    static const std::vector<framework::LogRecord>& UserLog();
+    size_t LogMark() const { return UserLog().size(); }
+    size_t UserErrorsSince(size_t mark) const;
+
+    void PrintReport(const Counts& counts) const;
+    void PrintSteps() const;
+    void PrintRouterStates() const;
+    void PrintStatistics(const Counts& counts) const;
+    void PrintFlapEvents() const;
+    void PrintUserMessages() const;
+
+    RoadOptions m_options;
+    SampleSimulatorEntryPoints m_simulator;
+    std::ostream& m_out;
+    bool m_showProgress = false;
+    uint64_t m_progressTask = 0;
+
+    CPhaseMeter m_meter;
+
+    const framework::CMetaClass* m_configClass = nullptr;
+    const framework::CMetaClass* m_resultsClass = nullptr;
+    framework::PropId m_routerStateProp = 0;
+    framework::CProject* m_project = nullptr;
+    std::vector<framework::CScriptable*> m_ports;
+    std::vector<framework::CScriptable*> m_configs;
+    std::vector<framework::CScriptable*> m_commands;
+    std::vector<std::string> m_flapEvents;
+};
+
+} // namespace zel::host

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace zel::host {
+
+/// One step of the road as measured: wall time, time on the task manager's
+/// clock, and the resident memory at its start and its peak during it.
+struct PhaseRecord {
+    std::string name;
+    std::string outcome;
+    bool ok = false;
+    double wallMs = 0;
+    double clockS = 0;
+    long startRssKb = 0;
+    long peakRssKb = 0;
+};
+
+/// Measures the road's steps one after the other. The peak is the process's
+/// high-water mark, reset at the start of each step where the system allows
+/// it (otherwise it is the peak since the process started).
+class CPhaseMeter {
+public:
+    void Begin(const std::string& name);
+    /// Ends the step begun last.
+    PhaseRecord& End(const std::string& outcome, bool ok);
+
+    const std::vector<PhaseRecord>& GetPhases() const { return m_phases; }
+    bool PeakIsPerPhase() const { return m_peakResets; }
+
+private:
+    static bool ResetPeak();
+    /// VmRSS and VmHWM of /proc/self/status, in KiB; 0 when unreadable.
+    static void ReadMemory(long& rssKb, long& peakKb);
+
+    std::vector<PhaseRecord> m_phases;
+    std::chrono::steady_clock::time_point m_wallStart;
+    uint64_t m_clockStartMs = 0;
+    bool m_peakResets = true;
+};
+
+} // namespace zel::host
