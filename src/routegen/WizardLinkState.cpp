@@ -47,6 +47,22 @@ void LinkMesh(CWizardLinkStateTopology& topology, const NodeVec& mesh, CBuildYie
         }
 }
 
+/// The routers of one emulated router's mesh or ring: the emulated router
+/// itself when it is a member, then the simulated ones, n in all. An emulated
+/// router outside the group links to its first member.
+NodeVec MakeGroup(CWizardLinkStateTopology& topology, CWizardLinkStateRouter& emulated, bool member, uint32_t n)
+{
+    NodeVec group;
+    if (member)
+        group.push_back(&emulated);
+    const uint32_t count = member ? (n > 0 ? n - 1 : 0) : n;
+    for (uint32_t k = 0; k < count; ++k)
+        group.push_back(CreateSimulated(topology, emulated));
+    if (!member && !group.empty())
+        emulated.CreatePtpLink(&topology, group[0]);
+    return group;
+}
+
 } // namespace
 
 void CWizardLinkState::BuildTopology(CTopologyGenParams* params, CWizardLinkStateTopology& topology)
@@ -170,14 +186,7 @@ void CWizardLinkState::BuildFullMeshTopology(CFullMeshTopologyGenParams& params,
 
     CBuildYielder yielder;
     for (CWizardLinkStateRouter* e : emulated) {
-        NodeVec mesh;
-        if (member)
-            mesh.push_back(e);
-        const uint32_t count = member ? (n > 0 ? n - 1 : 0) : n;
-        for (uint32_t k = 0; k < count; ++k)
-            mesh.push_back(CreateSimulated(topology, *e));
-        if (!member && !mesh.empty())
-            e->CreatePtpLink(&topology, mesh[0]);
+        const NodeVec mesh = MakeGroup(topology, *e, member, n);
         LinkMesh(topology, mesh, yielder);
     }
 }
@@ -190,14 +199,7 @@ void CWizardLinkState::BuildRingTopology(CRingTopologyGenParams& params, CWizard
 
     CBuildYielder yielder;
     for (CWizardLinkStateRouter* e : emulated) {
-        NodeVec ring;
-        if (member)
-            ring.push_back(e);
-        const uint32_t count = member ? (n > 0 ? n - 1 : 0) : n;
-        for (uint32_t k = 0; k < count; ++k)
-            ring.push_back(CreateSimulated(topology, *e));
-        if (!member && !ring.empty())
-            e->CreatePtpLink(&topology, ring[0]);
+        const NodeVec ring = MakeGroup(topology, *e, member, n);
         if (ring.size() < 2)
             continue;
         for (size_t i = 1; i < ring.size(); ++i) {
