@@ -134,23 +134,34 @@ extern "C" KELVANE_EXPORT int PluginRegister()
     using namespace zel::kelvane;
     using namespace zel::framework;
 
+    // 1.
     KELVANE_LOG(s_log, LOG_INFO, "Registering Kelvane");
 
+    // 2. The message texts.
     for (const StringResource& r : s_stringResources)
         CResourceManager::Instance().AddStringResource(r.id, r.text);
 
+    // 3-4. The command/object pairs, protocol ones first.
     for (const CommandPair& p : s_commandPairs)
         CCommandStatusManager::Instance().RegisterCommand(p.objectClass, p.commandClass, p.flag);
 
+    // 5. The relation types.
     for (const RelationTypeRow& r : s_relationTypes)
         RegisterRelationType(r);
 
+    // 6. (The MPLS results handler belongs to the MPLS label binding, which is not built.)
+
+    // 7. The routing event-log handler registers itself on construction.
     RoutingEventMessageHandler();
 
+    // 8. The common object handler (its project hooks) and its deletion delegate.
     CRoutingCommonObjHandler& common = CRoutingCommonObjHandler::Instance();
     DeleteCommandDelegateRegistry::Instance().RegisterProcessDeleteDelegate(
         ProcessDeleteDelegate(fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::ProcessObjectDeletion)));
 
+    // 9. (The static-label handler belongs to the MPLS label binding, which is not built.)
+
+    // 10. The MPLS-interface clone delegate.
     zel::core::MplsIfCloneDelegateRegistry::Instance().RegisterDoCloneCopyOtherRelationsDelegate(
         zel::core::MplsIfCloneDelegateRegistry::CloneDelegate(
             fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::MplsIfDoCloneCopyOtherRelations)));
