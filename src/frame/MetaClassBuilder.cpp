@@ -1,5 +1,6 @@
 #include "frame/MetaClassBuilder.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "framework/Exceptions.h"
@@ -263,7 +264,12 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
     CMetaClassManager::Instance().Register(*m_metaClass);
 
     // 5: the properties in id order.
-    for (const PropRow& row : def.props) {
+    std::vector<const PropRow*> props;
+    for (const PropRow& row : def.props)
+        props.push_back(&row);
+    std::stable_sort(props.begin(), props.end(), [](const PropRow* a, const PropRow* b) { return a->index < b->index; });
+    for (const PropRow* p : props) {
+        const PropRow& row = *p;
         MetaPropertyInfo pi;
         pi.id = cls.id + row.index;
         pi.name = row.name;
@@ -324,7 +330,8 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
 
     // 8: the class's own defaults.
     auto* store = new CowDataStore();
-    for (const PropRow& row : def.props) {
+    for (const PropRow* p : props) {
+        const PropRow& row = *p;
         const CMetaProperty* meta = m_metaClass->FindProperty(cls.id + row.index);
         store->AddProperty(MakeDefaultHolder(cls, row, meta), false);
     }
