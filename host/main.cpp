@@ -61,7 +61,7 @@ void ListRegistrations()
         std::cout << "  " << Hex(c->GetClassId()) << "  " << c->GetName() << " : " << base << '\n';
     }
     std::cout << "String resources:\n";
-    for (const auto& [id, text] : CResourceManager::Instance().GetStringResourcesForTest())
+    for (const auto& [id, text] : CResourceManager::Instance().GetStringResources())
         if ((id >> 24) == 0x06)
             std::cout << "  " << Hex(id) << "  " << text << '\n';
     std::cout << "Relation types:\n";

@@ -23,7 +23,7 @@ TEST(PluginRegister, LogsAndRegistersResourcesPairsAndRelationTypes)
     EXPECT_EQ(PluginRegister(), 0);
     EXPECT_EQ(capture.Texts("vorsand.kelvane", LOG_INFO), std::vector<std::string>{"Registering Kelvane"});
 
-    const auto& texts = CResourceManager::Instance().GetStringResourcesForTest();
+    const auto& texts = CResourceManager::Instance().GetStringResources();
     size_t plugin = 0;
     for (const auto& [id, text] : texts)
         plugin += (id >> 24) == 0x06;
@@ -58,10 +58,10 @@ TEST(PluginRegister, LogsAndRegistersResourcesPairsAndRelationTypes)
 TEST(PluginUnregister, ReturnsZeroAndLeavesRegistrationsInPlace)
 {
     PluginRegister();
-    const size_t resources = CResourceManager::Instance().GetStringResourcesForTest().size();
+    const size_t resources = CResourceManager::Instance().GetStringResources().size();
     const size_t pairs = CCommandStatusManager::Instance().GetRegistrations().size();
     EXPECT_EQ(PluginUnregister(), 0);
-    EXPECT_EQ(CResourceManager::Instance().GetStringResourcesForTest().size(), resources);
+    EXPECT_EQ(CResourceManager::Instance().GetStringResources().size(), resources);
     EXPECT_EQ(CCommandStatusManager::Instance().GetRegistrations().size(), pairs);
     EXPECT_NE(CRelationManager::Instance().FindRelationType(0x06000002), nullptr);
 }

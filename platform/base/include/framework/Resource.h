@@ -17,7 +17,7 @@ public:
     void AddStringResource(uint64_t id, const std::string& text);
     /// The text of an id, or nullptr when none is registered.
     const std::string* FindStringResource(uint64_t id) const;
-    const std::map<uint64_t, std::string>& GetStringResourcesForTest() const { return m_texts; }
+    const std::map<uint64_t, std::string>& GetStringResources() const { return m_texts; }
     void ClearForTest() { m_texts.clear(); }
 
 private:
