@@ -8,7 +8,9 @@ scripts/deps.sh
 build=${BUILD_DIR:-build/test}
 opts=(-DKELVANE_WERROR=ON)
 if [ "${CI:-}" = "true" ] || [ "${KELVANE_SANITIZE:-}" = "ON" ]; then
-  opts+=(-DKELVANE_SANITIZE=ON -DKELVANE_FUZZ=ON)
+  # -O1 with line tables: sanitizer reports keep their stack traces, and a
+  # 2-core machine builds everything in a few minutes.
+  opts+=(-DKELVANE_SANITIZE=ON -DKELVANE_FUZZ=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
