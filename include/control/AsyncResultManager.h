@@ -88,9 +88,10 @@ public:
     void ResetForTest();
 
 private:
-    /// One live subscription: the port whose messenger registered and its id.
+    /// One live subscription: the port whose messenger registered (by handle,
+    /// as the port may be deleted while the group lives on) and its id.
     struct Registration {
-        const core::CPort* port = nullptr;
+        framework::ObjectHandle portHandle = 0;
         int id = 0;
     };
     using DaemonRegistrations = std::map<unsigned, Registration>;

@@ -106,7 +106,11 @@ bool CProtocolAsyncResultsHandler::OtherPortCarries(const core::CPhysicalPortGro
 
 void CProtocolAsyncResultsHandler::Cancel(bool state, unsigned daemonIndex, const Registration& registration)
 {
-    if (registration.id <= 0 || !registration.port)
+    if (registration.id <= 0)
+        return;
+    // A port deleted since it registered took its messenger with it.
+    const auto* port = framework::CHandleRegistry::Instance().FindT<core::CPort>(registration.portHandle);
+    if (!port)
         return;
     const StackInterface* iface = FindStackInterface(daemonIndex);
     if (!iface)
@@ -116,7 +120,7 @@ void CProtocolAsyncResultsHandler::Cancel(bool state, unsigned daemonIndex, cons
         iface->encodeDeleteStateNotification(request, static_cast<unsigned>(registration.id), true);
     else
         iface->encodeDeleteStatsNotification(request, static_cast<unsigned>(registration.id), true);
-    core::CRpcManager::Instance().DeregisterForNotification(*registration.port, request, registration.id);
+    core::CRpcManager::Instance().DeregisterForNotification(*port, request, registration.id);
 }
 
 void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigned daemonIndex, const core::CPort& port,
@@ -145,7 +149,7 @@ void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigne
         state ? m_stateNotifyDelegates[daemonIndex] : m_statsNotifyDelegates[daemonIndex],
         const_cast<core::CPort*>(&port), &id, core::CRpcManager::NotificationRatePolicy::GetDefaultPolicy());
     if (id > 0)
-        registrations[daemonIndex] = Registration{&port, id};
+        registrations[daemonIndex] = Registration{port.GetObjectHandle(), id};
 }
 
 void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port,

@@ -103,6 +103,33 @@ TEST_F(AsyncResultsTest, NewStatisticsRegistrationReplacesTheGroupsPreviousOne)
     EXPECT_EQ(core::CRpcTransport::Instance().PushNotificationForTest(*B(), stats), 1u);
 }
 
+// Catches a registration cancelled through the port that made it after that
+// port was deleted and freed (a read after free): nothing is left to send it
+// through, so only the new subscriptions go out.
+TEST_F(AsyncResultsTest, RegistrationOfADeletedPortIsNotCancelledThroughIt)
+{
+    H().RegisterStatsResult(0x1, 0, A(), true);
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().RegisterStateResult(A());
+    H().SetRegisterStateResult(0x8, 0, B(), true);
+    A()->MarkDelete();
+    framework::CScriptable::PurgeDeleted();
+    const auto& sent = core::CRpcManager::Instance().GetSentForTest();
+    const size_t before = sent.size();
+
+    H().RegisterStatsResult(0x20, 0, B(), true);
+    H().RegisterStateResult(B());
+    EXPECT_TRUE(H().UnregisterForResultNotification(B()));
+
+    std::vector<std::string> names;
+    for (size_t i = before; i < sent.size(); ++i) {
+        names.push_back(sent[i].request.get_request_name());
+        EXPECT_EQ(sent[i].port, B()->GetObjectHandle());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"ngc_1.RequestStatsNotification", "ngc_1.RequestStateNotification",
+                                               "ngc_1.DeleteStateNotification", "ngc_1.DeleteStatsNotification"}));
+}
+
 // Catches state flags of a port hiding a statistics change of its group (one map for both).
 TEST_F(AsyncResultsTest, StateAndStatisticsFlagsOfAPortAreKeptApart)
 {
