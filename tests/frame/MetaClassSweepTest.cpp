@@ -98,7 +98,6 @@ TEST(MetaClassSweep, EveryPluginClassKeepsTheInvariants)
             EXPECT_EQ(p->GetMetaInfo().tagInfo.GetTag("name"), p->GetName());
         }
         std::sort(indexes.begin(), indexes.end());
-        ASSERT_FALSE(indexes.empty() && false);
         for (size_t i = 1; i < indexes.size(); ++i)
             EXPECT_EQ(indexes[i], indexes[i - 1] + 1) << "gap before index " << indexes[i];
 
