@@ -127,7 +127,7 @@ TEST(MainRoad, RefusesBadCounts)
     for (const char* arguments : {"--ports 0", "--routers x", "--ports", "--unknown"}) {
         const RunResult run = RunHost(arguments);
         EXPECT_NE(run.status, 0) << arguments;
-        EXPECT_NE(run.out.find("usage: kelvane_host"), std::string::npos) << arguments;
+        EXPECT_NE(run.out.find("Run kelvane_host --help for the options."), std::string::npos) << arguments;
     }
 }
 
