@@ -23,6 +23,9 @@ namespace {
 
 constexpr const char* CONFIG_CLASS = "SampleRouterConfig";
 constexpr const char* RESULTS_CLASS = "SampleRouterResults";
+constexpr const char* WIZARD_CLASS = "SampleRouteWizard";
+constexpr const char* SELECTED_ROUTER_RELATION = "SelectedRouterRelation";
+constexpr uint32_t ROUTES_PER_ROUTER = 10;
 constexpr const char* PROTOCOL_NAME = "Bgp";
 constexpr const char* FLAP_EVENT_TYPE = "WaitForRoutingEventsCommand.RoutingFlapEvent";
 constexpr uint32_t PROGRESS_INTERVAL_MS = 1000;
@@ -89,6 +92,7 @@ bool CMainRoad::Run()
     m_configClass = &RequireClass(CONFIG_CLASS);
     m_resultsClass = &RequireClass(RESULTS_CLASS);
     bool ok = BuildProject();
+    ok = ok && GenerateRoutes();
     ok = ok && Apply();
     ok = ok && Establish();
     ok = ok && WaitForRouterState();
@@ -137,6 +141,30 @@ bool CMainRoad::BuildProject()
     }
     m_meter.End(std::to_string(m_ports.size()) + " ports, " + std::to_string(m_configs.size()) + " routers", true);
     return true;
+}
+
+bool CMainRoad::GenerateRoutes()
+{
+    m_meter.Begin("generate routes");
+    const auto* selected = framework::CRelationManager::Instance().FindRelationType(SELECTED_ROUTER_RELATION);
+    if (!selected)
+        throw std::runtime_error(std::string("no relation type ") + SELECTED_ROUTER_RELATION + " is registered");
+    framework::CScriptableCreator creator;
+    framework::CScriptable* wizard = creator.Create(RequireClass(WIZARD_CLASS).GetClassId(), m_project);
+    for (const framework::CScriptable* config : m_configs)
+        wizard->AddObject(*config->GetParent(), framework::RelationType(selected->id));
+    const uint32_t routes = static_cast<uint32_t>(m_configs.size()) * ROUTES_PER_ROUTER;
+    for (const char* family : {"Ipv4RouteGenParams", "Ipv6RouteGenParams"}) {
+        const framework::CMetaClass& meta = RequireClass(family);
+        creator.Create(meta.GetClassId(), wizard)->Set(PropertyId(meta, "Count"), routes);
+    }
+    framework::CCommand& command = CreateCommand("RouteGenApplyCommand");
+    command.Set(PropertyId(command.GetMetaClass(), "GenParams"), wizard->GetObjectHandle());
+    command.Set(PropertyId(command.GetMetaClass(), "DeleteRoutesOnApply"), std::string("NO"));
+    std::string outcome;
+    const bool ok = ExecuteCommand(command, outcome);
+    m_meter.End(ok ? command.GetString(PropertyId(command.GetMetaClass(), "Summary")) : outcome, ok);
+    return ok;
 }
 
 bool CMainRoad::Apply()

@@ -39,7 +39,8 @@ struct SampleSimulatorEntryPoints {
 /// router, apply it, establish, wait for every router to come up, take the
 /// statistics, clear the results and wait for the routing events. Everything
 /// goes through the framework: objects and commands are created by class id,
-/// their properties found by name.
+/// their properties found by name. After building the project the sample's
+/// route wizard generates IPv4 and IPv6 routes for every router.
 class CMainRoad {
 public:
     static constexpr unsigned PROGRESS_ROUTERS = 1000;
@@ -64,6 +65,7 @@ private:
     };
 
     bool BuildProject();
+    bool GenerateRoutes();
     bool Apply();
     bool Establish();
     bool WaitForRouterState();

@@ -2,6 +2,7 @@
 // initialisation, PluginRegister). Without a sample plug-in it lists what the
 // plug-in registered; with one it loads that too and runs the main road in
 // simulation mode (see CMainRoad).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -73,15 +74,27 @@ void ListRegistrations()
                   << '\n';
 }
 
-/// A count of at least 1; false for anything else.
+constexpr unsigned long MAX_COUNT = 100000;
+
+/// A count from 1 to MAX_COUNT in decimal digits only; false for anything else.
 bool ParseCount(const char* text, unsigned& value)
 {
+    if (text[0] < '0' || text[0] > '9')
+        return false;
     char* end = nullptr;
+    errno = 0;
     const unsigned long parsed = std::strtoul(text, &end, 10);
-    if (!end || *end != '\0' || parsed == 0 || parsed > 100000 || text[0] == '-')
+    if (errno != 0 || !end || *end != '\0' || parsed == 0 || parsed > MAX_COUNT)
         return false;
     value = static_cast<unsigned>(parsed);
     return true;
+}
+
+/// Writes a usage error that names the option; 1.
+int UsageError(const std::string& text)
+{
+    std::cerr << "kelvane_host: " << text << "\nRun kelvane_host --help for the options.\n";
+    return 1;
 }
 
 /// 0 to run, 1 for a usage error, 2 after --help.
@@ -89,6 +102,7 @@ int ParseOptions(int argc, char** argv, HostOptions& options)
 {
     const char* dir = std::getenv("KELVANE_LIB_DIR");
     options.pluginDir = dir ? dir : KELVANE_PLUGIN_DIR;
+    const std::string countRange = "a whole number from 1 to " + std::to_string(MAX_COUNT);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -102,17 +116,19 @@ int ParseOptions(int argc, char** argv, HostOptions& options)
             options.road.bench = true;
         } else if (arg == "--progress") {
             options.road.progress = true;
-        } else if (arg == "--plugin-dir" && hasValue) {
-            options.pluginDir = argv[++i];
-        } else if (arg == "--sample" && hasValue) {
-            options.samplePath = argv[++i];
-        } else if (arg == "--ports" && hasValue && ParseCount(argv[i + 1], options.road.ports)) {
-            ++i;
-        } else if (arg == "--routers" && hasValue && ParseCount(argv[i + 1], options.road.routersPerPort)) {
+        } else if (arg == "--plugin-dir" || arg == "--sample") {
+            if (!hasValue)
+                return UsageError(arg + " needs a value: " + (arg == "--sample" ? "a path" : "a directory"));
+            (arg == "--sample" ? options.samplePath : options.pluginDir) = argv[++i];
+        } else if (arg == "--ports" || arg == "--routers") {
+            if (!hasValue)
+                return UsageError(arg + " needs a value: " + countRange);
+            unsigned& count = arg == "--ports" ? options.road.ports : options.road.routersPerPort;
+            if (!ParseCount(argv[i + 1], count))
+                return UsageError(arg + " " + argv[i + 1] + ": the value must be " + countRange);
             ++i;
         } else {
-            std::cerr << "kelvane_host: bad option " << arg << "\n" << USAGE;
-            return 1;
+            return UsageError("unknown option " + arg);
         }
     }
     return 0;

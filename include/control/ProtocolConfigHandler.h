@@ -49,10 +49,14 @@ public:
     /// Waits for each stack (-1: 0 to 4) to finish reconfiguring, then sends
     /// ReconfigureStack with the counter; the counter goes up after the last
     /// stack. A stack that does not finish in time ends the call with a Fatal
-    /// message on "user.kelvane" and leaves the counter.
+    /// message on "user.kelvane" and leaves the counter. A port that another
+    /// task deletes during a poll ends the call with a Warn log line.
     void ReconfigStack(const core::CPort* port, int stackIndex);
     /// Polls the stack's reconfiguration state, yielding 1000 ms after each
     /// unfinished answer, for at most the stored estimate plus two queries.
+    /// Other tasks run during the yields: a port deleted meanwhile ends the
+    /// poll with false, and the caller's pointer to it is then stale (look
+    /// the port up again by its handle).
     bool IsReconfigCompleted(const core::CPort* port, int stackIndex);
 
     /// Estimated reconfiguration time-outs per port group and stack, in seconds.

@@ -21,7 +21,9 @@ public:
     /// protocolName is a name of CProtocolConfigHandler::GetProtocolBits and
     /// classId the protocol's configuration class. False, changing nothing,
     /// for a name that names no protocol bits; true otherwise (per-port
-    /// failures go to the log).
+    /// failures go to the log). A port or configuration that another task
+    /// deletes during a port's reconfiguration poll is skipped; the group of
+    /// a port deleted so is served through its next port.
     static bool StartStopRoutingProtocol(bool start, std::string protocolName, uint32_t classId);
 
     /// Appends the children of class classId of each router of the list, in list order.

@@ -58,7 +58,9 @@ private:
                         uint32_t step, Address& current, int prefixLength, BlockList& blocks, size_t& index);
 };
 
-extern template class CWizRouteAssignmentOf<common::CIpAddress>;
-extern template class CWizRouteAssignmentOf<common::CIpv6Address>;
+// The instantiations are exported explicitly: the address classes carry no
+// visibility of their own, which would otherwise hide them.
+extern template class KELVANE_EXPORT CWizRouteAssignmentOf<common::CIpAddress>;
+extern template class KELVANE_EXPORT CWizRouteAssignmentOf<common::CIpv6Address>;
 
 } // namespace zel::kelvane

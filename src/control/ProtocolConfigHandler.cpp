@@ -8,6 +8,7 @@
 #include "core/Port.h"
 #include "core/RpcManager.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/ResourceIds.h"
 #include "framework/Exceptions.h"
 #include "framework/Resource.h"
@@ -183,23 +184,29 @@ void CProtocolConfigHandler::ResetCcpuEstimatedReconfigTimeout(const core::CPort
 bool CProtocolConfigHandler::IsReconfigCompleted(const core::CPort* port, int stackIndex)
 {
     const unsigned timeout = GetCcpuEstimatedReconfigTimeout(port, stackIndex);
+    const framework::ObjectHandle handle = port->GetObjectHandle();
+    const std::string location = LocationText(*port);
     unsigned queries = 0;
-    KELVANE_LOG(s_log, framework::LOG_INFO,
-                "IsReconfigFinished " << LocationText(*port) << " timeout (sec) = " << timeout);
+    KELVANE_LOG(s_log, framework::LOG_INFO, "IsReconfigFinished " << location << " timeout (sec) = " << timeout);
     while (true) {
         const ReconfigurationState_t state = GetReconfigurationState(port, stackIndex, molbus::Message());
         if (state.daemonState == ReconfigurationDaemonState_t::FINISHED) {
             KELVANE_LOG(s_log, framework::LOG_INFO,
-                        "IsReconfigFinished true, No. of queries = " << queries << " port = " << LocationText(*port));
+                        "IsReconfigFinished true, No. of queries = " << queries << " port = " << location);
             ResetCcpuEstimatedReconfigTimeout(port, stackIndex);
             return true;
         }
         framework::CTaskManager::Instance().CtmYield(RECONFIG_POLL_MS, nullptr, false);
+        port = FindLiveObject<const core::CPort>(handle);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_WARN, "IsReconfigFinished port " << location << " was deleted, poll ends");
+            return false;
+        }
         if (queries++ > timeout)
             break;
     }
     KELVANE_LOG(s_log, framework::LOG_INFO,
-                "IsReconfigFinished returning false after " << timeout << " sec. on port = " << LocationText(*port));
+                "IsReconfigFinished returning false after " << timeout << " sec. on port = " << location);
     return false;
 }
 
@@ -213,10 +220,19 @@ void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackInd
     } else {
         stacks.push_back(stackIndex);
     }
+    const framework::ObjectHandle handle = port->GetObjectHandle();
+    const std::string name = port->GetName();
     for (int stack : stacks) {
-        if (!IsReconfigCompleted(port, stack)) {
+        const bool completed = IsReconfigCompleted(port, stack);
+        port = FindLiveObject<const core::CPort>(handle);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_WARN,
+                        "Port " << name << " was deleted during its reconfiguration, later stacks skipped");
+            return;
+        }
+        if (!completed) {
             KELVANE_LOG(s_userLog, framework::LOG_FATAL,
-                        (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port->GetName()).ToString());
+                        (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << name).ToString());
             return;
         }
         const StackInterface* iface = stack >= 0 ? FindStackInterface(static_cast<unsigned>(stack)) : nullptr;

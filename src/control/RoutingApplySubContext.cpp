@@ -2,27 +2,32 @@
 
 #include <exception>
 #include <new>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "control/AsyncResultManager.h"
 #include "control/ProtocolConfigHandler.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 
 namespace zel::kelvane {
 namespace {
 
+CFileLogger s_log("vorsand.routing.kelvane");
 CFileLogger s_userLog("user.kelvane");
 
 /// Runs one step of a port's reconfiguration; an error is logged, never thrown.
 template <class Step>
-void RunPortStep(const core::CPort& port, const char* what, Step step)
+void RunPortStep(const std::string& portName, const char* what, Step step)
 {
     try {
         step();
     } catch (const std::exception& e) {
-        KELVANE_LOG(s_userLog, framework::LOG_FATAL, what << " failed on port " << port.GetName() << ": " << e.what());
+        KELVANE_LOG(s_userLog, framework::LOG_FATAL, what << " failed on port " << portName << ": " << e.what());
     } catch (...) {
-        KELVANE_LOG(s_userLog, framework::LOG_FATAL, what << " failed on port " << port.GetName() << ".");
+        KELVANE_LOG(s_userLog, framework::LOG_FATAL, what << " failed on port " << portName << ".");
     }
 }
 
@@ -42,15 +47,24 @@ RoutingApplySubContext::~RoutingApplySubContext() noexcept(false)
 {
     CProtocolConfigHandler& configHandler = CProtocolConfigHandler::Instance();
     CProtocolAsyncResultsHandler& resultsHandler = CProtocolAsyncResultsHandler::Instance();
-    for (core::CPort* port : GetPorts()) {
-        if (!port)
+    // Handles and names, not pointers: a port's reconfiguration yields, and
+    // another task may delete and free a later port of the list meanwhile.
+    std::vector<std::pair<framework::ObjectHandle, std::string>> ports;
+    for (const core::CPort* port : GetPorts())
+        if (port)
+            ports.emplace_back(port->GetObjectHandle(), port->GetName());
+    GetPorts().clear();
+    for (const auto& [handle, name] : ports) {
+        core::CPort* port = FindLiveObject<core::CPort>(handle);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_WARN, "Port " << name << " was deleted before its reconfiguration, skipped");
             continue;
+        }
         // A failed subscription does not keep the stacks from being reconfigured.
-        RunPortStep(*port, "Routing state registration", [&] { resultsHandler.RegisterStateResult(port); });
-        RunPortStep(*port, "Routing daemon reconfiguration",
+        RunPortStep(name, "Routing state registration", [&] { resultsHandler.RegisterStateResult(port); });
+        RunPortStep(name, "Routing daemon reconfiguration",
                     [&] { configHandler.ReconfigStack(port, CProtocolConfigHandler::ALL_STACKS); });
     }
-    GetPorts().clear();
 }
 
 } // namespace zel::kelvane

@@ -1,6 +1,7 @@
 #include "control/StartStopRoutingProtocol.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 #include "control/ProtocolConfigHandler.h"
@@ -11,6 +12,7 @@
 #include "core/Router.h"
 #include "core/ScriptableLocator.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/ResourceIds.h"
 #include "framework/Command.h"
 #include "framework/Exceptions.h"
@@ -87,10 +89,20 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
     framework::ScriptableVec entries;
     framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CORE_Port);
     const bool simulation = framework::CZelSystem::Instance().GetInSimulationMode();
-    std::map<const framework::CScriptable*, bool> groupResults;
-    for (framework::CScriptable* entry : entries) {
-        auto* port = dynamic_cast<core::CPort*>(entry);
-        if (!port || (!port->GetOnline() && !simulation))
+    // Handles, not pointers, across the reconfiguration polls: other tasks
+    // run during their yields and may delete and free ports and configurations.
+    std::map<framework::ObjectHandle, bool> groupResults;
+    std::vector<std::string> names;
+    for (const framework::CScriptable* entry : entries)
+        names.push_back(entry->GetName());
+    const framework::HandleVec portHandles = HandlesOf(entries);
+    for (size_t i = 0; i < portHandles.size(); ++i) {
+        auto* port = FindLiveObject<core::CPort>(portHandles[i]);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_INFO, "Port " << names[i] << " was deleted, skipped");
+            continue;
+        }
+        if (!port->GetOnline() && !simulation)
             continue;
         framework::ScriptableVec configs;
         const core::CScriptableLocator& locator = core::CScriptableLocator::Instance();
@@ -108,15 +120,21 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
         }
         if (!NeedsAction(start, configs))
             continue;
-        const framework::CScriptable* group = FindPortGroup(*port);
+        const framework::ObjectHandle group = FindPortGroup(*port)->GetObjectHandle();
         const auto known = groupResults.find(group);
         if (known != groupResults.end()) {
             if (known->second)
                 UpdateCommandStatus(start, configs);
             continue;
         }
-        if (StartStopRoutingProtocol(start, *port, bits)) {
-            UpdateCommandStatus(start, configs);
+        const framework::HandleVec configHandles = HandlesOf(configs);
+        const bool done = StartStopRoutingProtocol(start, *port, bits);
+        // A port deleted during the poll leaves its group to the group's next port.
+        if (!FindLiveObject<core::CPort>(portHandles[i]))
+            continue;
+        if (done) {
+            framework::ScriptableVec liveConfigs = FindLiveObjects(configHandles);
+            UpdateCommandStatus(start, liveConfigs);
             groupResults[group] = true;
         } else {
             KELVANE_LOG(s_log, framework::LOG_WARN,
@@ -130,9 +148,17 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
 bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, const core::CPort& port, uint32_t bits)
 {
     CProtocolConfigHandler& handler = CProtocolConfigHandler::Instance();
-    if (!handler.IsReconfigCompleted(&port, RECONFIG_STACK)) {
+    const framework::ObjectHandle handle = port.GetObjectHandle();
+    const std::string name = port.GetName();
+    const bool completed = handler.IsReconfigCompleted(&port, RECONFIG_STACK);
+    const core::CPort* livePort = FindLiveObject<const core::CPort>(handle);
+    if (!livePort) {
+        KELVANE_LOG(s_log, framework::LOG_INFO, "Port " << name << " was deleted during its reconfiguration, skipped");
+        return false;
+    }
+    if (!completed) {
         KELVANE_LOG(s_log, framework::LOG_FATAL,
-                    (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << port.GetName()).ToString());
+                    (framework::ResourceFormatter(RES_RECONFIG_NOT_COMPLETED) << name).ToString());
         return false;
     }
     for (uint32_t bitNumber = 0; bitNumber < 32; ++bitNumber) {
@@ -140,8 +166,8 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, const core:
         if (!(bits & bit))
             continue;
         const int stack = GetStackIndexForBit(bit);
-        const StatusCode_t status = start ? handler.StartStack(port, stack, molbus::Message(), bits, {})
-                                          : handler.StopStack(port, stack, molbus::Message(), bits, {});
+        const StatusCode_t status = start ? handler.StartStack(*livePort, stack, molbus::Message(), bits, {})
+                                          : handler.StopStack(*livePort, stack, molbus::Message(), bits, {});
         if (status != StatusCode_t::Success)
             return false;
     }

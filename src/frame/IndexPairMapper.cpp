@@ -39,8 +39,12 @@ void CIndexPairMapper::GetGroup(int index, std::vector<int>& result)
 
 void CIndexPairMapper::GetGroupByFirst(int index, std::vector<int>& result)
 {
-    if (IsOutside(index) || m_groupSize <= 0)
+    if (IsOutside(index))
         return;
+    if (m_groupSize <= 0) {
+        result.clear();
+        return;
+    }
     if (m_numGroup == 0)
         throw framework::CZelInvalidArgument("CIndexPairMapper: GROUP_BY_FIRST needs a group count above 0");
     result.assign(static_cast<size_t>(m_groupSize), 0);

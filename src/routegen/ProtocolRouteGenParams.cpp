@@ -10,6 +10,7 @@
 #include "core/Port.h"
 #include "core/Router.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "model/RouteParams.h"
@@ -233,10 +234,13 @@ void CProtocolRouteGenParams::DeleteObjects(const std::string& name, uint32_t pa
         for (uint32_t classId : classIds)
             parent->GetObjects(doomed, classId);
     }
-    const double total = static_cast<double>(doomed.size());
+    // By handle: each status yields, and other tasks may free objects of the list meanwhile.
+    const framework::HandleVec doomedHandles = HandlesOf(doomed);
+    const double total = static_cast<double>(doomedHandles.size());
     size_t deleted = 0;
-    for (CScriptable* object : doomed) {
-        object->MarkDelete(true, true);
+    for (framework::ObjectHandle handle : doomedHandles) {
+        if (CScriptable* object = FindLiveObject<CScriptable>(handle))
+            object->MarkDelete(true, true);
         const double progress = static_cast<double>(++deleted) / total * 100.0;
         if (m_statusUpdater.IsTimeForStatus(progress))
             m_statusUpdater.SetStatus("Deleting " + name, progress);

@@ -94,28 +94,28 @@ void CWizardLinkStateTopology::AssignRouterIds(CIpAddress start, CIpAddress step
     uint32_t cur = start.ToU32();
     const uint32_t inc = step.ToU32() != 0 ? step.ToU32() : 1;
     // cur runs through a cycle of 2^32 / (the largest power of two dividing
-    // inc) values; once all of them were tried, every further id repeats one.
+    // inc) values; from the position `cycle` on, every id repeats one.
     const uint64_t cycle = (uint64_t{1} << 32) >> std::countr_zero(inc);
-    uint64_t tried = 0;
-    auto advance = [&](const CWizardLinkStateRouter& node) {
-        cur += inc;
-        if (++tried < cycle)
-            return;
-        KELVANE_LOG(s_log, framework::LOG_ERROR, "No router id left for " << node.GetNodeIdString());
-        throw framework::CZelRunTimeError("No router id left for " + node.GetNodeIdString() + ": the ids from " +
-                                          start.ToString() + " by " + CIpAddress(inc).ToString() +
-                                          " are all taken");
-    };
+    uint64_t position = 0;
 
     framework::CTaskManager::Instance().CtmYield(0);
     framework::CTaskManager::CtmYielder yielder(10);
     for (CWizardLinkStateRouter* node : m_routers) {
         if (node->m_routerId.ToU32() != 0)
             continue;
-        while (cur == 0 || taken.contains(cur))
-            advance(*node);
+        while (position < cycle && (cur == 0 || taken.contains(cur))) {
+            cur += inc;
+            ++position;
+        }
+        if (position >= cycle) {
+            KELVANE_LOG(s_log, framework::LOG_ERROR, "No router id left for " << node->GetNodeIdString());
+            throw framework::CZelRunTimeError("No router id left for " + node->GetNodeIdString() + ": the ids from " +
+                                              start.ToString() + " by " + CIpAddress(inc).ToString() +
+                                              " are all taken");
+        }
         node->m_routerId = CIpAddress(cur);
-        advance(*node);
+        cur += inc;
+        ++position;
         yielder.CtmYield();
     }
 }

@@ -16,6 +16,7 @@
 #include "core/RpcTransport.h"
 #include "frame/init.h"
 #include "framework/Logger.h"
+#include "framework/TaskManager.h"
 #include "ilmsg/RoutingTypes.h"
 #include "molbus/Message.h"
 
@@ -103,6 +104,24 @@ protected:
     std::vector<std::string> Logged(const std::string& category, int level) const
     {
         return m_log.Texts(category, level);
+    }
+    /// Deletes and frees the objects once the clock reaches `ms`, at a yield.
+    static void FreeAt(uint64_t ms, std::vector<framework::CScriptable*> objects)
+    {
+        framework::CTaskManager::Instance().Schedule(ms, [objects] {
+            for (framework::CScriptable* object : objects)
+                object->MarkDelete();
+            framework::CScriptable::PurgeDeleted();
+        });
+    }
+    /// The names of the requests sent to a port by handle, which outlives the port.
+    static std::vector<std::string> SentTo(framework::ObjectHandle port)
+    {
+        std::vector<std::string> names;
+        for (const auto& sent : core::CRpcManager::Instance().GetSentForTest())
+            if (sent.port == port)
+                names.push_back(sent.request.get_request_name());
+        return names;
     }
 
     ProjectFixture m_fx;

@@ -215,6 +215,25 @@ TEST_F(ProtocolConfigHandlerTest, UnfinishedStackStopsThePortAndKeepsTheCounter)
     EXPECT_EQ(H().GetReconfigureCounter(), 1u);
 }
 
+// Catches the polled port read after another task freed it during a yield
+// of its own poll (a use after free under the sanitizer), a Fatal message or
+// later stacks sent for a port that is gone, or a counter that rises.
+TEST_F(ProtocolConfigHandlerTest, PortFreedDuringItsPollEndsItsReconfiguration)
+{
+    core::CPort* port = m_fx.Port(0);
+    const framework::ObjectHandle handle = port->GetObjectHandle();
+    PushStates("STP_1", {ReconfigurationDaemonState_t::IN_PROGRESS});
+    FreeAt(500, {port});
+    H().ReconfigStack(port, -1);
+    EXPECT_EQ(SentTo(handle), (std::vector<std::string>{"ngc_1.GetReconfigurationState", "ngc_1.ReconfigureStack",
+                                                        "STP_1.GetReconfigurationState"}));
+    EXPECT_TRUE(Fatal().empty());
+    EXPECT_EQ(H().GetReconfigureCounter(), 0u);
+    EXPECT_EQ(Logged("vorsand.routing.kelvane", framework::LOG_WARN),
+              (std::vector<std::string>{"IsReconfigFinished port //10.0.0.1/1/1 was deleted, poll ends",
+                                        "Port Port 1 was deleted during its reconfiguration, later stacks skipped"}));
+}
+
 // Catches an index outside 0-4 that sends a request or keeps the counter.
 TEST_F(ProtocolConfigHandlerTest, ReconfigureUnknownStackSendsNothingButCounts)
 {
@@ -244,6 +263,21 @@ TEST_F(RoutingApplyTest, ApplyReconfiguresEveryOnlinePortsFiveStacks)
     }
     EXPECT_TRUE(Sent(offline).empty());
     EXPECT_EQ(H().GetReconfigureCounter(), 2u);
+}
+
+// Catches a later port of the sub-context's list read after another task
+// freed it during the first port's poll (a use after free under the sanitizer).
+TEST_F(RoutingApplyTest, PortFreedDuringAnotherPortsPollIsSkipped)
+{
+    const framework::ObjectHandle second = m_fx.Port(1)->GetObjectHandle();
+    PushStates("ngc_1", {ReconfigurationDaemonState_t::IN_PROGRESS});
+    FreeAt(500, {m_fx.Port(1)});
+    ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
+    EXPECT_EQ(Sent(m_fx.Port(0)).size(), 11u);
+    EXPECT_TRUE(SentTo(second).empty());
+    EXPECT_EQ(H().GetReconfigureCounter(), 1u);
+    EXPECT_EQ(Logged("vorsand.routing.kelvane", framework::LOG_WARN),
+              (std::vector<std::string>{"Port Port 2 was deleted before its reconfiguration, skipped"}));
 }
 
 // Catches an error that leaves the sub-context's destructor (it would end the

@@ -87,6 +87,41 @@ TEST_F(StartStopTest, UnfinishedReconfigurationSendsNoControlRequest)
               (std::vector<std::string>{"Routing daemon reconfiguration not completed on port Port 1."}));
 }
 
+// Catches a configuration or a later port of the project read after another
+// task freed it during the reconfiguration poll (a use after free under the
+// sanitizer): the configuration left is updated, the freed port is skipped.
+TEST_F(StartStopTest, ObjectsFreedDuringThePollAreSkipped)
+{
+    CTestProtocolConfig* kept = m_fx.AddProtocolConfig(m_fx.Port(0), "Config on port");
+    const framework::ObjectHandle second = m_fx.Port(1)->GetObjectHandle();
+    core::CRpcTransport::Instance().PushReplyForTest(
+        "ngc_1.GetReconfigurationState", ReconfigStateReply("ngc_1", ReconfigurationDaemonState_t::IN_PROGRESS));
+    FreeAt(500, {m_fx.Config(0), m_fx.Port(1)});
+    EXPECT_TRUE(CStartStopRoutingProtocol::StartStopRoutingProtocol(false, "Bgp", kConfigClass));
+    EXPECT_EQ(ControlTexts(m_fx.Port(0)), (std::vector<std::string>{"ngc_1.ControlStack STOP 1"}));
+    EXPECT_EQ(Statuses(kept), (std::vector<std::optional<bool>>{true, false, true, false}));
+    EXPECT_TRUE(SentTo(second).empty());
+    EXPECT_EQ(Logged("user.Routing", framework::LOG_INFO), (std::vector<std::string>{"Port Port 2 was deleted, skipped"}));
+}
+
+// Catches the polled port read after it was freed during its own poll, or its
+// group left unserved: the group's next port asks the daemons.
+TEST_F(StartStopTest, PortFreedDuringItsOwnPollLeavesTheGroupToTheNextPort)
+{
+    const framework::ObjectHandle first = m_fx.Port(0)->GetObjectHandle();
+    core::CRpcTransport::Instance().PushReplyForTest(
+        "ngc_1.GetReconfigurationState", ReconfigStateReply("ngc_1", ReconfigurationDaemonState_t::IN_PROGRESS));
+    FreeAt(500, {m_fx.Port(0)});
+    EXPECT_TRUE(CStartStopRoutingProtocol::StartStopRoutingProtocol(false, "Bgp", kConfigClass));
+    EXPECT_EQ(SentTo(first), std::vector<std::string>{"ngc_1.GetReconfigurationState"});
+    EXPECT_EQ(ControlTexts(m_fx.Port(1)), (std::vector<std::string>{"ngc_1.ControlStack STOP 1"}));
+    EXPECT_EQ(Statuses(m_fx.Config(1)), (std::vector<std::optional<bool>>{true, false, true, false}));
+    EXPECT_EQ(Logged("user.Routing", framework::LOG_INFO),
+              (std::vector<std::string>{"Port Port 1 was deleted during its reconfiguration, skipped"}));
+    EXPECT_TRUE(Logged("user.Routing", framework::LOG_FATAL).empty());
+    EXPECT_TRUE(Logged("user.Routing", framework::LOG_WARN).empty());
+}
+
 // Catches a name outside the protocol table changing command statuses or reporting success.
 TEST_F(StartStopTest, UnknownProtocolNameChangesNothingAndReportsFalse)
 {

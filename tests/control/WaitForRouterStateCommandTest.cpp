@@ -170,6 +170,23 @@ TEST_F(WaitForRouterStateTest, RunTimesOutOnTheClock)
     EXPECT_FALSE(command->GetProgressCancelled());
 }
 
+// Catches "Wait completed" when every router configuration waited on was
+// deleted (and freed) during the wait: the script would go on as if its
+// routers were up.
+TEST_F(WaitForRouterStateTest, RunFailsWhenEveryRouterWaitedOnIsDeleted)
+{
+    CommandGuard<CWaitForRouterStateCommand> command;
+    std::vector<CScriptable*> configs{m_underRouter0, m_underRouter1, m_underPort0, m_underRouter2};
+    CTaskManager::Instance().Schedule(2500, [configs] {
+        for (CScriptable* config : configs)
+            config->MarkDelete();
+        CScriptable::PurgeDeleted();
+    });
+    EXPECT_THROW(command->Execute(), CCommandErrorException);
+    EXPECT_EQ(command->GetStatus(), "Wait failed: all 4 objects waited on were deleted");
+    EXPECT_EQ(FlapEvents(), std::vector<std::string>{"Event Wait For Router State Begins"});
+}
+
 namespace {
 
 /// A project whose only daemon is the plug-in's simulator, with a router

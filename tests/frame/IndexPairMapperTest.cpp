@@ -58,5 +58,25 @@ TEST(IndexPairMapper, ZeroDivisorOfAModeIsAnInvalidArgument)
     EXPECT_TRUE(result.empty());
 }
 
+/// Calls the protected group operation as a derived mapper does, with its own list.
+class CListKeepingMapper : public CIndexPairMapper {
+public:
+    using CIndexPairMapper::CIndexPairMapper;
+    using CIndexPairMapper::GetGroupByFirst;
+};
+
+// Catches a group size of 0 handing back the caller's old entries: the group
+// by first is S entries, none here; outside the first list the list stays.
+TEST(IndexPairMapper, GroupOfSizeZeroByFirstIsEmpty)
+{
+    CListKeepingMapper mapper(CIndexPairMapper::GROUP_BY_FIRST, 3, 5, 0);
+    std::vector<int> result = {7, 8};
+    mapper.GetGroupByFirst(1, result);
+    EXPECT_TRUE(result.empty());
+    result = {7, 8};
+    mapper.GetGroupByFirst(3, result);
+    EXPECT_EQ(result, (std::vector<int>{7, 8}));
+}
+
 } // namespace
 } // namespace zel::kelvane::test

@@ -2,11 +2,13 @@
 // every class's tables must keep, whatever class lands next.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <set>
 
 #include "frame/ClassList.h"
 #include "frame/MetaClassBuilder.h"
 #include "framework/Property.h"
+#include "framework/Validators.h"
 
 namespace zel::kelvane::test {
 
@@ -159,6 +161,56 @@ TEST(MetaClassSweep, EveryPluginClassKeepsTheInvariants)
         object->MarkDelete();
         CScriptable::PurgeDeleted();
     }
+}
+
+// Catches a pattern of the plug-in that no longer compiles, or means
+// something else, under the linear-time matcher of the validators (no
+// backreferences or lookaround): each is checked against the whole-value
+// match of the ECMAScript grammar it was written for, over route
+// distinguisher and target shapes. A value of 50,000 characters, which
+// overflowed the stack of a recursive matcher, is rejected with the
+// validator's message.
+TEST(MetaClassSweep, EveryPatternMatchesTheWholeValueInLinearTime)
+{
+    const std::vector<std::string> samples = {
+        "", "100:1", "10.1.1.1:7", "1.2.3.4:0", "1234.1.1.1:7", "1.1.1:7", "100", ":1", "100:", "a:1", "100:1 ",
+        " 100:1", "100:1\n", "100:1,200:2", "100:1 , 10.0.0.1:5", "100:1,", "100:1,,200:2", "100:1;200:2",
+        "65535:4294967295", "1.1.1.1:1:1", "0:0", "100:1x", "x100:1", "999.999.999.999:1"};
+    const std::string longValue(50000, '1');
+    size_t patterned = 0;
+    for (const CMetaClass* c : PluginClasses()) {
+        CScriptable* object = nullptr;
+        if (c->GetMetaInfo().tagInfo.GetTag("canCreate") != "false")
+            object = CScriptableCreator().Create(c->GetClassId(), nullptr, false);
+        for (const CMetaProperty* p : c->GetProperties()) {
+            const auto* validator = dynamic_cast<const RegExpValidator*>(p->GetValidator());
+            if (!validator)
+                continue;
+            ++patterned;
+            SCOPED_TRACE(c->GetName() + "." + p->GetName() + " " + validator->GetPattern());
+            const std::regex ecma(validator->GetPattern(), std::regex::ECMAScript);
+            for (const std::string& sample : samples) {
+                std::string message;
+                EXPECT_EQ(validator->IsValid(sample, message), std::regex_match(sample, ecma)) << "'" << sample << "'";
+            }
+            std::string message;
+            EXPECT_FALSE(validator->IsValid(longValue, message));
+            EXPECT_EQ(message, validator->GetMessage());
+            if (!object)
+                continue;
+            try {
+                object->Set(p->GetPropertyId(), longValue);
+                ADD_FAILURE() << "a 50,000-character value was accepted";
+            } catch (const CZelInvalidArgument& e) {
+                EXPECT_EQ(std::string(e.what()), validator->GetMessage());
+            }
+        }
+        if (object) {
+            object->MarkDelete();
+            CScriptable::PurgeDeleted();
+        }
+    }
+    EXPECT_GE(patterned, 12u);
 }
 
 } // namespace zel::kelvane::test

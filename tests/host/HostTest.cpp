@@ -48,3 +48,29 @@ TEST(Host, LoadsRegistersAndListsThePlugin)
     EXPECT_NE(out.find("0x01005000  0x06012000  true"), std::string::npos);
     EXPECT_NE(out.find("PluginUnregister returned 0"), std::string::npos);
 }
+
+// Catches an option error that does not say which option, which value or
+// what range, or that exits with status 0.
+TEST(Host, OptionErrorsNameTheOptionTheValueAndTheRange)
+{
+    const struct {
+        const char* args;
+        const char* text;
+    } rows[] = {
+        {"--ports 0", "kelvane_host: --ports 0: the value must be a whole number from 1 to 100000"},
+        {"--ports -1", "kelvane_host: --ports -1: the value must be a whole number from 1 to 100000"},
+        {"--ports abc", "kelvane_host: --ports abc: the value must be a whole number from 1 to 100000"},
+        {"--routers 100001", "kelvane_host: --routers 100001: the value must be a whole number from 1 to 100000"},
+        {"--routers ' 5'", "kelvane_host: --routers  5: the value must be a whole number from 1 to 100000"},
+        {"--ports", "kelvane_host: --ports needs a value: a whole number from 1 to 100000"},
+        {"--sample", "kelvane_host: --sample needs a value: a path"},
+        {"--bogus", "kelvane_host: unknown option --bogus"},
+    };
+    for (const auto& row : rows) {
+        int status = 0;
+        const std::string out =
+            RunCommand(std::string(KELVANE_BIN_DIR) + "/kelvane_host " + row.args + " 2>&1 >/dev/null", &status);
+        EXPECT_NE(status, 0) << row.args;
+        EXPECT_EQ(out, std::string(row.text) + "\nRun kelvane_host --help for the options.\n") << row.args;
+    }
+}

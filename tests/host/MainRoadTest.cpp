@@ -1,6 +1,7 @@
 // The main road end to end: the host loads the installed plug-in and the
-// sample plug-in built against it, and runs apply, establish, router state,
-// statistics, clear and the routing-events wait on the simulator.
+// sample plug-in built against it, and runs route generation, apply,
+// establish, router state, statistics, clear and the routing-events wait on
+// the simulator.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -87,8 +88,16 @@ TEST_P(MainRoadTest, EveryRouterComesUpAndReportsStatistics)
     EXPECT_NE(run.out.find("Statistics received: " + n + "/" + n + " configurations have results (" + n + " records"),
               std::string::npos)
         << run.out;
-    for (const char* step : {"build project", "apply", "establish", "wait for router state", "statistics",
-                             "clear routing results", "wait for routing events"})
+    // The sample's wizard, built against the installed package, links and
+    // runs the exported route assignment: its own skip ranges move the first
+    // blocks past 1.0.0.0/16 and 2000::/64.
+    EXPECT_NE(run.out.find("generate routes"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(std::to_string(2 * row.routers) + " route blocks, " + std::to_string(20 * row.routers) +
+                           " routes; first IPv4 block 1.1.0.0/24; first IPv6 block 2000:0:0:1::/64"),
+              std::string::npos)
+        << run.out;
+    for (const char* step : {"build project", "generate routes", "apply", "establish", "wait for router state",
+                             "statistics", "clear routing results", "wait for routing events"})
         EXPECT_NE(run.out.find("    " + std::string(step)), std::string::npos) << "step " << step << " failed or is missing";
     EXPECT_EQ(Count(run.out, "  ! "), 0u) << run.out;
     EXPECT_EQ(Section(run.out, "Flap events written to the project"),
@@ -127,7 +136,7 @@ TEST(MainRoad, RefusesBadCounts)
     for (const char* arguments : {"--ports 0", "--routers x", "--ports", "--unknown"}) {
         const RunResult run = RunHost(arguments);
         EXPECT_NE(run.status, 0) << arguments;
-        EXPECT_NE(run.out.find("usage: kelvane_host"), std::string::npos) << arguments;
+        EXPECT_NE(run.out.find("Run kelvane_host --help for the options."), std::string::npos) << arguments;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "frame/CommandStatusUpdater.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
+#include "framework/TaskManager.h"
 #include "model/RouteParams.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
@@ -176,6 +177,44 @@ TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsAndObjectsExist)
                                                     "Deleting blocks (100 %)", ""}));
     EXPECT_FALSE(m_wizard->ObjectsExist(core::CORE_Host, classes));
     EXPECT_NE(a->GetObject(core::CORE_Ipv4NetworkBlock), nullptr) << "the router's own block stays";
+}
+
+// Catches an object of the list read after another task freed it during the
+// yield of a progress status (a use after free under the sanitizer).
+TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsSkipsObjectsFreedDuringAStatus)
+{
+    /// Schedules, at its first status with a percentage, a task that frees the object.
+    class CFreeingUpdater : public CStatusUpdater {
+    public:
+        explicit CFreeingUpdater(CScriptable* victim) : m_victim(victim) {}
+        std::vector<std::string> m_texts;
+
+    protected:
+        void SetStatusImpl() override
+        {
+            m_texts.push_back(StatusToString());
+            if (m_texts.size() != 2)
+                return;
+            CScriptable* victim = m_victim;
+            CTaskManager::Instance().Schedule(0, [victim] {
+                victim->MarkDelete();
+                CScriptable::PurgeDeleted();
+            });
+        }
+
+    private:
+        CScriptable* m_victim;
+    };
+    const std::vector<uint32_t> classes = {core::CORE_Ipv4NetworkBlock};
+    Make<core::CIpv4NetworkBlock>(Make<core::CHost>(SelectRouter()));
+    CScriptable* second = Make<core::CIpv4NetworkBlock>(Make<core::CHost>(SelectRouter()));
+    CFreeingUpdater updater(second);
+    m_wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
+    m_wizard->DeleteObjects("blocks", core::CORE_Host, classes, nullptr);
+    m_wizard->GetStatusUpdater()->SetStatusUpdater(nullptr);
+    EXPECT_EQ(updater.m_texts, (std::vector<std::string>{"Deleting blocks for 2 routers.", "Deleting blocks (50 %)",
+                                                         "Deleting blocks (100 %)"}));
+    EXPECT_FALSE(m_wizard->ObjectsExist(core::CORE_Host, classes));
 }
 
 // The assignment follows the parameters' family and becomes the generator's;

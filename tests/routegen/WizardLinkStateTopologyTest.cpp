@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "TopologyTestSupport.h"
 #include "framework/Exceptions.h"
 #include "routegen/WizardLinkStateRouter.h"
@@ -262,6 +264,29 @@ TEST_F(AssignRouterIdsTest, FailsClearlyWhenNoIdIsLeft)
     // other, the next finds none.
     EXPECT_THROW(m_topology.AssignRouterIds(Ip("1.0.0.0"), Ip("128.0.0.0")), framework::CZelRunTimeError);
     EXPECT_EQ(m_topology.m_routers[0]->m_routerId, Ip("129.0.0.0"));
+}
+
+// Catches a failure raised once the step's cycle is used up although every
+// node already got its id: the last node of a full cycle is no error.
+TEST_F(AssignRouterIdsTest, UsingUpTheWholeCycleSucceeds)
+{
+    const struct {
+        const char* step;
+        int nodes;
+    } rows[] = {{"128.0.0.0", 2}, {"1.0.0.0", 255}, {"1.0.0.0", 256}};
+    for (const auto& row : rows) {
+        m_topology.Clear();
+        for (int i = 0; i < row.nodes; ++i)
+            m_topology.CreateRouter(nullptr);
+        EXPECT_NO_THROW(m_topology.AssignRouterIds(Ip("10.0.0.1"), Ip(row.step))) << row.step << " x " << row.nodes;
+        std::set<std::string> distinct;
+        for (const std::string& id : Ids()) {
+            EXPECT_NE(id, "0.0.0.0");
+            distinct.insert(id);
+        }
+        EXPECT_EQ(distinct.size(), static_cast<size_t>(row.nodes)) << row.step << " x " << row.nodes;
+    }
+    EXPECT_EQ(Ids().back(), "9.0.0.1");
 }
 
 TEST_F(WizardLinkStateTopologyTest, NodeListsAndEdgeRouters)

@@ -80,16 +80,26 @@ void ApplyContext::AddProcessedObject(framework::CScriptable* object, bool inclu
 {
     if (!object)
         return;
+    const framework::ObjectHandle handle = object->GetObjectHandle();
     if (!IsProcessed(object))
-        m_processed.push_back(object);
-    if (includeChildren && std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(), object) ==
+        m_processed.push_back(handle);
+    if (includeChildren && std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(), handle) ==
                                m_processedWithChildren.end())
-        m_processedWithChildren.push_back(object);
+        m_processedWithChildren.push_back(handle);
 }
 
 bool ApplyContext::IsProcessed(const framework::CScriptable* object) const
 {
-    return std::find(m_processed.begin(), m_processed.end(), object) != m_processed.end();
+    return object && std::find(m_processed.begin(), m_processed.end(), object->GetObjectHandle()) != m_processed.end();
+}
+
+framework::ScriptableVec ApplyContext::GetProcessedObjects() const
+{
+    framework::ScriptableVec objects;
+    for (framework::ObjectHandle handle : m_processed)
+        if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+            objects.push_back(object);
+    return objects;
 }
 
 ApplySubContext* ApplyContext::GetSubContext(const std::string& name)
@@ -168,9 +178,9 @@ void ApplyContext::EndSubContexts()
 
 void ApplyContext::MarkProcessedClean()
 {
-    for (framework::CScriptable* object : m_processed) {
-        const bool withChildren = std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(), object) !=
-                                  m_processedWithChildren.end();
+    for (framework::CScriptable* object : GetProcessedObjects()) {
+        const bool withChildren = std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(),
+                                            object->GetObjectHandle()) != m_processedWithChildren.end();
         MarkClean(*object, withChildren);
     }
 }

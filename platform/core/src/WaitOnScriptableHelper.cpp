@@ -24,10 +24,18 @@ framework::ScriptableVec CWaitOnScriptableHelper::GetObjects() const
 
 bool CWaitOnScriptableHelper::InFinalState()
 {
-    for (framework::CScriptable* object : GetObjects())
+    const framework::ScriptableVec objects = GetObjects();
+    if (objects.empty())
+        return m_handles.empty();
+    for (framework::CScriptable* object : objects)
         if (GetObjectState(object) != m_finalState)
             return false;
     return true;
+}
+
+bool CWaitOnScriptableHelper::AllObjectsGone() const
+{
+    return !m_handles.empty() && GetObjects().empty();
 }
 
 } // namespace zel::core

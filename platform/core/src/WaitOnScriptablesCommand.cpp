@@ -36,13 +36,21 @@ void CWaitOnScriptablesCommand::DoRun()
         }
     }
 
+    // From here on only the waiter's handles: other tasks run during each
+    // yield and may delete and free the objects.
     std::unique_ptr<CWaitOnScriptableHelper> waiter = MakeWaiterHelper(objects);
     ZEL_ASSERT(waiter, "No waiter for the objects");
+    objects.clear();
     const uint32_t intervalMs = 1000 / std::clamp<uint32_t>(waiter->GetSamplingPoints(), 1, 1000);
     const double waitTime = GetWaitTime();
     const double start = framework::CTimer::GetCurrentSystemTickTimeInSec();
     framework::CTaskManager& tasks = framework::CTaskManager::Instance();
     for (;;) {
+        if (waiter->AllObjectsGone()) {
+            std::ostringstream text;
+            text << "Wait failed: all " << waiter->GetObjectCount() << " objects waited on were deleted";
+            Fail(text.str());
+        }
         if (waiter->InFinalState()) {
             SetStatus("Wait completed");
             return;
@@ -53,7 +61,7 @@ void CWaitOnScriptablesCommand::DoRun()
         }
         if (waitTime > 0 && framework::CTimer::GetCurrentSystemTickTimeInSec() - start >= waitTime) {
             std::ostringstream text;
-            text << "Timed out after " << waitTime << " seconds waiting for " << objects.size()
+            text << "Timed out after " << waitTime << " seconds waiting for " << waiter->GetObjectCount()
                  << " objects to reach state " << static_cast<unsigned>(waiter->GetFinalState());
             Fail(text.str());
         }

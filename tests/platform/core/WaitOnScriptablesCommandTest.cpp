@@ -113,14 +113,44 @@ TEST_F(WaitOnScriptablesCommandTest, CancelEndsTheWait)
     EXPECT_EQ(framework::CTaskManager::Instance().NowMs(), 3000u);
 }
 
-// An object deleted during the wait no longer holds it up.
-TEST_F(WaitOnScriptablesCommandTest, DeletedObjectCountsAsDone)
+// An object deleted and freed during the wait is no longer waited on (read
+// after the free, the sanitizer reports it); the one left decides.
+TEST_F(WaitOnScriptablesCommandTest, FreedObjectIsNoLongerWaitedOn)
 {
     SetStateAt(0, m_fx.Config(0), 1);
     test::CTestProtocolConfig* second = m_fx.Config(1);
-    framework::CTaskManager::Instance().Schedule(2000, [second] { second->MarkDelete(); });
+    framework::CTaskManager::Instance().Schedule(1500, [second] {
+        second->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+    });
     m_cmd->Execute();
+    EXPECT_EQ(m_cmd->GetStatus(), "Wait completed");
     EXPECT_EQ(framework::CTaskManager::Instance().NowMs(), 2000u);
+}
+
+// Catches "Wait completed" when every object waited on was deleted: the
+// script would carry on as if they had reached the state.
+TEST_F(WaitOnScriptablesCommandTest, AllObjectsDeletedFailsTheRun)
+{
+    std::vector<framework::CScriptable*> configs{m_fx.Config(0), m_fx.Config(1)};
+    framework::CTaskManager::Instance().Schedule(2500, [configs] {
+        for (framework::CScriptable* config : configs)
+            config->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+    });
+    EXPECT_THROW(m_cmd->Execute(), framework::CCommandErrorException);
+    EXPECT_EQ(m_cmd->GetStatus(), "Wait failed: all 2 objects waited on were deleted");
+    EXPECT_EQ(framework::CTaskManager::Instance().NowMs(), 3000u);
+}
+
+// A wait that was given no object at all ends at once as completed.
+TEST_F(WaitOnScriptablesCommandTest, NothingToWaitOnCompletes)
+{
+    auto* bare = framework::CScriptableCreator().CreateT<core::CRouter>(&m_fx.Project());
+    m_cmd->GetObjectList().Assign({bare->GetObjectHandle()});
+    m_cmd->Execute();
+    EXPECT_EQ(m_cmd->GetStatus(), "Wait completed");
+    EXPECT_EQ(framework::CTaskManager::Instance().NowMs(), 0u);
 }
 
 TEST_F(WaitOnScriptablesCommandTest, BadTargetsFailTheRun)

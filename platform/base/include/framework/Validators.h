@@ -1,6 +1,6 @@
 #pragma once
 
-#include <regex>
+#include <memory>
 #include <string>
 
 #include "framework/MetaInfo.h"
@@ -31,27 +31,27 @@ private:
 };
 
 /// Rejects strings that the pattern does not match as a whole, with the
-/// validator's message.
+/// validator's message. The pattern is compiled once, when the validator is
+/// made, by a matcher that runs in time linear in the value's length and
+/// without recursion, so a value of any length is checked safely; patterns
+/// take the Perl-like syntax without backreferences or lookaround, and bytes
+/// are matched one by one. A pattern that does not compile throws CZelLogicError.
 class RegExpValidator : public TypedValidator<std::string> {
 public:
-    RegExpValidator(const std::string& pattern, const std::string& message)
-        : m_pattern(pattern), m_regex(pattern, std::regex::ECMAScript), m_message(message)
-    {
-    }
+    RegExpValidator(const std::string& pattern, const std::string& message);
+    ~RegExpValidator() override;
+    RegExpValidator(const RegExpValidator&) = delete;
+    RegExpValidator& operator=(const RegExpValidator&) = delete;
 
-    bool IsValid(const std::string& value, std::string& message) const override
-    {
-        if (std::regex_match(value, m_regex))
-            return true;
-        message = m_message;
-        return false;
-    }
+    bool IsValid(const std::string& value, std::string& message) const override;
     const std::string& GetPattern() const { return m_pattern; }
     const std::string& GetMessage() const { return m_message; }
 
 private:
+    class CompiledPattern;
+
     std::string m_pattern;
-    std::regex m_regex;
+    std::unique_ptr<const CompiledPattern> m_compiled;
     std::string m_message;
 };
 

@@ -48,10 +48,13 @@ public:
     void SetCurrentObject(framework::CScriptable* object) { m_current = object; }
     framework::CScriptable& GetRoot() const { return m_root; }
 
-    /// Records an object as applied; with includeChildren its descendants are too.
+    /// Records an object as applied; with includeChildren its descendants are
+    /// too. Kept by handle: a sub-context yields, and other tasks may delete
+    /// and free a processed object before the apply marks it clean.
     void AddProcessedObject(framework::CScriptable* object, bool includeChildren);
     bool IsProcessed(const framework::CScriptable* object) const;
-    const std::vector<framework::CScriptable*>& GetProcessedObjects() const { return m_processed; }
+    /// The processed objects that still exist, in the order recorded.
+    framework::ScriptableVec GetProcessedObjects() const;
 
     /// The sub-context of a name, created from its factory on first use; null
     /// when no factory has the name or it made none.
@@ -75,8 +78,8 @@ private:
 
     framework::CScriptable& m_root;
     framework::CScriptable* m_current;
-    std::vector<framework::CScriptable*> m_processed;
-    std::vector<framework::CScriptable*> m_processedWithChildren;
+    framework::HandleVec m_processed;
+    framework::HandleVec m_processedWithChildren;
     std::vector<SubContextEntry> m_subContexts;
     std::vector<std::string> m_triedNames;
 };

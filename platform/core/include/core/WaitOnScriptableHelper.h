@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -8,7 +9,8 @@
 namespace zel::core {
 
 /// The per-run waiter of CWaitOnScriptablesCommand: watches objects until
-/// each reports the final state. Objects deleted meanwhile count as done.
+/// each reports the final state. It keeps their handles: an object deleted
+/// meanwhile is no longer watched, and does not count as having reached it.
 class CWaitOnScriptableHelper {
 public:
     CWaitOnScriptableHelper(uint8_t finalState, const framework::ScriptableVec& objects, const framework::CCommand* command);
@@ -16,8 +18,13 @@ public:
 
     /// The current state of one watched object.
     virtual uint8_t GetObjectState(framework::CScriptable* object) = 0;
-    /// True when every watched object still present reports the final state.
+    /// True when every watched object still present reports the final state
+    /// and one is still present, or when it was given no object at all.
     virtual bool InFinalState();
+    /// True when it was given objects and every one of them is gone.
+    bool AllObjectsGone() const;
+    /// The number of objects it was given.
+    size_t GetObjectCount() const { return m_handles.size(); }
     /// Samples per second of waiting (values below 1 count as 1).
     virtual uint32_t GetSamplingPoints() const { return 1; }
 

@@ -14,7 +14,9 @@ namespace zel::core {
 /// second, yielding to the task manager in between) until it is in its final
 /// state (status "Wait completed"), the command's cancelled flag is set
 /// (status "Wait cancelled", a normal end) or the wait time has passed
-/// (status "Timed out ...", CCommandErrorException). A handle that names no
+/// (status "Timed out ...", CCommandErrorException). When every object it
+/// waits on has been deleted, the run fails (status "Wait failed: all N
+/// objects waited on were deleted", CCommandErrorException). A handle that names no
 /// object, or a target for which GetWaitableObjects answers false, fails the
 /// run with CCommandErrorException.
 class CWaitOnScriptablesCommand : public CWaitCommand {

@@ -1,0 +1,147 @@
+#include "SampleRouteWizard.h"
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "SampleRouteAssignmentIpv4.h"
+#include "core/CoreTypes.h"
+#include "core/Router.h"
+#include "frame/ResourceIds.h"
+#include "framework/MetaInfo.h"
+#include "routegen/Ipv4RouteGenParams.h"
+#include "routegen/Ipv6RouteGenParams.h"
+#include "routegen/RouteGenParams.h"
+#include "routegen/WizRouteAssignmentIpv6.h"
+#include "routegen/WizRouteGenData.h"
+#include "routegen/WizRouteGenIpv4RouteData.h"
+#include "routegen/WizRouteGenIpv6RouteData.h"
+#include "routegen/WizRouteGenPortDataRouterList.h"
+#include "routegen/WizRouteGenRouterDataRouteList.h"
+#include "routegen/WizRouteGenerator.h"
+
+namespace zel::sample {
+namespace {
+
+const common::CIpAddress OWN_IPV4_FIRST(0x01000000);
+const common::CIpAddress OWN_IPV4_LAST(0x0100FFFF);
+
+common::CIpv6Address Ipv6(const char* text)
+{
+    common::CIpv6Address address;
+    address.CopyFromString(text);
+    return address;
+}
+
+std::string BlockText(const kelvane::CWizRouteGenRouteData& route)
+{
+    std::string address;
+    if (const auto* v4 = dynamic_cast<const kelvane::CWizRouteGenIpv4RouteData*>(&route))
+        address = v4->m_address.ToString();
+    else if (const auto* v6 = dynamic_cast<const kelvane::CWizRouteGenIpv6RouteData*>(&route))
+        address = v6->m_address.ToString();
+    return address + "/" + std::to_string(route.m_prefixLength);
+}
+
+} // namespace
+
+const framework::CMetaClass& CSampleRouteWizard::GetMetaClassStatic()
+{
+    static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+        CLASS_ID, "SampleRouteWizard", &kelvane::CProtocolRouteGenParams::GetMetaClassStatic(),
+        &framework::CreatePlatformObject<CSampleRouteWizard>, &framework::DestroyPlatformObject, {});
+    return meta;
+}
+
+namespace {
+const bool s_registered = (CSampleRouteWizard::GetMetaClassStatic(), true);
+} // namespace
+
+void CSampleRouteWizard::GenerateRoutes()
+{
+    DeleteRoutes();
+    framework::ScriptableVec children;
+    GetObjects(children, kelvane::CRouteGenParams::CLASS_ID);
+    for (framework::CScriptable* child : children)
+        Generate(*static_cast<kelvane::CRouteGenParams*>(child));
+}
+
+void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params)
+{
+    framework::ScriptableVec routers;
+    GetObjects(routers, core::CORE_Router, framework::RelationType(kelvane::REL_SELECTED_ROUTER));
+    kelvane::CWizRouteGenerator generator;
+    std::vector<core::CPort*> ports;
+    std::vector<kelvane::CWizRouteGenPortDataRouterList*> portData;
+    std::vector<const kelvane::CWizRouteGenRouterDataRouteList*> routerData;
+    for (framework::CScriptable* object : routers) {
+        core::CPort* port = static_cast<core::CRouter*>(object)->GetAffiliatedPort();
+        auto it = std::find(ports.begin(), ports.end(), port);
+        if (it == ports.end()) {
+            ports.push_back(port);
+            portData.push_back(CreateWizRouteGenPortData(port));
+            generator.GetGenData()->AddPort(portData.back());
+            it = ports.end() - 1;
+        }
+        auto* router = new kelvane::CWizRouteGenRouterDataRouteList();
+        portData[static_cast<size_t>(it - ports.begin())]->AddRouter(router);
+        routerData.push_back(router);
+    }
+    params.InitWizRouteGeneratorParams(&generator);
+
+    std::unique_ptr<kelvane::CWizRouteAssignment> assignment;
+    size_t skipRanges = 0;
+    if (auto* v4 = dynamic_cast<kelvane::CIpv4RouteGenParams*>(&params)) {
+        auto own = std::make_unique<CSampleRouteAssignmentIpv4>(&generator);
+        own->SetAddressRange(v4->GetIpAddrStart(), v4->GetIpAddrEnd(), true);
+        own->AddSkipRange(OWN_IPV4_FIRST, OWN_IPV4_LAST);
+        generator.SetRouteAssignment(own.get());
+        generator.SetRouteParams(&params);
+        assignment = std::move(own);
+    } else {
+        assignment.reset(CreateRouteAssignment(&generator, &params));
+        auto* v6 = dynamic_cast<kelvane::CWizRouteAssignmentIpv6*>(assignment.get());
+        if (!v6)
+            return;
+        v6->AddSkipRange(Ipv6("2000::"), Ipv6("2000::ffff:ffff:ffff:ffff"));
+        skipRanges = v6->GetSkipRanges().Size();
+    }
+    generator.GenerateRoutes();
+    if (const auto* own = dynamic_cast<const CSampleRouteAssignmentIpv4*>(assignment.get()))
+        skipRanges = own->GetSkipRangesOfLastRun();
+    m_skipRanges += skipRanges;
+
+    for (const kelvane::CWizRouteGenRouterDataRouteList* router : routerData) {
+        for (const auto& route : router->GetRoutes()) {
+            std::string& first = route->GetType() == kelvane::CWizRouteGenRouteData::IPV4 ? m_firstIpv4 : m_firstIpv6;
+            if (first.empty())
+                first = BlockText(*route);
+            ++m_blocks;
+            m_routes += route->m_count;
+        }
+    }
+}
+
+void CSampleRouteWizard::DeleteRoutes()
+{
+    m_blocks = 0;
+    m_routes = 0;
+    m_skipRanges = 0;
+    m_firstIpv4.clear();
+    m_firstIpv6.clear();
+}
+
+std::string CSampleRouteWizard::GetSummaryInformation()
+{
+    std::ostringstream text;
+    text << m_blocks << " route blocks, " << m_routes << " routes";
+    if (!m_firstIpv4.empty())
+        text << "; first IPv4 block " << m_firstIpv4;
+    if (!m_firstIpv6.empty())
+        text << "; first IPv6 block " << m_firstIpv6;
+    text << "; " << m_skipRanges << " skip ranges";
+    return text.str();
+}
+
+} // namespace zel::sample

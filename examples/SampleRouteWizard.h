@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "framework/PlatformMeta.h"
+#include "routegen/ProtocolRouteGenParams.h"
+
+namespace zel::sample {
+
+/// The BGP route wizard of the sample plug-in. Its route-generation children
+/// (IPv4 or IPv6 parameters) give the routes of its selected routers; the
+/// generated blocks are kept per router and summed up in the summary. The
+/// sample keeps the first addresses of each family for its routers' own
+/// interfaces: 1.0.0.0/16 and 2000::/64 are never generated.
+class CSampleRouteWizard : public kelvane::CProtocolRouteGenParams {
+public:
+    static constexpr framework::ClassId CLASS_ID = 0x07003000;
+
+    static const framework::CMetaClass& GetMetaClassStatic();
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+    void GenerateRoutes() override;
+    void DeleteRoutes() override;
+    bool RoutesExist() override { return m_blocks != 0; }
+    /// "N route blocks, M routes; first IPv4 block A/L; first IPv6 block B/L;
+    /// K skip ranges", the first blocks only for the families generated.
+    std::string GetSummaryInformation() override;
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CSampleRouteWizard() = default;
+
+private:
+    void Generate(kelvane::CRouteGenParams& params);
+
+    uint32_t m_blocks = 0;
+    uint64_t m_routes = 0;
+    size_t m_skipRanges = 0;
+    std::string m_firstIpv4;
+    std::string m_firstIpv6;
+};
+
+} // namespace zel::sample

@@ -1,0 +1,37 @@
+#pragma once
+
+// Code that yields to the task manager keeps handles and looks its objects up
+// again after each yield: other tasks may delete and free them meanwhile.
+
+#include "framework/Scriptable.h"
+
+namespace zel::kelvane {
+
+/// The object of a handle while it exists, is of class T and is not marked deleted.
+template <class T>
+T* FindLiveObject(framework::ObjectHandle handle)
+{
+    auto* object = dynamic_cast<T*>(framework::CHandleRegistry::Instance().Find(handle));
+    return object && !object->IsDeleted() ? object : nullptr;
+}
+
+inline framework::HandleVec HandlesOf(const framework::ScriptableVec& objects)
+{
+    framework::HandleVec handles;
+    handles.reserve(objects.size());
+    for (const framework::CScriptable* object : objects)
+        handles.push_back(object->GetObjectHandle());
+    return handles;
+}
+
+/// The objects of the handles that are still live, in the order given.
+inline framework::ScriptableVec FindLiveObjects(const framework::HandleVec& handles)
+{
+    framework::ScriptableVec objects;
+    for (framework::ObjectHandle handle : handles)
+        if (framework::CScriptable* object = FindLiveObject<framework::CScriptable>(handle))
+            objects.push_back(object);
+    return objects;
+}
+
+} // namespace zel::kelvane
