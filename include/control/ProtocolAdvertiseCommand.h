@@ -10,7 +10,7 @@ namespace zel::kelvane {
 
 /// Marks the flap "Advertise Protocol" and calls AdvertiseProtocol of each listed protocol configuration, in list order.
 class KELVANE_EXPORT CProtocolAdvertiseCommand : public framework::CCommand {
-    KELVANE_DECLARE_META_CLASS(CProtocolAdvertiseCommand)
+    KELVANE_DECLARE_META_CLASS(ProtocolAdvertiseCommand)
 
     static constexpr framework::PropId PROP_PROTOCOL_LIST = 0x06013000 + 5;
 

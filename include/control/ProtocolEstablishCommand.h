@@ -10,7 +10,7 @@ namespace zel::kelvane {
 
 /// Marks the flap "Establish Protocol" and calls EstablishProtocol of each listed protocol configuration, in list order.
 class KELVANE_EXPORT CProtocolEstablishCommand : public framework::CCommand {
-    KELVANE_DECLARE_META_CLASS(CProtocolEstablishCommand)
+    KELVANE_DECLARE_META_CLASS(ProtocolEstablishCommand)
 
     static constexpr framework::PropId PROP_PROTOCOL_LIST = 0x06012000 + 5;
 

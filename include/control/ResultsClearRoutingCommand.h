@@ -17,7 +17,7 @@ namespace zel::kelvane {
 /// Has the daemons of every online port of the active project reset the
 /// counters and event logs of the listed protocols.
 class KELVANE_EXPORT CResultsClearRoutingCommand : public framework::CCommand {
-    KELVANE_DECLARE_META_CLASS(CResultsClearRoutingCommand)
+    KELVANE_DECLARE_META_CLASS(ResultsClearRoutingCommand)
 
     static constexpr framework::PropId PROP_PROTOCOL_LIST = 0x06011004;
 

@@ -14,9 +14,9 @@ namespace zel::kelvane {
 /// list means every port of the active project; the base's default wait time
 /// of 30 s becomes 600 s.
 class KELVANE_EXPORT CWaitForRouterStateCommand : public core::CWaitOnScriptablesCommand {
-    KELVANE_DECLARE_META_CLASS(CWaitForRouterStateCommand)
+    KELVANE_DECLARE_META_CLASS(WaitForRouterStateCommand)
 
-    static constexpr framework::PropId PROP_WAIT_ROUTER_STATE = 0x06015004;
+    static constexpr framework::PropId PROP_WAIT_ROUTER_STATE = CLASS_ID + 4;
 
     /// An EnumProtoState value of RouterConfig.
     uint8_t GetWaitRouterState() const { return GetU8(PROP_WAIT_ROUTER_STATE); }

@@ -14,7 +14,7 @@ namespace zel::kelvane {
 /// daemons of every watched port have no routing event in progress. A time-out
 /// or a cancel ends the wait as normally as completion does.
 class KELVANE_EXPORT CWaitForRoutingEventsCommand : public framework::CCommand {
-    KELVANE_DECLARE_META_CLASS(CWaitForRoutingEventsCommand)
+    KELVANE_DECLARE_META_CLASS(WaitForRoutingEventsCommand)
 
     /// Values of EnumWaitMode.
     enum EnumWaitMode : uint8_t { WAIT_FOR_ALL_ROUTING = 1, WAIT_FOR_PORTS = 2 };

@@ -10,7 +10,7 @@ namespace zel::kelvane {
 /// Abstract result: the router-state counts plus OSPF interfaces counted by
 /// interface state and the routers without OSPF.
 class KELVANE_EXPORT CAbstOspfStateSummary : public CRoutingStateSummary {
-    KELVANE_DECLARE_META_CLASS(CAbstOspfStateSummary)
+    KELVANE_DECLARE_META_CLASS(AbstOspfStateSummary)
 
     uint32_t GetNoOspfCount() const { return GetU32(CLASS_ID + 1); }
     void SetNoOspfCount(uint32_t count) { Set(CLASS_ID + 1, count); }

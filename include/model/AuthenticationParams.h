@@ -12,7 +12,7 @@ namespace zel::kelvane {
 /// simple password or MD5 with a key id (EnumAuthentication: NONE 1, SIMPLE 2,
 /// MD5 3). The password is a secret: code must not log it.
 class KELVANE_EXPORT CAuthenticationParams : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CAuthenticationParams)
+    KELVANE_DECLARE_META_CLASS(AuthenticationParams)
 
     uint8_t GetAuthentication() const { return GetU8(CLASS_ID + 1); }
     void SetAuthentication(uint8_t v) { Set(CLASS_ID + 1, v); }

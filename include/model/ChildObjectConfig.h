@@ -7,7 +7,7 @@ namespace zel::kelvane {
 
 /// An abstract model base for the per-protocol plug-ins; it has no properties.
 class KELVANE_EXPORT CChildObjectConfig : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CChildObjectConfig)
+    KELVANE_DECLARE_META_CLASS(ChildObjectConfig)
 
 protected:
     CChildObjectConfig() = default;

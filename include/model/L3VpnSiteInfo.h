@@ -12,7 +12,7 @@ namespace zel::kelvane {
 /// The abstract base of layer-3 (RFC 2547, 6PE) sites; its prefix length is 0 to 32: the attached PE router's address and prefix
 /// length, under this class's own property ids.
 class KELVANE_EXPORT CL3VpnSiteInfo : public core::CVpnSiteInfo {
-    KELVANE_DECLARE_META_CLASS(CL3VpnSiteInfo)
+    KELVANE_DECLARE_META_CLASS(L3VpnSiteInfo)
 
     common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
     void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }

@@ -10,7 +10,7 @@ namespace zel::kelvane {
 /// The abstract base of the per-protocol route blocks: the route category of
 /// the block, set by the route-generation wizard.
 class KELVANE_EXPORT CRouteParams : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CRouteParams)
+    KELVANE_DECLARE_META_CLASS(RouteParams)
 
     /// A value of EnumRouteCategory: UNDEFINED 0, PRIMARY 1, SECONDARY 2, UNIQUE 3.
     uint8_t GetRouteCategory() const { return GetU8(CLASS_ID + 1); }

@@ -13,18 +13,19 @@ namespace zel::core {
 class CNetworkEndpoint;
 }
 
+#define KELVANE_ENUM_PROTO_STATE(X) X(PROTOCOL_UP, 1) X(PROTOCOL_DOWN, 2)
+
 namespace zel::kelvane {
 
 /// The abstract base of every protocol's router configuration: a protocol
 /// configuration under a router. The per-protocol plug-ins implement its pure
 /// operations; this library reaches configurations only through them.
 class KELVANE_EXPORT CRouterConfig : public core::CProtocolConfig {
-    KELVANE_DECLARE_META_CLASS(CRouterConfig)
+    KELVANE_DECLARE_META_CLASS(RouterConfig)
 
-    /// Values of EnumProtoState.
-    enum EnumProtoState : uint8_t { PROTOCOL_UP = 1, PROTOCOL_DOWN = 2 };
+    KELVANE_ENUM(EnumProtoState, uint8_t, KELVANE_ENUM_PROTO_STATE)
 
-    static constexpr framework::PropId PROP_IF_CHANGE = 0x06002001;
+    static constexpr framework::PropId PROP_IF_CHANGE = CLASS_ID + 1;
 
     void SetIfChange(uint16_t value) { Set(PROP_IF_CHANGE, value); }
     uint16_t GetIfChange() const { return GetU16(PROP_IF_CHANGE); }

@@ -9,7 +9,7 @@ namespace zel::kelvane {
 
 /// Abstract result: routers counted by state (read-only result counts).
 class KELVANE_EXPORT CRoutingStateSummary : public framework::CResult {
-    KELVANE_DECLARE_META_CLASS(CRoutingStateSummary)
+    KELVANE_DECLARE_META_CLASS(RoutingStateSummary)
 
     uint32_t GetNotStartedCount() const { return GetU32(CLASS_ID + 1); }
     void SetNotStartedCount(uint32_t count) { Set(CLASS_ID + 1, count); }

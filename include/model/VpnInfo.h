@@ -8,7 +8,7 @@ namespace zel::kelvane {
 /// the group's two relations to its VPN information and attaches each new
 /// object to its parent group. Not exported: plug-ins see the concrete kinds.
 class CVpnInfo : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CVpnInfo)
+    KELVANE_DECLARE_META_CLASS(VpnInfo)
 
     /// When the parent is a VPN id group, the group also takes this object
     /// under "VpnRoutingVorsandDetail". Always true; the framework's own hook

@@ -11,7 +11,7 @@ namespace zel::kelvane {
 
 /// The PE side of a 6PE VPN; its route distinguisher may be empty.
 class KELVANE_EXPORT CVpnInfo6Pe : public CVpnInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnInfo6Pe)
+    KELVANE_DECLARE_META_CLASS(VpnInfo6Pe)
 
     common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
     void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }

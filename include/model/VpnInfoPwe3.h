@@ -10,7 +10,7 @@ namespace zel::kelvane {
 
 /// The PE side of a PWE3 pseudowire.
 class KELVANE_EXPORT CVpnInfoPwe3 : public CVpnInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnInfoPwe3)
+    KELVANE_DECLARE_META_CLASS(VpnInfoPwe3)
 
     common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
     void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }

@@ -11,7 +11,7 @@ namespace zel::kelvane {
 
 /// The PE side of a BGP/MPLS IP VPN after RFC 2547.
 class KELVANE_EXPORT CVpnInfoRfc2547 : public CVpnInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnInfoRfc2547)
+    KELVANE_DECLARE_META_CLASS(VpnInfoRfc2547)
 
     common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
     void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }

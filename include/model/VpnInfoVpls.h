@@ -11,7 +11,7 @@ namespace zel::kelvane {
 
 /// The PE side of a VPLS.
 class KELVANE_EXPORT CVpnInfoVpls : public CVpnInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnInfoVpls)
+    KELVANE_DECLARE_META_CLASS(VpnInfoVpls)
 
     common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
     void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }

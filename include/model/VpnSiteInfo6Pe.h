@@ -10,7 +10,7 @@ namespace zel::kelvane {
 
 /// A 6PE site; its route distinguisher may be empty.
 class KELVANE_EXPORT CVpnSiteInfo6Pe : public CL3VpnSiteInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnSiteInfo6Pe)
+    KELVANE_DECLARE_META_CLASS(VpnSiteInfo6Pe)
 
     std::string GetRouteDistinguisher() const { return GetString(CLASS_ID + 1); }
     void SetRouteDistinguisher(std::string v) { Set(CLASS_ID + 1, v); }

@@ -10,7 +10,7 @@ namespace zel::kelvane {
 
 /// A BGP/MPLS IP VPN site after RFC 2547.
 class KELVANE_EXPORT CVpnSiteInfoRfc2547 : public CL3VpnSiteInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnSiteInfoRfc2547)
+    KELVANE_DECLARE_META_CLASS(VpnSiteInfoRfc2547)
 
     std::string GetRouteDistinguisher() const { return GetString(CLASS_ID + 1); }
     void SetRouteDistinguisher(std::string v) { Set(CLASS_ID + 1, v); }

@@ -10,7 +10,7 @@ namespace zel::kelvane {
 
 /// A VPLS site signalled by BGP.
 class KELVANE_EXPORT CVpnSiteInfoVplsBgp : public CL2VpnSiteInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnSiteInfoVplsBgp)
+    KELVANE_DECLARE_META_CLASS(VpnSiteInfoVplsBgp)
 
     uint32_t GetStartVeId() const { return GetU32(CLASS_ID + 1); }
     void SetStartVeId(uint32_t v) { Set(CLASS_ID + 1, v); }

@@ -9,7 +9,7 @@ namespace zel::kelvane {
 
 /// A VPLS site signalled by LDP.
 class KELVANE_EXPORT CVpnSiteInfoVplsLdp : public CL2VpnSiteInfo {
-    KELVANE_DECLARE_META_CLASS(CVpnSiteInfoVplsLdp)
+    KELVANE_DECLARE_META_CLASS(VpnSiteInfoVplsLdp)
 
     uint32_t GetStartVcId() const { return GetU32(CLASS_ID + 1); }
     void SetStartVcId(uint32_t v) { Set(CLASS_ID + 1, v); }

@@ -10,7 +10,7 @@ namespace zel::kelvane {
 /// The labels of an MPLS interface bound to a run of NetworkCount IPv4
 /// prefixes of PrefixLength bits from StartIpAddr, AddrIncrement apart.
 class KELVANE_EXPORT CMplsIpv4BindInfo : public core::CMplsBindInfo {
-    KELVANE_DECLARE_META_CLASS(CMplsIpv4BindInfo)
+    KELVANE_DECLARE_META_CLASS(MplsIpv4BindInfo)
 
     common::CIpAddress GetStartIpAddr() const { return GetIp(CLASS_ID + 1); }
     void SetStartIpAddr(const common::CIpAddress& v) { Set(CLASS_ID + 1, v); }

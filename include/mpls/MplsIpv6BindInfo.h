@@ -10,7 +10,7 @@ namespace zel::kelvane {
 /// The labels of an MPLS interface bound to a run of NetworkCount IPv6
 /// prefixes of PrefixLength bits from StartIpv6Addr, AddrIncrement apart.
 class KELVANE_EXPORT CMplsIpv6BindInfo : public core::CMplsBindInfo {
-    KELVANE_DECLARE_META_CLASS(CMplsIpv6BindInfo)
+    KELVANE_DECLARE_META_CLASS(MplsIpv6BindInfo)
 
     common::CIpv6Address GetStartIpv6Addr() const { return GetIpv6(CLASS_ID + 1); }
     void SetStartIpv6Addr(const common::CIpv6Address& v) { Set(CLASS_ID + 1, v); }

@@ -8,7 +8,7 @@ namespace zel::kelvane {
 
 /// A run of VcIdCount pseudo-wire ids from StartVcId, VcIdIncrement apart.
 class KELVANE_EXPORT CMplsVcBindInfo : public core::CMplsBindInfo {
-    KELVANE_DECLARE_META_CLASS(CMplsVcBindInfo)
+    KELVANE_DECLARE_META_CLASS(MplsVcBindInfo)
 
     uint32_t GetStartVcId() const { return GetU32(CLASS_ID + 1); }
     void SetStartVcId(uint32_t v) { Set(CLASS_ID + 1, v); }

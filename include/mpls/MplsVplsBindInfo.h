@@ -11,7 +11,7 @@ namespace zel::kelvane {
 /// A VPLS instance: the two VE ids, the route distinguisher and the route
 /// targets (one, or a comma-separated list).
 class KELVANE_EXPORT CMplsVplsBindInfo : public core::CMplsBindInfo {
-    KELVANE_DECLARE_META_CLASS(CMplsVplsBindInfo)
+    KELVANE_DECLARE_META_CLASS(MplsVplsBindInfo)
 
     uint16_t GetFarEndVeId() const { return GetU16(CLASS_ID + 1); }
     void SetFarEndVeId(uint16_t v) { Set(CLASS_ID + 1, v); }

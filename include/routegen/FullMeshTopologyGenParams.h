@@ -11,7 +11,7 @@ namespace zel::kelvane {
 /// A full mesh of simulated routers for each emulated router, joined to it or
 /// with it as a member.
 class KELVANE_EXPORT CFullMeshTopologyGenParams : public CTopologyGenParams {
-    KELVANE_DECLARE_META_CLASS(CFullMeshTopologyGenParams)
+    KELVANE_DECLARE_META_CLASS(FullMeshTopologyGenParams)
 
     enum EnumEmulatedRouterPos : uint8_t { ATTACHED_TO_MESH = 0, MEMBER_OF_MESH = 1 };
 

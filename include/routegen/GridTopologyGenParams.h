@@ -11,7 +11,7 @@ namespace zel::kelvane {
 /// A grid of simulated routers for each emulated router, joined to one cell
 /// or standing in that cell.
 class KELVANE_EXPORT CGridTopologyGenParams : public CTopologyGenParams {
-    KELVANE_DECLARE_META_CLASS(CGridTopologyGenParams)
+    KELVANE_DECLARE_META_CLASS(GridTopologyGenParams)
 
     enum EnumEmulatedRouterPos : uint8_t { ATTACHED_TO_GRID = 0, MEMBER_OF_GRID = 1 };
 

@@ -11,7 +11,7 @@ namespace zel::kelvane {
 /// A hub and spoke of simulated routers for each emulated router, joined to
 /// the hub or a spoke, or standing as the hub or a spoke.
 class KELVANE_EXPORT CHubSpokeTopologyGenParams : public CTopologyGenParams {
-    KELVANE_DECLARE_META_CLASS(CHubSpokeTopologyGenParams)
+    KELVANE_DECLARE_META_CLASS(HubSpokeTopologyGenParams)
 
     enum EnumEmulatedRouterPos : uint8_t { ATTACHED_TO_HUB = 0, ATTACHED_TO_SPOKE = 1, MEMBER_HUB = 2, MEMBER_SPOKE = 3 };
 

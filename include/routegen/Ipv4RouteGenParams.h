@@ -8,7 +8,7 @@ namespace zel::kelvane {
 /// Route-generation parameters of IPv4 routes: the address range, the
 /// prefix-length range and a custom distribution of 32 shares.
 class KELVANE_EXPORT CIpv4RouteGenParams : public CRouteGenParams {
-    KELVANE_DECLARE_META_CLASS(CIpv4RouteGenParams)
+    KELVANE_DECLARE_META_CLASS(Ipv4RouteGenParams)
 
     static constexpr uint8_t MAX_PREFIX_LENGTH = 32;
 

@@ -8,7 +8,7 @@ namespace zel::kelvane {
 /// Route-generation parameters of IPv6 routes: the address range, the
 /// prefix-length range and a custom distribution of 128 shares.
 class KELVANE_EXPORT CIpv6RouteGenParams : public CRouteGenParams {
-    KELVANE_DECLARE_META_CLASS(CIpv6RouteGenParams)
+    KELVANE_DECLARE_META_CLASS(Ipv6RouteGenParams)
 
     static constexpr uint8_t MAX_PREFIX_LENGTH = 128;
 

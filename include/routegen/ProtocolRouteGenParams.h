@@ -31,7 +31,7 @@ class CWizRouteGenerator;
 /// status proxy through which long operations report progress, and the
 /// services a wizard's GenerateRoutes needs.
 class KELVANE_EXPORT CProtocolRouteGenParams : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CProtocolRouteGenParams)
+    KELVANE_DECLARE_META_CLASS(ProtocolRouteGenParams)
 
     /// Deletes every child and sets each property with a non-empty default
     /// back to it.

@@ -11,7 +11,7 @@ namespace zel::kelvane {
 /// A ring of simulated routers for each emulated router, joined to it or with
 /// it as a member.
 class KELVANE_EXPORT CRingTopologyGenParams : public CTopologyGenParams {
-    KELVANE_DECLARE_META_CLASS(CRingTopologyGenParams)
+    KELVANE_DECLARE_META_CLASS(RingTopologyGenParams)
 
     enum EnumEmulatedRouterPos : uint8_t { ATTACHED_TO_RING = 0, MEMBER_OF_RING = 1 };
 

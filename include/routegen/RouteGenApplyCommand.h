@@ -12,7 +12,7 @@ namespace zel::kelvane {
 /// routes of an earlier run on the user's decision, generates the routes and
 /// stores the wizard's summary.
 class KELVANE_EXPORT CRouteGenApplyCommand : public framework::CCommand {
-    KELVANE_DECLARE_META_CLASS(CRouteGenApplyCommand)
+    KELVANE_DECLARE_META_CLASS(RouteGenApplyCommand)
 
     enum EnumYesNoPrompt : uint8_t { PROMPT = 0, YES = 1, NO = 2 };
     /// Most simulated routers a topology may hold, in total and per port.

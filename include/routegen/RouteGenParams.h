@@ -14,7 +14,7 @@ class CWizRouteGenerator;
 /// their prefix-length distribution, duplication, port weighting and blocks.
 /// The IPv4 and IPv6 subclasses add the address and prefix-length ranges.
 class KELVANE_EXPORT CRouteGenParams : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CRouteGenParams)
+    KELVANE_DECLARE_META_CLASS(RouteGenParams)
 
     enum EnumPrefixLengthDistType : uint8_t { FIXED = 0, LINEAR = 1, EXPONENTIAL = 2, INTERNET = 3, CUSTOM = 4 };
     enum EnumWeightRouteAssignment : uint8_t { BYPORTS = 0, BYSPEED = 1, BYROUTERS = 2 };

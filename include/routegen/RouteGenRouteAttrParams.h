@@ -13,7 +13,7 @@ class CRouteGenParams;
 /// "Parent"-relation child of a CRouteGenParams. Per-protocol plug-ins derive
 /// from it and name their routes.
 class KELVANE_EXPORT CRouteGenRouteAttrParams : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CRouteGenRouteAttrParams)
+    KELVANE_DECLARE_META_CLASS(RouteGenRouteAttrParams)
 
     /// The parent parameters, or null when the parent is missing or of another class.
     CRouteGenParams* GetRouteGenParams();

@@ -11,7 +11,7 @@ namespace zel::kelvane {
 /// route-generation wizard. The emulated routers are the routers that the
 /// parent wizard holds by the selected-router relation.
 class KELVANE_EXPORT CTopologyGenParams : public framework::CScriptable {
-    KELVANE_DECLARE_META_CLASS(CTopologyGenParams)
+    KELVANE_DECLARE_META_CLASS(TopologyGenParams)
 
     /// True when the shape is built of transit networks.
     virtual bool IsBroadcast() const { return false; }

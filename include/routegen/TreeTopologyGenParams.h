@@ -11,7 +11,7 @@ namespace zel::kelvane {
 /// A tree of simulated routers below each emulated router. NumSimulatedRouters
 /// is the total of the wizard, shared out among the emulated routers.
 class KELVANE_EXPORT CTreeTopologyGenParams : public CTopologyGenParams {
-    KELVANE_DECLARE_META_CLASS(CTreeTopologyGenParams)
+    KELVANE_DECLARE_META_CLASS(TreeTopologyGenParams)
 
     enum EnumIfType : uint16_t { POINT_TO_POINT = 0, BROADCAST = 1 };
 

@@ -19,12 +19,12 @@ constexpr double DEFAULT_WAIT_TIME = 600.0;
 
 constexpr MetaClassGetter s_enumOwners[] = {&CRouterConfig::GetMetaClassStatic};
 constexpr PropRow s_props[] = {
-    {.index = 4, .name = "WaitRouterState", .type = PT::U8, .def = "PROTOCOL_UP", .displayName = "Wait Router State",
-     .enumClass = 0x06002000, .enumName = "EnumProtoState", .description = "Wait for Router states to be Up or Down."},
+    {.id = CWaitForRouterStateCommand::PROP_WAIT_ROUTER_STATE, .name = "WaitRouterState", .type = PT::U8,
+     .def = "PROTOCOL_UP", .displayName = "Wait Router State", .enumClass = CRouterConfig::CLASS_ID,
+     .enumName = CRouterConfig::EnumProtoState_NAME, .description = "Wait for Router states to be Up or Down."},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06015000, .name = "WaitForRouterStateCommand", .baseClass = "core.WaitOnScriptablesCommand",
-            .idlMapped = "na", .displayName = "Wait For Router State", .sequenceable = true,
+    .cls = {.idlMapped = "na", .displayName = "Wait For Router State", .sequenceable = true,
             .commandDescription = "Waits for Router states to be UP or DOWN.", .commandCategory = "Routing"},
     .props = s_props,
     .enumOwners = s_enumOwners,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/Attributes.h"
 #include "framework/Exceptions.h"
 #include "framework/Property.h"
 #include "framework/Validators.h"
@@ -71,9 +72,19 @@ std::vector<ConstStrPtrPair> TagTable(const TagList& tags)
     return table;
 }
 
-std::string Where(const ClassRow& cls, const PropRow& row)
+std::string Where(const ClassIdentity& who, const PropRow& row)
 {
-    return std::string(cls.name) + "." + row.name;
+    return std::string(who.metaName) + "." + row.name;
+}
+
+/// A row's id: its named constant, or the class id plus its index. Throws
+/// CZelLogicError for an id outside the class.
+PropId IdOf(const ClassIdentity& who, PropId id, uint32_t index, const char* name)
+{
+    const PropId result = id ? id : who.id + index;
+    if (result - who.id == 0 || result - who.id >= 0x1000)
+        throw CZelLogicError("Property or relation id outside its class: " + std::string(who.metaName) + "." + name);
+    return result;
 }
 
 template <class T>
@@ -82,7 +93,7 @@ std::shared_ptr<const PropValidatorImpl> MakeNumeric(const ValidatorRow& v)
     return std::make_shared<NumericValidator<T>>(static_cast<T>(v.min), static_cast<T>(v.max));
 }
 
-std::shared_ptr<const PropValidatorImpl> MakeValidator(const ClassRow& cls, const PropRow& row)
+std::shared_ptr<const PropValidatorImpl> MakeValidator(const ClassIdentity& cls, const PropRow& row)
 {
     const ValidatorRow& v = row.validator;
     switch (v.kind) {
@@ -108,7 +119,7 @@ std::shared_ptr<const PropValidatorImpl> MakeValidator(const ClassRow& cls, cons
 
 /// The default holder of a property, its value parsed from the default text.
 template <class T>
-Property* MakeHolder(const ClassRow& cls, const PropRow& row, const CMetaProperty* meta)
+Property* MakeHolder(const ClassIdentity& cls, const PropRow& row, const CMetaProperty* meta)
 {
     T value{};
     const std::string text = row.def ? row.def : "";
@@ -145,7 +156,7 @@ Property* MakeHolder(const ClassRow& cls, const PropRow& row, const CMetaPropert
     return new PropertyT<T>(value, meta);
 }
 
-Property* MakeDefaultHolder(const ClassRow& cls, const PropRow& row, const CMetaProperty* meta)
+Property* MakeDefaultHolder(const ClassIdentity& cls, const PropRow& row, const CMetaProperty* meta)
 {
     switch (row.type) {
     case PT::String: return MakeHolder<std::string>(cls, row, meta);
@@ -171,26 +182,26 @@ std::string HexId(uint32_t id)
     return buf;
 }
 
-TagList ClassTags(const ClassRow& row)
+TagList ClassTags(const ClassIdentity& who, const ClassRow& row)
 {
     TagList tags;
     tags.emplace_back("profile", row.profile);
     if (row.displayName)
         tags.emplace_back("displayName", row.displayName);
-    tags.emplace_back("name", row.name);
+    tags.emplace_back("name", who.metaName);
     tags.emplace_back("isReadOnly", "false");
     tags.emplace_back("isInternal", "false");
     tags.emplace_back("noSave", "false");
     tags.emplace_back("isSingleton", "false");
     tags.emplace_back("idlMapped", row.idlMapped);
-    tags.emplace_back("canCreate", Bool(row.canCreate));
-    tags.emplace_back("baseClass", row.baseClass);
-    tags.emplace_back("id", HexId(row.id));
+    tags.emplace_back("canCreate", Bool(who.canCreate));
+    tags.emplace_back("baseClass", who.baseClass);
+    tags.emplace_back("id", HexId(who.id));
     tags.emplace_back("ilMapped", std::string(row.idlMapped) == "kelvane" ? "root" : "na");
     return tags;
 }
 
-TagList PropertyTags(const ClassRow& cls, const PropRow& row)
+TagList PropertyTags(PropId id, const PropRow& row)
 {
     return {
         {"category", row.category},
@@ -210,12 +221,12 @@ TagList PropertyTags(const ClassRow& cls, const PropRow& row)
         {"idlMapped", "true"},
         {"onModifyNotifyMode", NotifyName(row.notify)},
         {"type", TypeName(row.type)},
-        {"id", HexId(cls.id + row.index)},
+        {"id", HexId(id)},
         {"ilMapped", "true"},
     };
 }
 
-TagList RelationTags(const ClassRow& cls, const RelationRow& row)
+TagList RelationTags(PropId id, const RelationRow& row)
 {
     const bool parentChild = row.typeId == RelationType::PARENT_CHILD;
     return {
@@ -231,13 +242,13 @@ TagList RelationTags(const ClassRow& cls, const RelationRow& row)
         {"maxOccurs", Occurs(row.maxOccurs)},
         {"saveAtSource", "true"},
         {"type", parentChild ? std::string("framework.ParentChild") : std::string(row.typeName)},
-        {"id", HexId(cls.id + row.index)},
+        {"id", HexId(id)},
         {"name", row.name},
     };
 }
 
-const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& base, CMetaClass::CreateFn create,
-                                         CMetaClass::DestroyFn destroy)
+const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDef& def, const CMetaClass& base,
+                                         CMetaClass::CreateFn create, CMetaClass::DestroyFn destroy)
 {
     if (m_metaClass)
         return *m_metaClass;
@@ -245,11 +256,11 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
     for (MetaClassGetter owner : def.enumOwners)
         owner();
 
-    // 1-2: the class description, its tags and enumerations.
+    // The class description, its tags and enumerations.
     MetaClassInfo info;
-    info.id = cls.id;
-    info.name = cls.name;
-    const TagList classTags = ClassTags(cls);
+    info.id = who.id;
+    info.name = who.metaName;
+    const TagList classTags = ClassTags(who, cls);
     info.tagInfo.InitializeTagInfo(TagTable(classTags).data());
     for (const EnumRow& e : def.enums) {
         MetaEnumerationInfo& en = info.AddEnumeration(e.name);
@@ -259,19 +270,19 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
         en.Fill(table.data());
     }
 
-    // 3-4: the meta class, registered before its properties are added.
+    // The meta class, registered before its properties are added.
     m_metaClass = std::make_unique<CMetaClass>(info, &base, create, destroy);
     CMetaClassManager::Instance().Register(*m_metaClass);
 
-    // 5: the properties in id order.
-    std::vector<const PropRow*> props;
+    // The properties in id order, whatever the table's order.
+    std::vector<std::pair<PropId, const PropRow*>> props;
     for (const PropRow& row : def.props)
-        props.push_back(&row);
-    std::stable_sort(props.begin(), props.end(), [](const PropRow* a, const PropRow* b) { return a->index < b->index; });
-    for (const PropRow* p : props) {
+        props.emplace_back(IdOf(who, row.id, row.index, row.name), &row);
+    std::stable_sort(props.begin(), props.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [id, p] : props) {
         const PropRow& row = *p;
         MetaPropertyInfo pi;
-        pi.id = cls.id + row.index;
+        pi.id = id;
         pi.name = row.name;
         pi.typeCode = static_cast<int>(row.type);
         pi.typeName = TypeName(row.type);
@@ -281,10 +292,10 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
         pi.minOccurs = row.minOccurs;
         pi.maxOccurs = row.maxOccurs;
         pi.onModifyNotifyMode = NotifyCode(row.notify);
-        pi.tagInfo.InitializeTagInfo(TagTable(PropertyTags(cls, row)).data());
-        pi.validator.impl = MakeValidator(cls, row);
+        pi.tagInfo.InitializeTagInfo(TagTable(PropertyTags(id, row)).data());
+        pi.validator.impl = MakeValidator(who, row);
         if (row.enumName) {
-            pi.enumClassId = row.enumClass ? row.enumClass : cls.id;
+            pi.enumClassId = row.enumClass ? row.enumClass : who.id;
             pi.enumName = row.enumName;
         }
         auto meta = std::make_unique<CMetaProperty>();
@@ -297,7 +308,7 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
         m_properties.push_back(std::move(meta));
     }
 
-    // 6: class attributes, in their fixed order.
+    // The class attributes, in their fixed order.
     auto addAttribute = [this](std::unique_ptr<AttributeType> a) {
         m_metaClass->AddAttribute(a.get());
         m_attributes.push_back(std::move(a));
@@ -305,18 +316,18 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
     if (cls.eventMessageDefaultTypes)
         addAttribute(std::make_unique<AttributeEventMessageProjectDefaultTypes>(cls.eventMessageDefaultTypes));
     if (cls.sequenceable)
-        addAttribute(std::make_unique<AttributeFlag>(0x0100001B, "Sequenceable", true));
+        addAttribute(std::make_unique<core::AttributeSequenceable>(*cls.sequenceable));
     if (cls.requireApplyToIL)
-        addAttribute(std::make_unique<AttributeFlag>(0x01000019, "RequireApplyToIL", true));
+        addAttribute(std::make_unique<core::AttributeRequireApplyToIL>(*cls.requireApplyToIL));
     if (cls.commandDescription)
         addAttribute(std::make_unique<AttributeCommandDescription>(cls.commandDescription));
     if (cls.commandCategory)
         addAttribute(std::make_unique<AttributeCommandCategory>(cls.commandCategory));
 
-    // 7: declared relations.
+    // The declared relations.
     for (const RelationRow& row : def.relations) {
         MetaRelationInfo ri;
-        ri.id = cls.id + row.index;
+        ri.id = IdOf(who, row.id, row.index, row.name);
         ri.typeId = row.typeId;
         ri.srcClassId = row.srcClass;
         ri.dstClassId = row.dstClass;
@@ -324,22 +335,17 @@ const CMetaClass& MetaClassHolder::Build(const ClassDef& def, const CMetaClass& 
         ri.maxOccurs = row.maxOccurs;
         ri.name = row.name;
         ri.typeName = row.typeName;
-        ri.tagInfo.InitializeTagInfo(TagTable(RelationTags(cls, row)).data());
+        ri.tagInfo.InitializeTagInfo(TagTable(RelationTags(ri.id, row)).data());
         CRelationManager::Instance().RegisterRelation(ri);
     }
 
-    // 8: the class's own defaults.
+    // The archetype: the class's own defaults, then the ancestors', nearest first.
     auto* store = new CowDataStore();
-    for (const PropRow* p : props) {
-        const PropRow& row = *p;
-        const CMetaProperty* meta = m_metaClass->FindProperty(cls.id + row.index);
-        store->AddProperty(MakeDefaultHolder(cls, row, meta), false);
-    }
-    // 9: the ancestors' defaults, nearest first.
+    for (const auto& [id, row] : props)
+        store->AddProperty(MakeDefaultHolder(who, *row, m_metaClass->FindProperty(id)), false);
     for (const CMetaClass* parent = m_metaClass->GetParent(); parent; parent = parent->GetParent())
         if (const CowDataStore* ancestor = parent->GetArchetypeDataStore())
             store->Merge(*ancestor);
-    // 10.
     m_metaClass->SetArchetypeDataStore(store);
     return *m_metaClass;
 }

@@ -7,13 +7,11 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr framework::EnumNameValuePair s_protoState[] = {{"PROTOCOL_UP", 1, nullptr}, {"PROTOCOL_DOWN", 2, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumProtoState", .members = s_protoState}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CRouterConfig, EnumProtoState)};
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "IfChange", .type = PT::U16, .def = "1", .displayName = "Interface Change Type", .isInternal = true},
+    {.id = CRouterConfig::PROP_IF_CHANGE, .name = "IfChange", .type = PT::U16, .def = "1", .displayName = "Interface Change Type", .isInternal = true},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06002000, .name = "RouterConfig", .baseClass = "core.ProtocolConfig", .canCreate = false},
     .enums = s_enums,
     .props = s_props,
 };

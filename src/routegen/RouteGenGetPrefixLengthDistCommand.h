@@ -8,7 +8,7 @@ namespace zel::kelvane {
 /// Computes the prefix-length distribution of a route-generation parameter
 /// object: 32 (IPv4) or 128 (IPv6) percentages.
 class CRouteGenGetPrefixLengthDistCommand : public framework::CCommand {
-    KELVANE_DECLARE_META_CLASS(CRouteGenGetPrefixLengthDistCommand)
+    KELVANE_DECLARE_META_CLASS(RouteGenGetPrefixLengthDistCommand)
 
     uint32_t GetRouteGenParams() const { return GetU32(0x06032001); }
     void SetRouteGenParams(uint32_t handle) { Set(0x06032001, handle); }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Attributes.h"
 #include "framework/Command.h"
 #include "framework/Validators.h"
 
@@ -9,19 +10,31 @@ namespace zel::kelvane::test {
 
 using namespace zel::framework;
 
+#define KELVANE_ENUM_TEST_MODE(X) X(OFF, 0) X(ON, 1) X(AUTO, 2)
+#define KELVANE_ENUM_TEST_FLAGS(X) X(A, 1) X(B, 2) X(C, 4)
+
 // A tiny abstract base and a concrete class two levels below the framework
 // root, built through the same tables and builder as the plug-in's classes.
 class CBuilderBase : public CScriptable {
-    KELVANE_DECLARE_META_CLASS(CBuilderBase)
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFE000, BuilderBase)
 protected:
     CBuilderBase() = default;
 };
 
 class CBuilderLeaf : public CBuilderBase {
-    KELVANE_DECLARE_META_CLASS(CBuilderLeaf)
-    uint8_t GetMode() const { return GetU8(CLASS_ID + 2); }
-    void SetMode(uint8_t v) { Set(CLASS_ID + 2, v); }
-    CollectionProperty<uint32_t>& GetIds() { return GetCollection<uint32_t>(CLASS_ID + 5); }
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFF000, BuilderLeaf)
+    KELVANE_ENUM(EnumMode, uint8_t, KELVANE_ENUM_TEST_MODE)
+    KELVANE_ENUM(EnumFlags, uint16_t, KELVANE_ENUM_TEST_FLAGS)
+
+    static constexpr PropId PROP_MODE = CLASS_ID + 2;
+    static constexpr PropId PROP_LABEL = CLASS_ID + 3;
+    static constexpr PropId PROP_ADDRESS = CLASS_ID + 4;
+    static constexpr PropId PROP_IDS = CLASS_ID + 5;
+    static constexpr PropId PROP_FLAGS = CLASS_ID + 6;
+
+    uint8_t GetMode() const { return GetU8(PROP_MODE); }
+    void SetMode(uint8_t v) { Set(PROP_MODE, v); }
+    CollectionProperty<uint32_t>& GetIds() { return GetCollection<uint32_t>(PROP_IDS); }
 
 protected:
     CBuilderLeaf() = default;
@@ -31,29 +44,31 @@ constexpr ClassId BASE_ID = 0x06FFE000;
 constexpr ClassId LEAF_ID = 0x06FFF000;
 
 constexpr PropRow s_baseProps[] = {
-    {.index = 1, .name = "Weight", .type = PT::U32, .def = "7", .validator = Range(1, 100)},
+    {.id = BASE_ID + 1, .name = "Weight", .type = PT::U32, .def = "7", .validator = Range(1, 100)},
 };
 constexpr ClassDef s_baseDef{
-    .cls = {.id = BASE_ID, .name = "BuilderBase", .baseClass = "framework.Scriptable", .canCreate = false},
+    .cls = {.baseClass = "framework.Scriptable"},
     .props = s_baseProps,
 };
 
-constexpr EnumNameValuePair s_modes[] = {{"OFF", 0, nullptr}, {"ON", 1, nullptr}, {"AUTO", 2, nullptr}};
-constexpr EnumNameValuePair s_flags[] = {{"A", 1, nullptr}, {"B", 2, nullptr}, {"C", 4, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumMode", .members = s_modes}, {.name = "EnumFlags", .members = s_flags, .bitFlag = true}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CBuilderLeaf, EnumMode), KELVANE_ENUM_ROW(CBuilderLeaf, EnumFlags, BIT_FLAG)};
 constexpr RelationRow s_relations[] = {
-    {.index = 1, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x00003000, .srcClassRef = "framework.Project",
+    {.id = LEAF_ID + 1, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x00003000, .srcClassRef = "framework.Project",
      .dstClass = LEAF_ID, .dstClassRef = "BuilderLeaf", .name = "ProjectLeaf"},
 };
+// Rows out of id order on purpose: the builder adds properties in id order.
 constexpr PropRow s_leafProps[] = {
-    {.index = 2, .name = "Mode", .type = PT::U8, .def = "AUTO", .enumName = "EnumMode"},
-    {.index = 3, .name = "Label", .type = PT::String, .def = "abc", .validator = Pattern("[a-z]+", "Label must be lower case")},
-    {.index = 4, .name = "Address", .type = PT::Ip, .def = "192.0.2.1", .format = "number"},
-    {.index = 5, .name = "Ids", .type = PT::U32, .def = "0", .minOccurs = 0, .maxOccurs = UNBOUNDED, .format = "hex"},
-    {.index = 6, .name = "Flags", .type = PT::U16, .def = "A", .enumName = "EnumFlags", .description = "Which flags"},
+    {.id = CBuilderLeaf::PROP_LABEL, .name = "Label", .type = PT::String, .def = "abc",
+     .validator = Pattern("[a-z]+", "Label must be lower case")},
+    {.id = CBuilderLeaf::PROP_MODE, .name = "Mode", .type = PT::U8, .def = "AUTO", .enumName = CBuilderLeaf::EnumMode_NAME},
+    {.id = CBuilderLeaf::PROP_FLAGS, .name = "Flags", .type = PT::U16, .def = "A", .enumName = CBuilderLeaf::EnumFlags_NAME,
+     .description = "Which flags"},
+    {.id = CBuilderLeaf::PROP_ADDRESS, .name = "Address", .type = PT::Ip, .def = "192.0.2.1", .format = "number"},
+    {.id = CBuilderLeaf::PROP_IDS, .name = "Ids", .type = PT::U32, .def = "0", .minOccurs = 0, .maxOccurs = UNBOUNDED,
+     .format = "hex"},
 };
 constexpr ClassDef s_leafDef{
-    .cls = {.id = LEAF_ID, .name = "BuilderLeaf", .baseClass = "BuilderBase", .commandCategory = "Routing"},
+    .cls = {.baseClass = "BuilderBase", .sequenceable = false, .requireApplyToIL = true, .commandCategory = "Routing"},
     .enums = s_enums,
     .props = s_leafProps,
     .relations = s_relations,
@@ -98,6 +113,44 @@ TEST(MetaClassBuilder, PropertyTagsAndInfoFollowTheRow)
     const CMetaProperty* flags = CBuilderLeaf::GetMetaClassStatic().FindProperty(LEAF_ID + 6);
     ASSERT_NE(flags->FindAttribute(AttributePropertyDescription::TYPE_ID), nullptr);
     EXPECT_EQ(flags->FindAttribute(AttributePropertyDescription::TYPE_ID)->GetValueAsString(), "Which flags");
+}
+
+// A table written out of id order must not reorder the meta properties.
+TEST(MetaClassBuilder, PropertiesInIdOrderWhateverTheTableOrder)
+{
+    std::vector<PropId> ids;
+    for (const CMetaProperty* p : CBuilderLeaf::GetMetaClassStatic().GetProperties())
+        if (p->GetPropertyId() > LEAF_ID && p->GetPropertyId() < LEAF_ID + 0x1000)
+            ids.push_back(p->GetPropertyId());
+    EXPECT_EQ(ids, (std::vector<PropId>{LEAF_ID + 2, LEAF_ID + 3, LEAF_ID + 4, LEAF_ID + 5, LEAF_ID + 6}));
+}
+
+// One declaration of an enumeration gives the C++ values and the meta names.
+TEST(MetaClassBuilder, EnumerationDeclaredOnceGivesValuesAndNames)
+{
+    static_assert(CBuilderLeaf::AUTO == 2 && CBuilderLeaf::C == 4);
+    const MetaEnumerationInfo* flags = CBuilderLeaf::GetMetaClassStatic().FindProperty(LEAF_ID + 6)->GetEnumeration();
+    ASSERT_NE(flags, nullptr);
+    EXPECT_TRUE(flags->isBitFlag);
+    int64_t value = 0;
+    EXPECT_TRUE(flags->FromText("C", value));
+    EXPECT_EQ(value, CBuilderLeaf::C);
+}
+
+// A host tells attributes apart by class: the flags must be the test-object
+// model's attribute classes, and a table may give them as false.
+TEST(MetaClassBuilder, CommandFlagsAreTheModelsAttributeClassesWithTheirValues)
+{
+    const CMetaClass& leaf = CBuilderLeaf::GetMetaClassStatic();
+    const auto* sequenceable =
+        dynamic_cast<const core::AttributeSequenceable*>(leaf.FindAttribute(core::AttributeSequenceable::TYPE_ID));
+    const auto* apply = dynamic_cast<const core::AttributeRequireApplyToIL*>(
+        leaf.FindAttribute(core::AttributeRequireApplyToIL::TYPE_ID));
+    ASSERT_NE(sequenceable, nullptr);
+    ASSERT_NE(apply, nullptr);
+    EXPECT_FALSE(sequenceable->GetValue());
+    EXPECT_TRUE(apply->GetValue());
+    EXPECT_EQ(CBuilderBase::GetMetaClassStatic().FindAttribute(core::AttributeSequenceable::TYPE_ID), nullptr);
 }
 
 TEST(MetaClassBuilder, InheritedPropertyIsTheSameMetaProperty)

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "frame/ClassList.h"
 #include "frame/MetaClassBuilder.h"
 #include "framework/Property.h"
 
@@ -68,7 +69,43 @@ bool SameValue(const CMetaProperty& meta, const std::string& def, const std::str
     return def.empty() && (actual == "0" || actual == "false");
 }
 
+/// The baseClass tag that names `parent`: a plug-in class by its meta name,
+/// a platform class with its library's prefix.
+std::string BaseTagOf(const CMetaClass& parent)
+{
+    const ClassId id = parent.GetClassId();
+    if (id >= FIRST_ID && id <= LAST_ID)
+        return parent.GetName();
+    return ((id >> 24) == 0x01 ? "core." : "framework.") + parent.GetName();
+}
+
 } // namespace
+
+// The class list is the one source of the class ids: every class it marks
+// built is registered under its meta name with the real parent as its base,
+// every class it marks not built is absent, and nothing outside it registers.
+TEST(MetaClassSweep, ClassListMatchesTheRegisteredClasses)
+{
+    EXPECT_EQ(std::size(CLASS_LIST), 64u);
+    size_t built = 0;
+    for (const ListedClass& listed : CLASS_LIST) {
+        SCOPED_TRACE(listed.metaName);
+        const CMetaClass* c = CMetaClassManager::Instance().GetClass(listed.id);
+        if (listed.state == ClassState::NOT_BUILT) {
+            EXPECT_EQ(c, nullptr) << "registered: drop its NOT_BUILT mark";
+            continue;
+        }
+        ++built;
+        ASSERT_NE(c, nullptr) << "listed class not registered";
+        EXPECT_EQ(c->GetName(), listed.metaName);
+        EXPECT_EQ(c->GetMetaInfo().tagInfo.GetTag("baseClass"), listed.baseClass);
+        ASSERT_NE(c->GetParent(), nullptr);
+        EXPECT_EQ(BaseTagOf(*c->GetParent()), listed.baseClass);
+    }
+    EXPECT_GT(built, 0u);
+    for (const CMetaClass* c : PluginClasses())
+        EXPECT_NE(FindListedClass(c->GetClassId()), nullptr) << c->GetName() << " is not in the class list";
+}
 
 TEST(MetaClassSweep, EveryPluginClassKeepsTheInvariants)
 {

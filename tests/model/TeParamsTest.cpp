@@ -82,7 +82,7 @@ TEST_F(TeParamsTest, CopyPropertiesCopiesEveryConfigurationValue)
 
 /// A protocol's TE class with one more property and one read-only property.
 class CExtendedTe : public CTeParams {
-    KELVANE_DECLARE_META_CLASS(CExtendedTe)
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFD000, ExtendedTe)
 protected:
     CExtendedTe() = default;
 };

@@ -30,7 +30,7 @@ namespace {
 
 /// Route-generation parameters of neither family.
 class COtherRouteGenParams : public CRouteGenParams {
-    KELVANE_DECLARE_META_CLASS(COtherRouteGenParams)
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FF9000, OtherRouteGenParams)
     std::string GetRouteAddrClassDescription() override { return "Other"; }
     uint8_t GetPrefixLengthStart() const override { return 24; }
     uint8_t GetPrefixLengthEnd() const override { return 24; }
@@ -215,7 +215,7 @@ namespace {
 
 /// A protocol's route-block object.
 class CTestRouteBlock : public CRouteParams {
-    KELVANE_DECLARE_META_CLASS(CTestRouteBlock)
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FF7000, TestRouteBlock)
 
 protected:
     CTestRouteBlock() = default;

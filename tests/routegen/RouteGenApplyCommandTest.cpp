@@ -21,7 +21,7 @@ namespace {
 
 /// A topology whose router totals the test sets.
 class CFixedTopology : public CTopologyGenParams {
-    KELVANE_DECLARE_META_CLASS(CFixedTopology)
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFA000, FixedTopology)
     uint32_t GetTotalSimulatedRouters() const override { return m_total; }
     uint32_t GetMaxSimulatedRoutersPerPort() const override { return m_perPort; }
     uint32_t m_total = 0;

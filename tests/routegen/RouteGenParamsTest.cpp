@@ -20,7 +20,7 @@ namespace {
 
 /// A route-attribute child with a settable description.
 class CTestRouteAttrParams : public CRouteGenRouteAttrParams {
-    KELVANE_DECLARE_META_CLASS(CTestRouteAttrParams)
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFD000, TestRouteAttrParams)
     std::string m_text;
     std::string GetRouteDescription() override { return m_text; }
 

@@ -69,7 +69,7 @@ void ClearCreationOrder();
 /// through the real engine over the ports of its selected routers, and has
 /// two properties with defaults and one without.
 class CTestWizard : public CProtocolRouteGenParams {
-    KELVANE_DECLARE_META_CLASS(CTestWizard)
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFC000, TestWizard)
 
     std::string GetLabel() const { return GetString(0x06FFC005); }
     void SetLabel(const std::string& v) { Set(0x06FFC005, v); }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,9 +43,11 @@ constexpr ValidatorRow Pattern(const char* pattern, const char* message)
     return {ValidatorRow::REGEXP, 0, 0, pattern, message};
 }
 
-/// One property. Fields left out take the common values.
+/// One property. Fields left out take the common values. `id` is the
+/// property's named constant (CLASS_ID plus its index).
 struct PropRow {
-    uint32_t index;
+    framework::PropId id = 0;
+    uint32_t index = 0;
     const char* name;
     PT type;
     const char* def = "";
@@ -67,9 +70,15 @@ struct EnumRow {
     std::span<const framework::EnumNameValuePair> members; ///< without the null end
     bool bitFlag = false;
 };
+/// The row of an enumeration declared with KELVANE_ENUM in `SCOPE`; a third
+/// argument `BIT_FLAG` marks it as a bit set.
+#define KELVANE_ENUM_ROW(SCOPE, ENUM, ...)                                                                             \
+    ::zel::kelvane::EnumRow { SCOPE::ENUM##_NAME, SCOPE::ENUM##_MEMBERS __VA_OPT__(, ) __VA_ARGS__ }
+constexpr bool BIT_FLAG = true;
 
 struct RelationRow {
-    uint32_t index;
+    framework::PropId id = 0;
+    uint32_t index = 0;
     uint32_t typeId;
     const char* typeName; ///< "ParentChild" or the registered name
     framework::ClassId srcClass;
@@ -81,18 +90,22 @@ struct RelationRow {
     int maxOccurs = UNBOUNDED;
 };
 
+/// A class's own tags and attributes. Its id, meta name and (for a listed
+/// class) baseClass tag come from the class itself and the class list; its
+/// canCreate tag from the definition macro.
 struct ClassRow {
-    framework::ClassId id;
-    const char* name;
-    const char* baseClass;
+    framework::ClassId id = 0;
+    const char* name = nullptr;
+    const char* baseClass = nullptr; ///< only for a class outside the class list
     bool canCreate = true;
     const char* profile = "kelvane";
     const char* idlMapped = "kelvane";
     const char* displayName = nullptr;
     // Class attributes, commands only.
     const char* eventMessageDefaultTypes = nullptr;
-    bool sequenceable = false;
-    bool requireApplyToIL = false;
+    /// Attached, with the value given, only where set.
+    std::optional<bool> sequenceable = {};
+    std::optional<bool> requireApplyToIL = {};
     const char* commandDescription = nullptr;
     const char* commandCategory = nullptr;
 };
@@ -101,7 +114,7 @@ using MetaClassGetter = const framework::CMetaClass& (*)();
 
 /// A class's own tables.
 struct ClassDef {
-    ClassRow cls;
+    ClassRow cls = {};
     std::span<const EnumRow> enums = {};
     std::span<const PropRow> props = {};
     std::span<const RelationRow> relations = {};
@@ -109,12 +122,44 @@ struct ClassDef {
     std::span<const MetaClassGetter> enumOwners = {};
 };
 
+/// What a class says of itself beside its tables.
+struct ClassIdentity {
+    framework::ClassId id;
+    const char* metaName;
+    const char* baseClass;
+    bool canCreate;
+};
+
+/// The baseClass tag of a class: its class-list row's, else its own table's.
+constexpr const char* BaseClassTag(framework::ClassId id, const ClassRow& row)
+{
+    const ListedClass* listed = FindListedClass(id);
+    return listed ? listed->baseClass : row.baseClass;
+}
+
+/// True when the class's table repeats nothing that disagrees with the class
+/// and the class list.
+constexpr bool AgreesWithClass(framework::ClassId id, const char* metaName, const ClassRow& row)
+{
+    auto same = [](const char* a, const char* b) {
+        while (*a && *a == *b)
+            ++a, ++b;
+        return *a == *b;
+    };
+    if (row.id != 0 && row.id != id)
+        return false;
+    if (row.name && !same(row.name, metaName))
+        return false;
+    const char* base = BaseClassTag(id, row);
+    return base && (!row.baseClass || same(row.baseClass, base));
+}
+
 using TagList = std::vector<std::pair<std::string, std::string>>;
 
 /// The tag tables the builder hands to the framework, in their order.
-TagList ClassTags(const ClassRow& row);
-TagList PropertyTags(const ClassRow& cls, const PropRow& row);
-TagList RelationTags(const ClassRow& cls, const RelationRow& row);
+TagList ClassTags(const ClassIdentity& who, const ClassRow& row);
+TagList PropertyTags(framework::PropId id, const PropRow& row);
+TagList RelationTags(framework::PropId id, const RelationRow& row);
 /// "0x" and eight upper-case hexadecimal digits.
 std::string HexId(uint32_t id);
 
@@ -122,8 +167,9 @@ std::string HexId(uint32_t id);
 /// attributes and archetype, built once from its tables.
 class MetaClassHolder {
 public:
-    const framework::CMetaClass& Build(const ClassDef& def, const framework::CMetaClass& base,
-                                       framework::CMetaClass::CreateFn create, framework::CMetaClass::DestroyFn destroy);
+    const framework::CMetaClass& Build(const ClassIdentity& who, const ClassDef& def,
+                                       const framework::CMetaClass& base, framework::CMetaClass::CreateFn create,
+                                       framework::CMetaClass::DestroyFn destroy);
 
 private:
     std::unique_ptr<framework::CMetaClass> m_metaClass;
@@ -142,8 +188,9 @@ struct MetaClassAccess {
 
 } // namespace zel::kelvane
 
-#define KELVANE_DEFINE_META_CLASS_COMMON(CX, CBASE, DEF)                                                               \
-    const ::zel::framework::ClassId CX::CLASS_ID = (DEF).cls.id;                                                       \
+#define KELVANE_DEFINE_META_CLASS_COMMON(CX, CBASE, DEF, CAN_CREATE)                                                   \
+    static_assert(::zel::kelvane::AgreesWithClass(CX::CLASS_ID, CX::META_NAME, (DEF).cls),                             \
+                  "the class table of " #CX " disagrees with its class id, meta name or the class list");             \
     const ::zel::framework::CMetaClass& CX::GetMetaClassStatic()                                                       \
     {                                                                                                                  \
         static const ::zel::framework::CMetaClass& meta = InitStaticMetaClass();                                       \
@@ -152,7 +199,9 @@ struct MetaClassAccess {
     const ::zel::framework::CMetaClass& CX::InitStaticMetaClass()                                                      \
     {                                                                                                                  \
         static ::zel::kelvane::MetaClassHolder holder;                                                                 \
-        return holder.Build((DEF), CBASE::GetMetaClassStatic(), &CX::Create, &CX::Destroy);                            \
+        return holder.Build({CX::CLASS_ID, CX::META_NAME, ::zel::kelvane::BaseClassTag(CX::CLASS_ID, (DEF).cls),       \
+                             CAN_CREATE},                                                                              \
+                            (DEF), CBASE::GetMetaClassStatic(), &CX::Create, &CX::Destroy);                            \
     }                                                                                                                  \
     const ::zel::framework::CMetaClass& CX::GetMetaClass() const { return GetMetaClassStatic(); }                      \
     bool CX::IsSingleton() const { return false; }                                                                     \
@@ -162,12 +211,12 @@ struct MetaClassAccess {
 
 /// Defines the generated members of a creatable class from its tables.
 #define KELVANE_DEFINE_META_CLASS(CX, CBASE, DEF)                                                                      \
-    KELVANE_DEFINE_META_CLASS_COMMON(CX, CBASE, DEF)                                                                   \
+    KELVANE_DEFINE_META_CLASS_COMMON(CX, CBASE, DEF, true)                                                             \
     ::zel::framework::CScriptable* CX::Create() { return ::zel::kelvane::MetaClassAccess::Create<CX>(); }              \
     void CX::Destroy(::zel::framework::CScriptable* object) { delete object; }
 
 /// Defines the generated members of an abstract class: its create function throws.
 #define KELVANE_DEFINE_ABSTRACT_META_CLASS(CX, CBASE, DEF)                                                             \
-    KELVANE_DEFINE_META_CLASS_COMMON(CX, CBASE, DEF)                                                                   \
+    KELVANE_DEFINE_META_CLASS_COMMON(CX, CBASE, DEF, false)                                                            \
     ::zel::framework::CScriptable* CX::Create() { ::zel::kelvane::MetaClassAccess::ThrowAbstract(#CX); }               \
     void CX::Destroy(::zel::framework::CScriptable*) {}
