@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "SampleMplsTraffic.h"
 #include "SampleProtocolSimulator.h"
 #include "SampleResultDelegate.h"
 #include "SampleRouterConfig.h"
@@ -52,6 +53,7 @@ private:
     core::ApplyObjectHandler m_applyHandler;
     CSampleResultDelegate m_results;
     CSampleProtocolSimulator m_simulator;
+    CSampleMplsTraffic m_mplsTraffic;
 };
 
 /// Created by register, destroyed by unregister: never at process exit,
