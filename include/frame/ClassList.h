@@ -6,6 +6,8 @@
 // (KELVANE_DECLARE_META_CLASS); everything else names a class by its
 // KELVANE_<MetaName> constant or by CLASS_ID.
 
+#include <iterator>
+
 #include "framework/Types.h"
 
 // clang-format off
@@ -98,13 +100,22 @@ struct ListedClass {
 inline constexpr ListedClass CLASS_LIST[] = {KELVANE_CLASS_LIST(KELVANE_LISTED_CLASS_)};
 #undef KELVANE_LISTED_CLASS_
 
-/// The row of a listed class id; null for any other id.
-constexpr const ListedClass* FindListedClass(framework::ClassId id)
+/// The position of a listed class id in CLASS_LIST; -1 for any other id.
+/// (An index, not a pointer: compilers instrumenting for sanitizers cannot
+/// compare pointers into the list at compile time.)
+constexpr int ListedClassIndex(framework::ClassId id)
 {
-    for (const ListedClass& c : CLASS_LIST)
-        if (c.id == id)
-            return &c;
-    return nullptr;
+    for (int i = 0; i < static_cast<int>(std::size(CLASS_LIST)); ++i)
+        if (CLASS_LIST[i].id == id)
+            return i;
+    return -1;
+}
+
+/// The row of a listed class id; null for any other id.
+inline const ListedClass* FindListedClass(framework::ClassId id)
+{
+    const int i = ListedClassIndex(id);
+    return i < 0 ? nullptr : &CLASS_LIST[i];
 }
 
 } // namespace zel::kelvane

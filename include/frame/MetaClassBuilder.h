@@ -133,8 +133,8 @@ struct ClassIdentity {
 /// The baseClass tag of a class: its class-list row's, else its own table's.
 constexpr const char* BaseClassTag(framework::ClassId id, const ClassRow& row)
 {
-    const ListedClass* listed = FindListedClass(id);
-    return listed ? listed->baseClass : row.baseClass;
+    const int listed = ListedClassIndex(id);
+    return listed < 0 ? row.baseClass : CLASS_LIST[listed].baseClass;
 }
 
 /// True when the class's table repeats nothing that disagrees with the class
