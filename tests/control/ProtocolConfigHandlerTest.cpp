@@ -235,7 +235,8 @@ TEST_F(RoutingApplyTest, ApplyReconfiguresEveryOnlinePortsFiveStacks)
     core::CPort* offline = m_fx.AddPort("Port 3", "//10.0.0.1/1/3", false);
     ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
     for (size_t i = 0; i < 2; ++i) {
-        std::vector<std::string> expected;
+        // The MPLS results handler's apply subscribes each port with routers first.
+        std::vector<std::string> expected{"ngc_1.RequestLabeledNiNotification", "ngc_1.SetLabelResolutionMode"};
         for (const char* iface : kInterfaces) {
             expected.push_back(std::string(iface) + ".GetReconfigurationState");
             expected.push_back(std::string(iface) + ".ReconfigureStack");
@@ -256,7 +257,8 @@ TEST_F(RoutingApplyTest, ErrorOnOnePortIsLoggedAndTheNextPortIsReconfigured)
     m_fx.Project().RemoveObject(*m_fx.Port(1));
     m_fx.Project().AddObject(*m_fx.Port(1));
     EXPECT_NO_THROW(core::ApplyContext::ApplyProject(m_fx.Project()));
-    EXPECT_EQ(Sent(m_fx.Port(1)).size(), 10u);
+    // Two label-subscription requests, then two per stack.
+    EXPECT_EQ(Sent(m_fx.Port(1)).size(), 12u);
     const auto fatal = Fatal();
     ASSERT_FALSE(fatal.empty());
     for (const std::string& text : fatal)
