@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ProjectFixture.h"
+#include "CommandGuard.h"
 #include "TestRouterConfig.h"
 #include "core/ApplyContext.h"
 #include "core/MplsIf.h"
