@@ -15,6 +15,7 @@
 #include "TestRouterConfig.h"
 #include "core/ApplyContext.h"
 #include "core/MplsIf.h"
+#include "frame/init.h"
 #include "framework/Logger.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/StatsNotifications.h"
@@ -52,7 +53,9 @@ class MplsTest : public ::testing::Test {
 protected:
     explicit MplsTest(const ProjectFixture::Options& options = {}) : m_fx(options)
     {
-        CMplsResultsHandler::Instance();
+        // The message texts, and the results handler's apply hook.
+        static const bool registered = (PluginRegister(), true);
+        (void)registered;
         for (size_t i = 0; i < m_fx.Ports().size() && options.routers; ++i) {
             auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(i), "Rc " + std::to_string(i + 1));
             rc->SetFecTextForTest("FEC ");
