@@ -34,7 +34,8 @@ public:
 
 private:
     /// Makes the port's state subscription due for the next "RoutingApply" and
-    /// subscribes its group to the statistics.
+    /// subscribes its group to the statistics; takes over the MPLS interfaces
+    /// the configuration resolves.
     void OnApply(core::ApplyContext& context)
     {
         auto* config = dynamic_cast<CSampleRouterConfig*>(context.GetCurrentObject());
@@ -47,6 +48,7 @@ private:
             handler.RegisterStatsResult(CSampleRouterConfig::PROTOCOL_BITS, CSampleRouterConfig::DAEMON_INDEX, port,
                                         true);
         }
+        config->TakeOverMplsInterfaces();
         context.AddProcessedObject(config, false);
     }
 

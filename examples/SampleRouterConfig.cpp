@@ -1,8 +1,10 @@
 #include "SampleRouterConfig.h"
 
 #include "control/ProtocolConfigHandler.h"
+#include "core/MplsIf.h"
 #include "core/Router.h"
 #include "framework/MetaInfo.h"
+#include "mpls/MplsInterfaceMapHandler.h"
 
 namespace zel::sample {
 
@@ -60,6 +62,26 @@ bool CSampleRouterConfig::ControlOwnStack(bool establish)
         establish ? handler.EstablishStack(*port, static_cast<int>(DAEMON_INDEX), {}, PROTOCOL_BITS, entities)
                   : handler.AdvertiseStack(*port, static_cast<int>(DAEMON_INDEX), {}, PROTOCOL_BITS, entities);
     return status == kelvane::routingtypes_1_bll::StatusCode_t::Success;
+}
+
+void CSampleRouterConfig::TakeOverMplsInterfaces()
+{
+    framework::CScriptable* router = GetParent();
+    if (!router)
+        return;
+    kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
+    framework::ScriptableVec interfaces;
+    router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
+    for (framework::CScriptable* object : interfaces) {
+        const auto* mplsIf = dynamic_cast<const core::CMplsIf*>(object);
+        const uint32_t handle = object->GetObjectHandle();
+        const bool held = map.FindSession(handle) == this;
+        const bool resolved = mplsIf && mplsIf->GetLabelResolver() == GetProtocolName();
+        if (resolved && !held)
+            map.InsertInstanceMapEntry(handle, this);
+        else if (!resolved && held)
+            map.EraseInstanceMapEntry(handle);
+    }
 }
 
 } // namespace zel::sample

@@ -38,6 +38,11 @@ public:
     bool EstablishProtocol() override;
     bool AdvertiseProtocol() override;
 
+    /// Keeps the MPLS interface map in step with the router's MPLS
+    /// interfaces: those whose resolver is "Bgp" are entered with this
+    /// configuration, those it held with another resolver leave the map.
+    void TakeOverMplsInterfaces();
+
     /// The port of the router this configuration belongs to, or null.
     core::CPort* GetPort() const;
 

@@ -16,7 +16,7 @@
     X(0x06002000, RouterConfig, "core.ProtocolConfig", BUILT) \
     X(0x06003000, ChildObjectConfig, "framework.Scriptable", BUILT) \
     X(0x06004000, RoutingResult, "framework.Result", BUILT) \
-    X(0x06005000, LabelBindingGlobalConfig, "framework.Scriptable", NOT_BUILT) \
+    X(0x06005000, LabelBindingGlobalConfig, "framework.Scriptable", BUILT) \
     X(0x06006000, TeParams, "framework.Scriptable", BUILT) \
     X(0x06007000, AuthenticationParams, "framework.Scriptable", BUILT) \
     X(0x06008000, MplsIpv4BindInfo, "core.MplsBindInfo", BUILT) \
@@ -33,10 +33,10 @@
     X(0x06013000, ProtocolAdvertiseCommand, "framework.Command", BUILT) \
     X(0x06014000, WaitForRoutingEventsCommand, "framework.Command", BUILT) \
     X(0x06015000, WaitForRouterStateCommand, "core.WaitOnScriptablesCommand", BUILT) \
-    X(0x06016000, WaitForMplsBindingsCommand, "framework.Command", NOT_BUILT) \
-    X(0x06017000, ViewMplsBindingsSummaryCommand, "framework.Command", NOT_BUILT) \
-    X(0x06018000, ViewMplsBindingsCommand, "framework.Command", NOT_BUILT) \
-    X(0x06019000, UpdateMplsBindingsCommand, "framework.Command", NOT_BUILT) \
+    X(0x06016000, WaitForMplsBindingsCommand, "framework.Command", BUILT) \
+    X(0x06017000, ViewMplsBindingsSummaryCommand, "framework.Command", BUILT) \
+    X(0x06018000, ViewMplsBindingsCommand, "framework.Command", BUILT) \
+    X(0x06019000, UpdateMplsBindingsCommand, "framework.Command", BUILT) \
     X(0x0601A000, MplsBindIfCreateCommand, "framework.CreatorCommand", NOT_BUILT) \
     X(0x0601B000, MplsStaticBindIfCreateCommand, "MplsBindIfCreateCommand", NOT_BUILT) \
     X(0x0601C000, MplsManualBindIfCreateCommand, "framework.CreatorCommand", NOT_BUILT) \

@@ -2,8 +2,12 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "frame/Export.h"
+#include "framework/Property.h"
+#include "framework/Types.h"
 
 namespace zel::framework {
 class CScriptable;
@@ -11,37 +15,70 @@ class CScriptable;
 
 namespace zel::kelvane {
 
-/// The record of which protocol object resolves the labels of each MPLS
-/// interface, by the interface's object handle, and how far that resolution
-/// has got. The per-protocol plug-ins enter and erase interfaces; the map
-/// owns none of the objects it names.
+class CRouterConfig;
+
+/// The record of each MPLS interface whose labels a protocol object of a
+/// per-protocol plug-in resolves: that object, its router configuration (the
+/// session), and the label counts and bound flag the daemon last reported.
+/// Keyed by the interface's handle; every walk visits ascending handles.
+///
+/// Objects are held by handle and looked up at each use, so an entry never
+/// reaches an object deleted since its insertion (nor another object that
+/// took its memory); such an object counts as absent.
 class KELVANE_EXPORT CMplsInterfaceMapHandler {
 public:
-    struct InstanceMapEntry {
-        /// The protocol object that resolves the labels.
-        framework::CScriptable* instance = nullptr;
-        /// The router configuration responsible: the instance itself or its parent.
-        framework::CScriptable* session = nullptr;
-        std::uint32_t totalLabels = 0;
-        std::uint32_t unresolvedLabels = 0;
-        bool bound = false;
-    };
-
     static CMplsInterfaceMapHandler& Instance();
-    virtual ~CMplsInterfaceMapHandler();
 
-    /// False, keeping the first entry, when the handle is present. Throws
-    /// CZelLogicError when neither the instance nor its parent is a router configuration.
-    bool InsertInstanceMapEntry(std::uint32_t handle, framework::CScriptable* instance);
-    bool EraseInstanceMapEntry(std::uint32_t handle);
-    /// Null for a handle not in the map.
-    framework::CScriptable* FindSession(std::uint32_t handle);
+    /// `instance` is a router configuration or a direct child of one, which
+    /// then becomes the session; anything else raises CZelLogicError and
+    /// leaves the map unchanged. False, keeping the first entry, for a handle
+    /// already present.
+    bool InsertInstanceMapEntry(uint32_t handle, framework::CScriptable* instance);
+    bool EraseInstanceMapEntry(uint32_t handle);
+    framework::CScriptable* FindInstance(uint32_t handle) const;
+    framework::CScriptable* FindSession(uint32_t handle) const;
+
+    bool UpdateInterfaceStats(uint32_t handle, uint32_t total, uint32_t unresolved, bool bound);
+    /// Every label counts as unresolved again, and the interface as not bound.
+    bool ResetInterfaceStats(uint32_t handle);
+
+    /// Replaces `info` with the FEC, session, router and label counts of the
+    /// interface, one per line; leaves it as it was for an unknown handle.
+    void RetrieveMplsInterfaceInfo(uint32_t handle, std::string& info) const;
+    /// True when every interface is bound and has no unresolved label (also
+    /// for an empty map). An interface counts as resolved only with labels.
+    bool CheckInterfacesResolved(uint32_t& totalIf, uint32_t& resolvedIf, uint32_t& totalLabels,
+                                 uint32_t& resolvedLabels) const;
+    /// Appends one element per interface to each list; yields every 100
+    /// interfaces. An interface erased, or whose session went, during a yield
+    /// is left out of all four lists.
+    void RetrieveMplsBindingsSummary(framework::CollectionProperty<uint32_t>& protocols,
+                                     framework::CollectionProperty<uint32_t>& interfaces,
+                                     framework::CollectionProperty<bool>& resolved,
+                                     framework::CollectionProperty<std::string>& reports);
+    void RetrieveMplsBindingsStateSummary(std::vector<unsigned>& handles, std::vector<bool>& boundFlags) const;
+
+    virtual ~CMplsInterfaceMapHandler();
+    CMplsInterfaceMapHandler(const CMplsInterfaceMapHandler&) = delete;
+    CMplsInterfaceMapHandler& operator=(const CMplsInterfaceMapHandler&) = delete;
 
 private:
-    CMplsInterfaceMapHandler() = default;
-    const InstanceMapEntry* FindEntry(std::uint32_t handle) const;
+    struct InstanceMapEntry {
+        framework::ObjectHandle instance;
+        framework::ObjectHandle session;
+        uint32_t totalLabels;
+        uint32_t unresolvedLabels;
+        bool bound;
+    };
 
-    std::map<std::uint32_t, InstanceMapEntry> m_instanceMap;
+    CMplsInterfaceMapHandler() = default;
+    /// The entry of a handle; null, with the "No interface handle" line, when absent.
+    const InstanceMapEntry* Find(uint32_t handle) const;
+    InstanceMapEntry* Find(uint32_t handle);
+    /// The session of an entry; null, with a line, once it is gone.
+    CRouterConfig* SessionOf(uint32_t handle, const InstanceMapEntry& entry) const;
+
+    std::map<uint32_t, InstanceMapEntry> m_instanceMap;
 };
 
 } // namespace zel::kelvane

@@ -5,6 +5,7 @@
 #include "core/MplsIfCloneDelegateRegistry.h"
 #include "frame/FileLogger.h"
 #include "frame/ResourceIds.h"
+#include "mpls/MplsResultsHandler.h"
 #include "framework/Command.h"
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
@@ -149,7 +150,8 @@ extern "C" KELVANE_EXPORT int PluginRegister()
     for (const RelationTypeRow& r : s_relationTypes)
         RegisterRelationType(r);
 
-    // 6. (The MPLS results handler belongs to the MPLS label binding, which is not built.)
+    // 6. The MPLS results handler registers its project apply handler on construction.
+    CMplsResultsHandler::Instance();
 
     // 7. The routing event-log handler registers itself on construction.
     RoutingEventMessageHandler();

@@ -1,14 +1,64 @@
 #include "mpls/MplsInterfaceMapHandler.h"
 
+#include <sstream>
+#include <utility>
+
 #include "frame/FileLogger.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
+#include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
 
 namespace zel::kelvane {
-
 namespace {
+
 CFileLogger s_log("vorsand.kelvane.mpls");
+
+constexpr size_t SUMMARY_YIELD_EVERY = 100;
+
+/// The daemon's counts are taken as sent; a total below the unresolved count
+/// yields 0 resolved labels rather than a wrapped number.
+uint32_t ResolvedLabels(uint32_t total, uint32_t unresolved)
+{
+    return total > unresolved ? total - unresolved : 0;
+}
+
+/// A live object of a handle: null once it is gone or marked deleted.
+framework::CScriptable* LiveObject(framework::ObjectHandle handle)
+{
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    return object && !object->IsDeleted() ? object : nullptr;
+}
+
+std::string NameOf(framework::ObjectHandle handle)
+{
+    const framework::CScriptable* object = LiveObject(handle);
+    return object ? object->GetName() : std::string("(deleted)");
+}
+
+const char* YesNo(bool flag)
+{
+    return flag ? "Yes" : "No";
+}
+
+/// Switches a collection's change notification off for its lifetime and
+/// restores what it was, also when the walk throws.
+template <class T>
+class CNotifyPause {
+public:
+    explicit CNotifyPause(framework::CollectionProperty<T>& c) : m_collection(c), m_was(c.GetEnableNotify())
+    {
+        c.EnableNotify(false);
+    }
+    ~CNotifyPause() { m_collection.EnableNotify(m_was); }
+    CNotifyPause(const CNotifyPause&) = delete;
+    CNotifyPause& operator=(const CNotifyPause&) = delete;
+
+private:
+    framework::CollectionProperty<T>& m_collection;
+    bool m_was;
+};
+
 } // namespace
 
 CMplsInterfaceMapHandler& CMplsInterfaceMapHandler::Instance()
@@ -22,40 +72,194 @@ CMplsInterfaceMapHandler::~CMplsInterfaceMapHandler()
     m_instanceMap.clear();
 }
 
-bool CMplsInterfaceMapHandler::InsertInstanceMapEntry(std::uint32_t handle, framework::CScriptable* instance)
+bool CMplsInterfaceMapHandler::InsertInstanceMapEntry(uint32_t handle, framework::CScriptable* instance)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
-                "Inserting instance map for mpls if: " << handle << " --> " << instance->GetName());
-    framework::CScriptable* session = instance;
-    if (!instance->IsTypeOf(CRouterConfig::CLASS_ID)) {
-        session = instance->GetParent();
-        if (!session || !session->IsTypeOf(CRouterConfig::CLASS_ID))
-            throw framework::CZelLogicError(framework::FormatAssertion(
-                "Invalid mpls instance", "instance->GetParent()->IsTypeOf(KELVANE_RouterConfig) == true", __FILE__,
-                __LINE__));
+                "Inserting instance map for mpls if: " << handle << " --> "
+                                                       << (instance ? instance->GetName() : std::string()));
+    framework::CScriptable* session = nullptr;
+    if (instance && instance->IsTypeOf(CRouterConfig::CLASS_ID)) {
+        session = instance;
+    } else {
+        framework::CScriptable* parent = instance ? instance->GetParent() : nullptr;
+        if (parent && parent->IsTypeOf(CRouterConfig::CLASS_ID))
+            session = parent;
     }
-    return m_instanceMap.emplace(handle, InstanceMapEntry{instance, session, 0, 0, false}).second;
+    if (!session)
+        throw framework::CZelLogicError(framework::FormatAssertion(
+            "Invalid mpls instance", "instance->GetParent()->IsTypeOf(KELVANE_RouterConfig) == true", __FILE__,
+            __LINE__));
+    return m_instanceMap.emplace(handle, InstanceMapEntry{instance->GetObjectHandle(), session->GetObjectHandle(), 0, 0, false})
+        .second;
 }
 
-bool CMplsInterfaceMapHandler::EraseInstanceMapEntry(std::uint32_t handle)
+bool CMplsInterfaceMapHandler::EraseInstanceMapEntry(uint32_t handle)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Erasing instance map for mpls if: " << handle);
     return m_instanceMap.erase(handle) != 0;
 }
 
-const CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::FindEntry(std::uint32_t handle) const
+const CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find(uint32_t handle) const
 {
-    const auto it = m_instanceMap.find(handle);
-    if (it != m_instanceMap.end())
-        return &it->second;
-    KELVANE_LOG(s_log, framework::LOG_DEBUG, "No interface handle " << handle << " found in map.");
-    return nullptr;
+    auto it = m_instanceMap.find(handle);
+    if (it == m_instanceMap.end()) {
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "No interface handle " << handle << " found in map.");
+        return nullptr;
+    }
+    return &it->second;
 }
 
-framework::CScriptable* CMplsInterfaceMapHandler::FindSession(std::uint32_t handle)
+CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find(uint32_t handle)
 {
-    const InstanceMapEntry* entry = FindEntry(handle);
-    return entry ? entry->session : nullptr;
+    return const_cast<InstanceMapEntry*>(std::as_const(*this).Find(handle));
+}
+
+CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const InstanceMapEntry& entry) const
+{
+    auto* session = dynamic_cast<CRouterConfig*>(LiveObject(entry.session));
+    if (!session)
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "The session of interface handle " << handle << " no longer exists.");
+    return session;
+}
+
+framework::CScriptable* CMplsInterfaceMapHandler::FindInstance(uint32_t handle) const
+{
+    const InstanceMapEntry* entry = Find(handle);
+    return entry ? LiveObject(entry->instance) : nullptr;
+}
+
+framework::CScriptable* CMplsInterfaceMapHandler::FindSession(uint32_t handle) const
+{
+    const InstanceMapEntry* entry = Find(handle);
+    return entry ? SessionOf(handle, *entry) : nullptr;
+}
+
+bool CMplsInterfaceMapHandler::UpdateInterfaceStats(uint32_t handle, uint32_t total, uint32_t unresolved, bool bound)
+{
+    InstanceMapEntry* entry = Find(handle);
+    if (!entry)
+        return false;
+    entry->totalLabels = total;
+    entry->unresolvedLabels = unresolved;
+    entry->bound = bound;
+    KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                "Updating interface " << handle << ": instance " << NameOf(entry->instance) << ", total=" << total
+                                      << ", unresolved=" << unresolved << ", bound=" << (bound ? 1 : 0));
+    return true;
+}
+
+bool CMplsInterfaceMapHandler::ResetInterfaceStats(uint32_t handle)
+{
+    InstanceMapEntry* entry = Find(handle);
+    if (!entry)
+        return false;
+    entry->unresolvedLabels = entry->totalLabels;
+    entry->bound = false;
+    KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                "Resetting interface " << handle << " stats: instance " << NameOf(entry->instance));
+    return true;
+}
+
+void CMplsInterfaceMapHandler::RetrieveMplsInterfaceInfo(uint32_t handle, std::string& info) const
+{
+    const InstanceMapEntry* entry = Find(handle);
+    CRouterConfig* session = entry ? SessionOf(handle, *entry) : nullptr;
+    if (!session)
+        return;
+    const framework::CScriptable* router = session->GetParent();
+    std::ostringstream text;
+    text << session->GetFecInfo(handle) << "\n"
+         << session->GetName() << "\n"
+         << (router ? router->GetName() : std::string()) << "\n"
+         << "\n"
+         << "Total Labels: " << entry->totalLabels << "\n"
+         << "Resolved Labels: " << ResolvedLabels(entry->totalLabels, entry->unresolvedLabels) << "\n"
+         << "Bound: " << YesNo(entry->bound) << "\n";
+    info = text.str();
+}
+
+bool CMplsInterfaceMapHandler::CheckInterfacesResolved(uint32_t& totalIf, uint32_t& resolvedIf, uint32_t& totalLabels,
+                                                       uint32_t& resolvedLabels) const
+{
+    totalIf = resolvedIf = totalLabels = resolvedLabels = 0;
+    bool result = true;
+    for (const auto& [handle, entry] : m_instanceMap) {
+        ++totalIf;
+        totalLabels += entry.totalLabels;
+        resolvedLabels += ResolvedLabels(entry.totalLabels, entry.unresolvedLabels);
+        if (entry.totalLabels > 0 && entry.unresolvedLabels == 0)
+            ++resolvedIf;
+        if (!entry.bound || entry.unresolvedLabels != 0)
+            result = false;
+    }
+    KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                "CheckInterfacesResolved: totalIf=" << totalIf << ", resolved=" << resolvedIf
+                                                    << ", bound=" << (result ? 1 : 0));
+    return result;
+}
+
+void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::CollectionProperty<uint32_t>& protocols,
+                                                           framework::CollectionProperty<uint32_t>& interfaces,
+                                                           framework::CollectionProperty<bool>& resolved,
+                                                           framework::CollectionProperty<std::string>& reports)
+{
+    const size_t count = m_instanceMap.size();
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding info: " << count << " start");
+    protocols.Reserve(protocols.Count() + count);
+    interfaces.Reserve(interfaces.Count() + count);
+    resolved.Reserve(resolved.Count() + count);
+    reports.Reserve(reports.Count() + count);
+    {
+        CNotifyPause<uint32_t> pauseProtocols(protocols);
+        CNotifyPause<uint32_t> pauseInterfaces(interfaces);
+        CNotifyPause<bool> pauseResolved(resolved);
+        CNotifyPause<std::string> pauseReports(reports);
+
+        // Other tasks run during the yields and may erase entries: walk the
+        // handles and find each entry again.
+        std::vector<uint32_t> handles;
+        handles.reserve(count);
+        for (const auto& [handle, entry] : m_instanceMap)
+            handles.push_back(handle);
+        size_t done = 0;
+        for (uint32_t handle : handles) {
+            auto it = m_instanceMap.find(handle);
+            if (it == m_instanceMap.end()) {
+                KELVANE_LOG(s_log, framework::LOG_DEBUG, "Interface handle " << handle << " left the map; skipped");
+                continue;
+            }
+            const InstanceMapEntry& entry = it->second;
+            CRouterConfig* session = SessionOf(handle, entry);
+            if (!session)
+                continue;
+            interfaces.Add(handle);
+            protocols.Add(session->GetObjectHandle());
+            resolved.Add(entry.unresolvedLabels == 0);
+            std::ostringstream report;
+            report << session->GetFecInfo(handle) << '\t' << entry.totalLabels << '\t'
+                   << ResolvedLabels(entry.totalLabels, entry.unresolvedLabels) << '\t' << YesNo(entry.bound);
+            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Info for if: " << handle << ": [" << report.str() << "]");
+            reports.Add(report.str());
+            if (++done % SUMMARY_YIELD_EVERY == 0) {
+                KELVANE_LOG(s_log, framework::LOG_DEBUG, "  " << done << " interfaces retrieved");
+                framework::CTaskManager::Instance().CtmYield(0);
+            }
+        }
+    }
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding info: done");
+}
+
+void CMplsInterfaceMapHandler::RetrieveMplsBindingsStateSummary(std::vector<unsigned>& handles,
+                                                                std::vector<bool>& boundFlags) const
+{
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: " << m_instanceMap.size() << " start");
+    handles.reserve(handles.size() + m_instanceMap.size());
+    boundFlags.reserve(boundFlags.size() + m_instanceMap.size());
+    for (const auto& [handle, entry] : m_instanceMap) {
+        handles.push_back(handle);
+        boundFlags.push_back(entry.bound);
+    }
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: done");
 }
 
 } // namespace zel::kelvane

@@ -254,7 +254,8 @@ TEST_F(RoutingApplyTest, ApplyReconfiguresEveryOnlinePortsFiveStacks)
     core::CPort* offline = m_fx.AddPort("Port 3", "//10.0.0.1/1/3", false);
     ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
     for (size_t i = 0; i < 2; ++i) {
-        std::vector<std::string> expected;
+        // The MPLS results handler's apply subscribes each port with routers first.
+        std::vector<std::string> expected{"ngc_1.RequestLabeledNiNotification", "ngc_1.SetLabelResolutionMode"};
         for (const char* iface : kInterfaces) {
             expected.push_back(std::string(iface) + ".GetReconfigurationState");
             expected.push_back(std::string(iface) + ".ReconfigureStack");
@@ -273,8 +274,10 @@ TEST_F(RoutingApplyTest, PortFreedDuringAnotherPortsPollIsSkipped)
     PushStates("ngc_1", {ReconfigurationDaemonState_t::IN_PROGRESS});
     FreeAt(500, {m_fx.Port(1)});
     ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
-    EXPECT_EQ(Sent(m_fx.Port(0)).size(), 11u);
-    EXPECT_TRUE(SentTo(second).empty());
+    // The MPLS results handler subscribes both ports before any reconfiguration.
+    const std::vector<std::string> subscription{"ngc_1.RequestLabeledNiNotification", "ngc_1.SetLabelResolutionMode"};
+    EXPECT_EQ(Sent(m_fx.Port(0)).size(), subscription.size() + 11u);
+    EXPECT_EQ(SentTo(second), subscription);
     EXPECT_EQ(H().GetReconfigureCounter(), 1u);
     EXPECT_EQ(Logged("vorsand.routing.kelvane", framework::LOG_WARN),
               (std::vector<std::string>{"Port Port 2 was deleted before its reconfiguration, skipped"}));
@@ -290,7 +293,8 @@ TEST_F(RoutingApplyTest, ErrorOnOnePortIsLoggedAndTheNextPortIsReconfigured)
     m_fx.Project().RemoveObject(*m_fx.Port(1));
     m_fx.Project().AddObject(*m_fx.Port(1));
     EXPECT_NO_THROW(core::ApplyContext::ApplyProject(m_fx.Project()));
-    EXPECT_EQ(Sent(m_fx.Port(1)).size(), 10u);
+    // Two label-subscription requests, then two per stack.
+    EXPECT_EQ(Sent(m_fx.Port(1)).size(), 12u);
     const auto fatal = Fatal();
     ASSERT_FALSE(fatal.empty());
     for (const std::string& text : fatal)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CommandGuard.h"
 #include "framework/EventMessage.h"
 #include "framework/Scriptable.h"
 
@@ -20,24 +21,5 @@ inline std::vector<std::string> FlapEvents()
             texts.push_back(m.text);
     return texts;
 }
-
-template <class T>
-class CommandGuard {
-public:
-    CommandGuard() : m_command(framework::CScriptableCreator().CreateT<T>()) {}
-    ~CommandGuard()
-    {
-        m_command->MarkDelete();
-        framework::CScriptable::PurgeDeleted();
-    }
-    CommandGuard(const CommandGuard&) = delete;
-    CommandGuard& operator=(const CommandGuard&) = delete;
-
-    T* operator->() const { return m_command; }
-    T& operator*() const { return *m_command; }
-
-private:
-    T* m_command;
-};
 
 } // namespace zel::kelvane::test

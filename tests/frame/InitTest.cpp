@@ -93,6 +93,13 @@ TEST(PluginRegister, RegistersTheRoutingHandlersOnce)
         for (const zel::core::ApplyObjectHandler* h : *list)
             applyHandlers += h->GetName() == "RoutingCommonProject";
     EXPECT_EQ(applyHandlers, 2u);
+
+    // The MPLS results handler's project apply handler.
+    size_t mplsHandlers = 0;
+    for (const zel::core::ApplyObjectHandler* h : zel::core::ApplyToILHandlerRegistry::Instance().GetOnApplyHandlers())
+        mplsHandlers += h->GetName() == "mplsrslt" && h->GetCategoryName() == "Routing" &&
+                        h->GetClassId() == CProject::CLASS_ID;
+    EXPECT_EQ(mplsHandlers, 1u);
 }
 
 } // namespace zel::kelvane::test

@@ -46,6 +46,10 @@ TEST(Host, LoadsRegistersAndListsThePlugin)
     EXPECT_NE(out.find("0x0600000E  Routing daemon reconfiguration not completed on port {1}."), std::string::npos);
     EXPECT_NE(out.find("0x06000002  ResolvesInterface"), std::string::npos);
     EXPECT_NE(out.find("0x01005000  0x06012000  true"), std::string::npos);
+    for (const char* mpls : {"0x06005000  LabelBindingGlobalConfig : Scriptable", "0x06016000  WaitForMplsBindingsCommand : Command",
+                             "0x06017000  ViewMplsBindingsSummaryCommand : Command",
+                             "0x06018000  ViewMplsBindingsCommand : Command", "0x06019000  UpdateMplsBindingsCommand : Command"})
+        EXPECT_NE(out.find(mpls), std::string::npos) << mpls;
     EXPECT_NE(out.find("PluginUnregister returned 0"), std::string::npos);
 }
 

@@ -37,10 +37,16 @@ public:
     }
     uint32_t GetDaemonIndex() const override { return m_daemonIndex; }
     const char* GetProtocolName() const override { return m_protocolName.c_str(); }
+    /// The text set for the test followed by the handle; the base's text when none is set.
+    std::string GetFecInfo(uint32_t mplsIfHandle) override
+    {
+        return m_fecText.empty() ? CRouterConfig::GetFecInfo(mplsIfHandle) : m_fecText + std::to_string(mplsIfHandle);
+    }
 
     void SetRouterStateForTest(uint8_t state) { m_state = state; }
     void SetDaemonIndexForTest(uint32_t index) { m_daemonIndex = index; }
     void SetProtocolNameForTest(const std::string& name) { m_protocolName = name; }
+    void SetFecTextForTest(const std::string& text) { m_fecText = text; }
     const std::vector<std::vector<uint16_t>>& GetUpdatesForTest() const { return m_updates; }
 
 protected:
@@ -51,6 +57,7 @@ private:
     uint8_t m_state = PROTOCOL_DOWN;
     uint32_t m_daemonIndex = 0;
     std::string m_protocolName = "Bgp";
+    std::string m_fecText;
     std::vector<std::vector<uint16_t>> m_updates;
 };
 

@@ -164,8 +164,12 @@ public:
 
     void SetOwner(CScriptable* owner) { m_owner = owner; }
     CScriptable* GetOwner() const { return m_owner; }
-    void SetNotify(bool notify) { m_notify = notify; }
-    bool GetNotify() const { return m_notify; }
+    /// The change-notification switch: while it is off, changes reach no
+    /// on-modified delegate and leave the owner's dirty flag alone.
+    void EnableNotify(bool notify) { m_notify = notify; }
+    bool GetEnableNotify() const { return m_notify; }
+    /// Room for `count` values without further allocation.
+    void Reserve(size_t count) { m_values.reserve(count); }
 
     bool IsCollection() const override { return true; }
     std::string ToString() const override

@@ -249,6 +249,10 @@ public:
 
     static CProject* GetCurrentActiveInstance();
     void MakeActive();
+    /// Creates one child of each class that a declared parent-child relation
+    /// from the project requires (minOccurs at least 1) and that the project
+    /// lacks.
+    bool OnCreateDefaultChild() override;
     void OnMarkDelete() override;
     ~CProject() override;
 

@@ -1,0 +1,201 @@
+// The MPLS interface map: insertion rules, counts, texts and the summary walk.
+#include "mpls/MplsInterfaceMapHandler.h"
+
+#include <gtest/gtest.h>
+
+#include "MplsTestSupport.h"
+#include "framework/Exceptions.h"
+#include "framework/TaskManager.h"
+#include "mpls/ViewMplsBindingsSummaryCommand.h"
+
+namespace zel::kelvane::test {
+
+using namespace zel::framework;
+
+namespace {
+
+struct Counts {
+    bool result;
+    uint32_t totalIf, resolvedIf, totalLabels, resolvedLabels;
+    bool operator==(const Counts&) const = default;
+};
+
+Counts Check()
+{
+    Counts c{};
+    c.result = CMplsInterfaceMapHandler::Instance().CheckInterfacesResolved(c.totalIf, c.resolvedIf, c.totalLabels,
+                                                                            c.resolvedLabels);
+    return c;
+}
+
+void PrintTo(const Counts& c, std::ostream* os)
+{
+    *os << "{" << c.result << ", " << c.totalIf << ", " << c.resolvedIf << ", " << c.totalLabels << ", "
+        << c.resolvedLabels << "}";
+}
+
+using MapTest = MplsTest;
+
+// Catches a duplicate that replaces the first entry, and an instance that is
+// a child of a configuration not resolved to that configuration.
+TEST_F(MapTest, InsertKeepsTheFirstEntryAndFindsTheSession)
+{
+    core::CMplsIf* mplsIf = AddMplsIf(Rc(0));
+    const uint32_t h = mplsIf->GetObjectHandle();
+    EXPECT_FALSE(Map().InsertInstanceMapEntry(h, Rc(1)));
+    EXPECT_EQ(Map().FindSession(h), Rc(0));
+
+    // A protocol object under a configuration: the configuration is the session.
+    auto* child = CScriptableCreator().CreateT<core::CMplsIf>(Rc(1));
+    core::CMplsIf* second = AddMplsIf(Rc(1), child);
+    EXPECT_EQ(Map().FindInstance(second->GetObjectHandle()), child);
+    EXPECT_EQ(Map().FindSession(second->GetObjectHandle()), Rc(1));
+
+    EXPECT_TRUE(Map().EraseInstanceMapEntry(h));
+    EXPECT_FALSE(Map().EraseInstanceMapEntry(h));
+    EXPECT_EQ(Map().FindSession(h), nullptr);
+}
+
+// Catches an instance that is no router configuration nor under one being
+// stored, and a parentless instance dereferenced.
+TEST_F(MapTest, InsertRefusesAnInstanceOutsideARouterConfiguration)
+{
+    auto* underPort = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Port(0));
+    auto* parentless = CScriptableCreator().CreateT<core::CMplsIf>();
+    for (CScriptable* instance : {static_cast<CScriptable*>(underPort), static_cast<CScriptable*>(parentless)}) {
+        try {
+            Map().InsertInstanceMapEntry(instance->GetObjectHandle(), instance);
+            ADD_FAILURE() << "inserted";
+        } catch (const CZelLogicError& e) {
+            EXPECT_NE(std::string(e.what()).find("Invalid mpls instance Expression: "
+                                                 "instance->GetParent()->IsTypeOf(KELVANE_RouterConfig) == true"),
+                      std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(Map().FindInstance(instance->GetObjectHandle()), nullptr);
+    }
+    parentless->MarkDelete();
+}
+
+// Catches a session kept by pointer: once deleted and freed, the entry must
+// not reach it (nor whatever object took its memory).
+TEST_F(MapTest, DeletedSessionCountsAsAbsent)
+{
+    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "Short-lived");
+    core::CMplsIf* mplsIf = AddMplsIf(rc);
+    rc->MarkDelete();
+    CScriptable::PurgeDeleted();
+    m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "Successor");
+    EXPECT_EQ(Map().FindSession(mplsIf->GetObjectHandle()), nullptr);
+    std::string info = "unchanged";
+    Map().RetrieveMplsInterfaceInfo(mplsIf->GetObjectHandle(), info);
+    EXPECT_EQ(info, "unchanged");
+}
+
+struct CheckRow {
+    const char* name;
+    std::vector<std::tuple<uint32_t, uint32_t, bool>> entries; ///< total, unresolved, bound
+    Counts expected;
+};
+
+const CheckRow s_checkRows[] = {
+    {"Empty", {}, {true, 0, 0, 0, 0}},
+    // Counted in totalIf only, and does not hold the result.
+    {"NoLabelsBound", {{0, 0, true}}, {true, 1, 0, 0, 0}},
+    {"NoLabelsUnbound", {{0, 0, false}}, {false, 1, 0, 0, 0}},
+    {"AllResolvedBound", {{10, 0, true}, {2, 0, true}}, {true, 2, 2, 12, 12}},
+    {"SomeUnresolved", {{10, 3, true}, {2, 0, true}}, {false, 2, 1, 12, 9}},
+    {"ResolvedUnbound", {{10, 0, false}}, {false, 1, 1, 10, 10}},
+    // More unresolved than total from the daemon: 0 resolved, not a wrapped number.
+    {"UnresolvedAboveTotal", {{2, 5, true}}, {false, 1, 0, 2, 0}},
+};
+
+class CheckResolvedTest : public MplsTest, public ::testing::WithParamInterface<CheckRow> {};
+
+// Catches counters that count an interface without labels as resolved, a
+// bound flag that does not hold the result, and a resolved count that wraps.
+TEST_P(CheckResolvedTest, CountsInterfacesAndLabels)
+{
+    for (const auto& [total, unresolved, bound] : GetParam().entries)
+        Map().UpdateInterfaceStats(AddMplsIf(Rc(0))->GetObjectHandle(), total, unresolved, bound);
+    EXPECT_EQ(Check(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CheckResolvedTest, ::testing::ValuesIn(s_checkRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Catches an information text in the wrong order or with the wrong counts,
+// and a reset that keeps the bound flag or the resolved labels.
+TEST_F(MapTest, InterfaceInfoAndReset)
+{
+    const uint32_t h = AddMplsIf(Rc(0))->GetObjectHandle();
+    EXPECT_TRUE(Map().UpdateInterfaceStats(h, 10, 3, true));
+    std::string info;
+    Map().RetrieveMplsInterfaceInfo(h, info);
+    const std::string fec = "FEC " + std::to_string(h);
+    EXPECT_EQ(info, fec + "\nRc 1\nRouter 1\n\nTotal Labels: 10\nResolved Labels: 7\nBound: Yes\n");
+
+    EXPECT_TRUE(Map().ResetInterfaceStats(h));
+    Map().RetrieveMplsInterfaceInfo(h, info);
+    EXPECT_EQ(info, fec + "\nRc 1\nRouter 1\n\nTotal Labels: 10\nResolved Labels: 0\nBound: No\n");
+    EXPECT_FALSE(Map().ResetInterfaceStats(h + 1000));
+    EXPECT_FALSE(Map().UpdateInterfaceStats(h + 1000, 1, 1, true));
+}
+
+// Catches a summary that yields at the wrong counts or leaves change
+// notification off after the walk.
+TEST_F(MapTest, SummaryYieldsEveryHundredInterfaces)
+{
+    for (int i = 0; i < 250; ++i)
+        AddMplsIf(Rc(i % 2));
+    zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
+    auto& reports = command->GetReportList();
+    reports.EnableNotify(true);
+    LogCaptureForTest log;
+    const uint64_t yields = CTaskManager::Instance().YieldCountForTest();
+    Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
+                                      command->GetResolvedList(), reports);
+    EXPECT_EQ(CTaskManager::Instance().YieldCountForTest() - yields, 2u);
+    std::vector<std::string> retrieved;
+    for (const std::string& text : log.Texts("vorsand.kelvane.mpls", LOG_DEBUG))
+        if (text.find("interfaces retrieved") != std::string::npos)
+            retrieved.push_back(text);
+    EXPECT_EQ(retrieved, (std::vector<std::string>{"  100 interfaces retrieved", "  200 interfaces retrieved"}));
+    EXPECT_EQ(reports.Count(), 250u);
+    EXPECT_TRUE(reports.GetEnableNotify());
+    EXPECT_EQ(command->GetConstInterfaceList().GetValues(), m_inserted);
+}
+
+// Catches a walk that goes on with an entry another task erased during its
+// yield: the four lists leave that interface out, and stay parallel.
+TEST_F(MapTest, SummarySkipsAnEntryErasedDuringItsYield)
+{
+    for (int i = 0; i < 101; ++i)
+        AddMplsIf(Rc(0));
+    const uint32_t last = m_inserted.back();
+    CTaskManager::Instance().Schedule(0, [last] { CMplsInterfaceMapHandler::Instance().EraseInstanceMapEntry(last); });
+    zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
+    Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
+                                      command->GetResolvedList(), command->GetReportList());
+    const std::vector<uint32_t> expected(m_inserted.begin(), m_inserted.end() - 1);
+    EXPECT_EQ(command->GetConstInterfaceList().GetValues(), expected);
+    EXPECT_EQ(command->GetConstProtocolList().Count(), 100u);
+    EXPECT_EQ(command->GetConstResolvedList().Count(), 100u);
+    EXPECT_EQ(command->GetConstReportList().Count(), 100u);
+}
+
+// Catches a state summary out of map order or with flags of other entries.
+TEST_F(MapTest, StateSummaryListsHandlesAndBoundFlagsInHandleOrder)
+{
+    const uint32_t a = AddMplsIf(Rc(0))->GetObjectHandle();
+    const uint32_t b = AddMplsIf(Rc(1))->GetObjectHandle();
+    Map().UpdateInterfaceStats(b, 1, 0, true);
+    std::vector<unsigned> handles;
+    std::vector<bool> bound;
+    Map().RetrieveMplsBindingsStateSummary(handles, bound);
+    EXPECT_EQ(handles, (std::vector<unsigned>{a, b}));
+    EXPECT_EQ(bound, (std::vector<bool>{false, true}));
+}
+
+} // namespace
+} // namespace zel::kelvane::test

@@ -1,0 +1,138 @@
+// The update-bindings command: interfaces grouped by port, one request per
+// port, and failed ports reported.
+#include "mpls/UpdateMplsBindingsCommand.h"
+
+#include <gtest/gtest.h>
+
+#include "MplsTestSupport.h"
+#include "core/RpcManager.h"
+#include "core/RpcTransport.h"
+#include "framework/Exceptions.h"
+
+namespace zel::kelvane::test {
+
+using namespace zel::framework;
+
+namespace {
+
+constexpr const char* SEND = "ngc_1.SendInterfaceToGenerator";
+
+std::string Request(const std::vector<uint32_t>& handles, bool partial)
+{
+    std::string list;
+    for (uint32_t h : handles)
+        list += (list.empty() ? "" : ",") + std::to_string(h);
+    return std::string(SEND) + "/0 1{interfaceList:u32[]=[" + list +
+           "],sendPartiallyResolvedInterfaces:bool=" + (partial ? "true" : "false") + "}";
+}
+
+/// Through the scripted transport, so that a port's request can fail.
+class UpdateMplsBindingsTest : public MplsTest {
+protected:
+    UpdateMplsBindingsTest() : MplsTest(Options()) {}
+    static ProjectFixture::Options Options()
+    {
+        ProjectFixture::Options o;
+        o.simulation = false;
+        return o;
+    }
+    std::vector<std::string> Sent(const core::CPort& port) const
+    {
+        std::vector<std::string> texts;
+        for (const molbus::Message& m : core::CRpcManager::Instance().GetRequestsForTest(port))
+            texts.push_back(m.to_string());
+        return texts;
+    }
+    void Run(const std::vector<uint32_t>& handles, bool partial)
+    {
+        m_command->GetInterfaceList().Assign(handles);
+        m_command->SetUpdatePartial(partial);
+        m_command->Execute();
+    }
+    CommandGuard<CUpdateMplsBindingsCommand> m_command;
+};
+
+// Catches interfaces of one port split over requests, another port's
+// interfaces mixed in, the partial flag not passed, and a handle of no known
+// MPLS interface sent.
+TEST_F(UpdateMplsBindingsTest, OneRequestPerPortWithItsHandlesInInputOrder)
+{
+    // A second router on port 1.
+    core::CRouter* router = m_fx.AddRouter(m_fx.Port(0), "Router 3");
+    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(router, "Rc 3");
+    const uint32_t a = AddMplsIf(Rc(0))->GetObjectHandle();
+    const uint32_t b = AddMplsIf(Rc(1))->GetObjectHandle();
+    const uint32_t c = AddMplsIf(rc)->GetObjectHandle();
+    const uint32_t notInMap = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Router(0))->GetObjectHandle();
+    for (bool partial : {false, true}) {
+        core::CRpcManager::Instance().ResetForTest();
+        Run({c, m_fx.Router(0)->GetObjectHandle(), b, notInMap, a, c}, partial);
+        EXPECT_EQ(Sent(*m_fx.Port(0)), std::vector<std::string>{Request({c, a, c}, partial)});
+        EXPECT_EQ(Sent(*m_fx.Port(1)), std::vector<std::string>{Request({b}, partial)});
+        EXPECT_EQ(m_command->GetStatus(), "Update Mpls Bindings command is successful");
+    }
+}
+
+// Catches an empty list that sends a request or fails.
+TEST_F(UpdateMplsBindingsTest, EmptyListSendsNothing)
+{
+    LogCaptureForTest log;
+    Run({}, false);
+    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_EQ(log.Texts("vorsand.kelvane.mpls", LOG_DEBUG),
+              (std::vector<std::string>{"Sending SendInterfaceToGenerator for 0 ports",
+                                        "Sending SendInterfaceToGenerator done"}));
+    EXPECT_EQ(m_command->GetStatus(), "Update Mpls Bindings command is successful");
+}
+
+// Catches a failed send reported as success, or one that stops the other
+// ports being served.
+TEST_F(UpdateMplsBindingsTest, FailedPortIsNamedAndTheOthersAreServed)
+{
+    const uint32_t a = AddMplsIf(Rc(0))->GetObjectHandle();
+    const uint32_t b = AddMplsIf(Rc(1))->GetObjectHandle();
+    core::CRpcTransport::Instance().FailRequestForTest(SEND, core::CRpcManager::RPC_ERR_FAILED, 1);
+    EXPECT_FALSE(CUpdateMplsBindingsCommand::UpdateMplsBindings({a, b}, false));
+    EXPECT_EQ(Sent(*m_fx.Port(1)), std::vector<std::string>{Request({b}, false)});
+
+    // A reply of another type fails the port as well.
+    core::CRpcTransport::Instance().SetReplyCallbackForTest(
+        SEND, [](const core::CPort& port, const molbus::Message&, molbus::Message& reply) {
+            reply.set_request_name(SEND);
+            reply.set_msg_type(port.GetName() == "Port 2" ? molbus::Message::REQUEST : molbus::Message::REPLY);
+            return core::CRpcManager::RPC_OK;
+        });
+    core::CRpcTransport::Instance().FailRequestForTest(SEND, core::CRpcManager::RPC_ERR_FAILED, 1);
+    EXPECT_THROW(Run({a, b}, false), CCommandErrorException);
+    EXPECT_EQ(m_command->GetStatus(), "Update Mpls Bindings failed on port(s): Port 1, Port 2");
+}
+
+// Catches a configuration without a router, or a router without a port,
+// that sends anything instead of raising the internal error.
+TEST_F(UpdateMplsBindingsTest, ResolverOutsideARoutedPortIsAnInternalError)
+{
+    auto* underPort = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Port(0), "Loose");
+    core::CRouter* portless = m_fx.AddRouter(nullptr, "Portless");
+    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(portless, "Rc");
+    const struct {
+        framework::CScriptable* config;
+        const char* text;
+    } rows[] = {{underPort, "Parent router not found Expression: rtr->IsTypeOf(CORE_Router)"},
+                {rc, "Affiliated port not found Expression: port"}};
+    for (const auto& row : rows) {
+        auto* mplsIf = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Router(0));
+        ASSERT_TRUE(Map().InsertInstanceMapEntry(mplsIf->GetObjectHandle(), row.config));
+        m_inserted.push_back(mplsIf->GetObjectHandle());
+        const uint32_t valid = AddMplsIf(Rc(0))->GetObjectHandle();
+        try {
+            CUpdateMplsBindingsCommand::UpdateMplsBindings({valid, mplsIf->GetObjectHandle()}, false);
+            ADD_FAILURE() << "no error";
+        } catch (const CZelLogicError& e) {
+            EXPECT_NE(std::string(e.what()).find(row.text), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+}
+
+} // namespace
+} // namespace zel::kelvane::test

@@ -1,0 +1,155 @@
+// The MPLS-bindings wait on the task manager's clock: passes, yields,
+// cancel, time-out and the update of unbound interfaces.
+#include "mpls/WaitForMplsBindingsCommand.h"
+
+#include <gtest/gtest.h>
+
+#include "MplsTestSupport.h"
+#include "core/RpcManager.h"
+#include "framework/EventMessage.h"
+#include "framework/Exceptions.h"
+#include "framework/TaskManager.h"
+
+namespace zel::kelvane::test {
+
+using namespace zel::framework;
+
+namespace {
+
+std::vector<std::string> FlapEvents()
+{
+    std::vector<std::string> texts;
+    for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessagesForTest())
+        if (m.type == "WaitForRoutingEventsCommand.RoutingFlapEvent")
+            texts.push_back(m.text);
+    return texts;
+}
+
+const std::vector<std::string> BEGIN_AND_END = {"Event Wait For MPLS bindings Begins",
+                                                "Event Wait For MPLS bindings Ends"};
+
+struct WaitRow {
+    const char* name;
+    uint32_t timeout;
+    bool updatePartial;
+    int resolvesAtYield; ///< the labels resolve during this yield; 0 already resolved, -1 never
+    int cancelAtYield;   ///< -1 never
+    uint64_t yields;
+    const char* status;
+    bool fails;
+};
+
+const WaitRow s_waitRows[] = {
+    {"ResolvedAtStart", 60, false, 0, -1, 0, "Wait For Mpls bindings is successful", false},
+    {"ResolvedDuringTheSecondYield", 60, false, 2, -1, 2, "Wait For Mpls bindings is successful", false},
+    {"TimesOutAfterTwelveYields", 60, false, -1, -1, 12, "MPLS labels were not fully resolved.", true},
+    // Whole intervals: 61 s ends at 65 s.
+    {"SixtyOneSecondsTakeThirteenYields", 61, false, -1, -1, 13, "MPLS labels were not fully resolved.", true},
+    // The remaining time goes below zero (2 - 5) and still ends the wait.
+    {"SevenSecondsTakeTwoYields", 7, false, -1, -1, 2, "MPLS labels were not fully resolved.", true},
+    {"TimeOutWithUpdatePartialSucceeds", 10, true, -1, -1, 2, "Wait for Mpls Bindings timed out", false},
+    // Seen at the check after the fourth yield; the pass still yields once more.
+    {"CancelEndsAfterOneMoreYield", 0, false, -1, 4, 5, "Wait for Mpls Bindings cancelled", false},
+    // One pass sees the cancel and the time-out: the time-out decides.
+    {"TimeOutDecidesOverCancel", 10, true, -1, 1, 2, "Wait for Mpls Bindings timed out", false},
+};
+
+class WaitForMplsBindingsTest : public MplsTest, public ::testing::WithParamInterface<WaitRow> {
+protected:
+    WaitForMplsBindingsTest() { TakeInterval(5); }
+    CommandGuard<CWaitForMplsBindingsCommand> m_command;
+};
+
+// Catches a check after the yield instead of before it, a time-out counted
+// in anything but whole intervals or never reached, a cancel that ends the
+// pass early, and a failure that leaves the flap open.
+TEST_P(WaitForMplsBindingsTest, PassesAndOutcomes)
+{
+    const WaitRow& row = GetParam();
+    const uint32_t h = AddMplsIf(Rc(0))->GetObjectHandle();
+    if (row.resolvesAtYield == 0)
+        Map().UpdateInterfaceStats(h, 3, 0, true);
+    CTaskManager& tasks = CTaskManager::Instance();
+    if (row.resolvesAtYield > 0)
+        tasks.Schedule(5000ull * static_cast<unsigned>(row.resolvesAtYield) - 1,
+                       [h] { CMplsInterfaceMapHandler::Instance().UpdateInterfaceStats(h, 3, 0, true); });
+    if (row.cancelAtYield > 0)
+        tasks.Schedule(5000ull * static_cast<unsigned>(row.cancelAtYield) - 1,
+                       [this] { m_command->SetProgressCancelled(true); });
+    m_command->SetWaitTimeout(row.timeout);
+    m_command->SetUpdatePartial(row.updatePartial);
+    const uint64_t yields = tasks.YieldCountForTest();
+    const uint64_t start = tasks.NowMs();
+    CEventMessageManager::Instance().ClearForTest();
+
+    if (row.fails) {
+        EXPECT_THROW(m_command->Execute(), CCommandErrorException);
+    } else {
+        EXPECT_NO_THROW(m_command->Execute());
+    }
+    EXPECT_EQ(tasks.YieldCountForTest() - yields, row.yields);
+    EXPECT_EQ(tasks.NowMs() - start, row.yields * 5000);
+    EXPECT_EQ(m_command->GetStatus(), row.status);
+    EXPECT_EQ(FlapEvents(), BEGIN_AND_END);
+    EXPECT_EQ(m_command->GetProgressCurrentStep(), 2);
+    if (row.yields > 0) {
+        EXPECT_EQ(m_command->GetProgressCurrentValue(), static_cast<int32_t>(1 + 5 * (row.yields - 1)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, WaitForMplsBindingsTest, ::testing::ValuesIn(s_waitRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using WaitUpdateTest = WaitForMplsBindingsTest;
+
+// Catches an update on time-out that sends bound interfaces, or sends
+// without anything unbound.
+TEST_F(WaitUpdateTest, TimeOutUpdatesOnlyTheUnboundInterfaces)
+{
+    const uint32_t bound = AddMplsIf(Rc(0))->GetObjectHandle();
+    const uint32_t unbound = AddMplsIf(Rc(0))->GetObjectHandle();
+    Map().UpdateInterfaceStats(bound, 4, 1, true);
+    Map().UpdateInterfaceStats(unbound, 4, 0, false);
+    m_command->SetWaitTimeout(5);
+    m_command->SetUpdatePartial(true);
+    core::CRpcManager::Instance().ResetForTest();
+    m_command->Execute();
+    const auto sent = core::CRpcManager::Instance().GetRequestsForTest(*m_fx.Port(0));
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].to_string(), "ngc_1.SendInterfaceToGenerator/0 1{interfaceList:u32[]=[" +
+                                       std::to_string(unbound) + "],sendPartiallyResolvedInterfaces:bool=true}");
+    EXPECT_EQ(m_command->GetProgressCurrentStepName(), "Updating Mpls Bindings");
+
+    Map().UpdateInterfaceStats(unbound, 4, 1, true);
+    core::CRpcManager::Instance().ResetForTest();
+    m_command->Execute();
+    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_EQ(m_command->GetStatus(), "Wait for Mpls Bindings timed out");
+}
+
+// Catches a progress line that counts interfaces without labels as resolved
+// or the labels wrongly.
+TEST_F(WaitUpdateTest, EachPassReportsTheCountsToTheUser)
+{
+    const uint32_t a = AddMplsIf(Rc(0))->GetObjectHandle();
+    AddMplsIf(Rc(1));
+    Map().UpdateInterfaceStats(a, 10, 3, true);
+    m_command->SetWaitTimeout(5);
+    LogCaptureForTest log;
+    EXPECT_THROW(m_command->Execute(), CCommandErrorException);
+    EXPECT_EQ(log.Texts("user.mpls", LOG_INFO),
+              std::vector<std::string>{"0 of 2 Mpls interfaces resolved. (7/10) labels."});
+    EXPECT_EQ(log.Texts("vorsand.kelvane.mpls", LOG_INFO),
+              (std::vector<std::string>{"Wait for Mpls bindings - 5 secs", "Wait for Mpls Bindings timed out"}));
+}
+
+// Catches a reset that keeps the cancel flag of the last run.
+TEST_F(WaitUpdateTest, ResetClearsTheCancelFlag)
+{
+    m_command->SetProgressCancelled(true);
+    EXPECT_TRUE(m_command->Reset());
+    EXPECT_FALSE(m_command->GetProgressCancelled());
+}
+
+} // namespace
+} // namespace zel::kelvane::test
