@@ -14,6 +14,7 @@ void RegisterCoreRelationTypes()
         {REL_PHYSICAL_PORT, "PhysicalLogical"}, {REL_AFFILIATED_PORT, "AffiliationPort"},
         {REL_ROUTER_INTERFACE, "ContainedInterface"}, {REL_USES_IF, "UsesIf"},
         {REL_STACKED_ON, "StackedOnEndpoint"},  {REL_PRIMARY_IF, "PrimaryIf"},
+        {REL_AFFILIATED_ROUTER, "AffiliatedRouter"},
         {REL_VPN_SITE_INFO, "MemberOfVpnSite"},
     };
     framework::CRelationManager& manager = framework::CRelationManager::Instance();

@@ -23,7 +23,7 @@ const framework::CMetaClass& BuildBlockMeta(const char* name, int addressType, u
 const framework::CMetaClass& CNetworkBlock::GetMetaClassStatic()
 {
     static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
-        CLASS_ID, "NetworkBlock", &framework::CScriptable::GetMetaClassStatic(),
+        CLASS_ID, "NetworkBlock", &CNetworkEndpoint::GetMetaClassStatic(),
         &framework::CreatePlatformObject<CNetworkBlock>, &framework::DestroyPlatformObject, {});
     return meta;
 }

@@ -7,7 +7,7 @@ using framework::PlatformProp;
 const framework::CMetaClass& CNetworkInterface::GetMetaClassStatic()
 {
     static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
-        CLASS_ID, "NetworkInterface", &CScriptable::GetMetaClassStatic(),
+        CLASS_ID, "NetworkInterface", &CNetworkEndpoint::GetMetaClassStatic(),
         &framework::CreatePlatformObject<CNetworkInterface>, &framework::DestroyPlatformObject,
         {PlatformProp::Value<uint32_t>(PROP_IF_COUNT_PER_LOWER_IF, "IfCountPerLowerIf", framework::TYPE_U32, 1),
          PlatformProp::Value<uint32_t>(PROP_IF_RECYCLE_COUNT, "IfRecycleCount", framework::TYPE_U32, 0)});

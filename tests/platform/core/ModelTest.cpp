@@ -7,6 +7,7 @@
 #include "core/Ipv6If.h"
 #include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
+#include "core/NetworkBlock.h"
 #include "core/ScriptableLocator.h"
 #include "core/VpnIdGroup.h"
 #include "core/VpnSiteInfo.h"
@@ -32,7 +33,9 @@ TEST(CoreMetaClasses, IdsNamesParentsAndCreatability)
         {CORE_ProtocolConfig, "ProtocolConfig", framework::CScriptable::CLASS_ID, false},
         {CORE_Host, "Host", framework::CScriptable::CLASS_ID, true},
         {CORE_Router, "Router", framework::CScriptable::CLASS_ID, true},
-        {CORE_NetworkInterface, "NetworkInterface", framework::CScriptable::CLASS_ID, true},
+        {CORE_NetworkEndpoint, "NetworkEndpoint", framework::CScriptable::CLASS_ID, false},
+        {CORE_NetworkInterface, "NetworkInterface", CORE_NetworkEndpoint, true},
+        {CORE_NetworkBlock, "NetworkBlock", CORE_NetworkEndpoint, true},
         {CORE_EmulatedIf, "EmulatedIf", CORE_NetworkInterface, true},
         {CORE_MplsIf, "MplsIf", CORE_EmulatedIf, true},
         {CORE_Ipv4If, "Ipv4If", CORE_EmulatedIf, true},

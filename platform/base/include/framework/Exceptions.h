@@ -28,6 +28,12 @@ public:
 class CZelRunTimeError : public CZelException {
 public:
     using CZelException::CZelException;
+    /// With the host's second argument, kept as given.
+    CZelRunTimeError(const std::string& what, bool flag) : CZelException(what), m_flag(flag) {}
+    bool GetFlag() const { return m_flag; }
+
+private:
+    bool m_flag = false;
 };
 
 /// Thrown to fail a command run; the status text is set before.

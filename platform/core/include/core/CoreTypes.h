@@ -48,6 +48,8 @@ constexpr uint32_t REL_USES_IF = 0x01000005;
 constexpr uint32_t REL_STACKED_ON = 0x01000007;
 /// A router -> its primary, top-level interfaces.
 constexpr uint32_t REL_PRIMARY_IF = 0x01000009;
+/// A router -> the router it is affiliated with.
+constexpr uint32_t REL_AFFILIATED_ROUTER = 0x0100000C;
 /// An endpoint, host or router -> its VPN site info.
 constexpr uint32_t REL_VPN_SITE_INFO = 0x0100000F;
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/INetworkInterfaceInfo.h"
 #include "core/MplsIfCloneDelegateRegistry.h"
 #include "core/NetworkInterface.h"
 
@@ -41,6 +42,10 @@ public:
     virtual void SetInterfaceBound(bool bound) { m_bound = bound; }
     virtual bool GetInterfaceBound() const { return m_bound; }
 
+    /// The information object a binder attached; not owned. Null detaches.
+    INetworkInterfaceInfo* GetINetworkInterfaceInfo() const { return m_info; }
+    void SetINetworkInterfaceInfo(INetworkInterfaceInfo* info) { m_info = info; }
+
     /// Runs the registered clone delegates for this interface as a new clone.
     void DoCloneCopyOtherRelations(const MplsIfCloneDelegateRegistry::CloneMap& cloneMap, const std::string& name)
     {
@@ -54,6 +59,7 @@ protected:
 private:
     uint32_t m_bindCount = 0;
     bool m_bound = false;
+    INetworkInterfaceInfo* m_info = nullptr;
 };
 
 } // namespace zel::core

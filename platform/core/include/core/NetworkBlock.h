@@ -3,7 +3,8 @@
 #include "common/IpAddress.h"
 #include "common/Ipv6Address.h"
 #include "core/CoreTypes.h"
-#include "framework/Scriptable.h"
+#include "core/NetworkEndpoint.h"
+#include "framework/FastDelegate.h"
 
 namespace zel::core {
 
@@ -13,11 +14,26 @@ constexpr framework::ClassId CORE_Ipv6NetworkBlock = 0x0101D000;
 
 /// A run of networks: a start list, a prefix length, a count and an
 /// increment between consecutive networks (in prefixes of the length).
-class CNetworkBlock : public framework::CScriptable {
+class CNetworkInterface;
+
+class CNetworkBlock : public CNetworkEndpoint {
     ZEL_CORE_META_CLASS(CORE_NetworkBlock)
+public:
+    /// Names the interface whose traffic the block's networks use; installed by the block's owner.
+    using OutboundInterfaceDelegate = fastdelegate::FastDelegate1<const CNetworkBlock*, CNetworkInterface*>;
+
+    void SetUpperMostOutboundInterfaceDelegate(const OutboundInterfaceDelegate& delegate) { m_outboundIf = delegate; }
+    void ClearUpperMostOutboundInterfaceDelegate() { m_outboundIf.Clear(); }
+    const OutboundInterfaceDelegate& GetUpperMostOutboundInterfaceDelegate() const { return m_outboundIf; }
+    /// What the installed delegate answers; null without one.
+    CNetworkInterface* GetUpperMostOutboundInterface() const { return m_outboundIf ? m_outboundIf(this) : nullptr; }
+
 protected:
     ZEL_PLATFORM_CREATABLE;
     CNetworkBlock() = default;
+
+private:
+    OutboundInterfaceDelegate m_outboundIf;
 };
 
 /// The family-specific block: the properties sit at the class id plus 1 to 4.

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/CoreTypes.h"
-#include "framework/Scriptable.h"
+#include "core/NetworkEndpoint.h"
 
 namespace zel::core {
 
 /// Base of the interfaces of routers and hosts (the network endpoints).
-class CNetworkInterface : public framework::CScriptable {
+class CNetworkInterface : public CNetworkEndpoint {
     ZEL_CORE_META_CLASS(CORE_NetworkInterface)
 public:
     static constexpr framework::PropId PROP_IF_COUNT_PER_LOWER_IF = 0x0100B001;

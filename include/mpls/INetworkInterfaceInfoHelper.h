@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/INetworkInterfaceInfo.h"
+#include "frame/Export.h"
+#include "framework/FastDelegate.h"
+#include "framework/Types.h"
+#include "mpls/LspInfo.h"
+
+namespace zel::core {
+class CMplsIf;
+class CPort;
+} // namespace zel::core
+
+namespace zel::kelvane {
+
+class CRouterConfig;
+
+/// What traffic generation reads of one MPLS interface: per generated
+/// instance its label and FEC text, and for the interface its resolve and
+/// bind status with the FEC summary. The FEC texts come from the delegates
+/// of the binder that created the helper; the labels are the interface's own
+/// (static labels) or those that the ngc_1 daemon of its port reports.
+///
+/// Two records describe the FEC: the bind-info record that the creator
+/// fills (GetBindInfo) and the configured record that the helper rebuilds
+/// from the interface's MPLS bind info. While they agree, or the configured
+/// one cannot be built, the bind-info record is used and the daemon's labels
+/// apply; otherwise the configured record is used and no label is shown.
+class KELVANE_EXPORT CINetworkInterfaceInfoHelper : public core::INetworkInterfaceInfo {
+public:
+    /// Writes the FEC text of one label (by label index); false when it has none.
+    using GetInfoDelegate =
+        fastdelegate::FastDelegate4<std::string&, std::uint32_t, ngc_1_bll::LspInfo_t&, core::CMplsIf*, bool>;
+    /// Writes the FEC summary text and the name of the resolver.
+    using GetSummaryInfoDelegate =
+        fastdelegate::FastDelegate4<std::string&, std::string&, ngc_1_bll::LspInfo_t&, core::CMplsIf*>;
+
+    /// The interface must not be null; the router configuration may be.
+    CINetworkInterfaceInfoHelper(core::CMplsIf* mplsIf, CRouterConfig* routerConfig);
+    CINetworkInterfaceInfoHelper(const CINetworkInterfaceInfoHelper& other) = default;
+    CINetworkInterfaceInfoHelper& operator=(const CINetworkInterfaceInfoHelper& other) = default;
+    /// Detaches the helper from its interface when it is still attached there.
+    ~CINetworkInterfaceInfoHelper() override;
+
+    /// The record for the creator to fill; never null.
+    ngc_1_bll::LspInfo_t* GetBindInfo() { return &m_bindInfo; }
+    CRouterConfig* GetRouterConfig() const { return m_routerConfig; }
+
+    /// Copy the delegate, replacing an earlier one; null registers none. Always true.
+    bool RegisterGetInfoDelegate(const GetInfoDelegate* delegate);
+    bool RegisterGetSummaryInfoDelegate(const GetSummaryInfoDelegate* delegate);
+    bool UnregisterGetInfoDelegate();
+    bool UnregisterGetSummaryInfoDelegate();
+
+    /// Starts a pass at instance 0, rebuilds the configured record and asks
+    /// the daemon for the labels. A failed request or an unusable reply
+    /// leaves no label for the pass. Throws CZelLogicError when the
+    /// interface's router configuration has no router or the router no port.
+    void Reset() override;
+    /// Each label is repeated LabelRepeatCount + 1 times; the instances wrap
+    /// after the last repeat of the last label.
+    void Next() override;
+    /// "MPLS Label", "MPLS FEC".
+    void GetInfoCategory(std::vector<std::string>& categories) override;
+    /// The label and FEC text of the current instance ("NA" where there is
+    /// none); true when both are real values.
+    bool GetInfo(std::vector<std::string>& info) override;
+    void GetSummaryInfoCategory(std::vector<std::string>& categories, const core::CNetworkEndpoint* source,
+                                const core::CNetworkEndpoint* destination) override;
+    /// The status text and the FEC summary; only the destination is read.
+    void GetSummaryInfo(std::vector<std::string>& info, const core::CNetworkEndpoint* source,
+                        const core::CNetworkEndpoint* destination) override;
+
+private:
+    void SetCurrentConfiguredMplsInfo();
+    /// The bind-info record stays in use; the bind count is the interface's.
+    void KeepBindInfo();
+    template <class Element>
+    void AdoptIfChanged(std::vector<Element> ngc_1_bll::LspInfo_t::*elements, ngc_1_bll::LspType_t kind,
+                        const Element& built, std::uint32_t bindCount);
+    ngc_1_bll::LspInfo_t& ChosenInfo() { return m_useBindInfo ? m_bindInfo : m_configuredInfo; }
+    /// The router configuration the interface map names as the interface's session, or null.
+    CRouterConfig* FindSessionConfig() const;
+    void FetchLabels(const core::CPort& port);
+    std::string LabelText(std::uint32_t labelIndex);
+
+    std::uint32_t m_currentIndex = 0;
+    std::uint32_t m_bindCount = 0;
+    core::CMplsIf* m_mplsIf;
+    std::vector<std::uint32_t> m_labels;
+    CRouterConfig* m_routerConfig;
+    bool m_useBindInfo = true;
+    bool m_appliesToIl = true;
+    ngc_1_bll::LspInfo_t m_configuredInfo;
+    ngc_1_bll::LspInfo_t m_bindInfo;
+    GetInfoDelegate m_getInfoDelegate;
+    GetSummaryInfoDelegate m_getSummaryInfoDelegate;
+    /// The interface's handle, by which the destructor finds it again.
+    framework::ObjectHandle m_mplsIfHandle;
+};
+
+} // namespace zel::kelvane
