@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "SampleMplsBinder.h"
 #include "SampleProtocolSimulator.h"
 #include "SampleResultDelegate.h"
 #include "SampleRouterConfig.h"
@@ -52,6 +53,7 @@ private:
     core::ApplyObjectHandler m_applyHandler;
     CSampleResultDelegate m_results;
     CSampleProtocolSimulator m_simulator;
+    CSampleMplsBinder m_mplsBinder;
 };
 
 /// Created by register, destroyed by unregister: never at process exit,

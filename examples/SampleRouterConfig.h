@@ -36,6 +36,9 @@ public:
 
     bool EstablishProtocol() override;
     bool AdvertiseProtocol() override;
+    /// Drops the plug-in's label binding of an MPLS interface, as a forced
+    /// static bind asks.
+    void ForceUnbind(core::CNetworkEndpoint* endpoint) override;
 
     /// The port of the router this configuration belongs to, or null.
     core::CPort* GetPort() const;
