@@ -78,7 +78,8 @@ bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
     return true;
 }
 
-bool CSampleMplsBinder::GetFecInfo(std::string& fecText, uint32_t, ngc_1_bll::LspInfo_t&, core::CMplsIf* mplsIf)
+bool CSampleMplsBinder::GetFecInfo(std::string& fecText, uint32_t, kelvane::ngc_1_bll::LspInfo_t&,
+                                   core::CMplsIf* mplsIf)
 {
     CSampleRouterConfig* config = mplsIf ? ResolvingConfig(*mplsIf) : nullptr;
     if (!config)
@@ -87,8 +88,8 @@ bool CSampleMplsBinder::GetFecInfo(std::string& fecText, uint32_t, ngc_1_bll::Ls
     return true;
 }
 
-void CSampleMplsBinder::GetSummaryFecInfo(std::string& fecText, std::string& resolverText, ngc_1_bll::LspInfo_t& info,
-                                          core::CMplsIf* mplsIf)
+void CSampleMplsBinder::GetSummaryFecInfo(std::string& fecText, std::string& resolverText,
+                                          kelvane::ngc_1_bll::LspInfo_t& info, core::CMplsIf* mplsIf)
 {
     GetFecInfo(fecText, 0, info, mplsIf);
     resolverText = RESOLVER_NAME;

@@ -35,8 +35,9 @@ public:
 
 private:
     bool Bind(core::CIBinder::BindInfo& request);
-    bool GetFecInfo(std::string& fecText, uint32_t labelIndex, ngc_1_bll::LspInfo_t& info, core::CMplsIf* mplsIf);
-    void GetSummaryFecInfo(std::string& fecText, std::string& resolverText, ngc_1_bll::LspInfo_t& info,
+    bool GetFecInfo(std::string& fecText, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& info,
+                    core::CMplsIf* mplsIf);
+    void GetSummaryFecInfo(std::string& fecText, std::string& resolverText, kelvane::ngc_1_bll::LspInfo_t& info,
                            core::CMplsIf* mplsIf);
 
     kelvane::CIBinderHelper m_binder;

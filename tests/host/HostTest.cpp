@@ -46,5 +46,9 @@ TEST(Host, LoadsRegistersAndListsThePlugin)
     EXPECT_NE(out.find("0x0600000E  Routing daemon reconfiguration not completed on port {1}."), std::string::npos);
     EXPECT_NE(out.find("0x06000002  ResolvesInterface"), std::string::npos);
     EXPECT_NE(out.find("0x01005000  0x06012000  true"), std::string::npos);
+    EXPECT_NE(out.find("0x0601B000  MplsStaticBindIfCreateCommand : MplsBindIfCreateCommand"), std::string::npos);
+    EXPECT_NE(out.find("0x06025000  MplsIpv6VpnBindIfCreateCommand : MplsIpv6BindIfCreateCommand"),
+              std::string::npos);
+    EXPECT_NE(out.find("  Static  0x01011000  0x01011002\n"), std::string::npos);
     EXPECT_NE(out.find("PluginUnregister returned 0"), std::string::npos);
 }
