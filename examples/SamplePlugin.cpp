@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SampleMplsBinder.h"
+#include "SampleMplsTraffic.h"
 #include "SampleProtocolSimulator.h"
 #include "SampleResultDelegate.h"
 #include "SampleRouterConfig.h"
@@ -53,6 +54,7 @@ private:
     core::ApplyObjectHandler m_applyHandler;
     CSampleResultDelegate m_results;
     CSampleProtocolSimulator m_simulator;
+    CSampleMplsTraffic m_mplsTraffic;
     CSampleMplsBinder m_mplsBinder;
 };
 

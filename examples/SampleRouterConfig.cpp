@@ -29,6 +29,12 @@ void CSampleRouterConfig::UpdateRouterState(std::vector<uint16_t> states)
     Set(PROP_ROUTER_STATE, static_cast<uint8_t>(states.front()));
 }
 
+bool CSampleRouterConfig::OnInit()
+{
+    m_endpointHelper.SetEndpoint(this);
+    return kelvane::CRouterConfig::OnInit();
+}
+
 core::CPort* CSampleRouterConfig::GetPort() const
 {
     const auto* router = dynamic_cast<const core::CRouter*>(GetParent());

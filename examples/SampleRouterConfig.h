@@ -6,6 +6,7 @@
 
 #include "framework/PlatformMeta.h"
 #include "model/RouterConfig.h"
+#include "mpls/TrafficEndpointHelper.h"
 
 namespace zel::core {
 class CPort;
@@ -43,12 +44,21 @@ public:
     /// The port of the router this configuration belongs to, or null.
     core::CPort* GetPort() const;
 
+    bool OnInit() override;
+    /// Network blocks of the configuration send from the router's top interface.
+    void OnNetworkBlockRelation(framework::CScriptable& block, bool added)
+    {
+        m_endpointHelper.OnRelationModified(framework::RelationType::ParentChild(), block, added);
+    }
+
 protected:
     ZEL_PLATFORM_CREATABLE;
     CSampleRouterConfig() = default;
 
 private:
     bool ControlOwnStack(bool establish);
+
+    kelvane::CTrafficEndpointHelper m_endpointHelper;
 };
 
 } // namespace zel::sample

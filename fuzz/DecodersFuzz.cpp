@@ -3,17 +3,24 @@
 // the records' own names, and a record notification written from its
 // declaration with members dropped, retyped or resized on the way. A decoder
 // may only raise the message library's exception, and when it does its
-// output vector must be empty.
+// output vector must be empty. The same message goes to the reader of the
+// interface-label reply, and the raw bytes, read as a route distinguisher or
+// route target text, to the route parser and packer, which must never write
+// past the 8 bytes of the field.
 
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/RoutingTypes.h"
 #include "ilmsg/StatsNotifications.h"
+
+#include "mpls/InterfaceLabelReply.h"
+#include "mpls/VpnRouteText.h"
 
 #include "molbus/Exception.h"
 #include "molbus/Message.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -236,10 +243,45 @@ template <class V, class D> void Check(const Message& msg, D decode, const char*
     }
 }
 
+void CheckRouteText(const std::string& text)
+{
+    std::vector<VpnRoutePart> parts;
+    ParseVpnRouteText(parts, text);
+    if (!parts.empty() && text.find_first_of("0123456789") == std::string::npos)
+        Fail("route parts from a text without digits");
+    std::uint8_t buffer[16];
+    std::fill(std::begin(buffer), std::end(buffer), 0xEE);
+    const std::uint16_t type = PackVpnRouteParts(buffer, parts);
+    if (type != 0 && type != 1 && type != VPN_ROUTE_TYPE_NONE)
+        Fail("route type");
+    if ((type == VPN_ROUTE_TYPE_NONE) != parts.empty())
+        Fail("route type and parts disagree");
+    for (std::size_t i = type == VPN_ROUTE_TYPE_NONE ? 0 : 8; i < sizeof buffer; ++i)
+        if (buffer[i] != 0xEE)
+            Fail("route packed past its field");
+}
+
+void CheckLabelReply(const Message& msg, std::uint32_t interfaceId)
+{
+    ngc_1_bll::LabelInfo_t entry;
+    try {
+        ReadInterfaceLabelReply(msg, interfaceId, entry);
+    } catch (const molbus::Tm_exception&) {
+        return;
+    }
+    for (const std::uint32_t word : entry.labels) {
+        const std::string text = FormatLabelWord(word);
+        const bool marked = text.size() > 2 && text.compare(text.size() - 2, 2, "??") == 0;
+        if (marked != ((word & LABEL_UNRESOLVED_BIT) != 0))
+            Fail("label word text");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    CheckRouteText(std::string(reinterpret_cast<const char*>(data), size));
     FuzzedDataProvider in(data, size);
     Message msg;
     try {
@@ -263,6 +305,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check<std::vector<BFD_1_bll::BfdStatsNotification_t>>(
         msg, [](const Message& m, auto& v) { BFD_1_bll::DecodeStatsNotification(m, v); }, "bfd");
     Check<std::vector<ngc_1_bll::LabelInfo_t>>(msg, ngc_1_bll::DecodeLabelInfo, "labels");
+    CheckLabelReply(msg, size > 0 ? data[0] : 0);
     try {
         routingtypes_1_bll::StatusCode_t status{};
         routingtypes_1_bll::DecodeStatusCode(msg, status);

@@ -9,8 +9,10 @@ seconds=${FUZZ_SECONDS:-25}
 cxx=${CLANGXX:-clang++}
 mkdir -p "$out/corpus"
 "$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-    -fno-omit-frame-pointer -I"$src/include" -I"$src/platform/molbus/include" \
+    -fno-omit-frame-pointer -I"$src/include" -I"$src/src" -I"$src/platform/molbus/include" \
+    -I"$src/platform/base/include" \
     "$src/fuzz/DecodersFuzz.cpp" "$src"/platform/molbus/src/*.cpp "$src"/src/ilmsg/*.cpp \
+    "$src/src/mpls/VpnRouteText.cpp" "$src/src/mpls/InterfaceLabelReply.cpp" "$src/platform/base/src/MemoryStream.cpp" \
     -o "$out/decoders_fuzz"
 cp "$src"/fuzz/corpus/* "$out/corpus/"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

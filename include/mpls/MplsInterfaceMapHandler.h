@@ -35,7 +35,6 @@ public:
     bool InsertInstanceMapEntry(std::uint32_t handle, framework::CScriptable* instance);
     bool EraseInstanceMapEntry(std::uint32_t handle);
     /// Null for a handle not in the map.
-    framework::CScriptable* FindInstance(std::uint32_t handle);
     framework::CScriptable* FindSession(std::uint32_t handle);
 
 private:

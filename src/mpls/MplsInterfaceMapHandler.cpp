@@ -52,12 +52,6 @@ const CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find
     return nullptr;
 }
 
-framework::CScriptable* CMplsInterfaceMapHandler::FindInstance(std::uint32_t handle)
-{
-    const InstanceMapEntry* entry = FindEntry(handle);
-    return entry ? entry->instance : nullptr;
-}
-
 framework::CScriptable* CMplsInterfaceMapHandler::FindSession(std::uint32_t handle)
 {
     const InstanceMapEntry* entry = FindEntry(handle);

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "common/IpAddress.h"
+#include "core/PathFinderManager.h"
+#include "frame/Export.h"
+#include "framework/FastDelegate.h"
+
+namespace zel::core {
+class CNetworkEndpoint;
+class CPort;
+class CVpnSiteInfo;
+} // namespace zel::core
+
+namespace zel::kelvane {
+
+/// The path finder "default" of traffic generation: for each pair of
+/// endpoints it asks the encapsulation pickers that the per-protocol
+/// plug-ins registered, chosen by the VPN kinds of the two ends, and
+/// collects what they return: two encapsulations for a VPN pair, one for
+/// another pair. The first Instance call registers it with the path-finder
+/// registry.
+class KELVANE_EXPORT CMplsDefaultEncapPicker {
+public:
+    /// The plug-in a picker belongs to; printed in decimal.
+    enum EnumPickerPlugInId : std::uint32_t {
+        LDP_PICKER_PLUGIN = 0,
+        TUNNEL_PICKER_PLUGIN = 1,
+        BGP_PICKER_PLUGIN = 2,
+    };
+
+    /// What the pickers of a VPN pair are told.
+    struct VpnInfo_t {
+        /// Of the pair's first endpoint.
+        core::CPort* port = nullptr;
+        core::CVpnSiteInfo* srcSite = nullptr;
+        core::CVpnSiteInfo* dstSite = nullptr;
+        std::uint32_t reserved = 0;
+        /// 1 once the pair's first encapsulation is found.
+        std::uint32_t encapIndex = 0;
+    };
+
+    /// The context of the tunnel picker for a pair without VPN: the
+    /// advertising routers that each end's router configuration names.
+    struct AdvertiseRouterInfo_t {
+        std::vector<common::CIpAddress> srcAdvertiseRouters;
+        std::vector<common::CIpAddress> dstAdvertiseRouters;
+    };
+
+    using EndpointPair = core::PathFinderManager::EndpointPair;
+    using EndpointPairVec = core::PathFinderManager::EndpointPairVec;
+    using EndpointVec = core::PathFinderManager::EndpointVec;
+    using EndpointVecVec = core::PathFinderManager::EndpointVecVec;
+    /// Picks one encapsulation for a pair, or null. The VPN information and
+    /// the context may be null.
+    using EncapPickerDelegate =
+        fastdelegate::FastDelegate3<EndpointPair, VpnInfo_t*, void*, core::CNetworkEndpoint*>;
+    /// Told once at the end of each run.
+    using EndOfEncapPickerDelegate = fastdelegate::FastDelegate0<>;
+
+    static CMplsDefaultEncapPicker& Instance();
+    virtual ~CMplsDefaultEncapPicker() = default;
+
+    /// Throws CZelInvalidArgument when the id has a picker already, which stays.
+    void RegisterEncapPicker(EnumPickerPlugInId id, const EncapPickerDelegate& picker);
+    /// Throws CZelInvalidArgument when the id has an end-of-picker delegate already, which stays.
+    void RegisterEndOfEncapPicker(EnumPickerPlugInId id, const EndOfEncapPickerDelegate& endOfPicker);
+    void UnregisterEncapPicker(EnumPickerPlugInId id);
+    void UnregisterEndOfEncapPicker(EnumPickerPlugInId id);
+
+    /// The path finder: appends one list of encapsulations per pair, in pair
+    /// order, then tells every end-of-picker delegate. Yields before every
+    /// thousandth pair; a pair whose endpoint is gone after a yield gets an
+    /// empty list.
+    void MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations);
+    /// The two encapsulations of a VPN pair: first picker `first`, then
+    /// `second` or else `backup`. The list ends empty unless both are found.
+    void GetVpnEncapsulator(EnumPickerPlugInId first, EnumPickerPlugInId second, EnumPickerPlugInId backup,
+                            EndpointPair& pair, VpnInfo_t& vpnInfo, EndpointVec& encapsulations);
+
+    CMplsDefaultEncapPicker(const CMplsDefaultEncapPicker&) = default;
+    CMplsDefaultEncapPicker& operator=(const CMplsDefaultEncapPicker&) = default;
+
+private:
+    CMplsDefaultEncapPicker();
+    /// A copy of the id's picker, empty when none: a call through it
+    /// survives the picker's unregistration.
+    EncapPickerDelegate FindPicker(EnumPickerPlugInId id) const;
+    void PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations);
+
+    std::map<EnumPickerPlugInId, EncapPickerDelegate> m_encapPickers;
+    std::map<EnumPickerPlugInId, EndOfEncapPickerDelegate> m_endOfEncapPickers;
+    core::PathFinderManager::PathFinderDelegate m_pathFinder;
+};
+
+} // namespace zel::kelvane

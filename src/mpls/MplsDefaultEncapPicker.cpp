@@ -1,0 +1,216 @@
+#include "mpls/MplsDefaultEncapPicker.h"
+
+#include <string>
+
+#include "core/NetworkEndpoint.h"
+#include "core/VpnSiteInfo.h"
+#include "frame/FileLogger.h"
+#include "framework/Exceptions.h"
+#include "framework/TaskManager.h"
+#include "model/RouterConfig.h"
+#include "model/VpnSiteInfo6Pe.h"
+#include "model/VpnSiteInfoRfc2547.h"
+#include "model/VpnSiteInfoVplsBgp.h"
+#include "model/VpnSiteInfoVplsLdp.h"
+#include "mpls/MplsTrafficBindingUtility.h"
+#include "mpls/TraceLine.h"
+
+namespace zel::kelvane {
+
+namespace {
+
+CFileLogger s_log("vorsand.kelvane.mpls");
+
+constexpr const char* CLASS_NAME = "MplsDefaultEncapPicker";
+constexpr std::size_t PAIRS_PER_YIELD = 1000;
+
+template <class Map>
+void RegisterOnce(Map& map, CMplsDefaultEncapPicker::EnumPickerPlugInId id, const typename Map::mapped_type& delegate,
+                  const char* what)
+{
+    if (!map.emplace(id, delegate).second) {
+        const std::string text = std::string("Fail to register ") + what + " for: " + std::to_string(id);
+        KELVANE_LOG(s_log, framework::LOG_ERROR, text);
+        throw framework::CZelInvalidArgument(text);
+    }
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Registered " << what << " for: " << id);
+}
+
+/// The endpoint of a handle, or null when it is gone; handle 0 stands for a null endpoint.
+core::CNetworkEndpoint* FindEndpoint(framework::ObjectHandle handle, bool& gone)
+{
+    if (handle == 0)
+        return nullptr;
+    auto* endpoint = framework::CHandleRegistry::Instance().FindT<core::CNetworkEndpoint>(handle);
+    gone = gone || endpoint == nullptr;
+    return endpoint;
+}
+
+framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* endpoint)
+{
+    return endpoint ? endpoint->GetObjectHandle() : 0;
+}
+
+} // namespace
+
+CMplsDefaultEncapPicker& CMplsDefaultEncapPicker::Instance()
+{
+    static CMplsDefaultEncapPicker instance;
+    return instance;
+}
+
+CMplsDefaultEncapPicker::CMplsDefaultEncapPicker()
+    : m_pathFinder(this, &CMplsDefaultEncapPicker::MplsEncapPicker)
+{
+    core::PathFinderManager::Instance().RegisterPathFinder("default", m_pathFinder);
+}
+
+void CMplsDefaultEncapPicker::RegisterEncapPicker(EnumPickerPlugInId id, const EncapPickerDelegate& picker)
+{
+    RegisterOnce(m_encapPickers, id, picker, "Encapsulator picker");
+}
+
+void CMplsDefaultEncapPicker::RegisterEndOfEncapPicker(EnumPickerPlugInId id,
+                                                       const EndOfEncapPickerDelegate& endOfPicker)
+{
+    RegisterOnce(m_endOfEncapPickers, id, endOfPicker, "End Of Encapsulator picker");
+}
+
+void CMplsDefaultEncapPicker::UnregisterEncapPicker(EnumPickerPlugInId id)
+{
+    m_encapPickers.erase(id);
+}
+
+void CMplsDefaultEncapPicker::UnregisterEndOfEncapPicker(EnumPickerPlugInId id)
+{
+    m_endOfEncapPickers.erase(id);
+}
+
+CMplsDefaultEncapPicker::EncapPickerDelegate CMplsDefaultEncapPicker::FindPicker(EnumPickerPlugInId id) const
+{
+    const auto it = m_encapPickers.find(id);
+    return it == m_encapPickers.end() ? EncapPickerDelegate() : it->second;
+}
+
+void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations)
+{
+    CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
+    // Endpoints are looked up again by handle after a yield: one may be gone by then.
+    std::vector<std::pair<framework::ObjectHandle, framework::ObjectHandle>> handles;
+    handles.reserve(pairs.size());
+    for (const EndpointPair& pair : pairs)
+        handles.emplace_back(HandleOf(pair.first), HandleOf(pair.second));
+
+    EndpointVec list;
+    bool yielded = false;
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        if ((i + 1) % PAIRS_PER_YIELD == 0) {
+            framework::CTaskManager::Instance().CtmYield(0, nullptr, false);
+            yielded = true;
+        }
+        list.clear();
+        EndpointPair pair = pairs[i];
+        if (yielded) {
+            bool gone = false;
+            pair = {FindEndpoint(handles[i].first, gone), FindEndpoint(handles[i].second, gone)};
+            if (gone) {
+                KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                            "An endpoint of pair " << i << " is gone; the pair gets no encapsulation");
+                encapsulations.push_back(list);
+                continue;
+            }
+        }
+        core::CVpnSiteInfo* srcSite = utility.GetVpnInfo(pair.first);
+        core::CVpnSiteInfo* dstSite = utility.GetVpnInfo(pair.second);
+        if (srcSite && dstSite) {
+            VpnInfo_t vpnInfo;
+            vpnInfo.port = utility.GetEndpointPort(pair.first);
+            vpnInfo.srcSite = srcSite;
+            vpnInfo.dstSite = dstSite;
+            const auto both = [&](framework::ClassId id) { return srcSite->IsTypeOf(id) && dstSite->IsTypeOf(id); };
+            if (both(CVpnSiteInfoVplsLdp::CLASS_ID))
+                GetVpnEncapsulator(LDP_PICKER_PLUGIN, TUNNEL_PICKER_PLUGIN, LDP_PICKER_PLUGIN, pair, vpnInfo, list);
+            else if (both(CVpnSiteInfoVplsBgp::CLASS_ID) || both(CVpnSiteInfoRfc2547::CLASS_ID) ||
+                     both(CVpnSiteInfo6Pe::CLASS_ID))
+                GetVpnEncapsulator(BGP_PICKER_PLUGIN, TUNNEL_PICKER_PLUGIN, LDP_PICKER_PLUGIN, pair, vpnInfo, list);
+            else
+                KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                            "The selected VPN is not supported by default mpls encapsulator picker");
+        } else {
+            PickWithoutVpn(pair, list);
+        }
+        encapsulations.push_back(list);
+    }
+
+    // A snapshot: a delegate that registers or unregisters one cannot upset the walk.
+    const auto endOfPickers = m_endOfEncapPickers;
+    for (const auto& [id, endOfPicker] : endOfPickers)
+        if (!endOfPicker.empty())
+            endOfPicker();
+}
+
+void CMplsDefaultEncapPicker::PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations)
+{
+    if (const EncapPickerDelegate tunnel = FindPicker(TUNNEL_PICKER_PLUGIN); !tunnel.empty()) {
+        CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
+        AdvertiseRouterInfo_t routers;
+        if (CRouterConfig* config = utility.GetEndpointRouterConfig(pair.first))
+            config->GetAdvertiseRouterFromEndpoint(pair.first, routers.srcAdvertiseRouters);
+        if (CRouterConfig* config = utility.GetEndpointRouterConfig(pair.second))
+            config->GetAdvertiseRouterFromEndpoint(pair.second, routers.dstAdvertiseRouters);
+        if (core::CNetworkEndpoint* encap = tunnel(pair, nullptr, &routers))
+            encapsulations.push_back(encap);
+    }
+    if (!encapsulations.empty())
+        return;
+    if (const EncapPickerDelegate ldp = FindPicker(LDP_PICKER_PLUGIN); !ldp.empty())
+        if (core::CNetworkEndpoint* encap = ldp(pair, nullptr, nullptr))
+            encapsulations.push_back(encap);
+}
+
+void CMplsDefaultEncapPicker::GetVpnEncapsulator(EnumPickerPlugInId first, EnumPickerPlugInId second,
+                                                 EnumPickerPlugInId backup, EndpointPair& pair, VpnInfo_t& vpnInfo,
+                                                 EndpointVec& encapsulations)
+{
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(true, CLASS_NAME, "GetVpnEncapsulator"));
+    const EncapPickerDelegate firstPicker = FindPicker(first);
+    const EncapPickerDelegate secondPicker = FindPicker(second);
+    const EncapPickerDelegate backupPicker = FindPicker(backup);
+    if (firstPicker.empty()) {
+        encapsulations.clear();
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Unable to find resolver (" << first << ") for the 1st encap");
+        return;
+    }
+    if (secondPicker.empty()) {
+        encapsulations.clear();
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Unable to find resolver (" << second << ") for the 2nd encap");
+        return;
+    }
+    if (backupPicker.empty()) {
+        encapsulations.clear();
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "Unable to find backup resolver (" << backup << ") for the 2nd encap");
+        return;
+    }
+    core::CNetworkEndpoint* firstEncap = firstPicker(pair, &vpnInfo, nullptr);
+    if (!firstEncap) {
+        encapsulations.clear();
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Unable to resolve 2nd encap for the VPN by resolver " << first);
+        return;
+    }
+    encapsulations.push_back(firstEncap);
+    ++vpnInfo.encapIndex;
+    core::CNetworkEndpoint* secondEncap = secondPicker(pair, &vpnInfo, nullptr);
+    if (!secondEncap)
+        secondEncap = backupPicker(pair, &vpnInfo, nullptr);
+    if (!secondEncap) {
+        encapsulations.clear();
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "Unable to resolve 2nd encap for the VPN by resolver " << second << " and resolver " << backup);
+        return;
+    }
+    encapsulations.push_back(secondEncap);
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(false, CLASS_NAME, "GetVpnEncapsulator"));
+}
+
+} // namespace zel::kelvane

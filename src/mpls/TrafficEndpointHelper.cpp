@@ -1,0 +1,126 @@
+#include "mpls/TrafficEndpointHelper.h"
+
+#include <algorithm>
+
+#include "core/Ipv4If.h"
+#include "core/Ipv6If.h"
+#include "core/Router.h"
+#include "frame/FileLogger.h"
+#include "framework/Exceptions.h"
+
+namespace zel::kelvane {
+
+namespace {
+
+CFileLogger s_log("vorsand.routing.ephlpr");
+
+using framework::CScriptable;
+using framework::RelationType;
+
+std::string NameOf(const CScriptable* object)
+{
+    return object ? object->GetName() : std::string();
+}
+
+} // namespace
+
+CTrafficEndpointHelper::CTrafficEndpointHelper()
+    : m_outboundIfDelegate(this, &CTrafficEndpointHelper::GetUpperMostOutboundInterface)
+{
+}
+
+CTrafficEndpointHelper::CTrafficEndpointHelper(const CTrafficEndpointHelper& other)
+    : m_outboundIfDelegate(this, &CTrafficEndpointHelper::GetUpperMostOutboundInterface), m_endpoint(other.m_endpoint)
+{
+}
+
+CTrafficEndpointHelper& CTrafficEndpointHelper::operator=(const CTrafficEndpointHelper& other)
+{
+    m_endpoint = other.m_endpoint;
+    return *this;
+}
+
+CTrafficEndpointHelper::~CTrafficEndpointHelper()
+{
+    // By handle: a block may be gone already.
+    for (const framework::ObjectHandle handle : m_installedOn) {
+        auto* block = framework::CHandleRegistry::Instance().FindT<core::CNetworkBlock>(handle);
+        if (block && block->GetUpperMostOutboundInterfaceDelegate() == m_outboundIfDelegate)
+            block->ClearUpperMostOutboundInterfaceDelegate();
+    }
+}
+
+void CTrafficEndpointHelper::OnRelationModified(RelationType /*type*/, CScriptable& other, bool added)
+{
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "EPHelper:OnRelationModified: " << NameOf(m_endpoint));
+    auto* block = dynamic_cast<core::CNetworkBlock*>(&other);
+    if (!block)
+        return;
+    const framework::ObjectHandle handle = block->GetObjectHandle();
+    std::erase(m_installedOn, handle);
+    if (added) {
+        block->SetUpperMostOutboundInterfaceDelegate(m_outboundIfDelegate);
+        m_installedOn.push_back(handle);
+    } else {
+        block->ClearUpperMostOutboundInterfaceDelegate();
+    }
+}
+
+core::CNetworkInterface* CTrafficEndpointHelper::GetUpperMostOutboundInterface(const core::CNetworkBlock* networkBlock)
+{
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "EPHelper:GetOutboundIf: " << NameOf(m_endpoint));
+    if (!networkBlock || !m_endpoint)
+        return nullptr;
+
+    core::CNetworkInterface* outboundIf = nullptr;
+    framework::ScriptableVec blocks;
+    m_endpoint->GetObjects(blocks, core::CORE_NetworkBlock);
+    const auto found = std::find(blocks.begin(), blocks.end(), networkBlock);
+    core::CRouter* target = nullptr;
+    bool affiliated = false;
+    if (found != blocks.end()) {
+        const auto* netBlock = dynamic_cast<const core::CNetworkBlock*>(*found);
+        ZEL_ASSERT(netBlock, "Invalid Network block when getting upper most outbound interface.");
+        CScriptable* config = m_endpoint;
+        while (config && !config->IsTypeOf(core::CORE_ProtocolConfig))
+            config = config->GetParent();
+        auto* router = config ? dynamic_cast<core::CRouter*>(config->GetParent()) : nullptr;
+        if (router) {
+            target = dynamic_cast<core::CRouter*>(
+                router->GetObject(core::CORE_Router, RelationType(core::REL_AFFILIATED_ROUTER)));
+            affiliated = target != nullptr;
+            if (!target)
+                target = router;
+        }
+    }
+    if (target) {
+        const RelationType primary(core::REL_PRIMARY_IF);
+        if (auto* ipv4If = dynamic_cast<core::CIpv4If*>(target->GetObject(core::CORE_Ipv4If, primary))) {
+            outboundIf = ipv4If;
+            if (affiliated)
+                KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                            "outboundIf is ipv4 of affiliated router: " << ipv4If->GetName());
+        } else {
+            framework::ScriptableVec ipv6Ifs;
+            target->GetObjects(ipv6Ifs, core::CORE_Ipv6If, primary);
+            for (CScriptable* object : ipv6Ifs) {
+                auto* ipIf = dynamic_cast<core::CIpv6If*>(object);
+                ZEL_ASSERT(ipIf, "Unable to find IPv6 interface while getting upper most outbound interface.");
+                if (ipIf->GetAddress().IsLinkLocalAddr())
+                    continue;
+                outboundIf = ipIf;
+                KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                            (affiliated ? "outboundIf is ipv6 of affiliated router: "
+                                        : "outboundIf is ipv6 of this router: ")
+                                << ipIf->GetName());
+                break;
+            }
+        }
+    }
+    KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                "returning outbound: " << static_cast<const void*>(outboundIf)
+                                       << " for endpoint: " << networkBlock->GetName());
+    return outboundIf;
+}
+
+} // namespace zel::kelvane

@@ -1,0 +1,326 @@
+// The default encapsulation picker: which registered pickers a pair of
+// endpoints reaches by the VPN kinds of its ends, in which order, and what
+// the run keeps when pickers, end-of-picker delegates or endpoints change
+// under it.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "MplsTestSupport.h"
+#include "TestRouterConfig.h"
+#include "core/Ipv4If.h"
+#include "core/MplsIf.h"
+#include "core/NetworkBlock.h"
+#include "core/PathFinderManager.h"
+#include "framework/Exceptions.h"
+#include "framework/TaskManager.h"
+#include "model/VpnSiteInfo6Pe.h"
+#include "model/VpnSiteInfoRfc2547.h"
+#include "model/VpnSiteInfoVplsBgp.h"
+#include "model/VpnSiteInfoVplsLdp.h"
+#include "mpls/MplsDefaultEncapPicker.h"
+
+namespace zel::kelvane::test {
+
+using Picker = CMplsDefaultEncapPicker;
+using testing::ElementsAre;
+
+namespace {
+
+/// A registered picker: answers with its endpoint (or null) and records what it saw.
+struct CTestPicker {
+    core::CNetworkEndpoint* Pick(Picker::EndpointPair pair, Picker::VpnInfo_t* vpnInfo, void* context)
+    {
+        ++calls;
+        pairs.push_back(pair);
+        encapIndex.push_back(vpnInfo ? static_cast<int>(vpnInfo->encapIndex) : -1);
+        contexts.push_back(context);
+        if (vpnInfo)
+            lastVpnInfo = *vpnInfo;
+        if (context)
+            lastRouters = *static_cast<Picker::AdvertiseRouterInfo_t*>(context);
+        if (onCall)
+            onCall();
+        return answer;
+    }
+    void End()
+    {
+        ++ends;
+        if (onEnd)
+            onEnd();
+    }
+
+    core::CNetworkEndpoint* answer = nullptr;
+    int calls = 0;
+    int ends = 0;
+    std::vector<Picker::EndpointPair> pairs;
+    std::vector<int> encapIndex;
+    std::vector<void*> contexts;
+    Picker::VpnInfo_t lastVpnInfo;
+    Picker::AdvertiseRouterInfo_t lastRouters;
+    std::function<void()> onCall;
+    std::function<void()> onEnd;
+};
+
+/// A router configuration that names one advertising router per endpoint.
+class CAdvertisingConfig : public zel::test::CTestRouterConfig {
+public:
+    static constexpr framework::ClassId CLASS_ID = 0x0FF0B000;
+    static const framework::CMetaClass& GetMetaClassStatic()
+    {
+        static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+            CLASS_ID, "AdvertisingConfig", &zel::test::CTestRouterConfig::GetMetaClassStatic(),
+            &framework::CreatePlatformObject<CAdvertisingConfig>, &framework::DestroyPlatformObject, {});
+        return meta;
+    }
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+    bool GetAdvertiseRouterFromEndpoint(core::CNetworkEndpoint*, std::vector<common::CIpAddress>& routers) override
+    {
+        routers.push_back(m_advertised);
+        return true;
+    }
+    common::CIpAddress m_advertised;
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CAdvertisingConfig() = default;
+};
+
+} // namespace
+
+class EncapPicker : public MplsProjectTest {
+protected:
+    void SetUp() override
+    {
+        for (int id = 0; id < 3; ++id) {
+            m_pickers[id].answer = Make<core::CMplsIf>(m_fx.Router(0), "encap " + std::to_string(id));
+            m_encaps[id] = m_pickers[id].answer;
+        }
+    }
+    void TearDown() override
+    {
+        for (int id = 0; id < 4; ++id) {
+            Picker::Instance().UnregisterEncapPicker(static_cast<Picker::EnumPickerPlugInId>(id));
+            Picker::Instance().UnregisterEndOfEncapPicker(static_cast<Picker::EnumPickerPlugInId>(id));
+        }
+    }
+
+    void Register(std::initializer_list<int> ids)
+    {
+        for (int id : ids)
+            Picker::Instance().RegisterEncapPicker(static_cast<Picker::EnumPickerPlugInId>(id),
+                                                   {&m_pickers[id], &CTestPicker::Pick});
+    }
+    /// An interface on a router of its own, in a VPN site of class T (none when T is void).
+    template <class Site>
+    core::CNetworkEndpoint* Endpoint()
+    {
+        auto* router = m_fx.AddRouter(m_fx.Port(0), "R");
+        auto* ipv4 = Make<core::CIpv4If>(router, "if");
+        if constexpr (!std::is_void_v<Site>)
+            Relate(*router, *Make<Site>(), core::REL_VPN_SITE_INFO);
+        return ipv4;
+    }
+    Picker::EndpointVec RunOne(Picker::EndpointPair pair)
+    {
+        Picker::EndpointPairVec pairs{pair};
+        Picker::EndpointVecVec lists;
+        Picker::Instance().MplsEncapPicker(pairs, lists);
+        EXPECT_EQ(lists.size(), 1u);
+        return lists.empty() ? Picker::EndpointVec{} : lists[0];
+    }
+    std::vector<int> Calls() const { return {m_pickers[0].calls, m_pickers[1].calls, m_pickers[2].calls, m_pickers[3].calls}; }
+
+    CTestPicker m_pickers[4];
+    core::CNetworkEndpoint* m_encaps[3] = {};
+};
+
+// Catches a VPN pair sent to the wrong first picker, or an unsupported pair that gets an encapsulation.
+TEST_F(EncapPicker, VpnKindsChooseTheFirstPicker)
+{
+    Register({0, 1, 2});
+    core::CNetworkEndpoint* const* e = m_encaps;
+    struct Row {
+        const char* what;
+        Picker::EndpointPair pair;
+        Picker::EndpointVec list;
+    };
+    const Row rows[] = {
+        {"vpls ldp", {Endpoint<CVpnSiteInfoVplsLdp>(), Endpoint<CVpnSiteInfoVplsLdp>()}, {e[0], e[1]}},
+        {"vpls bgp", {Endpoint<CVpnSiteInfoVplsBgp>(), Endpoint<CVpnSiteInfoVplsBgp>()}, {e[2], e[1]}},
+        {"rfc 2547", {Endpoint<CVpnSiteInfoRfc2547>(), Endpoint<CVpnSiteInfoRfc2547>()}, {e[2], e[1]}},
+        {"6pe", {Endpoint<CVpnSiteInfo6Pe>(), Endpoint<CVpnSiteInfo6Pe>()}, {e[2], e[1]}},
+        {"ldp and bgp", {Endpoint<CVpnSiteInfoVplsLdp>(), Endpoint<CVpnSiteInfoVplsBgp>()}, {}},
+        {"rfc 2547 and 6pe", {Endpoint<CVpnSiteInfoRfc2547>(), Endpoint<CVpnSiteInfo6Pe>()}, {}},
+        {"one end without vpn", {Endpoint<CVpnSiteInfoRfc2547>(), Endpoint<void>()}, {e[1]}},
+        {"no vpn", {Endpoint<void>(), Endpoint<void>()}, {e[1]}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(RunOne(row.pair), row.list) << row.what;
+    const std::vector<std::string> log = MplsLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "The selected VPN is not supported by default mpls encapsulator picker"),
+              2);
+    EXPECT_EQ(m_pickers[1].lastVpnInfo.srcSite != nullptr, true);
+    EXPECT_EQ(m_pickers[1].lastVpnInfo.port, m_fx.Port(0));
+}
+
+// Catches a tunnel picker without its advertising routers, or a last resort asked with a context.
+TEST_F(EncapPicker, PairWithoutVpnTunnelThenLdp)
+{
+    Register({0, 1});
+    m_pickers[1].answer = nullptr;
+    auto* config = m_fx.AddProtocolConfig<CAdvertisingConfig>(m_fx.Router(0), "cfg");
+    config->m_advertised = common::CIpAddress(0x0A000009);
+    auto* block = Make<core::CIpv4NetworkBlock>(config, "block");
+    const Picker::EndpointPair pair{block, Endpoint<void>()};
+    EXPECT_THAT(RunOne(pair), ElementsAre(m_encaps[0]));
+    ASSERT_EQ(m_pickers[1].calls, 1);
+    EXPECT_NE(m_pickers[1].contexts[0], nullptr);
+    EXPECT_THAT(m_pickers[1].lastRouters.srcAdvertiseRouters, ElementsAre(common::CIpAddress(0x0A000009)));
+    EXPECT_TRUE(m_pickers[1].lastRouters.dstAdvertiseRouters.empty());
+    ASSERT_EQ(m_pickers[0].calls, 1);
+    EXPECT_EQ(m_pickers[0].contexts[0], nullptr);
+    EXPECT_EQ(m_pickers[0].encapIndex[0], -1);
+    EXPECT_EQ(m_pickers[0].pairs[0], pair);
+}
+
+// Catches a VPN pair that asks a picker before all three are known to be registered.
+TEST_F(EncapPicker, MissingBackupAsksNoPicker)
+{
+    Register({1, 2});
+    EXPECT_TRUE(RunOne({Endpoint<CVpnSiteInfoRfc2547>(), Endpoint<CVpnSiteInfoRfc2547>()}).empty());
+    EXPECT_EQ(Calls(), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_THAT(MplsLog(), testing::Contains("Unable to find backup resolver (0) for the 2nd encap"));
+    Picker::Instance().UnregisterEncapPicker(Picker::BGP_PICKER_PLUGIN);
+    RunOne({Endpoint<CVpnSiteInfo6Pe>(), Endpoint<CVpnSiteInfo6Pe>()});
+    EXPECT_THAT(MplsLog(), testing::Contains("Unable to find resolver (2) for the 1st encap"));
+}
+
+// Catches a backup not asked, a second picker that sees encapIndex 0, or a half list left after a failure.
+TEST_F(EncapPicker, SecondEncapFallsBackToTheBackup)
+{
+    Register({0, 1, 2});
+    m_pickers[1].answer = nullptr;
+    const Picker::EndpointPair pair{Endpoint<CVpnSiteInfoVplsBgp>(), Endpoint<CVpnSiteInfoVplsBgp>()};
+    EXPECT_THAT(RunOne(pair), ElementsAre(m_encaps[2], m_encaps[0]));
+    EXPECT_THAT(m_pickers[2].encapIndex, ElementsAre(0));
+    EXPECT_THAT(m_pickers[1].encapIndex, ElementsAre(1));
+    EXPECT_THAT(m_pickers[0].encapIndex, ElementsAre(1));
+
+    m_pickers[0].answer = nullptr;
+    EXPECT_TRUE(RunOne(pair).empty());
+    EXPECT_THAT(MplsLog(), testing::Contains("Unable to resolve 2nd encap for the VPN by resolver 1 and resolver 0"));
+    m_pickers[2].answer = nullptr;
+    EXPECT_TRUE(RunOne(pair).empty());
+    EXPECT_THAT(MplsLog(), testing::Contains("Unable to resolve 2nd encap for the VPN by resolver 2"));
+}
+
+// Catches a second registration under one id that replaces the first or is not refused with its text.
+TEST_F(EncapPicker, SecondRegistrationIsRefused)
+{
+    Register({3});
+    EXPECT_THAT([&] { Register({3}); }, testing::ThrowsMessage<framework::CZelInvalidArgument>(
+                                            testing::StrEq("Fail to register Encapsulator picker for: 3")));
+    const Picker::EndOfEncapPickerDelegate end(&m_pickers[3], &CTestPicker::End);
+    Picker::Instance().RegisterEndOfEncapPicker(Picker::BGP_PICKER_PLUGIN, end);
+    EXPECT_THAT([&] { Picker::Instance().RegisterEndOfEncapPicker(Picker::BGP_PICKER_PLUGIN, end); },
+                testing::ThrowsMessage<framework::CZelInvalidArgument>(
+                    testing::StrEq("Fail to register End Of Encapsulator picker for: 2")));
+    EXPECT_THAT(MplsLog(framework::LOG_ERROR), ElementsAre("Fail to register Encapsulator picker for: 3",
+                                                           "Fail to register End Of Encapsulator picker for: 2"));
+    EXPECT_THAT(MplsLog(), testing::IsSupersetOf({"Registered Encapsulator picker for: 3",
+                                                  "Registered End Of Encapsulator picker for: 2"}));
+}
+
+// Catches a run that clears the caller's lists, skips the end-of-picker
+// delegates on an empty run, or is not reached as the "default" path finder.
+TEST_F(EncapPicker, EmptyRunStillEndsThroughTheDefaultPathFinder)
+{
+    Picker::Instance();
+    Picker::Instance().RegisterEndOfEncapPicker(Picker::LDP_PICKER_PLUGIN, {&m_pickers[0], &CTestPicker::End});
+    Picker::Instance().RegisterEndOfEncapPicker(static_cast<Picker::EnumPickerPlugInId>(3),
+                                                {&m_pickers[3], &CTestPicker::End});
+    Picker::EndpointPairVec pairs;
+    Picker::EndpointVecVec lists(2);
+    EXPECT_TRUE(core::PathFinderManager::Instance().FindPaths("default", pairs, lists));
+    EXPECT_EQ(lists.size(), 2u);
+    EXPECT_EQ(m_pickers[0].ends, 1);
+    EXPECT_EQ(m_pickers[3].ends, 1);
+}
+
+// Catches a missing or misplaced yield, and an endpoint freed during a yield
+// that is still handed to a picker.
+TEST_F(EncapPicker, YieldsEveryThousandPairsAndSkipsWhatIsGone)
+{
+    Register({1});
+    core::CNetworkEndpoint* a = Endpoint<void>();
+    core::CNetworkEndpoint* b = Endpoint<void>();
+    core::CNetworkEndpoint* doomed = Endpoint<void>();
+    Picker::EndpointPairVec pairs(2500, {a, b});
+    pairs[1500] = {a, doomed};
+    framework::CTaskManager& tasks = framework::CTaskManager::Instance();
+    tasks.Schedule(0, [doomed] {
+        doomed->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+    });
+    const uint64_t before = tasks.YieldCountForTest();
+    m_pickers[1].onCall = [&] {
+        if (m_pickers[1].calls == 999) {
+            EXPECT_EQ(tasks.YieldCountForTest(), before) << "no yield before the 1000th pair";
+        }
+        if (m_pickers[1].calls == 1000) {
+            EXPECT_EQ(tasks.YieldCountForTest(), before + 1) << "one yield before the 1000th pair";
+        }
+    };
+    Picker::EndpointVecVec lists;
+    Picker::Instance().MplsEncapPicker(pairs, lists);
+    EXPECT_EQ(tasks.YieldCountForTest(), before + 2);
+    ASSERT_EQ(lists.size(), 2500u);
+    EXPECT_TRUE(lists[1500].empty());
+    EXPECT_THAT(lists[1499], ElementsAre(m_encaps[1]));
+    EXPECT_THAT(lists[2499], ElementsAre(m_encaps[1]));
+    EXPECT_EQ(m_pickers[1].calls, 2499);
+    EXPECT_THAT(MplsLog(), testing::Contains("An endpoint of pair 1500 is gone; the pair gets no encapsulation"));
+}
+
+// Catches a run broken by a picker or end-of-picker delegate that registers or unregisters during it.
+TEST_F(EncapPicker, RegistrationsDuringTheRun)
+{
+    Register({1});
+    m_pickers[1].onCall = [] { Picker::Instance().UnregisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN); };
+    CTestPicker late;
+    m_pickers[0].onEnd = [&] {
+        Picker::Instance().UnregisterEndOfEncapPicker(Picker::LDP_PICKER_PLUGIN);
+        Picker::Instance().UnregisterEndOfEncapPicker(Picker::TUNNEL_PICKER_PLUGIN);
+        Picker::Instance().RegisterEndOfEncapPicker(Picker::BGP_PICKER_PLUGIN, {&late, &CTestPicker::End});
+    };
+    Picker::Instance().RegisterEndOfEncapPicker(Picker::LDP_PICKER_PLUGIN, {&m_pickers[0], &CTestPicker::End});
+    Picker::Instance().RegisterEndOfEncapPicker(Picker::TUNNEL_PICKER_PLUGIN, {&m_pickers[1], &CTestPicker::End});
+    const Picker::EndpointPair pair{Endpoint<void>(), Endpoint<void>()};
+    Picker::EndpointPairVec pairs{pair, pair};
+    Picker::EndpointVecVec lists;
+    Picker::Instance().MplsEncapPicker(pairs, lists);
+    EXPECT_THAT(lists, ElementsAre(ElementsAre(m_encaps[1]), testing::IsEmpty()));
+    EXPECT_EQ(m_pickers[0].ends, 1);
+    EXPECT_EQ(m_pickers[1].ends, 1) << "the snapshot still holds it";
+    EXPECT_EQ(late.ends, 0) << "registered after the snapshot";
+}
+
+// Catches an exception of a picker that is changed, swallowed, or followed by the end-of-picker delegates.
+TEST_F(EncapPicker, PickerExceptionPassesThrough)
+{
+    Register({1});
+    m_pickers[1].onCall = [] { throw std::out_of_range("picker failed"); };
+    Picker::Instance().RegisterEndOfEncapPicker(Picker::LDP_PICKER_PLUGIN, {&m_pickers[0], &CTestPicker::End});
+    Picker::EndpointPairVec pairs{{Endpoint<void>(), Endpoint<void>()}};
+    Picker::EndpointVecVec lists;
+    EXPECT_THROW(Picker::Instance().MplsEncapPicker(pairs, lists), std::out_of_range);
+    EXPECT_EQ(m_pickers[0].ends, 0);
+    EXPECT_TRUE(lists.empty());
+}
+
+} // namespace zel::kelvane::test
