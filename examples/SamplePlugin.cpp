@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "SampleMplsBinder.h"
 #include "SampleMplsTraffic.h"
 #include "SampleProtocolSimulator.h"
 #include "SampleResultDelegate.h"
@@ -56,6 +57,7 @@ private:
     CSampleResultDelegate m_results;
     CSampleProtocolSimulator m_simulator;
     CSampleMplsTraffic m_mplsTraffic;
+    CSampleMplsBinder m_mplsBinder;
 };
 
 /// Created by register, destroyed by unregister: never at process exit,

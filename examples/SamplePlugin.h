@@ -3,7 +3,8 @@
 // The plain entry points of the sample BGP plug-in. The host calls them after
 // the routing plug-in's PluginRegister:
 //
-//   SamplePluginRegister();                   // apply hook, result delegate, "RoutingApply" sub-context
+//   SamplePluginRegister();                   // apply hook, result delegate, "RoutingApply" sub-context,
+//                                             // "Bgp" MPLS binder
 //   SampleSimulatorStart(projectHandle);      // the simulated daemons serve the project's ports
 //   ... apply, establish, wait ...
 //   SampleSimulatorSendStats();               // one statistics notification per port

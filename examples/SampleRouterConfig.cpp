@@ -1,5 +1,6 @@
 #include "SampleRouterConfig.h"
 
+#include "SampleMplsBinder.h"
 #include "control/ProtocolConfigHandler.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
@@ -49,6 +50,13 @@ bool CSampleRouterConfig::EstablishProtocol()
 bool CSampleRouterConfig::AdvertiseProtocol()
 {
     return ControlOwnStack(false);
+}
+
+void CSampleRouterConfig::ForceUnbind(core::CNetworkEndpoint* endpoint)
+{
+    auto* mplsIf = dynamic_cast<core::CMplsIf*>(endpoint);
+    if (mplsIf && CSampleMplsBinder::Current())
+        CSampleMplsBinder::Current()->Release(*mplsIf);
 }
 
 bool CSampleRouterConfig::ControlOwnStack(bool establish)

@@ -37,6 +37,9 @@ public:
 
     bool EstablishProtocol() override;
     bool AdvertiseProtocol() override;
+    /// Drops the plug-in's label binding of an MPLS interface, as a forced
+    /// static bind asks.
+    void ForceUnbind(core::CNetworkEndpoint* endpoint) override;
 
     /// Keeps the MPLS interface map in step with the router's MPLS
     /// interfaces: those whose resolver is "Bgp" are entered with this

@@ -13,6 +13,7 @@
 #include "MainRoad.h"
 #include "PluginLibrary.h"
 #include "UserLog.h"
+#include "core/IfManager.h"
 #include "framework/Command.h"
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
@@ -72,6 +73,9 @@ void ListRegistrations()
     for (const auto& p : CCommandStatusManager::Instance().GetRegistrations())
         std::cout << "  " << Hex(p.objectClass) << "  " << Hex(p.commandClass) << "  " << (p.flag ? "true" : "false")
                   << '\n';
+    std::cout << "Interface binders (resolver name, interface class, selector property):\n";
+    for (const auto& b : zel::core::CIfManager::Instance().GetRegistrations())
+        std::cout << "  " << b.resolverName << "  " << Hex(b.classId) << "  " << Hex(b.selector) << '\n';
 }
 
 constexpr unsigned long MAX_COUNT = 100000;

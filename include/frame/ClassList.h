@@ -37,18 +37,18 @@
     X(0x06017000, ViewMplsBindingsSummaryCommand, "framework.Command", BUILT) \
     X(0x06018000, ViewMplsBindingsCommand, "framework.Command", BUILT) \
     X(0x06019000, UpdateMplsBindingsCommand, "framework.Command", BUILT) \
-    X(0x0601A000, MplsBindIfCreateCommand, "framework.CreatorCommand", NOT_BUILT) \
-    X(0x0601B000, MplsStaticBindIfCreateCommand, "MplsBindIfCreateCommand", NOT_BUILT) \
-    X(0x0601C000, MplsManualBindIfCreateCommand, "framework.CreatorCommand", NOT_BUILT) \
-    X(0x0601D000, MplsIpv4BindIfCreateCommand, "MplsManualBindIfCreateCommand", NOT_BUILT) \
-    X(0x0601E000, MplsIpv6BindIfCreateCommand, "MplsManualBindIfCreateCommand", NOT_BUILT) \
-    X(0x0601F000, MplsIpv4PrefixBindIfCreateCommand, "MplsIpv4BindIfCreateCommand", NOT_BUILT) \
-    X(0x06020000, MplsIpv6PrefixBindIfCreateCommand, "MplsIpv6BindIfCreateCommand", NOT_BUILT) \
-    X(0x06021000, MplsVcBindIfCreateCommand, "MplsManualBindIfCreateCommand", NOT_BUILT) \
-    X(0x06022000, MplsRsvpTunnelBindIfCreateCommand, "MplsManualBindIfCreateCommand", NOT_BUILT) \
-    X(0x06023000, MplsVplsBindIfCreateCommand, "MplsManualBindIfCreateCommand", NOT_BUILT) \
-    X(0x06024000, MplsIpv4VpnBindIfCreateCommand, "MplsIpv4BindIfCreateCommand", NOT_BUILT) \
-    X(0x06025000, MplsIpv6VpnBindIfCreateCommand, "MplsIpv6BindIfCreateCommand", NOT_BUILT) \
+    X(0x0601A000, MplsBindIfCreateCommand, "framework.CreatorCommand", BUILT) \
+    X(0x0601B000, MplsStaticBindIfCreateCommand, "MplsBindIfCreateCommand", BUILT) \
+    X(0x0601C000, MplsManualBindIfCreateCommand, "framework.CreatorCommand", BUILT) \
+    X(0x0601D000, MplsIpv4BindIfCreateCommand, "MplsManualBindIfCreateCommand", BUILT) \
+    X(0x0601E000, MplsIpv6BindIfCreateCommand, "MplsManualBindIfCreateCommand", BUILT) \
+    X(0x0601F000, MplsIpv4PrefixBindIfCreateCommand, "MplsIpv4BindIfCreateCommand", BUILT) \
+    X(0x06020000, MplsIpv6PrefixBindIfCreateCommand, "MplsIpv6BindIfCreateCommand", BUILT) \
+    X(0x06021000, MplsVcBindIfCreateCommand, "MplsManualBindIfCreateCommand", BUILT) \
+    X(0x06022000, MplsRsvpTunnelBindIfCreateCommand, "MplsManualBindIfCreateCommand", BUILT) \
+    X(0x06023000, MplsVplsBindIfCreateCommand, "MplsManualBindIfCreateCommand", BUILT) \
+    X(0x06024000, MplsIpv4VpnBindIfCreateCommand, "MplsIpv4BindIfCreateCommand", BUILT) \
+    X(0x06025000, MplsIpv6VpnBindIfCreateCommand, "MplsIpv6BindIfCreateCommand", BUILT) \
     X(0x06026000, TopologyGenParams, "framework.Scriptable", BUILT) \
     X(0x06027000, RouteGenRouteAttrParams, "framework.Scriptable", BUILT) \
     X(0x06028000, RouteGenParams, "framework.Scriptable", BUILT) \

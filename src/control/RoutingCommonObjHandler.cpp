@@ -17,7 +17,7 @@
 #include "model/RouterConfig.h"
 #include "mpls/MplsIpv4PrefixBindInfo.h"
 #include "mpls/MplsRsvpTunnelBindInfo.h"
-#include "mpls/MplsStaticLabelNames.h"
+#include "mpls/MplsStaticLabelHandler.h"
 #include "mpls/MplsVcBindInfo.h"
 
 namespace zel::kelvane {
@@ -159,7 +159,7 @@ void CRoutingCommonObjHandler::OnValidateProject(core::ValidationContext& contex
                         (ResourceFormatter(RES_NO_VALID_RESOLVER) << mplsIf->GetName() << resolverName << mplsIf->GetName()));
         }
 
-        if (resolverName == STATIC_LABEL_RESOLVER_NAME)
+        if (resolverName == CMplsStaticLabelHandler::Instance().GetResolverName())
             ValidateStaticLabels(context, *mplsIf);
     }
 }

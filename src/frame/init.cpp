@@ -9,6 +9,7 @@
 #include "framework/Command.h"
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
+#include "mpls/MplsStaticLabelHandler.h"
 
 namespace zel::kelvane {
 namespace {
@@ -161,7 +162,8 @@ extern "C" KELVANE_EXPORT int PluginRegister()
     DeleteCommandDelegateRegistry::Instance().RegisterProcessDeleteDelegate(
         ProcessDeleteDelegate(fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::ProcessObjectDeletion)));
 
-    // 9. (The static-label handler belongs to the MPLS label binding, which is not built.)
+    // 9. The static-label handler registers itself as the "Static" binder of MPLS interfaces.
+    CMplsStaticLabelHandler::Instance();
 
     // 10. The MPLS-interface clone delegate.
     zel::core::MplsIfCloneDelegateRegistry::Instance().RegisterDoCloneCopyOtherRelationsDelegate(

@@ -50,6 +50,10 @@ TEST(Host, LoadsRegistersAndListsThePlugin)
                              "0x06017000  ViewMplsBindingsSummaryCommand : Command",
                              "0x06018000  ViewMplsBindingsCommand : Command", "0x06019000  UpdateMplsBindingsCommand : Command"})
         EXPECT_NE(out.find(mpls), std::string::npos) << mpls;
+    EXPECT_NE(out.find("0x0601B000  MplsStaticBindIfCreateCommand : MplsBindIfCreateCommand"), std::string::npos);
+    EXPECT_NE(out.find("0x06025000  MplsIpv6VpnBindIfCreateCommand : MplsIpv6BindIfCreateCommand"),
+              std::string::npos);
+    EXPECT_NE(out.find("  Static  0x01011000  0x01011002\n"), std::string::npos);
     EXPECT_NE(out.find("PluginUnregister returned 0"), std::string::npos);
 }
 

@@ -272,6 +272,8 @@ CScriptable* CScriptableCreator::Create(ClassId classId, CScriptable* parent, bo
     const CMetaClass* meta = CMetaClassManager::Instance().GetClass(classId);
     if (!meta)
         throw CZelInvalidArgument("Unknown class id " + ValueText<uint32_t>::ToText(classId, true));
+    if (CreateFailsForTest(classId))
+        return nullptr;
     CScriptable* object = meta->Create();
     if (!object)
         throw CZelLogicError("The create function of " + meta->GetName() + " returned no object");

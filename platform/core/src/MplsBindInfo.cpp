@@ -5,7 +5,7 @@ namespace zel::core {
 const framework::CMetaClass& CMplsBindInfo::GetMetaClassStatic()
 {
     static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
-        CLASS_ID, "MplsBindInfo", &CScriptable::GetMetaClassStatic(), &framework::CreatePlatformObject<CMplsBindInfo>,
+        CLASS_ID, "MplsBindInfo", &CBindInfo::GetMetaClassStatic(), &framework::CreatePlatformObject<CMplsBindInfo>,
         &framework::DestroyPlatformObject, {});
     return meta;
 }

@@ -194,6 +194,7 @@ private:
 /// then OnCreateDefaultChild.
 class CScriptableCreator {
 public:
+    /// Null, with nothing created, for a class whose creation a test made fail.
     CScriptable* Create(ClassId classId, CScriptable* parent = nullptr, bool createDefaultChild = true,
                         bool genEvent = true, int flags = 0);
     template <class T>
@@ -201,6 +202,20 @@ public:
     {
         return dynamic_cast<T*>(Create(T::CLASS_ID, parent, createDefaultChild));
     }
+
+    /// From now on Create of exactly this class id gives null.
+    static void FailCreateForTest(ClassId classId);
+    static void ClearCreateFailuresForTest();
+    static bool CreateFailsForTest(ClassId classId);
+};
+
+/// Makes the creation of one class fail while it lives.
+class CreateFailureForTest {
+public:
+    explicit CreateFailureForTest(ClassId classId) { CScriptableCreator::FailCreateForTest(classId); }
+    ~CreateFailureForTest() { CScriptableCreator::ClearCreateFailuresForTest(); }
+    CreateFailureForTest(const CreateFailureForTest&) = delete;
+    CreateFailureForTest& operator=(const CreateFailureForTest&) = delete;
 };
 
 /// The registered relation types and the classes' declared relations.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/CoreTypes.h"
 #include "core/NetworkEndpoint.h"
 
@@ -19,6 +21,11 @@ public:
 
     /// The interface this one is stacked on (REL_STACKED_ON), or null.
     CNetworkInterface* GetStackedOnInterface() const;
+    /// Appends this interface and the ones below it (stacked-on, in order).
+    /// The route descriptor and class filter are the host's; the stand-in
+    /// takes only null for both.
+    void GetNetworkInterfaceStack(std::vector<CNetworkInterface*>& stack, const void* routeDescriptor = nullptr,
+                                  const framework::ClassId* classFilter = nullptr) const;
 
 protected:
     ZEL_PLATFORM_CREATABLE;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "core/IBinder.h"
+#include "framework/Types.h"
+#include "mpls/IBinderHelper.h"
+#include "mpls/INetworkInterfaceInfoHelper.h"
+
+namespace zel::core {
+class CMplsIf;
+}
+
+namespace zel::sample {
+
+/// The binder of the MPLS interfaces whose labels BGP resolves ("Bgp"),
+/// built from the routing plug-in's binder helper: binding traffic gives the
+/// interface an information helper whose FEC texts come from the resolving
+/// configuration. Registered with the interface manager while it lives.
+class CSampleMplsBinder {
+public:
+    CSampleMplsBinder();
+    ~CSampleMplsBinder();
+    CSampleMplsBinder(const CSampleMplsBinder&) = delete;
+    CSampleMplsBinder& operator=(const CSampleMplsBinder&) = delete;
+
+    /// The binder of the registered plug-in, or null.
+    static CSampleMplsBinder* Current();
+
+    /// Detaches and frees the helper given to the interface, if any.
+    void Release(core::CMplsIf& mplsIf);
+
+private:
+    bool Bind(core::CIBinder::BindInfo& request);
+    bool GetFecInfo(std::string& fecText, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& info,
+                    core::CMplsIf* mplsIf);
+    void GetSummaryFecInfo(std::string& fecText, std::string& resolverText, kelvane::ngc_1_bll::LspInfo_t& info,
+                           core::CMplsIf* mplsIf);
+
+    kelvane::CIBinderHelper m_binder;
+    std::map<framework::ObjectHandle, std::unique_ptr<kelvane::CINetworkInterfaceInfoHelper>> m_helpers;
+};
+
+} // namespace zel::sample

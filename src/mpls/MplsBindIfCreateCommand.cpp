@@ -1,0 +1,68 @@
+#include "mpls/MplsBindIfCreateCommand.h"
+
+#include "core/MplsIf.h"
+#include "core/Router.h"
+#include "frame/MetaClassBuilder.h"
+#include "frame/ResourceIds.h"
+#include "framework/Resource.h"
+#include "mpls/CreateCommandOutcome.h"
+#include "mpls/MplsStaticLabelHandler.h"
+#include "mpls/ValidationLocation.h"
+
+namespace zel::kelvane {
+namespace {
+
+constexpr PropRow s_props[] = {
+    {.id = CMplsBindIfCreateCommand::PROP_ROUTER, .name = "Router", .type = PT::Handle, .def = "0",
+     .category = "input", .displayName = "Router Handle", .notify = Notify::None},
+    {.id = CMplsBindIfCreateCommand::PROP_LABEL_REPEAT_COUNT, .name = "LabelRepeatCount", .type = PT::U16,
+     .def = "0", .category = "input", .displayName = "Label Repeat Count", .notify = Notify::None},
+};
+constexpr ClassDef s_def{
+    .cls = {.idlMapped = "na", .requireApplyToIL = false},
+    .props = s_props,
+};
+
+/// Label-resolve state of an interface whose labels need no resolution.
+constexpr uint8_t RESOLVED = 0;
+
+core::CRouter* FindRouter(uint32_t handle)
+{
+    return framework::CHandleRegistry::Instance().FindT<core::CRouter>(handle);
+}
+
+} // namespace
+
+KELVANE_DEFINE_ABSTRACT_META_CLASS(CMplsBindIfCreateCommand, framework::CCreatorCommand, s_def)
+
+core::CMplsIf* CMplsBindIfCreateCommand::CreateMplsIf()
+{
+    core::CRouter* router = FindRouter(GetRouter());
+    if (!router)
+        Fail("Invalid router handle " + std::to_string(GetRouter()));
+    auto* mplsIf = dynamic_cast<core::CMplsIf*>(
+        framework::CScriptableCreator().Create(core::CMplsIf::CLASS_ID, router, true, true, 0));
+    if (!mplsIf)
+        ZEL_ASSERT(false, "Internal Error: failed to create new Mpls interface.");
+    mplsIf->SetLabelResolveState(RESOLVED);
+    mplsIf->SetLabelResolver(CMplsStaticLabelHandler::Instance().GetResolverName());
+    mplsIf->SetLabelRepeatCount(GetLabelRepeatCount());
+    return mplsIf;
+}
+
+bool CMplsBindIfCreateCommand::ValidateRouterHandle(framework::CBaseValidationContext& context,
+                                                    const std::string& commandName)
+{
+    if (FindRouter(GetRouter()))
+        return true;
+    const std::string text = framework::ResourceFormatter(RES_INVALID_ROUTER_ARGUMENT) << GetRouter() << commandName;
+    context.AddValidationError(KELVANE_VALIDATION_LOCATION(), text);
+    return false;
+}
+
+void CMplsBindIfCreateCommand::Fail(const std::string& status)
+{
+    FailCommand(*this, status);
+}
+
+} // namespace zel::kelvane

@@ -1,0 +1,205 @@
+#include "mpls/MplsStaticLabelHandler.h"
+
+#include <utility>
+#include <vector>
+
+#include "core/IfManager.h"
+#include "core/Ipv4If.h"
+#include "core/Ipv6If.h"
+#include "core/MplsIf.h"
+#include "core/Router.h"
+#include "core/VpnSiteInfo.h"
+#include "frame/FileLogger.h"
+#include "framework/Exceptions.h"
+#include "model/RouterConfig.h"
+#include "mpls/IBinderHelper.h"
+#include "mpls/MplsStaticLabelNames.h"
+#include "mpls/MplsTrafficBindingUtility.h"
+#include "mpls/TraceLine.h"
+
+namespace zel::kelvane {
+namespace {
+
+CFileLogger s_log("vorsand.kelvane.mpls");
+
+constexpr const char* CLASS_NAME = "MplsStaticLabelHandler";
+const std::string StaticLabelFecText = "Static Label";
+constexpr uint8_t STATIC_TTL = 64;
+
+void Debug(const std::string& text)
+{
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
+}
+
+bool HasEveryField(const core::CIBinder::BindInfo& r)
+{
+    return r.srcStack && r.dstEndpoints && r.encapsulator && r.ifStack && r.stackPosition && r.insertionIndex &&
+           r.endpointStack && (r.routerIfStack || !r.rebuild);
+}
+
+/// The router's first IPv4 interface, else its first IPv6 interface, or null.
+core::CNetworkInterface* RouterIpInterface(const core::CRouter& router)
+{
+    if (auto* ipv4 = router.GetObjectT<core::CIpv4If>())
+        return ipv4;
+    return router.GetObjectT<core::CIpv6If>();
+}
+
+} // namespace
+
+CMplsStaticLabelHandler& CMplsStaticLabelHandler::Instance()
+{
+    static CMplsStaticLabelHandler instance;
+    return instance;
+}
+
+CMplsStaticLabelHandler::CMplsStaticLabelHandler()
+{
+    const CIBinderHelper::BindDelegate bind(this, &CMplsStaticLabelHandler::Bind);
+    const CIBinderHelper::UnbindDelegate unbind(this, &CMplsStaticLabelHandler::UnBind);
+    m_binderHelper = std::make_unique<CIBinderHelper>(&bind, &unbind, nullptr, nullptr, nullptr);
+    core::CIfManager::Instance().RegisterBinder(GetResolverName(), m_binderHelper.get(), core::CMplsIf::CLASS_ID,
+                                                core::CMplsIf::PROP_LABEL_RESOLVER);
+    m_perStreamFecInfoDelegate.Bind(this, &CMplsStaticLabelHandler::GetPerStreamFecInfo);
+    m_summaryFecInfoDelegate.Bind(this, &CMplsStaticLabelHandler::GetSummaryFecInfo);
+}
+
+CMplsStaticLabelHandler::~CMplsStaticLabelHandler()
+{
+    core::CIfManager::Instance().UnregisterBinder(GetResolverName(), m_binderHelper.get());
+}
+
+std::string CMplsStaticLabelHandler::GetResolverName() const
+{
+    return STATIC_LABEL_RESOLVER_NAME;
+}
+
+bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
+{
+    Debug(TraceLine(true, CLASS_NAME, "Bind"));
+    DropDeletedInterfaces();
+    if (!HasEveryField(request)) {
+        Debug("Invalid parameters for Bind method.");
+        return false;
+    }
+    auto* mplsIf = dynamic_cast<core::CMplsIf*>(request.encapsulator);
+    if (!mplsIf) {
+        Debug("Encapsulator is not an Mpls Interface.");
+        return false;
+    }
+    if (request.dstEndpoints->empty()) {
+        Debug("Invalid parameters for Bind method.");
+        return false;
+    }
+    auto* router = dynamic_cast<core::CRouter*>(mplsIf->GetParent());
+    ZEL_ASSERT(router, "Unable to find parent router for the MplsIf for static Label.");
+
+    // The stacks are built aside and handed over only once nothing can fail.
+    CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
+    const core::CVpnSiteInfo* vpnSiteInfo = utility.GetVpnInfo(request.dstEndpoints->front());
+    uint8_t insertionIndex = utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
+    core::CIBinder::InterfaceVec ifStack = *request.ifStack;
+    const auto stackPosition = static_cast<uint8_t>(ifStack.size());
+    ifStack.push_back(mplsIf);
+    core::CIBinder::EndpointVec endpointStack = *request.endpointStack;
+    utility.UpdateSrcStackByRtr(*request.srcStack, *router, ifStack, insertionIndex, endpointStack, request.rebuild);
+    core::CNetworkInterface* routerIf = request.rebuild ? RouterIpInterface(*router) : nullptr;
+    core::CIBinder::InterfaceVec routerIfStack;
+    if (routerIf)
+        routerIf->GetNetworkInterfaceStack(routerIfStack, nullptr, nullptr);
+
+    ManualBindStatic(mplsIf, request.force);
+    *request.insertionIndex = insertionIndex;
+    *request.stackPosition = stackPosition;
+    *request.ifStack = std::move(ifStack);
+    *request.endpointStack = std::move(endpointStack);
+    if (routerIf)
+        *request.routerIfStack = std::move(routerIfStack);
+    Debug(TraceLine(false, CLASS_NAME, "Bind"));
+    return true;
+}
+
+void CMplsStaticLabelHandler::UnBind(uint32_t)
+{
+}
+
+void CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force)
+{
+    ZEL_ASSERT(mplsIf, "Internal error: incorrect Mpls If is passed in ManualBindStatic");
+    auto* current = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
+    // This handler's own helper, or a protocol's that a non-forced bind only
+    // gives the static FEC texts.
+    if (current && (current->GetBindInfo()->lspType == ngc_1_bll::LspType_t::STATIC || !force)) {
+        mplsIf->SetTTL(STATIC_TTL);
+        RegisterFecDelegates(*current);
+        return;
+    }
+    CRouterConfig* routerConfig = current ? current->GetRouterConfig() : nullptr;
+    if (current)
+        ZEL_ASSERT(routerConfig, "routerConfig has not been set by Ldp, Rsvp, or BGP.");
+    const framework::ObjectHandle handle = mplsIf->GetObjectHandle();
+    if (m_unbindMap.count(handle) != 0)
+        ZEL_ASSERT(false, "Internal Error: failed to add m_unbindMap in MplsStaticLabelHandler::Bind()");
+
+    mplsIf->SetTTL(STATIC_TTL);
+    if (routerConfig)
+        routerConfig->ForceUnbind(mplsIf);
+    auto helper = std::make_unique<CINetworkInterfaceInfoHelper>(mplsIf, nullptr);
+    helper->GetBindInfo()->lspType = ngc_1_bll::LspType_t::STATIC;
+    RegisterFecDelegates(*helper);
+    CINetworkInterfaceInfoHelper& owned = *m_unbindMap.emplace(handle, std::move(helper)).first->second;
+    mplsIf->SetINetworkInterfaceInfo(&owned);
+    mplsIf->SetMplsBindCount(0);
+}
+
+void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const
+{
+    helper.RegisterGetInfoDelegate(&m_perStreamFecInfoDelegate);
+    helper.RegisterGetSummaryInfoDelegate(&m_summaryFecInfoDelegate);
+}
+
+void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
+{
+    Debug(TraceLine(true, "CMplsStaticLabelHandler", "Unbind"));
+    auto* mplsIf = dynamic_cast<core::CMplsIf*>(endpoint);
+    if (!mplsIf)
+        ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");
+    DropDeletedInterfaces();
+    const auto it = m_unbindMap.find(mplsIf->GetObjectHandle());
+    if (it == m_unbindMap.end()) {
+        Debug("No corresponding MPLS Interface is found for unbind in CMplsStaticLabelHandler::ForceUnbind().");
+        return;
+    }
+    if (mplsIf->GetINetworkInterfaceInfo() == it->second.get())
+        mplsIf->SetINetworkInterfaceInfo(nullptr);
+    m_unbindMap.erase(it);
+}
+
+bool CMplsStaticLabelHandler::GetPerStreamFecInfo(std::string& fecText, uint32_t, ngc_1_bll::LspInfo_t&, core::CMplsIf*)
+{
+    fecText = StaticLabelFecText;
+    return true;
+}
+
+void CMplsStaticLabelHandler::GetSummaryFecInfo(std::string& fecText, std::string& resolverText, ngc_1_bll::LspInfo_t&,
+                                                core::CMplsIf*)
+{
+    fecText = StaticLabelFecText;
+    resolverText.clear();
+}
+
+void CMplsStaticLabelHandler::SetMplsBindCount(core::CMplsIf* mplsIf)
+{
+    if (mplsIf)
+        mplsIf->SetMplsBindCount(0);
+}
+
+void CMplsStaticLabelHandler::DropDeletedInterfaces()
+{
+    for (auto it = m_unbindMap.begin(); it != m_unbindMap.end();) {
+        const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(it->first);
+        it = (!object || object->IsDeleted()) ? m_unbindMap.erase(it) : std::next(it);
+    }
+}
+
+} // namespace zel::kelvane

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+/// Where a validation failure was found: this source file's path followed
+/// directly by the line.
+#define KELVANE_VALIDATION_LOCATION() (std::string(__FILE__) + std::to_string(__LINE__))
