@@ -193,10 +193,10 @@ void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigne
     m_portStateResultProtocolFlagMap[port] = newFlag;
     if (newFlag == oldFlag)
         return;
-    if (OtherPortCarries(pg, *port, m_portStateResultProtocolFlagMap, flag)) {
-        m_portGroupStateRegistrationPending.erase(&pg);
+    // The group keeps what another port has enabled, and so does a
+    // subscription of it that is still due.
+    if (OtherPortCarries(pg, *port, m_portStateResultProtocolFlagMap, flag))
         return;
-    }
     m_portGroupStateRegistrationPending[&pg] = true;
     fit->second = newFlag;
 }

@@ -220,6 +220,20 @@ TEST_F(AsyncResultsTest, StatisticsAreAskedAgainOnlyWhenTheGroupFlagChanges)
     EXPECT_TRUE(Sent(B()).empty());
 }
 
+// Catches a disable on one port of a group dropping the due subscription
+// that another port of it still has enabled.
+TEST_F(AsyncResultsTest, DisableOnOnePortKeepsTheSubscriptionAnotherPortStillNeeds)
+{
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().SetRegisterStateResult(0x2, 0, B(), false);
+    H().RegisterStateResult(A());
+    const auto sent = Requests(A());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].get_request_name(), "ngc_1.RequestStateNotification");
+    EXPECT_EQ(U32(sent[0], "protocolList"), 0x2u);
+    EXPECT_EQ(H().GetResultProtocolFlag(A()), 0x2u);
+}
+
 // Catches a port without a daemon list wiping its group's due subscription.
 TEST_F(AsyncResultsTest, PortWithoutDaemonsLeavesTheSubscriptionDueForItsGroup)
 {
