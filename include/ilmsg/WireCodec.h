@@ -55,12 +55,14 @@ template <class W> struct Codec;
 
 #define KELVANE_RECORD_FIELD(name, W) W::Native name{};
 #define KELVANE_RECORD_VISIT(name, W) visit(#name, W{}, self.name);
+#define KELVANE_RECORD_COUNT(name, W) +1
 
 /// Declares struct Record with the fields of MEMBERS (an X-macro of
 /// (name, wire type) pairs) and the visitor that the generic codec uses.
 #define KELVANE_RECORD(Record, MEMBERS)                                                                      \
     struct Record {                                                                                          \
         MEMBERS(KELVANE_RECORD_FIELD)                                                                        \
+        static constexpr std::size_t MEMBER_COUNT = 0 MEMBERS(KELVANE_RECORD_COUNT);                         \
         bool operator==(const Record&) const = default;                                                      \
         template <class Self, class Visitor>                                                                 \
         static void VisitMembers(Self& self, Visitor&& visit)                                                \
@@ -90,12 +92,44 @@ private:
     bool m_done = false;
 };
 
+/// The slot of each declared member of R in one struct layout, found once
+/// and reused for every struct of that layout (all elements of an array,
+/// as a rule). The first slot of a name is the member of that name.
+template <class R> struct RecordSlots {
+    const molbus::Tm_layout* layout = nullptr;
+    std::array<std::size_t, R::MEMBER_COUNT> slots{};
+
+    void Resolve(const molbus::Tm_layout& of)
+    {
+        std::size_t i = 0;
+        R record{};
+        R::VisitMembers(record, [this, &of, &i](const char* name, auto, const auto&) { slots[i++] = of.find(name); });
+        layout = &of;
+    }
+};
+
+/// The declared member's value: found at its slot, or (a missing member, or
+/// an empty first slot of its name) by the struct's own lookup, which raises
+/// for a member that is not there.
+inline const molbus::Tm_value& MemberAt(const molbus::Tm_struct& s, std::size_t slot, const char* name)
+{
+    if (slot < s.member_count()) {
+        const molbus::Tm_value& value = s.slot_value(slot);
+        if (value.type() != molbus::Tm_type::NONE)
+            return value;
+    }
+    return s.get_member(name);
+}
+
 /// Reads the record in place; the caller discards it if this throws.
 template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
 {
-    std::size_t cursor = 0;
-    R::VisitMembers(record, [&s, &cursor](const char* name, auto tag, auto& field) {
-        wire::Codec<decltype(tag)>::Read(s.get_member(name, cursor), name, field);
+    thread_local RecordSlots<R> cache;
+    if (cache.layout != &s.layout())
+        cache.Resolve(s.layout());
+    std::size_t i = 0;
+    R::VisitMembers(record, [&s, &i](const char* name, auto tag, auto& field) {
+        wire::Codec<decltype(tag)>::Read(MemberAt(s, cache.slots[i++], name), name, field);
     });
 }
 
@@ -173,6 +207,7 @@ template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std:
     array->reserve(records.size());
     for (const R& record : records) {
         molbus::Tm_struct s;
+        s.reserve(R::MEMBER_COUNT);
         WriteRecord(record, s);
         array->add_struct(std::move(s));
     }
@@ -236,7 +271,7 @@ template <class W> struct NumberCodec {
         else
             field = v.as_bool(name);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, Native field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, Native field, bool)
     {
         s.add_member(name, molbus::Tm_value(field));
     }
@@ -254,7 +289,7 @@ template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
     {
         field = static_cast<E>(molbus::tms_string_to_enum(v.as_string(name), Map));
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, E field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, E field, bool)
     {
         s.add_member(name, molbus::tms_enum_to_string(static_cast<int>(field), Map));
     }
@@ -265,7 +300,7 @@ template <class R> struct Codec<Struct<R>> {
     {
         detail::ReadRecordInPlace(v.as_struct(name), field);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const R& field, bool copyArrays)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const R& field, bool copyArrays)
     {
         auto nested = std::make_unique<molbus::Tm_struct>();
         WriteRecord(field, *nested, copyArrays);
@@ -285,7 +320,7 @@ template <class T> struct Codec<Array<T>> {
             field.push_back(detail::NumberAt<T>(array, i));
         guard.Done();
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const std::vector<T>& field, bool copyArrays)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const std::vector<T>& field, bool copyArrays)
     {
         if constexpr (std::is_same_v<T, std::uint32_t>) {
             if (copyArrays)
@@ -311,7 +346,7 @@ template <std::size_t N> struct Codec<Address<N>> {
     {
         kelvane_1_bll::ReadAddress(v.as_struct(name), field);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const std::array<std::uint8_t, N>& field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const std::array<std::uint8_t, N>& field, bool)
     {
         auto bytes = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U8);
         bytes->reserve(N);
@@ -328,7 +363,7 @@ template <class R> struct Codec<StructArray<R>> {
     {
         detail::ReadRecordArray(v.as_array(name), field);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const std::vector<R>& field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const std::vector<R>& field, bool)
     {
         s.add_member_and_own(name, WriteRecordArray(field));
     }

@@ -237,6 +237,23 @@ TEST(NotificationTest, UndeclaredMemberIgnored)
     EXPECT_EQ(out, bgp);
 }
 
+// A reader that takes a later duplicate of a member name, because its lookup
+// goes on from the previous hit, disagrees with the struct's own lookup.
+TEST(NotificationTest, FirstMemberOfANameWins)
+{
+    Tm_struct s;
+    s.add_member("SecondaryHandle", std::uint32_t{2});
+    s.add_member("BllHandle", std::uint32_t{1});
+    s.add_member("SecondaryHandle", std::uint32_t{8});
+    Tm_array states(Tm_type::U16);
+    states.add_uint16(5);
+    s.add_member("States", Tm_value(states));
+    k::RoutingResult_t out;
+    k::ReadRoutingResult(s, out);
+    EXPECT_EQ(out.SecondaryHandle, s.get_member_uint32("SecondaryHandle"));
+    EXPECT_EQ(out, (k::RoutingResult_t{1, 2, {5}}));
+}
+
 /// A copy of s with member name replaced by value, or dropped without one.
 Tm_struct With(const Tm_struct& s, const std::string& name, std::optional<Tm_value> value)
 {

@@ -29,9 +29,9 @@ Tm_value::Tm_value(std::uint16_t v) : m_type(Tm_type::U16), m_data(std::uint64_t
 Tm_value::Tm_value(std::uint32_t v) : m_type(Tm_type::U32), m_data(std::uint64_t{v}) {}
 Tm_value::Tm_value(std::uint64_t v) : m_type(Tm_type::U64), m_data(v) {}
 Tm_value::Tm_value(bool v) : m_type(Tm_type::BOOL), m_data(std::uint64_t{v}) {}
-Tm_value::Tm_value(std::string v) : m_type(Tm_type::STRING), m_data(std::move(v)) {}
+Tm_value::Tm_value(std::string v) : m_type(Tm_type::STRING), m_data(std::make_unique<std::string>(std::move(v))) {}
 Tm_value::Tm_value(const char* v) : Tm_value(std::string(v)) {}
-Tm_value::Tm_value(Tm_file v) : m_type(Tm_type::FILE), m_data(std::move(v)) {}
+Tm_value::Tm_value(Tm_file v) : m_type(Tm_type::FILE), m_data(std::make_unique<Tm_file>(std::move(v))) {}
 Tm_value::Tm_value(const Tm_struct& v) : Tm_value(std::make_unique<Tm_struct>(v)) {}
 Tm_value::Tm_value(const Tm_array& v) : Tm_value(v.clone()) {}
 
@@ -60,6 +60,10 @@ Tm_value::Tm_value(const Tm_value& other) : m_type(other.m_type)
                 m_data = std::make_unique<Tm_struct>(*d);
             else if constexpr (std::is_same_v<D, std::unique_ptr<Tm_array>>)
                 m_data = d->clone();
+            else if constexpr (std::is_same_v<D, std::unique_ptr<std::string>>)
+                m_data = std::make_unique<std::string>(*d);
+            else if constexpr (std::is_same_v<D, std::unique_ptr<Tm_file>>)
+                m_data = std::make_unique<Tm_file>(*d);
             else
                 m_data = d;
         },
@@ -78,68 +82,24 @@ Tm_value& Tm_value::operator=(const Tm_value& other)
 Tm_value& Tm_value::operator=(Tm_value&& other) noexcept = default;
 Tm_value::~Tm_value() = default;
 
-void Tm_value::Expect(Tm_type type, std::string_view what) const
+void Tm_value::Mismatch(Tm_type type, std::string_view what) const
 {
-    if (m_type == type)
-        return;
     if (m_type == Tm_type::NONE)
         throw Tm_out_of_range_exception(std::string(what) + " has no value");
     throw Tm_type_mismatch_exception(std::string(what) + " is " + tm_type_name(m_type) + ", not " +
                                      tm_type_name(type));
 }
 
-std::uint8_t Tm_value::as_uint8(std::string_view what) const
-{
-    Expect(Tm_type::U8, what);
-    return static_cast<std::uint8_t>(std::get<std::uint64_t>(m_data));
-}
-
-std::uint16_t Tm_value::as_uint16(std::string_view what) const
-{
-    Expect(Tm_type::U16, what);
-    return static_cast<std::uint16_t>(std::get<std::uint64_t>(m_data));
-}
-
-std::uint32_t Tm_value::as_uint32(std::string_view what) const
-{
-    Expect(Tm_type::U32, what);
-    return static_cast<std::uint32_t>(std::get<std::uint64_t>(m_data));
-}
-
-std::uint64_t Tm_value::as_uint64(std::string_view what) const
-{
-    Expect(Tm_type::U64, what);
-    return std::get<std::uint64_t>(m_data);
-}
-
-bool Tm_value::as_bool(std::string_view what) const
-{
-    Expect(Tm_type::BOOL, what);
-    return std::get<std::uint64_t>(m_data) != 0;
-}
-
 const std::string& Tm_value::as_string(std::string_view what) const
 {
     Expect(Tm_type::STRING, what);
-    return std::get<std::string>(m_data);
+    return *std::get<std::unique_ptr<std::string>>(m_data);
 }
 
 const Tm_file& Tm_value::as_file(std::string_view what) const
 {
     Expect(Tm_type::FILE, what);
-    return std::get<Tm_file>(m_data);
-}
-
-const Tm_struct& Tm_value::as_struct(std::string_view what) const
-{
-    Expect(Tm_type::STRUCT, what);
-    return *std::get<std::unique_ptr<Tm_struct>>(m_data);
-}
-
-const Tm_array& Tm_value::as_array(std::string_view what) const
-{
-    Expect(Tm_type::ARRAY, what);
-    return *std::get<std::unique_ptr<Tm_array>>(m_data);
+    return *std::get<std::unique_ptr<Tm_file>>(m_data);
 }
 
 std::string Tm_value::to_string() const

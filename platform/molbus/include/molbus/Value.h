@@ -53,24 +53,53 @@ public:
     /// Readers raise Tm_type_mismatch_exception for a value of another type
     /// and Tm_out_of_range_exception for an empty slot; what names the value in
     /// the error text.
-    std::uint8_t as_uint8(std::string_view what = "value") const;
-    std::uint16_t as_uint16(std::string_view what = "value") const;
-    std::uint32_t as_uint32(std::string_view what = "value") const;
-    std::uint64_t as_uint64(std::string_view what = "value") const;
-    bool as_bool(std::string_view what = "value") const;
+    std::uint8_t as_uint8(std::string_view what = "value") const
+    {
+        return static_cast<std::uint8_t>(Number(Tm_type::U8, what));
+    }
+    std::uint16_t as_uint16(std::string_view what = "value") const
+    {
+        return static_cast<std::uint16_t>(Number(Tm_type::U16, what));
+    }
+    std::uint32_t as_uint32(std::string_view what = "value") const
+    {
+        return static_cast<std::uint32_t>(Number(Tm_type::U32, what));
+    }
+    std::uint64_t as_uint64(std::string_view what = "value") const { return Number(Tm_type::U64, what); }
+    bool as_bool(std::string_view what = "value") const { return Number(Tm_type::BOOL, what) != 0; }
     const std::string& as_string(std::string_view what = "value") const;
     const Tm_file& as_file(std::string_view what = "value") const;
-    const Tm_struct& as_struct(std::string_view what = "value") const;
-    const Tm_array& as_array(std::string_view what = "value") const;
+    const Tm_struct& as_struct(std::string_view what = "value") const
+    {
+        Expect(Tm_type::STRUCT, what);
+        return *std::get<std::unique_ptr<Tm_struct>>(m_data);
+    }
+    const Tm_array& as_array(std::string_view what = "value") const
+    {
+        Expect(Tm_type::ARRAY, what);
+        return *std::get<std::unique_ptr<Tm_array>>(m_data);
+    }
 
     std::string to_string() const;
 
 private:
-    void Expect(Tm_type type, std::string_view what) const;
+    void Expect(Tm_type type, std::string_view what) const
+    {
+        if (m_type != type)
+            Mismatch(type, what);
+    }
+    std::uint64_t Number(Tm_type type, std::string_view what) const
+    {
+        Expect(type, what);
+        return *std::get_if<std::uint64_t>(&m_data);
+    }
+    [[noreturn]] void Mismatch(Tm_type type, std::string_view what) const;
 
     Tm_type m_type = Tm_type::NONE;
-    std::variant<std::monostate, std::uint64_t, std::string, Tm_file, std::unique_ptr<Tm_struct>,
-                 std::unique_ptr<Tm_array>>
+    // Strings and files live behind a pointer so that a value stays small:
+    // records are mostly numbers.
+    std::variant<std::monostate, std::uint64_t, std::unique_ptr<std::string>, std::unique_ptr<Tm_file>,
+                 std::unique_ptr<Tm_struct>, std::unique_ptr<Tm_array>>
         m_data;
 };
 
