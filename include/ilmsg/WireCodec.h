@@ -53,8 +53,14 @@ template <class W> struct Codec;
 
 } // namespace wire
 
+#if defined(__GNUC__)
+#define KELVANE_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define KELVANE_ALWAYS_INLINE
+#endif
+
 #define KELVANE_RECORD_FIELD(name, W) W::Native name{};
-#define KELVANE_RECORD_VISIT(name, W) visit(#name, W{}, self.name);
+#define KELVANE_RECORD_VISIT(name, W) visit(std::string_view(#name), W{}, self.name);
 #define KELVANE_RECORD_COUNT(name, W) +1
 
 /// Declares struct Record with the fields of MEMBERS (an X-macro of
@@ -65,7 +71,7 @@ template <class W> struct Codec;
         static constexpr std::size_t MEMBER_COUNT = 0 MEMBERS(KELVANE_RECORD_COUNT);                         \
         bool operator==(const Record&) const = default;                                                      \
         template <class Self, class Visitor>                                                                 \
-        static void VisitMembers(Self& self, Visitor&& visit)                                                \
+        KELVANE_ALWAYS_INLINE static void VisitMembers(Self& self, Visitor&& visit)                                                \
         {                                                                                                    \
             MEMBERS(KELVANE_RECORD_VISIT)                                                                    \
         }                                                                                                    \
@@ -103,7 +109,8 @@ template <class R> struct RecordSlots {
     {
         std::size_t i = 0;
         R record{};
-        R::VisitMembers(record, [this, &of, &i](const char* name, auto, const auto&) { slots[i++] = of.find(name); });
+        R::VisitMembers(record,
+                        [this, &of, &i](std::string_view name, auto, const auto&) { slots[i++] = of.find(name); });
         layout = &of;
     }
 };
@@ -111,7 +118,7 @@ template <class R> struct RecordSlots {
 /// The declared member's value: found at its slot, or (a missing member, or
 /// an empty first slot of its name) by the struct's own lookup, which raises
 /// for a member that is not there.
-inline const molbus::Tm_value& MemberAt(const molbus::Tm_struct& s, std::size_t slot, const char* name)
+KELVANE_ALWAYS_INLINE inline const molbus::Tm_value& MemberAt(const molbus::Tm_struct& s, std::size_t slot, std::string_view name)
 {
     if (slot < s.member_count()) {
         const molbus::Tm_value& value = s.slot_value(slot);
@@ -121,16 +128,23 @@ inline const molbus::Tm_value& MemberAt(const molbus::Tm_struct& s, std::size_t 
     return s.get_member(name);
 }
 
-/// Reads the record in place; the caller discards it if this throws.
+/// Reads the record in place through slots resolved for its layout; the
+/// caller discards the record if this throws.
+template <class R> void ReadRecordWith(const molbus::Tm_struct& s, R& record, RecordSlots<R>& slots)
+{
+    if (slots.layout != &s.layout())
+        slots.Resolve(s.layout());
+    std::size_t i = 0;
+    // Inlined: a record of twenty numbers is otherwise twenty calls.
+    R::VisitMembers(record, [&s, &slots, &i](std::string_view name, auto tag, auto& field) KELVANE_ALWAYS_INLINE {
+        wire::Codec<decltype(tag)>::Read(MemberAt(s, slots.slots[i++], name), name, field);
+    });
+}
+
 template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
 {
-    thread_local RecordSlots<R> cache;
-    if (cache.layout != &s.layout())
-        cache.Resolve(s.layout());
-    std::size_t i = 0;
-    R::VisitMembers(record, [&s, &i](const char* name, auto tag, auto& field) {
-        wire::Codec<decltype(tag)>::Read(MemberAt(s, cache.slots[i++], name), name, field);
-    });
+    thread_local RecordSlots<R> slots;
+    ReadRecordWith(s, record, slots);
 }
 
 template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
@@ -139,8 +153,9 @@ template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vect
     const std::size_t n = array.size();
     out.clear();
     out.reserve(n);
+    RecordSlots<R> slots;
     for (std::size_t i = 0; i < n; ++i)
-        ReadRecordInPlace(array.get_struct(i), out.emplace_back());
+        ReadRecordWith(array.get_struct(i), out.emplace_back(), slots);
     guard.Done();
 }
 
@@ -180,7 +195,7 @@ template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
 /// u32 arrays Tm_backed_array over record's vectors, which must then outlive s.
 template <class R> void WriteRecord(const R& record, molbus::Tm_struct& s, bool copyArrays = true)
 {
-    R::VisitMembers(record, [&s, copyArrays](const char* name, auto tag, const auto& field) {
+    R::VisitMembers(record, [&s, copyArrays](std::string_view name, auto tag, const auto& field) {
         wire::Codec<decltype(tag)>::Write(s, name, field, copyArrays);
     });
 }
@@ -191,7 +206,7 @@ template <class R> const std::vector<std::string>& MemberNames()
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
         R record;
-        R::VisitMembers(record, [&out](const char* name, auto, const auto&) { out.emplace_back(name); });
+        R::VisitMembers(record, [&out](std::string_view name, auto, const auto&) { out.emplace_back(name); });
         return out;
     }();
     return names;
@@ -312,8 +327,13 @@ template <class T> struct Codec<Array<T>> {
     static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<T>& field)
     {
         const molbus::Tm_array& array = v.as_array(name);
-        detail::ClearOnThrow guard(field);
         const std::size_t n = array.size();
+        const std::uint64_t* numbers = array.number_data();
+        if (numbers && array.element_type() == detail::TypeOf<T>()) {
+            field.assign(numbers, numbers + n);
+            return;
+        }
+        detail::ClearOnThrow guard(field);
         field.clear();
         field.reserve(n);
         for (std::size_t i = 0; i < n; ++i)

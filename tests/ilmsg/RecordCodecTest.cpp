@@ -38,7 +38,7 @@ template <class F> void Fill(F& field, unsigned& seed)
         for (auto& e : field)
             Fill(e, seed);
     } else {
-        F::VisitMembers(field, [&seed](const char*, auto, auto& f) { Fill(f, seed); });
+        F::VisitMembers(field, [&seed](std::string_view, auto, auto& f) { Fill(f, seed); });
     }
 }
 

@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace molbus {
 
@@ -72,12 +71,12 @@ public:
     const Tm_struct& as_struct(std::string_view what = "value") const
     {
         Expect(Tm_type::STRUCT, what);
-        return *std::get<std::unique_ptr<Tm_struct>>(m_data);
+        return *m_struct;
     }
     const Tm_array& as_array(std::string_view what = "value") const
     {
         Expect(Tm_type::ARRAY, what);
-        return *std::get<std::unique_ptr<Tm_array>>(m_data);
+        return *m_array;
     }
 
     std::string to_string() const;
@@ -91,16 +90,22 @@ private:
     std::uint64_t Number(Tm_type type, std::string_view what) const
     {
         Expect(type, what);
-        return *std::get_if<std::uint64_t>(&m_data);
+        return m_number;
     }
     [[noreturn]] void Mismatch(Tm_type type, std::string_view what) const;
+    void Release() noexcept;
+    void Steal(Tm_value& other) noexcept;
 
     Tm_type m_type = Tm_type::NONE;
-    // Strings and files live behind a pointer so that a value stays small:
-    // records are mostly numbers.
-    std::variant<std::monostate, std::uint64_t, std::unique_ptr<std::string>, std::unique_ptr<Tm_file>,
-                 std::unique_ptr<Tm_struct>, std::unique_ptr<Tm_array>>
-        m_data;
+    // Numbers inline, everything else owned behind one pointer, so that a
+    // value is two words: records are mostly numbers.
+    union {
+        std::uint64_t m_number = 0;
+        std::string* m_string;
+        Tm_file* m_file;
+        Tm_struct* m_struct;
+        Tm_array* m_array;
+    };
 };
 
 } // namespace molbus
