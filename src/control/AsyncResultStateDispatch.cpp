@@ -1,6 +1,6 @@
 #include "control/AsyncResultManager.h"
 
-#include "AsyncResultPortGroups.h"
+#include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
 #include "framework/Scriptable.h"
@@ -65,6 +65,7 @@ void CProtocolAsyncResultsHandler::CollectProtocolState(unsigned short, molbus::
 void CProtocolAsyncResultsHandler::ParseState(const std::vector<kelvane_1_bll::RoutingResult_t>& entries,
                                               const core::CPort& port)
 {
+    CServingPortCheck servingPort(port);
     for (const kelvane_1_bll::RoutingResult_t& entry : entries) {
         framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(entry.BllHandle);
         if (!object) {
@@ -88,7 +89,7 @@ void CProtocolAsyncResultsHandler::ParseState(const std::vector<kelvane_1_bll::R
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for deleted router");
             continue;
         }
-        if (!BelongsToPort(*config, port)) {
+        if (!servingPort.Serves(*config)) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for router " << config->GetName()
                                                         << " from port " << port.GetName()
                                                         << ", which does not serve it.");

@@ -1,11 +1,14 @@
 #include "control/AsyncResultManager.h"
 
+#include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
+#include "model/RouterConfig.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -191,6 +194,71 @@ void DispatchPlainSection(DispatchContext& context, size_t count, const PlainSec
     KELVANE_LOG(s_log, framework::LOG_INFO, section.closingText);
 }
 
+/// The head of a record that names a router configuration, or null.
+template <class Record> const kelvane_1_bll::RoutingResult_t* HeadOf(const Record& record)
+{
+    if constexpr (requires { record.RoutingResult; })
+        return &record.RoutingResult;
+    else if constexpr (requires { record.BfdSessionResults.RoutingResult; })
+        return &record.BfdSessionResults.RoutingResult;
+    else
+        return nullptr;
+}
+
+/// Drops from a bundle the records of configurations that the sending port
+/// does not serve, as the state path does with its entries. A record whose
+/// handle names no configuration is kept: it cannot be handed to the wrong
+/// one.
+class RecordFilter {
+public:
+    explicit RecordFilter(const core::CPort& port) : m_check(port) {}
+
+    void Apply(ProtocolResultVecStruct& bundle)
+    {
+        for (auto& element : bundle.NgcResultVec)
+            ApplyToElement(element);
+        for (auto& element : bundle.NgsResultVec)
+            ApplyToElement(element);
+        for (auto& element : bundle.BfdResultVec)
+            ApplyToElement(element);
+        Apply(bundle.PimResultVec);
+        Apply(bundle.StpResultVec);
+    }
+    bool Dropped() const { return m_dropped != 0; }
+
+private:
+    template <class Element> void ApplyToElement(Element& element)
+    {
+        Element::VisitMembers(element, [this](std::string_view, auto, auto& records) { Apply(records); });
+    }
+
+    template <class Record> void Apply(std::vector<Record>& records)
+    {
+        m_dropped += std::erase_if(records, [this](const Record& record) {
+            const kelvane_1_bll::RoutingResult_t* head = HeadOf(record);
+            return head && !Keeps(head->BllHandle);
+        });
+    }
+
+    bool Keeps(std::uint32_t handle)
+    {
+        framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+        if (!object)
+            return true;
+        const auto* config = dynamic_cast<const CRouterConfig*>(object);
+        if (!config)
+            config = dynamic_cast<const CRouterConfig*>(object->GetParent());
+        if (!config || m_check.Serves(*config))
+            return true;
+        KELVANE_LOG(s_log, framework::LOG_WARN, "Received statistics for router " << config->GetName() << " from port "
+                                                    << m_check.Port().GetName() << ", which does not serve it.");
+        return false;
+    }
+
+    CServingPortCheck m_check;
+    std::size_t m_dropped = 0;
+};
+
 /// How one interface's statistics notification is decoded and logged.
 struct StatsInterface {
     const char* name;
@@ -271,18 +339,24 @@ void CProtocolAsyncResultsHandler::CollectProtocolResult(unsigned short, molbus:
     }
 }
 
-void CProtocolAsyncResultsHandler::ParseResult(const ProtocolResultVecStruct& results, const core::CPort&)
+void CProtocolAsyncResultsHandler::ParseResult(const ProtocolResultVecStruct& results, const core::CPort& port)
 {
     const double timeStamp = framework::CTimer::GetCurrentSystemTickTimeInSec();
     DispatchContext context{m_resultDelegateMap, results, framework::CScriptableCreator(), timeStamp};
     KELVANE_LOG(s_log, framework::LOG_INFO, "Received NgcStatsNotification");
-    // The sections are walked over the caller's bundle: the delegates may
+    RecordFilter filter(port);
+    filter.Apply(context.working);
+    // The sections are walked over a bundle of their own: the delegates may
     // change the working copy they are given while the walk goes on.
-    DispatchSection(context, results.NgcResultVec, s_ngcSection);
-    DispatchSection(context, results.NgsResultVec, s_ngsSection);
-    DispatchPlainSection(context, results.PimResultVec.size(), s_pimSection);
-    DispatchPlainSection(context, results.StpResultVec.size(), s_stpSection);
-    DispatchSection(context, results.BfdResultVec, s_bfdSection);
+    std::optional<ProtocolResultVecStruct> filtered;
+    if (filter.Dropped())
+        filtered = context.working;
+    const ProtocolResultVecStruct& walked = filtered ? *filtered : results;
+    DispatchSection(context, walked.NgcResultVec, s_ngcSection);
+    DispatchSection(context, walked.NgsResultVec, s_ngsSection);
+    DispatchPlainSection(context, walked.PimResultVec.size(), s_pimSection);
+    DispatchPlainSection(context, walked.StpResultVec.size(), s_stpSection);
+    DispatchSection(context, walked.BfdResultVec, s_bfdSection);
     KELVANE_LOG(s_log, framework::LOG_INFO, "Completed StatsNotification");
 }
 
