@@ -83,8 +83,14 @@ void BM_DispatchStateNotification(benchmark::State& state)
 {
     BenchProject bench;
     molbus::Message msg = StateNotification(bench);
-    for (auto _ : state)
+    for (auto _ : state) {
         CProtocolAsyncResultsHandler::Instance().CollectProtocolState(0, &msg, bench.port);
+        // The test configuration keeps every update; a plug-in's keeps the last.
+        state.PauseTiming();
+        for (test::CTestRouterConfig* config : bench.configs)
+            config->ClearUpdatesForTest();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
 }
 BENCHMARK(BM_DispatchStateNotification)->Unit(benchmark::kMillisecond);
