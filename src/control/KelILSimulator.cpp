@@ -407,8 +407,9 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
             break;
         }
         AddElementArray(m_replyMessage, "StatsNotification", std::move(s[layout.element]));
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
-        m_replyMessage.clear_members();
+        // The notification is built anew for each port: handed over, not copied.
+        core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(m_replyMessage));
+        m_replyMessage.clear();
         m_replyMessage.set_msg_type(molbus::Message::REQUEST);
     }
 }
