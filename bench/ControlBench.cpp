@@ -83,18 +83,25 @@ void BM_DispatchStateNotification(benchmark::State& state)
 {
     BenchProject bench;
     molbus::Message msg = StateNotification(bench);
-    for (auto _ : state)
+    for (auto _ : state) {
         CProtocolAsyncResultsHandler::Instance().CollectProtocolState(0, &msg, bench.port);
+        // The test configuration keeps every update; a plug-in's keeps the last.
+        state.PauseTiming();
+        for (test::CTestRouterConfig* config : bench.configs)
+            config->ClearUpdatesForTest();
+        state.ResumeTiming();
+    }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
 }
 BENCHMARK(BM_DispatchStateNotification)->Unit(benchmark::kMillisecond);
 
-molbus::Message StatsNotification()
+/// One BGP record per router configuration of the bench's port.
+molbus::Message StatsNotification(const BenchProject& bench)
 {
     kelvane::ngc_1_bll::NgcStatsNotification_t element;
     element.bgpResults.resize(ENTRIES);
     for (std::size_t i = 0; i < ENTRIES; ++i) {
-        element.bgpResults[i].RoutingResult.BllHandle = static_cast<std::uint32_t>(i + 1);
+        element.bgpResults[i].RoutingResult.BllHandle = bench.configs[i]->GetObjectHandle();
         element.bgpResults[i].TxAdvertisedRouteCount = i;
     }
     molbus::Message msg;
@@ -104,7 +111,8 @@ molbus::Message StatsNotification()
 
 void BM_DecodeStatsNotification(benchmark::State& state)
 {
-    const molbus::Message msg = StatsNotification();
+    BenchProject bench;
+    const molbus::Message msg = StatsNotification(bench);
     kelvane::ProtocolResultVecStruct bundle;
     for (auto _ : state) {
         kelvane::ngc_1_bll::DecodeStatsNotification(msg, bundle.NgcResultVec);
@@ -133,7 +141,7 @@ void BM_DispatchStatsNotification(benchmark::State& state)
     handler.ResetForTest();
     handler.RegisterAsyncResultHandler(
         0x1, CProtocolAsyncResultsHandler::ResultDelegate(fastdelegate::MakeDelegate(&counter, &CountingDelegate::OnResult)));
-    molbus::Message msg = StatsNotification();
+    molbus::Message msg = StatsNotification(bench);
     for (auto _ : state) {
         handler.CollectProtocolResult(0, &msg, bench.port);
         benchmark::DoNotOptimize(counter.sum);

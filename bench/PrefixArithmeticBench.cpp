@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "frame/PrefixArithmetic.h"
@@ -32,8 +34,8 @@ void BM_SkipIpAddressRange1MPrefixes1KRanges(benchmark::State& state)
 }
 BENCHMARK(BM_SkipIpAddressRange1MPrefixes1KRanges);
 
-/// A union built from 100,000 random ranges of up to 4,096 addresses.
-void BM_ValueRangeUnion100KRandomRanges(benchmark::State& state)
+/// 100,000 random ranges of up to 4,096 addresses, inclusive ends.
+std::vector<std::pair<uint32_t, uint32_t>> RandomRanges()
 {
     std::mt19937 random(42);
     std::vector<std::pair<uint32_t, uint32_t>> ranges;
@@ -42,6 +44,13 @@ void BM_ValueRangeUnion100KRandomRanges(benchmark::State& state)
         const uint32_t length = static_cast<uint32_t>(random() % 4096);
         ranges.emplace_back(start, start > UINT32_MAX - length ? UINT32_MAX : start + length);
     }
+    return ranges;
+}
+
+/// A union built from the random ranges.
+void BM_ValueRangeUnion100KRandomRanges(benchmark::State& state)
+{
+    const auto ranges = RandomRanges();
     size_t held = 0;
     for (auto _ : state) {
         CAddressRangeUnion<CIpAddress> set;
@@ -54,5 +63,30 @@ void BM_ValueRangeUnion100KRandomRanges(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ranges.size()));
 }
 BENCHMARK(BM_ValueRangeUnion100KRandomRanges)->Unit(benchmark::kMillisecond);
+
+/// The floor the union compares to: the same ranges copied, sorted and
+/// merged (touching or overlapping ones joined) in one pass.
+void BM_SortAndMergeRanges100KBaseline(benchmark::State& state)
+{
+    const auto ranges = RandomRanges();
+    size_t held = 0;
+    for (auto _ : state) {
+        auto sorted = ranges;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<std::pair<uint32_t, uint32_t>> merged;
+        merged.reserve(sorted.size());
+        for (const auto& range : sorted) {
+            if (!merged.empty() && (merged.back().second == UINT32_MAX || range.first <= merged.back().second + 1))
+                merged.back().second = std::max(merged.back().second, range.second);
+            else
+                merged.push_back(range);
+        }
+        held = merged.size();
+        benchmark::DoNotOptimize(merged.data());
+    }
+    state.counters["ranges"] = static_cast<double>(held);
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ranges.size()));
+}
+BENCHMARK(BM_SortAndMergeRanges100KBaseline)->Unit(benchmark::kMillisecond);
 
 } // namespace

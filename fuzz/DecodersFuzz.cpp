@@ -139,7 +139,7 @@ template <class R> struct IsArrayOfRecords<wire::StructArray<R>> : std::true_typ
 template <class R> void WriteMangled(FuzzedDataProvider& in, Tm_struct& s, int depth)
 {
     R record;
-    R::VisitMembers(record, [&](const char* name, auto tag, auto& field) {
+    R::VisitMembers(record, [&](std::string_view name, auto tag, auto& field) {
         using W = decltype(tag);
         const int choice = in.ConsumeIntegralInRange<int>(0, 31);
         if (choice == 0)

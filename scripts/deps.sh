@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian packages the build and the tests need.
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config libre2-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev graphviz)
+packages=(cmake ninja-build g++ pkg-config libre2-dev libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-dev graphviz python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing+=("$p")

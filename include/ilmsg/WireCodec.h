@@ -53,17 +53,25 @@ template <class W> struct Codec;
 
 } // namespace wire
 
+#if defined(__GNUC__)
+#define KELVANE_ALWAYS_INLINE __attribute__((always_inline))
+#else
+#define KELVANE_ALWAYS_INLINE
+#endif
+
 #define KELVANE_RECORD_FIELD(name, W) W::Native name{};
-#define KELVANE_RECORD_VISIT(name, W) visit(#name, W{}, self.name);
+#define KELVANE_RECORD_VISIT(name, W) visit(std::string_view(#name), W{}, self.name);
+#define KELVANE_RECORD_COUNT(name, W) +1
 
 /// Declares struct Record with the fields of MEMBERS (an X-macro of
 /// (name, wire type) pairs) and the visitor that the generic codec uses.
 #define KELVANE_RECORD(Record, MEMBERS)                                                                      \
     struct Record {                                                                                          \
         MEMBERS(KELVANE_RECORD_FIELD)                                                                        \
+        static constexpr std::size_t MEMBER_COUNT = 0 MEMBERS(KELVANE_RECORD_COUNT);                         \
         bool operator==(const Record&) const = default;                                                      \
         template <class Self, class Visitor>                                                                 \
-        static void VisitMembers(Self& self, Visitor&& visit)                                                \
+        KELVANE_ALWAYS_INLINE static void VisitMembers(Self& self, Visitor&& visit)                                                \
         {                                                                                                    \
             MEMBERS(KELVANE_RECORD_VISIT)                                                                    \
         }                                                                                                    \
@@ -90,13 +98,53 @@ private:
     bool m_done = false;
 };
 
-/// Reads the record in place; the caller discards it if this throws.
+/// The slot of each declared member of R in one struct layout, found once
+/// and reused for every struct of that layout (all elements of an array,
+/// as a rule). The first slot of a name is the member of that name.
+template <class R> struct RecordSlots {
+    const molbus::Tm_layout* layout = nullptr;
+    std::array<std::size_t, R::MEMBER_COUNT> slots{};
+
+    void Resolve(const molbus::Tm_layout& of)
+    {
+        std::size_t i = 0;
+        R record{};
+        R::VisitMembers(record,
+                        [this, &of, &i](std::string_view name, auto, const auto&) { slots[i++] = of.find(name); });
+        layout = &of;
+    }
+};
+
+/// The declared member's value: found at its slot, or (a missing member, or
+/// an empty first slot of its name) by the struct's own lookup, which raises
+/// for a member that is not there.
+KELVANE_ALWAYS_INLINE inline const molbus::Tm_value& MemberAt(const molbus::Tm_struct& s, std::size_t slot, std::string_view name)
+{
+    if (slot < s.member_count()) {
+        const molbus::Tm_value& value = s.slot_value(slot);
+        if (value.type() != molbus::Tm_type::NONE)
+            return value;
+    }
+    return s.get_member(name);
+}
+
+/// Reads the record in place through slots resolved for its layout; the
+/// caller discards the record if this throws.
+template <class R> void ReadRecordWith(const molbus::Tm_struct& s, R& record, RecordSlots<R>& slots)
+{
+    if (slots.layout != &s.layout())
+        slots.Resolve(s.layout());
+    std::size_t i = 0;
+    // Inlined: a record of twenty numbers is otherwise twenty calls.
+    R::VisitMembers(record, [&s, &slots, &i](std::string_view name, auto tag, auto& field) KELVANE_ALWAYS_INLINE {
+        wire::Codec<decltype(tag)>::Read(MemberAt(s, slots.slots[i++], name), name, field);
+    });
+}
+
 template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
 {
-    std::size_t cursor = 0;
-    R::VisitMembers(record, [&s, &cursor](const char* name, auto tag, auto& field) {
-        wire::Codec<decltype(tag)>::Read(s.get_member(name, cursor), name, field);
-    });
+    thread_local RecordSlots<R> slots;
+    ReadRecordWith(s, record, slots);
 }
 
 template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
@@ -105,8 +153,9 @@ template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vect
     const std::size_t n = array.size();
     out.clear();
     out.reserve(n);
+    RecordSlots<R> slots;
     for (std::size_t i = 0; i < n; ++i)
-        ReadRecordInPlace(array.get_struct(i), out.emplace_back());
+        ReadRecordWith(array.get_struct(i), out.emplace_back(), slots);
     guard.Done();
 }
 
@@ -146,7 +195,7 @@ template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
 /// u32 arrays Tm_backed_array over record's vectors, which must then outlive s.
 template <class R> void WriteRecord(const R& record, molbus::Tm_struct& s, bool copyArrays = true)
 {
-    R::VisitMembers(record, [&s, copyArrays](const char* name, auto tag, const auto& field) {
+    R::VisitMembers(record, [&s, copyArrays](std::string_view name, auto tag, const auto& field) {
         wire::Codec<decltype(tag)>::Write(s, name, field, copyArrays);
     });
 }
@@ -157,7 +206,7 @@ template <class R> const std::vector<std::string>& MemberNames()
     static const std::vector<std::string> names = [] {
         std::vector<std::string> out;
         R record;
-        R::VisitMembers(record, [&out](const char* name, auto, const auto&) { out.emplace_back(name); });
+        R::VisitMembers(record, [&out](std::string_view name, auto, const auto&) { out.emplace_back(name); });
         return out;
     }();
     return names;
@@ -173,6 +222,7 @@ template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std:
     array->reserve(records.size());
     for (const R& record : records) {
         molbus::Tm_struct s;
+        s.reserve(R::MEMBER_COUNT);
         WriteRecord(record, s);
         array->add_struct(std::move(s));
     }
@@ -236,7 +286,7 @@ template <class W> struct NumberCodec {
         else
             field = v.as_bool(name);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, Native field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, Native field, bool)
     {
         s.add_member(name, molbus::Tm_value(field));
     }
@@ -254,7 +304,7 @@ template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
     {
         field = static_cast<E>(molbus::tms_string_to_enum(v.as_string(name), Map));
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, E field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, E field, bool)
     {
         s.add_member(name, molbus::tms_enum_to_string(static_cast<int>(field), Map));
     }
@@ -265,7 +315,7 @@ template <class R> struct Codec<Struct<R>> {
     {
         detail::ReadRecordInPlace(v.as_struct(name), field);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const R& field, bool copyArrays)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const R& field, bool copyArrays)
     {
         auto nested = std::make_unique<molbus::Tm_struct>();
         WriteRecord(field, *nested, copyArrays);
@@ -277,15 +327,20 @@ template <class T> struct Codec<Array<T>> {
     static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<T>& field)
     {
         const molbus::Tm_array& array = v.as_array(name);
-        detail::ClearOnThrow guard(field);
         const std::size_t n = array.size();
+        const std::uint64_t* numbers = array.number_data();
+        if (numbers && array.element_type() == detail::TypeOf<T>()) {
+            field.assign(numbers, numbers + n);
+            return;
+        }
+        detail::ClearOnThrow guard(field);
         field.clear();
         field.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
             field.push_back(detail::NumberAt<T>(array, i));
         guard.Done();
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const std::vector<T>& field, bool copyArrays)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const std::vector<T>& field, bool copyArrays)
     {
         if constexpr (std::is_same_v<T, std::uint32_t>) {
             if (copyArrays)
@@ -311,7 +366,7 @@ template <std::size_t N> struct Codec<Address<N>> {
     {
         kelvane_1_bll::ReadAddress(v.as_struct(name), field);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const std::array<std::uint8_t, N>& field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const std::array<std::uint8_t, N>& field, bool)
     {
         auto bytes = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U8);
         bytes->reserve(N);
@@ -328,7 +383,7 @@ template <class R> struct Codec<StructArray<R>> {
     {
         detail::ReadRecordArray(v.as_array(name), field);
     }
-    static void Write(molbus::Tm_struct& s, const std::string& name, const std::vector<R>& field, bool)
+    static void Write(molbus::Tm_struct& s, std::string_view name, const std::vector<R>& field, bool)
     {
         s.add_member_and_own(name, WriteRecordArray(field));
     }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "common/IpAddress.h"
 #include "frame/Export.h"
+#include "routegen/LiveCountForTest.h"
 
 namespace zel::core {
 class CRouter;
@@ -28,6 +30,9 @@ public:
     virtual ~CWizardLinkStateRouter();
     CWizardLinkStateRouter(const CWizardLinkStateRouter&) = delete;
     CWizardLinkStateRouter& operator=(const CWizardLinkStateRouter&) = delete;
+
+    /// Nodes not yet destroyed, in the whole program.
+    static std::size_t GetLiveCountForTest() { return CLiveCountForTest<CWizardLinkStateRouter>::Get(); }
 
     /// "rtr" and the node number.
     std::string GetNodeIdString() const;
@@ -64,6 +69,8 @@ public:
     std::vector<CWizardLinkStateRouterIfc*> m_bcIfcs;
 
 private:
+    [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouter> m_liveCount;
+
     /// The peer takes this node's root index when it has none; the one of the
     /// two without an emulated router takes the other's.
     void CheckAff(CWizardLinkStateRouter* peer);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "common/IpAddress.h"
 #include "common/Ipv6Address.h"
 #include "frame/Export.h"
+#include "routegen/LiveCountForTest.h"
 
 namespace zel::kelvane {
 
@@ -19,6 +21,8 @@ public:
     explicit CWizardLinkStateRouterIfc(CWizardLinkStateRouter* parent) : m_parent(parent) {}
 
     CWizardLinkStateRouter* GetParent() const { return m_parent; }
+    /// Interfaces of either kind not yet destroyed, in the whole program.
+    static std::size_t GetLiveCountForTest() { return CLiveCountForTest<CWizardLinkStateRouterIfc>::Get(); }
 
     CWizardLinkStateRouter* m_parent;
     /// Free for the wizards; the plug-in neither fills nor reads it.
@@ -29,6 +33,9 @@ public:
     uint32_t m_ifNumber = 0;
     uint8_t m_ipv4PrefixLength = 24;
     uint8_t m_ipv6PrefixLength = 64;
+
+private:
+    [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouterIfc> m_liveCount;
 };
 
 } // namespace zel::kelvane

@@ -79,6 +79,8 @@ public:
     /// The IPv4 address, the IPv6 address, both joined by " and ", or the
     /// interface number when no family is assigned.
     std::string IfcToString(const CWizardLinkStateRouterIfc* ifc) const;
+    /// Appends what IfcToString gives.
+    void AppendIfcText(std::string& text, const CWizardLinkStateRouterIfc& ifc) const;
 
     /// Writes the topology as a Graphviz digraph, replacing the file. Throws
     /// CZelRunTimeError when the file cannot be opened or fully written.

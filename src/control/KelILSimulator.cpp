@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "control/KelProtocolSimulator.h"
@@ -279,10 +280,10 @@ const StatsLayout& FindStatsLayout(const std::string& name)
 }
 
 /// Adds the one-element array member that carries a notification's record.
-void AddElementArray(molbus::Message& msg, const std::string& member, const molbus::Tm_struct& element)
+void AddElementArray(molbus::Message& msg, const std::string& member, molbus::Tm_struct element)
 {
     auto array = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
-    array->add_struct(element);
+    array->add_struct(std::move(element));
     msg.add_member_and_own(BODY, member, std::move(array));
 }
 
@@ -373,7 +374,7 @@ void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint3
         molbus::Tm_prenamed_struct entry;
         ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
         simulator.FillRouterStateMsg(port, entry, handle);
-        AddElementArray(m_replyMessage, "StateNotification", entry);
+        AddElementArray(m_replyMessage, "StateNotification", std::move(entry));
         core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
         m_replyMessage.clear_members();
         m_replyMessage.set_msg_type(molbus::Message::REQUEST);
@@ -405,9 +406,10 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
             simulator.FillRouterStatsMsg(port, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], handle);
             break;
         }
-        AddElementArray(m_replyMessage, "StatsNotification", s[layout.element]);
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
-        m_replyMessage.clear_members();
+        AddElementArray(m_replyMessage, "StatsNotification", std::move(s[layout.element]));
+        // The notification is built anew for each port: handed over, not copied.
+        core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(m_replyMessage));
+        m_replyMessage.clear();
         m_replyMessage.set_msg_type(molbus::Message::REQUEST);
     }
 }

@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
+#include <cstdint>
 #include <fstream>
 #include <set>
+#include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "frame/FileLogger.h"
@@ -253,13 +257,21 @@ uint8_t CWizardLinkStateTopology::GetTransitPrefixLength(const CWizardLinkStateR
 std::string CWizardLinkStateTopology::IfcToString(const CWizardLinkStateRouterIfc* ifc) const
 {
     std::string text;
-    if (m_ipFamilies & IPV4_FAMILY)
-        text = ifc->m_ipv4Addr.ToString();
-    if (m_ipFamilies & IPV6_FAMILY)
-        text += (text.empty() ? "" : " and ") + ifc->m_ipv6Addr.ToString();
-    if (!(m_ipFamilies & (IPV4_FAMILY | IPV6_FAMILY)))
-        text = std::to_string(ifc->m_ifNumber);
+    AppendIfcText(text, *ifc);
     return text;
+}
+
+void CWizardLinkStateTopology::AppendIfcText(std::string& text, const CWizardLinkStateRouterIfc& ifc) const
+{
+    if (m_ipFamilies & IPV4_FAMILY)
+        ifc.m_ipv4Addr.AppendTo(text);
+    if (m_ipFamilies & IPV6_FAMILY) {
+        if (m_ipFamilies & IPV4_FAMILY)
+            text += " and ";
+        ifc.m_ipv6Addr.AppendTo(text);
+    }
+    if (!(m_ipFamilies & (IPV4_FAMILY | IPV6_FAMILY)))
+        text += std::to_string(ifc.m_ifNumber);
 }
 
 namespace {
@@ -272,13 +284,56 @@ uint64_t PairKey(const CWizardLinkStateRouter& a, const CWizardLinkStateRouter& 
     return (uint64_t{low} << 32) | high;
 }
 
+/// The file's text, formatted in memory to be written in one piece.
+class TextBuffer {
+public:
+    TextBuffer& operator<<(std::string_view text)
+    {
+        // Most pieces are a few bytes: copied by hand, not through append.
+        const std::size_t at = m_size;
+        Grow(text.size());
+        std::copy(text.begin(), text.end(), m_text.begin() + static_cast<std::ptrdiff_t>(at));
+        return *this;
+    }
+    TextBuffer& operator<<(std::uint32_t number)
+    {
+        char digits[10];
+        return *this << std::string_view(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+    }
+    TextBuffer& operator<<(const CWizardLinkStateRouter& node) { return *this << "rtr" << node.m_nodeId; }
+    /// The interface's addresses, as IfcToString gives them.
+    TextBuffer& Ifc(const CWizardLinkStateTopology& topology, const CWizardLinkStateRouterIfc& ifc)
+    {
+        m_scratch.clear();
+        topology.AppendIfcText(m_scratch, ifc);
+        return *this << m_scratch;
+    }
+    void Reserve(std::size_t bytes) { m_text.resize(bytes); }
+    std::string_view Text() const { return std::string_view(m_text).substr(0, m_size); }
+
+private:
+    /// m_size bytes of m_text are written; the rest is room.
+    void Grow(std::size_t bytes)
+    {
+        if (m_size + bytes > m_text.size())
+            m_text.resize(std::max(2 * m_text.size(), m_size + bytes));
+        m_size += bytes;
+    }
+
+    std::string m_text;
+    std::size_t m_size = 0;
+    std::string m_scratch;
+};
+
 } // namespace
 
 void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabels) const
 {
-    std::ofstream out(fileName, std::ios::out | std::ios::trunc);
-    if (!out)
+    std::ofstream file(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file)
         throw framework::CZelRunTimeError("Cannot open the topology file " + fileName);
+    TextBuffer out;
+    out.Reserve(m_routers.size() * 256);
     out << "digraph topology {\n"
         << "  size=\"600,600\"\n"
         << "  node [color=lightblue2, style=filled]\n"
@@ -288,25 +343,29 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     framework::CTaskManager::Instance().CtmYield(0);
     framework::CTaskManager::CtmYielder yielder(10);
     for (const CWizardLinkStateRouter* node : m_routers) {
-        out << "  " << node->GetNodeIdString() << " [label=\"Router\\n" << node->m_routerId.ToString() << "\""
+        out << "  " << *node << " [label=\"Router\\n" << node->m_routerId.ToString() << "\""
             << (node->m_emulated ? " color=limegreen" : "") << "];\n";
         yielder.CtmYield();
     }
     for (const CWizardLinkStateRouter* node : m_emulatedRouters) {
-        out << "  dut -> " << node->GetNodeIdString() << ";\n";
+        out << "  dut -> " << *node << ";\n";
         yielder.CtmYield();
     }
 
     std::unordered_set<uint64_t> joined;
+    joined.reserve(2 * m_routers.size());
     uint32_t transitCount = 0;
     for (const CWizardLinkStateRouter* node : m_routers) {
         for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
             const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
             const CWizardLinkStateRouterPtpIfc* b = a->GetPeerIfc();
             if (b && joined.insert(PairKey(*node, *b->GetParent())).second) {
-                out << "  " << node->GetNodeIdString() << " -> " << b->GetParent()->GetNodeIdString();
-                if (withLabels)
-                    out << " [taillabel=\"" << IfcToString(a) << "\" headlabel=\"" << IfcToString(b) << "\"]";
+                out << "  " << *node << " -> " << *b->GetParent();
+                if (withLabels) {
+                    out << " [taillabel=\"";
+                    out.Ifc(*this, *a) << "\" headlabel=\"";
+                    out.Ifc(*this, *b) << "\"]";
+                }
                 out << ";\n";
             }
             yielder.CtmYield();
@@ -331,22 +390,27 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
                     if (!(m_ipFamilies & (IPV4_FAMILY | IPV6_FAMILY)))
                         out << transitCount - 1;
                     out << "\" color=whitesmoke]\n";
-                    out << "  " << node->GetNodeIdString() << " -> " << name;
-                    if (withLabels)
-                        out << " [taillabel=\"" << IfcToString(hub) << "\"]";
+                    out << "  " << *node << " -> " << name;
+                    if (withLabels) {
+                        out << " [taillabel=\"";
+                        out.Ifc(*this, *hub) << "\"]";
+                    }
                     out << ";\n";
                 }
-                out << "  " << name << " -> " << peer.GetNodeIdString();
-                if (withLabels)
-                    out << " [headlabel=\"" << IfcToString(member) << "\"]";
+                out << "  " << name << " -> " << peer;
+                if (withLabels) {
+                    out << " [headlabel=\"";
+                    out.Ifc(*this, *member) << "\"]";
+                }
                 out << ";\n";
             }
             yielder.CtmYield();
         }
     }
     out << "}\n";
-    out.close();
-    if (!out)
+    file.write(out.Text().data(), static_cast<std::streamsize>(out.Text().size()));
+    file.close();
+    if (!file)
         throw framework::CZelRunTimeError("Cannot write the topology file " + fileName);
 }
 

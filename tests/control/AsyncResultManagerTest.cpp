@@ -220,6 +220,20 @@ TEST_F(AsyncResultsTest, StatisticsAreAskedAgainOnlyWhenTheGroupFlagChanges)
     EXPECT_TRUE(Sent(B()).empty());
 }
 
+// Catches a disable on one port of a group dropping the due subscription
+// that another port of it still has enabled.
+TEST_F(AsyncResultsTest, DisableOnOnePortKeepsTheSubscriptionAnotherPortStillNeeds)
+{
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    H().SetRegisterStateResult(0x2, 0, B(), false);
+    H().RegisterStateResult(A());
+    const auto sent = Requests(A());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].get_request_name(), "ngc_1.RequestStateNotification");
+    EXPECT_EQ(U32(sent[0], "protocolList"), 0x2u);
+    EXPECT_EQ(H().GetResultProtocolFlag(A()), 0x2u);
+}
+
 // Catches a port without a daemon list wiping its group's due subscription.
 TEST_F(AsyncResultsTest, PortWithoutDaemonsLeavesTheSubscriptionDueForItsGroup)
 {
@@ -517,6 +531,52 @@ TEST_F(StatsDispatchTest, FirstDelegateOfAFlagIsKept)
     H().ParseResult(bundle, *A());
     EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x2}));
     EXPECT_TRUE(second.calls.empty());
+}
+
+// Catches statistics of a configuration on a port that did not send them
+// reaching the result delegates; the ports of one group share their
+// subscription, so a record of the sending port's group mate counts.
+TEST_F(StatsDispatchTest, RecordsReachTheDelegatesOnlyFromAPortThatServesTheirConfiguration)
+{
+    core::CPort* elsewhere = Fresh("Port 3");
+    const struct {
+        const char* what;
+        framework::CScriptable* parent;
+        bool kept;
+    } rows[] = {
+        {"same port", m_fx.Router(0), true},
+        {"same group", m_fx.Router(1), true},
+        {"other group", m_fx.AddRouter(elsewhere, "Router 3"), false},
+        {"no router", &m_fx.Project(), false},
+    };
+    m_rec.Register({0x1, 0x200000});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_rec.calls.clear();
+        framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+        auto* config = m_fx.AddProtocolConfig<CTestRouterConfig>(row.parent, std::string("RC ") + row.what);
+        ProtocolResultVecStruct bundle;
+        bundle.NgcResultVec.resize(1);
+        bundle.NgcResultVec[0].bgpResults.resize(2);
+        bundle.NgcResultVec[0].bgpResults[0].RoutingResult.BllHandle = config->GetObjectHandle();
+        bundle.NgcResultVec[0].bgpResults[1].RoutingResult.BllHandle = 0xDEAD;
+        bundle.BfdResultVec.resize(1);
+        bundle.BfdResultVec[0].bfdIpv4SessionResults.resize(1);
+        bundle.BfdResultVec[0].bfdIpv4SessionResults[0].BfdSessionResults.RoutingResult.BllHandle =
+            config->GetObjectHandle();
+        bundle.BfdResultVec[0].bfdRouterResults.resize(1);
+        H().ParseResult(bundle, *A());
+
+        ASSERT_EQ(m_rec.Flags(), (std::vector<int>{0x1, 0x200000}));
+        const ProtocolResultVecStruct& given = m_rec.calls[0].results;
+        const auto& bgp = given.NgcResultVec.at(0).bgpResults;
+        EXPECT_EQ(bgp.size(), row.kept ? 2u : 1u);
+        EXPECT_EQ(bgp.back().RoutingResult.BllHandle, 0xDEADu);
+        EXPECT_EQ(given.BfdResultVec.at(0).bfdIpv4SessionResults.size(), row.kept ? 1u : 0u);
+        const std::string warning = "Received statistics for router RC " + std::string(row.what) +
+                                    " from port " + A()->GetName() + ", which does not serve it.";
+        EXPECT_EQ(Count(framework::LOG_WARN, warning), row.kept ? 0u : 2u);
+    }
 }
 
 // Catches bad messages reaching a delegate, or an empty one skipping its logs.

@@ -38,7 +38,7 @@ template <class F> void Fill(F& field, unsigned& seed)
         for (auto& e : field)
             Fill(e, seed);
     } else {
-        F::VisitMembers(field, [&seed](const char*, auto, auto& f) { Fill(f, seed); });
+        F::VisitMembers(field, [&seed](std::string_view, auto, auto& f) { Fill(f, seed); });
     }
 }
 
@@ -235,6 +235,23 @@ TEST(NotificationTest, UndeclaredMemberIgnored)
     k::BgpResults_t out;
     k::ReadBgpResults(s, out);
     EXPECT_EQ(out, bgp);
+}
+
+// A reader that takes a later duplicate of a member name, because its lookup
+// goes on from the previous hit, disagrees with the struct's own lookup.
+TEST(NotificationTest, FirstMemberOfANameWins)
+{
+    Tm_struct s;
+    s.add_member("SecondaryHandle", std::uint32_t{2});
+    s.add_member("BllHandle", std::uint32_t{1});
+    s.add_member("SecondaryHandle", std::uint32_t{8});
+    Tm_array states(Tm_type::U16);
+    states.add_uint16(5);
+    s.add_member("States", Tm_value(states));
+    k::RoutingResult_t out;
+    k::ReadRoutingResult(s, out);
+    EXPECT_EQ(out.SecondaryHandle, s.get_member_uint32("SecondaryHandle"));
+    EXPECT_EQ(out, (k::RoutingResult_t{1, 2, {5}}));
 }
 
 /// A copy of s with member name replaced by value, or dropped without one.

@@ -360,16 +360,21 @@ TEST_F(WizardLinkStateTopologyTest, ClearDeletesNodesAndKeepsSettings)
 }
 
 // A topology destroyed without Clear must release its nodes and their
-// interfaces (the leak checker of the sanitizer build reports otherwise).
+// interfaces.
 TEST_F(WizardLinkStateTopologyTest, DestructorReleasesRemainingNodes)
 {
+    const std::size_t nodes = CWizardLinkStateRouter::GetLiveCountForTest();
+    const std::size_t ifcs = CWizardLinkStateRouterIfc::GetLiveCountForTest();
     auto topology = std::make_unique<Topology>();
     CWizardLinkStateRouter* a = topology->CreateRouter(nullptr);
     CWizardLinkStateRouter* b = topology->CreateRouter(nullptr);
     a->CreatePtpLink(topology.get(), b);
     a->CreateBcLink(topology.get(), b, nullptr);
+    ASSERT_EQ(CWizardLinkStateRouter::GetLiveCountForTest(), nodes + 2);
+    ASSERT_EQ(CWizardLinkStateRouterIfc::GetLiveCountForTest(), ifcs + 4);
     topology.reset();
-    SUCCEED();
+    EXPECT_EQ(CWizardLinkStateRouter::GetLiveCountForTest(), nodes);
+    EXPECT_EQ(CWizardLinkStateRouterIfc::GetLiveCountForTest(), ifcs);
 }
 
 // A transit network of /24 with 300 members runs past its network: the

@@ -8,6 +8,7 @@
 //   rc->SetDaemonIndexForTest(0); rc->SetProtocolNameForTest("Bgp");
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/PlatformMeta.h"
@@ -31,9 +32,9 @@ public:
     uint8_t GetRouterState() const override { return m_state; }
     void UpdateRouterState(std::vector<uint16_t> states) override
     {
-        m_updates.push_back(states);
         if (!states.empty())
             m_state = static_cast<uint8_t>(states.front());
+        m_updates.push_back(std::move(states));
     }
     uint32_t GetDaemonIndex() const override { return m_daemonIndex; }
     const char* GetProtocolName() const override { return m_protocolName.c_str(); }
@@ -48,6 +49,7 @@ public:
     void SetProtocolNameForTest(const std::string& name) { m_protocolName = name; }
     void SetFecTextForTest(const std::string& text) { m_fecText = text; }
     const std::vector<std::vector<uint16_t>>& GetUpdatesForTest() const { return m_updates; }
+    void ClearUpdatesForTest() { m_updates.clear(); }
 
 protected:
     ZEL_PLATFORM_CREATABLE;

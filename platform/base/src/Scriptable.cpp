@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_map>
 
 #include "framework/PlatformMeta.h"
 
@@ -10,7 +11,7 @@ namespace zel::framework {
 namespace {
 
 struct ObjectTable {
-    std::map<ObjectHandle, CScriptable*> byHandle;
+    std::unordered_map<ObjectHandle, CScriptable*> byHandle;
     ObjectHandle next = 0x1000;
     std::vector<CScriptable*> deleted;
 };

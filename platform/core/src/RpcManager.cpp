@@ -138,18 +138,30 @@ int16_t CRpcManager::DeregisterForNotification(const Messenger* messenger, const
 
 size_t CRpcManager::DeliverNotification(const CPort& port, const molbus::Message& notification)
 {
+    return DeliverNotification(port, molbus::Message(notification));
+}
+
+size_t CRpcManager::DeliverNotification(const CPort& port, molbus::Message&& notification)
+{
     const framework::ObjectHandle handle = port.GetObjectHandle();
     std::vector<Registration> due;
     for (const Registration& r : m_registrations)
         if (r.port == handle && r.name == notification.get_request_name())
             due.push_back(r);
     size_t reached = 0;
-    for (const Registration& r : due) {
+    for (size_t i = 0; i < due.size(); ++i) {
+        const Registration& r = due[i];
         // A delegate may end a later registration while it runs.
         if (!IsRegistered(r.id))
             continue;
-        molbus::Message copy = notification;
-        r.delegate(static_cast<unsigned short>(0), &copy, r.userContext);
+        // Each delegate may change the message it is given: every one but
+        // the last gets a copy.
+        if (i + 1 == due.size()) {
+            r.delegate(static_cast<unsigned short>(0), &notification, r.userContext);
+        } else {
+            molbus::Message copy = notification;
+            r.delegate(static_cast<unsigned short>(0), &copy, r.userContext);
+        }
         ++reached;
     }
     return reached;

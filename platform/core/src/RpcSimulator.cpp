@@ -1,5 +1,7 @@
 #include "core/RpcSimulator.h"
 
+#include <utility>
+
 #include "core/Port.h"
 
 namespace zel::core {
@@ -29,6 +31,14 @@ size_t CRpcSimulator::SendNotification(const Messenger* messenger, const molbus:
     if (!port || port->IsDeleted())
         return 0;
     return CRpcManager::Instance().DeliverNotification(*port, notification);
+}
+
+size_t CRpcSimulator::SendNotification(const Messenger& messenger, molbus::Message&& notification)
+{
+    const CPort* port = messenger.GetMessengerPort();
+    if (!port || port->IsDeleted())
+        return 0;
+    return CRpcManager::Instance().DeliverNotification(*port, std::move(notification));
 }
 
 int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)

@@ -41,6 +41,11 @@ void Tm_array::CheckIndex(std::size_t index) const
 
 std::uint64_t Tm_array::NumberAt(std::size_t index) const { return m_numbers[index]; }
 
+const std::uint64_t* Tm_array::number_data() const
+{
+    return m_elementType == Tm_type::STRUCT ? nullptr : m_numbers.data();
+}
+
 void Tm_array::AppendNumber(std::uint64_t value) { m_numbers.push_back(value); }
 
 std::uint8_t Tm_array::get_uint8(std::size_t index) const

@@ -3,59 +3,185 @@
 #include "molbus/Array.h"
 #include "molbus/Exception.h"
 
+#include <deque>
+#include <mutex>
+#include <unordered_set>
+
 namespace molbus {
 
-Tm_struct::Tm_struct() = default;
+namespace {
+
+/// Guards the name pool, every layout's children and the flattened names.
+std::mutex& LayoutMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+/// One string per distinct member name; call under LayoutMutex.
+const std::string* Intern(std::string_view name)
+{
+    static std::unordered_set<std::string>* pool = new std::unordered_set<std::string>();
+    return &*pool->emplace(name).first;
+}
+
+} // namespace
+
+struct Tm_layout::Flat {
+    std::vector<const std::string*> names;
+    std::vector<std::size_t> firstOf;
+};
+
+struct Tm_layout::Children {
+    /// The child found or made last: a struct filled like the one before it
+    /// takes the same path without the lock.
+    std::atomic<const Tm_layout*> last{nullptr};
+    std::deque<Tm_layout*> all;
+};
+
+Tm_layout::Tm_layout(const Tm_layout* parent, const std::string* name)
+    : m_parent(parent), m_name(name), m_size(parent ? parent->m_size + 1 : 0), m_children(new Children())
+{
+}
+
+const Tm_layout* Tm_layout::empty()
+{
+    static const Tm_layout* root = new Tm_layout(nullptr, nullptr);
+    return root;
+}
+
+const Tm_layout* Tm_layout::with(std::string_view name) const
+{
+    const Tm_layout* last = m_children->last.load(std::memory_order_acquire);
+    if (last && *last->m_name == name)
+        return last;
+    std::lock_guard lock(LayoutMutex());
+    for (const Tm_layout* child : m_children->all) {
+        if (*child->m_name == name) {
+            m_children->last.store(child, std::memory_order_release);
+            return child;
+        }
+    }
+    auto* child = new Tm_layout(this, Intern(name));
+    m_children->all.push_back(child);
+    m_children->last.store(child, std::memory_order_release);
+    return child;
+}
+
+const Tm_layout::Flat& Tm_layout::Flattened() const
+{
+    const Flat* flat = m_flat.load(std::memory_order_acquire);
+    if (flat)
+        return *flat;
+    std::lock_guard lock(LayoutMutex());
+    flat = m_flat.load(std::memory_order_relaxed);
+    if (flat)
+        return *flat;
+    auto* made = new Flat();
+    made->names.resize(m_size);
+    for (const Tm_layout* node = this; node->m_parent; node = node->m_parent)
+        made->names[node->m_size - 1] = node->m_name;
+    // Equal names are one interned string, so a pointer tells them apart.
+    made->firstOf.resize(m_size);
+    for (std::size_t i = 0; i < m_size; ++i) {
+        made->firstOf[i] = i;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (made->names[j] == made->names[i]) {
+                made->firstOf[i] = j;
+                break;
+            }
+        }
+    }
+    m_flat.store(made, std::memory_order_release);
+    return *made;
+}
+
+const std::vector<const std::string*>& Tm_layout::Names() const { return Flattened().names; }
+
+std::size_t Tm_layout::find(std::string_view name) const
+{
+    const std::vector<const std::string*>& names = Names();
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (*names[i] == name)
+            return i;
+    }
+    return NO_SLOT;
+}
+
+std::size_t Tm_layout::first_of(std::size_t slot) const { return Flattened().firstOf.at(slot); }
+
+Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()) {}
 Tm_struct::Tm_struct(const Tm_struct& other) = default;
-Tm_struct::Tm_struct(Tm_struct&& other) noexcept = default;
+Tm_struct::Tm_struct(Tm_struct&& other) noexcept
+    : m_layout(other.m_layout), m_values(std::move(other.m_values)), m_emptySlots(other.m_emptySlots)
+{
+    other.m_layout = Tm_layout::empty();
+    other.m_values.clear();
+    other.m_emptySlots = 0;
+}
 Tm_struct& Tm_struct::operator=(const Tm_struct& other) = default;
-Tm_struct& Tm_struct::operator=(Tm_struct&& other) noexcept = default;
+Tm_struct& Tm_struct::operator=(Tm_struct&& other) noexcept
+{
+    if (this != &other) {
+        m_layout = other.m_layout;
+        m_values = std::move(other.m_values);
+        m_emptySlots = other.m_emptySlots;
+        other.m_layout = Tm_layout::empty();
+        other.m_values.clear();
+        other.m_emptySlots = 0;
+    }
+    return *this;
+}
 Tm_struct::~Tm_struct() = default;
 
-void Tm_struct::add_member(const std::string& name, Tm_value value)
+void Tm_struct::add_member(std::string_view name, Tm_value value)
 {
     if (m_emptySlots != 0) {
-        for (std::size_t i = 0; i < m_members.size(); ++i) {
-            if (m_members[i].value.type() == Tm_type::NONE && m_members[i].name == name) {
+        for (std::size_t i = 0; i < m_values.size(); ++i) {
+            if (m_values[i].type() == Tm_type::NONE && m_layout->name(i) == name) {
                 SetSlot(i, std::move(value));
                 return;
             }
         }
     }
     if (value.type() == Tm_type::NONE)
-        throw Tm_exception("member '" + name + "' added without a value");
-    m_members.push_back(Member{name, std::move(value)});
+        throw Tm_exception("member '" + std::string(name) + "' added without a value");
+    m_layout = m_layout->with(name);
+    m_values.push_back(std::move(value));
 }
 
-void Tm_struct::add_member_and_own(const std::string& name, std::unique_ptr<Tm_struct> value)
+void Tm_struct::add_member_and_own(std::string_view name, std::unique_ptr<Tm_struct> value)
 {
     add_member(name, Tm_value(std::move(value)));
 }
 
-void Tm_struct::add_member_and_own(const std::string& name, std::unique_ptr<Tm_array> value)
+void Tm_struct::add_member_and_own(std::string_view name, std::unique_ptr<Tm_array> value)
 {
     add_member(name, Tm_value(std::move(value)));
 }
 
 const Tm_value* Tm_struct::find_member(std::string_view name) const
 {
-    for (const Member& m : m_members) {
-        if (m.name == name && m.value.type() != Tm_type::NONE)
-            return &m.value;
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        if (m_values[i].type() != Tm_type::NONE && m_layout->name(i) == name)
+            return &m_values[i];
     }
     return nullptr;
 }
 
 const Tm_value& Tm_struct::get_member(std::string_view name, std::size_t& hint) const
 {
-    const std::size_t n = m_members.size();
+    const std::size_t n = m_values.size();
     for (std::size_t k = 0; k < n; ++k) {
         const std::size_t i = (hint + k) % n;
-        const Member& m = m_members[i];
-        if (m.name == name && m.value.type() != Tm_type::NONE) {
-            hint = i + 1;
-            return m.value;
-        }
+        if (m_values[i].type() == Tm_type::NONE || m_layout->name(i) != name)
+            continue;
+        // A later slot of a name counts only when every earlier one is empty.
+        std::size_t first = m_layout->first_of(i);
+        while (first < i && (m_values[first].type() == Tm_type::NONE || m_layout->name(first) != name))
+            ++first;
+        hint = first + 1;
+        return m_values[first];
     }
     throw Tm_out_of_range_exception("no member '" + std::string(name) + "'");
 }
@@ -80,33 +206,34 @@ const Tm_array& Tm_struct::get_member_array(std::string_view name) const { retur
 
 const std::string& Tm_struct::member_name(std::size_t index) const
 {
-    if (index >= m_members.size())
+    if (index >= m_values.size())
         throw Tm_out_of_range_exception("member index " + std::to_string(index) + " out of range");
-    return m_members[index].name;
+    return m_layout->name(index);
 }
 
 const Tm_value& Tm_struct::member_value(std::size_t index) const
 {
-    if (index >= m_members.size())
+    if (index >= m_values.size())
         throw Tm_out_of_range_exception("member index " + std::to_string(index) + " out of range");
-    return m_members[index].value;
+    return m_values[index];
 }
 
 void Tm_struct::clear()
 {
-    m_members.clear();
+    m_layout = Tm_layout::empty();
+    m_values.clear();
     m_emptySlots = 0;
 }
 
 std::string Tm_struct::to_string() const
 {
     std::string out = "{";
-    for (std::size_t i = 0; i < m_members.size(); ++i) {
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
         if (i != 0)
             out += ',';
-        out += m_members[i].name;
+        out += m_layout->name(i);
         out += ':';
-        out += m_members[i].value.to_string();
+        out += m_values[i].to_string();
     }
     out += '}';
     return out;
@@ -114,21 +241,23 @@ std::string Tm_struct::to_string() const
 
 void Tm_struct::SetSlot(std::size_t index, Tm_value value)
 {
-    if (index >= m_members.size())
+    if (index >= m_values.size())
         throw Tm_out_of_range_exception("member index " + std::to_string(index) + " beyond the named members");
     if (value.type() == Tm_type::NONE)
-        throw Tm_exception("member '" + m_members[index].name + "' added without a value");
-    if (m_members[index].value.type() == Tm_type::NONE)
+        throw Tm_exception("member '" + m_layout->name(index) + "' added without a value");
+    if (m_values[index].type() == Tm_type::NONE)
         --m_emptySlots;
-    m_members[index].value = std::move(value);
+    m_values[index] = std::move(value);
 }
 
 void Tm_struct::ResetSlots(const std::vector<std::string>& names)
 {
-    m_members.clear();
-    m_members.reserve(names.size());
+    const Tm_layout* layout = Tm_layout::empty();
     for (const std::string& name : names)
-        m_members.push_back(Member{name, Tm_value()});
+        layout = layout->with(name);
+    m_layout = layout;
+    m_values.clear();
+    m_values.resize(names.size());
     m_emptySlots = names.size();
 }
 

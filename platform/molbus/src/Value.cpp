@@ -24,14 +24,14 @@ const char* tm_type_name(Tm_type type)
 }
 
 Tm_value::Tm_value() = default;
-Tm_value::Tm_value(std::uint8_t v) : m_type(Tm_type::U8), m_data(std::uint64_t{v}) {}
-Tm_value::Tm_value(std::uint16_t v) : m_type(Tm_type::U16), m_data(std::uint64_t{v}) {}
-Tm_value::Tm_value(std::uint32_t v) : m_type(Tm_type::U32), m_data(std::uint64_t{v}) {}
-Tm_value::Tm_value(std::uint64_t v) : m_type(Tm_type::U64), m_data(v) {}
-Tm_value::Tm_value(bool v) : m_type(Tm_type::BOOL), m_data(std::uint64_t{v}) {}
-Tm_value::Tm_value(std::string v) : m_type(Tm_type::STRING), m_data(std::move(v)) {}
+Tm_value::Tm_value(std::uint8_t v) : m_type(Tm_type::U8), m_number(v) {}
+Tm_value::Tm_value(std::uint16_t v) : m_type(Tm_type::U16), m_number(v) {}
+Tm_value::Tm_value(std::uint32_t v) : m_type(Tm_type::U32), m_number(v) {}
+Tm_value::Tm_value(std::uint64_t v) : m_type(Tm_type::U64), m_number(v) {}
+Tm_value::Tm_value(bool v) : m_type(Tm_type::BOOL), m_number(v ? 1 : 0) {}
+Tm_value::Tm_value(std::string v) : m_type(Tm_type::STRING), m_string(new std::string(std::move(v))) {}
 Tm_value::Tm_value(const char* v) : Tm_value(std::string(v)) {}
-Tm_value::Tm_value(Tm_file v) : m_type(Tm_type::FILE), m_data(std::move(v)) {}
+Tm_value::Tm_value(Tm_file v) : m_type(Tm_type::FILE), m_file(new Tm_file(std::move(v))) {}
 Tm_value::Tm_value(const Tm_struct& v) : Tm_value(std::make_unique<Tm_struct>(v)) {}
 Tm_value::Tm_value(const Tm_array& v) : Tm_value(v.clone()) {}
 
@@ -40,7 +40,7 @@ Tm_value::Tm_value(std::unique_ptr<Tm_struct> v)
     if (!v)
         throw Tm_exception("null struct added");
     m_type = Tm_type::STRUCT;
-    m_data = std::move(v);
+    m_struct = v.release();
 }
 
 Tm_value::Tm_value(std::unique_ptr<Tm_array> v)
@@ -48,98 +48,90 @@ Tm_value::Tm_value(std::unique_ptr<Tm_array> v)
     if (!v)
         throw Tm_exception("null array added");
     m_type = Tm_type::ARRAY;
-    m_data = std::move(v);
+    m_array = v.release();
 }
 
-Tm_value::Tm_value(const Tm_value& other) : m_type(other.m_type)
+Tm_value::Tm_value(const Tm_value& other)
 {
-    std::visit(
-        [this](const auto& d) {
-            using D = std::decay_t<decltype(d)>;
-            if constexpr (std::is_same_v<D, std::unique_ptr<Tm_struct>>)
-                m_data = std::make_unique<Tm_struct>(*d);
-            else if constexpr (std::is_same_v<D, std::unique_ptr<Tm_array>>)
-                m_data = d->clone();
-            else
-                m_data = d;
-        },
-        other.m_data);
+    switch (other.m_type) {
+    case Tm_type::STRING: m_string = new std::string(*other.m_string); break;
+    case Tm_type::FILE: m_file = new Tm_file(*other.m_file); break;
+    case Tm_type::STRUCT: m_struct = new Tm_struct(*other.m_struct); break;
+    case Tm_type::ARRAY: m_array = other.m_array->clone().release(); break;
+    default: m_number = other.m_number; break;
+    }
+    m_type = other.m_type;
 }
 
-Tm_value::Tm_value(Tm_value&& other) noexcept = default;
+Tm_value::Tm_value(Tm_value&& other) noexcept { Steal(other); }
 
 Tm_value& Tm_value::operator=(const Tm_value& other)
 {
-    if (this != &other)
-        *this = Tm_value(other);
+    if (this != &other) {
+        Tm_value copy(other);
+        Release();
+        Steal(copy);
+    }
     return *this;
 }
 
-Tm_value& Tm_value::operator=(Tm_value&& other) noexcept = default;
-Tm_value::~Tm_value() = default;
-
-void Tm_value::Expect(Tm_type type, std::string_view what) const
+Tm_value& Tm_value::operator=(Tm_value&& other) noexcept
 {
-    if (m_type == type)
-        return;
+    if (this != &other) {
+        Release();
+        Steal(other);
+    }
+    return *this;
+}
+
+Tm_value::~Tm_value() { Release(); }
+
+void Tm_value::Release() noexcept
+{
+    switch (m_type) {
+    case Tm_type::STRING: delete m_string; break;
+    case Tm_type::FILE: delete m_file; break;
+    case Tm_type::STRUCT: delete m_struct; break;
+    case Tm_type::ARRAY: delete m_array; break;
+    default: break;
+    }
+    m_type = Tm_type::NONE;
+    m_number = 0;
+}
+
+void Tm_value::Steal(Tm_value& other) noexcept
+{
+    m_type = other.m_type;
+    m_number = 0;
+    switch (m_type) {
+    case Tm_type::STRING: m_string = other.m_string; break;
+    case Tm_type::FILE: m_file = other.m_file; break;
+    case Tm_type::STRUCT: m_struct = other.m_struct; break;
+    case Tm_type::ARRAY: m_array = other.m_array; break;
+    default: m_number = other.m_number; break;
+    }
+    other.m_type = Tm_type::NONE;
+    other.m_number = 0;
+}
+
+void Tm_value::Mismatch(Tm_type type, std::string_view what) const
+{
     if (m_type == Tm_type::NONE)
         throw Tm_out_of_range_exception(std::string(what) + " has no value");
     throw Tm_type_mismatch_exception(std::string(what) + " is " + tm_type_name(m_type) + ", not " +
                                      tm_type_name(type));
 }
 
-std::uint8_t Tm_value::as_uint8(std::string_view what) const
-{
-    Expect(Tm_type::U8, what);
-    return static_cast<std::uint8_t>(std::get<std::uint64_t>(m_data));
-}
-
-std::uint16_t Tm_value::as_uint16(std::string_view what) const
-{
-    Expect(Tm_type::U16, what);
-    return static_cast<std::uint16_t>(std::get<std::uint64_t>(m_data));
-}
-
-std::uint32_t Tm_value::as_uint32(std::string_view what) const
-{
-    Expect(Tm_type::U32, what);
-    return static_cast<std::uint32_t>(std::get<std::uint64_t>(m_data));
-}
-
-std::uint64_t Tm_value::as_uint64(std::string_view what) const
-{
-    Expect(Tm_type::U64, what);
-    return std::get<std::uint64_t>(m_data);
-}
-
-bool Tm_value::as_bool(std::string_view what) const
-{
-    Expect(Tm_type::BOOL, what);
-    return std::get<std::uint64_t>(m_data) != 0;
-}
-
 const std::string& Tm_value::as_string(std::string_view what) const
 {
     Expect(Tm_type::STRING, what);
-    return std::get<std::string>(m_data);
+    return *m_string;
 }
 
 const Tm_file& Tm_value::as_file(std::string_view what) const
 {
     Expect(Tm_type::FILE, what);
-    return std::get<Tm_file>(m_data);
-}
-
-const Tm_struct& Tm_value::as_struct(std::string_view what) const
-{
-    Expect(Tm_type::STRUCT, what);
-    return *std::get<std::unique_ptr<Tm_struct>>(m_data);
-}
-
-const Tm_array& Tm_value::as_array(std::string_view what) const
-{
-    Expect(Tm_type::ARRAY, what);
-    return *std::get<std::unique_ptr<Tm_array>>(m_data);
+    return *m_file;
 }
 
 std::string Tm_value::to_string() const
@@ -151,7 +143,7 @@ std::string Tm_value::to_string() const
     case Tm_type::FILE: return "file=\"" + as_file().name + "\":" + std::to_string(as_file().number);
     case Tm_type::STRUCT: return "struct" + as_struct().to_string();
     case Tm_type::ARRAY: return as_array().to_string();
-    default: return std::string(tm_type_name(m_type)) + "=" + std::to_string(std::get<std::uint64_t>(m_data));
+    default: return std::string(tm_type_name(m_type)) + "=" + std::to_string(m_number);
     }
 }
 

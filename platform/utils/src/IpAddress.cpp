@@ -50,6 +50,12 @@ std::string CIpAddress::ToString() const
     return detail::FormatAddressText(AF_INET, bytes.data());
 }
 
+void CIpAddress::AppendTo(std::string& text) const
+{
+    const std::array<uint8_t, SIZE> bytes = GetBytes();
+    detail::AppendAddressText(text, AF_INET, bytes.data());
+}
+
 std::array<uint8_t, CIpAddress::SIZE> CIpAddress::GetBytes() const
 {
     return {static_cast<uint8_t>(m_value >> 24), static_cast<uint8_t>(m_value >> 16),

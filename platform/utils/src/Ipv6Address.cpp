@@ -82,11 +82,19 @@ std::string CIpv6Address::ToString() const
     return detail::FormatAddressText(AF_INET6, bytes.data());
 }
 
+void CIpv6Address::AppendTo(std::string& text) const
+{
+    const std::array<uint8_t, SIZE> bytes = GetBytes();
+    detail::AppendAddressText(text, AF_INET6, bytes.data());
+}
+
 std::array<uint8_t, CIpv6Address::SIZE> CIpv6Address::GetBytes() const
 {
     std::array<uint8_t, SIZE> bytes{};
-    for (std::size_t i = 0; i < SIZE; ++i) {
-        bytes[i] = GetByte(i);
+    for (std::size_t i = 0; i < SIZE / 2; ++i) {
+        const unsigned shift = static_cast<unsigned>(8 * (SIZE / 2 - 1 - i));
+        bytes[i] = static_cast<uint8_t>(m_high >> shift);
+        bytes[i + SIZE / 2] = static_cast<uint8_t>(m_low >> shift);
     }
     return bytes;
 }

@@ -126,6 +126,32 @@ TEST(BackedArrayTest, OwnershipAndLifetime)
     EXPECT_THROW(Tm_backed_array(ids, 5), Tm_out_of_range_exception);
 }
 
+// Catches the hinted lookup taking a later duplicate of a name because it
+// searches on from its hint: the first member of a name wins, whatever the
+// hint, and an empty prenamed slot of the name does not count.
+TEST(StructLookupTest, FirstMemberOfANameWinsWhateverTheHint)
+{
+    Tm_struct s;
+    s.add_member("a", std::uint32_t{2});
+    s.add_member("b", std::uint32_t{1});
+    s.add_member("a", std::uint32_t{8});
+    for (std::size_t start = 0; start < 4; ++start) {
+        std::size_t hint = start;
+        EXPECT_EQ(s.get_member("a", hint).as_uint32(), 2u) << "hint " << start;
+        EXPECT_EQ(hint, 1u);
+    }
+    std::size_t hint = 1;
+    EXPECT_EQ(s.get_member("b", hint).as_uint32(), 1u);
+    EXPECT_EQ(s.get_member("a", hint).as_uint32(), 2u);
+
+    Tm_prenamed_struct p;
+    p.clear({"a", "a"});
+    p.add_member(1, std::uint32_t{5});
+    hint = 0;
+    EXPECT_EQ(p.get_member("a", hint).as_uint32(), 5u);
+    EXPECT_EQ(p.get_member_uint32("a"), 5u);
+}
+
 // Prenamed slots that were never filled are missing members, and adding by
 // index past the names is refused rather than growing the struct.
 TEST(PrenamedStructTest, SlotsByIndexAndName)

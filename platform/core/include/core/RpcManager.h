@@ -93,6 +93,9 @@ public:
     /// and the message's request name; returns how many it reached. Used by
     /// the simulator and the transport.
     size_t DeliverNotification(const CPort& port, const molbus::Message& notification);
+    /// The same with a notification the caller gives up: the last
+    /// registration reached gets it without a copy.
+    size_t DeliverNotification(const CPort& port, molbus::Message&& notification);
 
     bool IsRegistered(int id) const;
     size_t GetRegistrationCount() const { return m_registrations.size(); }

@@ -30,6 +30,9 @@ public:
     /// returns how many registrations it reached.
     size_t SendNotification(const Messenger& messenger, const molbus::Message& notification);
     size_t SendNotification(const Messenger* messenger, const molbus::Message& notification);
+    /// The same with a notification the caller gives up, delivered without a
+    /// copy to the last registration it reaches.
+    size_t SendNotification(const Messenger& messenger, molbus::Message&& notification);
 
     /// Answers a request that reached a simulated port (called by CRpcManager).
     int16_t HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply);

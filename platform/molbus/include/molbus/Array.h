@@ -38,6 +38,10 @@ public:
     void add_struct(Tm_struct value);
     void reserve(std::size_t count);
 
+    /// The elements of a number array in order, each widened to 64 bits, or
+    /// null for an array of structs or one that reads its elements elsewhere.
+    virtual const std::uint64_t* number_data() const;
+
     /// A deep copy; a backed array's copy holds the elements it reads now.
     virtual std::unique_ptr<Tm_array> clone() const;
 
@@ -82,6 +86,7 @@ public:
     Tm_backed_array(std::vector<std::uint32_t>&& source, std::size_t count) = delete;
 
     std::size_t size() const override { return m_count; }
+    const std::uint64_t* number_data() const override { return nullptr; }
     std::unique_ptr<Tm_array> clone() const override;
 
 protected:

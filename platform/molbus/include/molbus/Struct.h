@@ -2,6 +2,7 @@
 
 #include "molbus/Value.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,47 @@
 #include <vector>
 
 namespace molbus {
+
+/// The member names of a struct, in slot order, shared by every struct
+/// built with the same names in the same order: a struct holds its values
+/// and a pointer to its layout, so a name is stored once, not per member.
+/// Layouts live as long as the program and are safe to share between
+/// threads; a reader that resolves names to slots once per layout may reuse
+/// the slots for every struct of that layout.
+class Tm_layout {
+public:
+    static constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
+
+    /// The layout without members.
+    static const Tm_layout* empty();
+    /// This layout with one more member at its end.
+    const Tm_layout* with(std::string_view name) const;
+
+    std::size_t size() const { return m_size; }
+    const std::string& name(std::size_t slot) const { return *Names()[slot]; }
+    /// The first slot of the name, or NO_SLOT.
+    std::size_t find(std::string_view name) const;
+    /// The first slot holding the same name as slot.
+    std::size_t first_of(std::size_t slot) const;
+
+    Tm_layout(const Tm_layout&) = delete;
+    Tm_layout& operator=(const Tm_layout&) = delete;
+
+private:
+    struct Flat;
+
+    Tm_layout(const Tm_layout* parent, const std::string* name);
+    ~Tm_layout() = delete;
+    const std::vector<const std::string*>& Names() const;
+    const Flat& Flattened() const;
+
+    const Tm_layout* m_parent;
+    const std::string* m_name;
+    std::size_t m_size;
+    struct Children;
+    Children* m_children;
+    mutable std::atomic<const Flat*> m_flat{nullptr};
+};
 
 /// A struct value: named, typed members in the order they were added.
 /// Members are looked up by name; the first member of a name wins. A member
@@ -26,10 +68,12 @@ public:
 
     /// Appends a member, or fills the first empty slot of that name (a
     /// prenamed struct's). Copies struct and array values.
-    void add_member(const std::string& name, Tm_value value);
+    void add_member(std::string_view name, Tm_value value);
     /// Adds a struct or array whose ownership passes to this struct.
-    void add_member_and_own(const std::string& name, std::unique_ptr<Tm_struct> value);
-    void add_member_and_own(const std::string& name, std::unique_ptr<Tm_array> value);
+    void add_member_and_own(std::string_view name, std::unique_ptr<Tm_struct> value);
+    void add_member_and_own(std::string_view name, std::unique_ptr<Tm_array> value);
+    /// Room for count members in all, so that adding them moves nothing.
+    void reserve(std::size_t count) { m_values.reserve(count); }
 
     std::uint8_t get_member_uint8(std::string_view name) const;
     std::uint16_t get_member_uint16(std::string_view name) const;
@@ -53,7 +97,11 @@ public:
     bool has_member(std::string_view name) const { return find_member(name) != nullptr; }
 
     /// Slots in order, empty slots of a prenamed struct included.
-    std::size_t member_count() const { return m_members.size(); }
+    std::size_t member_count() const { return m_values.size(); }
+    const Tm_layout& layout() const { return *m_layout; }
+    /// The value of a slot below member_count(), unchecked: an empty slot's
+    /// value has type NONE.
+    const Tm_value& slot_value(std::size_t slot) const { return m_values[slot]; }
     const std::string& member_name(std::size_t index) const;
     const Tm_value& member_value(std::size_t index) const;
 
@@ -64,16 +112,12 @@ public:
     std::string to_string() const;
 
 protected:
-    struct Member {
-        std::string name;
-        Tm_value value;
-    };
-
     void SetSlot(std::size_t index, Tm_value value);
     void ResetSlots(const std::vector<std::string>& names);
 
 private:
-    std::vector<Member> m_members;
+    const Tm_layout* m_layout;
+    std::vector<Tm_value> m_values;
     std::size_t m_emptySlots = 0;
 };
 

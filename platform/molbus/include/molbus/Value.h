@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace molbus {
 
@@ -53,25 +52,60 @@ public:
     /// Readers raise Tm_type_mismatch_exception for a value of another type
     /// and Tm_out_of_range_exception for an empty slot; what names the value in
     /// the error text.
-    std::uint8_t as_uint8(std::string_view what = "value") const;
-    std::uint16_t as_uint16(std::string_view what = "value") const;
-    std::uint32_t as_uint32(std::string_view what = "value") const;
-    std::uint64_t as_uint64(std::string_view what = "value") const;
-    bool as_bool(std::string_view what = "value") const;
+    std::uint8_t as_uint8(std::string_view what = "value") const
+    {
+        return static_cast<std::uint8_t>(Number(Tm_type::U8, what));
+    }
+    std::uint16_t as_uint16(std::string_view what = "value") const
+    {
+        return static_cast<std::uint16_t>(Number(Tm_type::U16, what));
+    }
+    std::uint32_t as_uint32(std::string_view what = "value") const
+    {
+        return static_cast<std::uint32_t>(Number(Tm_type::U32, what));
+    }
+    std::uint64_t as_uint64(std::string_view what = "value") const { return Number(Tm_type::U64, what); }
+    bool as_bool(std::string_view what = "value") const { return Number(Tm_type::BOOL, what) != 0; }
     const std::string& as_string(std::string_view what = "value") const;
     const Tm_file& as_file(std::string_view what = "value") const;
-    const Tm_struct& as_struct(std::string_view what = "value") const;
-    const Tm_array& as_array(std::string_view what = "value") const;
+    const Tm_struct& as_struct(std::string_view what = "value") const
+    {
+        Expect(Tm_type::STRUCT, what);
+        return *m_struct;
+    }
+    const Tm_array& as_array(std::string_view what = "value") const
+    {
+        Expect(Tm_type::ARRAY, what);
+        return *m_array;
+    }
 
     std::string to_string() const;
 
 private:
-    void Expect(Tm_type type, std::string_view what) const;
+    void Expect(Tm_type type, std::string_view what) const
+    {
+        if (m_type != type)
+            Mismatch(type, what);
+    }
+    std::uint64_t Number(Tm_type type, std::string_view what) const
+    {
+        Expect(type, what);
+        return m_number;
+    }
+    [[noreturn]] void Mismatch(Tm_type type, std::string_view what) const;
+    void Release() noexcept;
+    void Steal(Tm_value& other) noexcept;
 
     Tm_type m_type = Tm_type::NONE;
-    std::variant<std::monostate, std::uint64_t, std::string, Tm_file, std::unique_ptr<Tm_struct>,
-                 std::unique_ptr<Tm_array>>
-        m_data;
+    // Numbers inline, everything else owned behind one pointer, so that a
+    // value is two words: records are mostly numbers.
+    union {
+        std::uint64_t m_number = 0;
+        std::string* m_string;
+        Tm_file* m_file;
+        Tm_struct* m_struct;
+        Tm_array* m_array;
+    };
 };
 
 } // namespace molbus

@@ -30,6 +30,8 @@ public:
     /// unchanged when the text is not an IPv4 address.
     bool CopyFromString(const std::string& text);
     std::string ToString() const;
+    /// Appends what ToString gives.
+    void AppendTo(std::string& text) const;
 
     constexpr uint32_t ToU32() const { return m_value; }
     /// The bytes in network order.

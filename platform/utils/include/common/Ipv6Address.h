@@ -37,6 +37,8 @@ public:
     bool CopyFromString(const std::string& text);
     /// The compressed text form (RFC 5952 style), e.g. "2001:db8::1".
     std::string ToString() const;
+    /// Appends what ToString gives.
+    void AppendTo(std::string& text) const;
 
     constexpr uint64_t GetHigh() const { return m_high; }
     constexpr uint64_t GetLow() const { return m_low; }

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Builds in Release, runs every benchmark of bench/ (Google Benchmark, JSON
+# out) and the main road at 100 ports x 100 routers, and prints one line per
+# figure: the measured ratio against its baseline from the same run, and the
+# goal beside it. Ratios use CPU time, which a busy machine disturbs less
+# than wall time; the main road only reports wall time.
+#   scripts/bench.sh                      # everything
+#   BENCH_FILTER=Decode scripts/bench.sh  # a subset of the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+build=${BUILD_DIR:-build/release}
+out="$build/bench-results"
+mkdir -p "$out"
+
+echo "main road: 100 ports x 100 routers ..." >&2
+BUILD_DIR="$build" scripts/run.sh --ports 100 --routers 100 --bench >"$out/mainroad.txt"
+
+echo "benchmarks ..." >&2
+cmake -S . -B "$build" -DKELVANE_BENCH=ON >/dev/null
+cmake --build "$build" --parallel "$(nproc)" --target kelvane_bench >/dev/null
+"$build/bin/kelvane_bench" --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_out="$out/bench.json" \
+  --benchmark_out_format=json >"$out/bench.txt"
+
+python3 - "$out/bench.json" "$out/mainroad.txt" <<'PY'
+import json, re, sys
+
+runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
+
+def cpu(name):
+    return runs[name]["cpu_time"] if name in runs else None
+
+def line(figure, measured, goal, ok):
+    mark = "ok  " if ok else ("MISS" if ok is not None else "n/a ")
+    print(f"{mark} {figure:<58} {measured:<40} goal {goal}")
+
+def ratio_line(figure, name, baseline, limit):
+    a, b = cpu(name), cpu(baseline)
+    if a is None or b is None:
+        line(figure, "not run", f"<= {limit}x", None)
+        return
+    r = a / b
+    line(figure, f"{r:.2f}x ({a:.3g} vs {b:.3g} ms)", f"<= {limit}x", r <= limit)
+
+def rate_line(figure, name, baseline, rate, limit):
+    a, b = cpu(name), cpu(baseline)
+    if a is None or b is None:
+        line(figure, "not run", f">= {rate / 1e6:g} M/s and <= {limit}x decode", None)
+        return
+    per_s = runs[name]["items_per_second"]
+    r = a / b
+    line(figure, f"{per_s / 1e6:.2f} M/s, {r:.2f}x decode", f">= {rate / 1e6:g} M/s and <= {limit}x decode",
+         per_s >= rate and r <= limit)
+
+print("figure                                                      measured                                 goal")
+ratio_line("decode of a 10,000-record BGP statistics notification", "BM_DecodeBgpStatsNotification",
+           "BM_CopyBgpRecordsBaseline", 3)
+rate_line("dispatch of a 10,000-entry state notification", "BM_DispatchStateNotification",
+          "BM_DecodeStateNotification", 5e6, 2)
+rate_line("dispatch of a 10,000-record statistics notification", "BM_DispatchStatsNotification",
+          "BM_DecodeStatsNotification", 5e6, 2)
+ratio_line("build and save a 100 x 100 grid topology", "BM_BuildAndSave/grid_100x100",
+           "BM_WriteSameBytes/grid_100x100", 5)
+
+steps, per_router = {}, {}
+text = open(sys.argv[2]).read()
+routers = int(re.search(r"Per router \((\d+) routers", text).group(1)) if "Per router (" in text else 0
+for m in re.finditer(r"^  [ !] (\S.{25}) *([\d.]+) +([\d.]+)  ", text, re.M):
+    steps[m.group(1).strip()] = float(m.group(2))
+for m in re.finditer(r"^  (\S.{25}) *([\d.]+) +([\d.]+) +(\d+)$", text, re.M):
+    per_router[m.group(1).strip()] = (float(m.group(3)), float(m.group(4)))
+if "build project" in steps and per_router:
+    build = steps["build project"]
+    whole = sum(steps.values())
+    stats = steps.get("statistics", float("nan"))
+    start = per_router["build project"][0] * 1048576 - per_router["build project"][1] * routers
+    peak = max(p for p, _ in per_router.values()) * 1048576
+    growth = (peak - start) / routers / 1024
+    line("main road 100 x 100: whole road against build project",
+         f"{whole / build:.2f}x ({whole:.0f} vs {build:.0f} ms)", "<= 3x", whole / build <= 3)
+    line("main road 100 x 100: statistics against build project", f"{stats / build:.2f}x ({stats:.0f} ms)",
+         "<= 1x", stats / build <= 1)
+    line("main road 100 x 100: peak growth per router", f"{growth:.1f} KiB", "<= 4 KiB", growth <= 4)
+else:
+    line("main road 100 x 100", "no step table in the output", "", None)
+ratio_line("union of 100,000 random ranges", "BM_ValueRangeUnion100KRandomRanges",
+           "BM_SortAndMergeRanges100KBaseline", 3)
+PY
+echo "raw results: $out/bench.txt, $out/bench.json, $out/mainroad.txt" >&2

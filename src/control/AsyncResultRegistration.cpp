@@ -1,0 +1,320 @@
+#include "control/AsyncResultManager.h"
+
+#include "control/StackInterface.h"
+#include "core/PhysicalPort.h"
+#include "core/PhysicalPortGroup.h"
+#include "core/Port.h"
+#include "core/RpcManager.h"
+#include "frame/FileLogger.h"
+#include "framework/Exceptions.h"
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+
+namespace zel::kelvane {
+namespace {
+
+CFileLogger s_log("vorsand.common.kelvane");
+
+constexpr unsigned short STATE_UPDATE_INTERVAL_MS = 1000;
+constexpr unsigned short STATS_UPDATE_INTERVAL_MS = 3000;
+constexpr unsigned STP_STATS_BIT = 0x400;
+constexpr unsigned NGS_STACK = 2;
+constexpr unsigned STP_STACK = 1;
+
+core::CPhysicalPortGroup& FindPortGroup(const core::CPort& port, const char* physicalPortText, const char* groupText)
+{
+    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port.GetObject(
+        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
+    ZEL_ASSERT(physicalPort, physicalPortText);
+    auto* pg = dynamic_cast<core::CPhysicalPortGroup*>(physicalPort->GetParent());
+    ZEL_ASSERT(pg, groupText);
+    return *pg;
+}
+
+core::CPhysicalPortGroup& FindStatsPortGroup(const core::CPort& port)
+{
+    return FindPortGroup(port, "Invalid physical port while registering for stats result.",
+                         "Invalid port group while registering for stats result.");
+}
+
+core::CPhysicalPortGroup& FindStatePortGroup(const core::CPort& port)
+{
+    return FindPortGroup(port, "Invalid physical port while registering for state result.",
+                         "Invalid port group while registering for state result.");
+}
+
+/// The ports of the group's physical ports, in the group's order.
+std::vector<core::CPort*> GroupPorts(const core::CPhysicalPortGroup& group)
+{
+    framework::ScriptableVec physicalPorts;
+    group.GetObjects(physicalPorts, core::CPhysicalPort::CLASS_ID, framework::RelationType::ParentChild());
+    std::vector<core::CPort*> ports;
+    for (framework::CScriptable* physical : physicalPorts) {
+        auto* port = dynamic_cast<core::CPort*>(
+            physical->GetObject(core::CPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT)));
+        if (port)
+            ports.push_back(port);
+    }
+    return ports;
+}
+
+} // namespace
+
+CProtocolAsyncResultsHandler& CProtocolAsyncResultsHandler::Instance()
+{
+    static CProtocolAsyncResultsHandler instance;
+    return instance;
+}
+
+CProtocolAsyncResultsHandler::CProtocolAsyncResultsHandler()
+{
+    for (unsigned i = 0; i < DAEMON_COUNT; ++i) {
+        m_stateNotifyDelegates[i] += fastdelegate::MakeDelegate(this, &CProtocolAsyncResultsHandler::CollectProtocolState);
+        m_statsNotifyDelegates[i] += fastdelegate::MakeDelegate(this, &CProtocolAsyncResultsHandler::CollectProtocolResult);
+    }
+}
+
+CProtocolAsyncResultsHandler::~CProtocolAsyncResultsHandler() = default;
+
+unsigned CProtocolAsyncResultsHandler::GetResultProtocolFlag(core::CPort* port)
+{
+    const core::CPhysicalPortGroup& group =
+        FindPortGroup(*port, "Invalid physical port while getting results protocol flag.",
+                      "Invalid port group while getting results protocol flag.");
+    const auto it = m_portGroupStateResultProtocolFlagMap.find(&group);
+    return it == m_portGroupStateResultProtocolFlagMap.end() ? 0 : it->second;
+}
+
+bool CProtocolAsyncResultsHandler::OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,
+                                                    const std::map<const core::CPort*, unsigned>& portFlags,
+                                                    unsigned flag) const
+{
+    for (const core::CPort* other : GroupPorts(group)) {
+        if (other->GetObjectHandle() == port.GetObjectHandle())
+            continue;
+        const auto it = portFlags.find(other);
+        if (it != portFlags.end() && (it->second & flag) == flag)
+            return true;
+    }
+    return false;
+}
+
+void CProtocolAsyncResultsHandler::Cancel(bool state, unsigned daemonIndex, const Registration& registration)
+{
+    if (registration.id <= 0)
+        return;
+    // A port deleted since it registered took its messenger with it.
+    const auto* port = framework::CHandleRegistry::Instance().FindT<core::CPort>(registration.portHandle);
+    if (!port)
+        return;
+    const StackInterface* iface = FindStackInterface(daemonIndex);
+    if (!iface)
+        return;
+    molbus::Message request;
+    if (state)
+        iface->encodeDeleteStateNotification(request, static_cast<unsigned>(registration.id), true);
+    else
+        iface->encodeDeleteStatsNotification(request, static_cast<unsigned>(registration.id), true);
+    core::CRpcManager::Instance().DeregisterForNotification(*port, request, registration.id);
+}
+
+void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigned daemonIndex, const core::CPort& port,
+                                             unsigned protocolList)
+{
+    const StackInterface* iface = FindStackInterface(daemonIndex);
+    if (!iface)
+        return;
+    DaemonRegistrations& registrations = (state ? m_stateRegistrations : m_statsRegistrations)[group];
+    // The group holds one subscription per daemon: the earlier one would
+    // deliver every notification a second time.
+    const auto previous = registrations.find(daemonIndex);
+    if (previous != registrations.end()) {
+        const Registration old = previous->second;
+        registrations.erase(previous);
+        Cancel(state, daemonIndex, old);
+    }
+    molbus::Message request;
+    if (state)
+        iface->encodeRequestStateNotification(request, 0, STATE_UPDATE_INTERVAL_MS, protocolList, true);
+    else
+        iface->encodeRequestStatsNotification(request, 0, STATS_UPDATE_INTERVAL_MS, protocolList, true);
+    int id = 0;
+    core::CRpcManager::Instance().RegisterForNotification(
+        port, request, state ? iface->stateNotification : iface->statsNotification,
+        state ? m_stateNotifyDelegates[daemonIndex] : m_statsNotifyDelegates[daemonIndex],
+        const_cast<core::CPort*>(&port), &id, core::CRpcManager::NotificationRatePolicy::GetDefaultPolicy());
+    if (id > 0)
+        registrations[daemonIndex] = Registration{port.GetObjectHandle(), id};
+}
+
+void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
+                                                       bool enable)
+{
+    core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
+    auto fit = m_portGroupStatsResultProtocolFlagMap.try_emplace(&pg, 0).first;
+    ZEL_ASSERT(fit != m_portGroupStatsResultProtocolFlagMap.end(),
+               "Could not find portGroupStatsResultProtocolFlag while registering for state results.");
+    const unsigned oldFlag = fit->second;
+    const unsigned newFlag = enable ? (oldFlag | flag) : (oldFlag & ~flag);
+    m_portStatsResultProtocolFlagMap[port] = newFlag;
+    if (newFlag == oldFlag)
+        return;
+    if (OtherPortCarries(pg, *port, m_portStatsResultProtocolFlagMap, flag))
+        return;
+    fit->second = newFlag;
+    KELVANE_LOG(s_log, framework::LOG_INFO,
+                "Register for protocol stats notification on " << port->GetName() << " request flag " << newFlag);
+    unsigned index = daemonIndex;
+    if (index == NGS_STACK && (newFlag & STP_STATS_BIT))
+        index = STP_STACK;
+    Subscribe(false, &pg, index, *port, newFlag);
+}
+
+void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
+                                                          bool enable)
+{
+    core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
+    auto dit = m_portDaemonMap.try_emplace(port).first;
+    ZEL_ASSERT(dit != m_portDaemonMap.end(), "Cannot find daemon list");
+    std::list<int> daemons = dit->second;
+    daemons.push_back(static_cast<int>(daemonIndex));
+    daemons.sort();
+    daemons.unique();
+    dit->second = daemons;
+
+    auto fit = m_portGroupStateResultProtocolFlagMap.try_emplace(&pg, 0).first;
+    ZEL_ASSERT(fit != m_portGroupStateResultProtocolFlagMap.end(),
+               "Could not find portGroupStateResultProtocolFlag while registering for state results.");
+    const unsigned oldFlag = fit->second;
+    const unsigned newFlag = enable ? (oldFlag | flag) : (oldFlag & ~flag);
+    m_portStateResultProtocolFlagMap[port] = newFlag;
+    if (newFlag == oldFlag)
+        return;
+    // The group keeps what another port has enabled, and so does a
+    // subscription of it that is still due.
+    if (OtherPortCarries(pg, *port, m_portStateResultProtocolFlagMap, flag))
+        return;
+    m_portGroupStateRegistrationPending[&pg] = true;
+    fit->second = newFlag;
+}
+
+void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
+{
+    core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
+    m_stateRegisteredPorts.insert(port);
+    const auto pending = m_portGroupStateRegistrationPending.find(&pg);
+    if (pending == m_portGroupStateRegistrationPending.end() || !pending->second)
+        return;
+    // The daemon list is checked before the pending mark goes, so a port
+    // without one leaves the subscription due for the next port of its group.
+    const auto dit = m_portDaemonMap.find(port);
+    ZEL_ASSERT((dit != m_portDaemonMap.end()), "Cannot find daemon map on to register for state.");
+    const std::list<int> daemonList = dit->second;
+    ZEL_ASSERT(!daemonList.empty(), "No daemons found on port" + port->GetName());
+    m_portGroupStateRegistrationPending.erase(pending);
+    const auto fit = m_portGroupStateResultProtocolFlagMap.find(&pg);
+    ZEL_ASSERT(fit != m_portGroupStateResultProtocolFlagMap.end(),
+               "Could not find portGroupStateResultProtocolFlag while registering for state results.");
+    const unsigned groupFlag = fit->second;
+    KELVANE_LOG(s_log, framework::LOG_INFO,
+                "Register for protocol state notification on " << port->GetName() << " request flag " << groupFlag);
+    for (int index : daemonList) {
+        if (index >= 0)
+            Subscribe(true, &pg, static_cast<unsigned>(index), *port, groupFlag);
+    }
+}
+
+bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::CPort* port)
+{
+    core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
+    KELVANE_LOG(s_log, framework::LOG_INFO, "Unregister for protocol state/stats notification on port "
+                                                << port->GetName());
+    const std::vector<core::CPort*> groupPorts = GroupPorts(pg);
+    if (groupPorts.size() > 1) {
+        for (const core::CPort* other : groupPorts) {
+            if (other != port && other->GetOnline())
+                return true;
+        }
+    }
+    const auto dit = m_portDaemonMap.find(port);
+    ZEL_ASSERT((dit != m_portDaemonMap.end()), "Cannot find daemon map on to register for state.");
+    const std::list<int> daemonList = dit->second;
+    ZEL_ASSERT(!daemonList.empty(), "No daemons found on port" + port->GetName());
+    const auto iter = m_stateRegisteredPorts.find(port);
+    ZEL_ASSERT(iter != m_stateRegisteredPorts.end(), "Port not found while unregistering for state results.");
+
+    const DaemonRegistrations stateRegistrations = std::move(m_stateRegistrations[&pg]);
+    const DaemonRegistrations statsRegistrations = std::move(m_statsRegistrations[&pg]);
+    m_stateRegistrations.erase(&pg);
+    m_statsRegistrations.erase(&pg);
+    if (!stateRegistrations.empty() || !statsRegistrations.empty()) {
+        KELVANE_LOG(s_log, framework::LOG_INFO, "Unregister for protocol state notification on " << port->GetName());
+        for (unsigned index = 0; index < DAEMON_COUNT; ++index) {
+            if (const auto it = stateRegistrations.find(index); it != stateRegistrations.end())
+                Cancel(true, index, it->second);
+            if (const auto it = statsRegistrations.find(index); it != statsRegistrations.end())
+                Cancel(false, index, it->second);
+        }
+    }
+    if (auto it = m_portGroupStateResultProtocolFlagMap.find(&pg); it != m_portGroupStateResultProtocolFlagMap.end())
+        it->second = 0;
+    if (auto it = m_portGroupStatsResultProtocolFlagMap.find(&pg); it != m_portGroupStatsResultProtocolFlagMap.end())
+        it->second = 0;
+    // Every port of the group: a stale flag of another port would keep the
+    // group from being subscribed again.
+    for (const core::CPort* member : groupPorts) {
+        if (auto it = m_portStateResultProtocolFlagMap.find(member); it != m_portStateResultProtocolFlagMap.end())
+            it->second = 0;
+        if (auto it = m_portStatsResultProtocolFlagMap.find(member); it != m_portStatsResultProtocolFlagMap.end())
+            it->second = 0;
+    }
+    m_portGroupStateRegistrationPending.erase(&pg);
+    return true;
+}
+
+void CProtocolAsyncResultsHandler::RegisterAsyncResultHandler(int flag, ResultDelegate resultDelegate)
+{
+    m_resultDelegateMap.try_emplace(flag, std::move(resultDelegate));
+}
+
+std::map<unsigned, int> CProtocolAsyncResultsHandler::IdsOf(const std::map<GroupKey, DaemonRegistrations>& map,
+                                                           GroupKey group)
+{
+    std::map<unsigned, int> ids;
+    const auto it = map.find(group);
+    if (it != map.end()) {
+        for (const auto& [index, registration] : it->second)
+            ids[index] = registration.id;
+    }
+    return ids;
+}
+
+std::map<unsigned, int> CProtocolAsyncResultsHandler::GetStateRegistrationIds(const core::CPort* port) const
+{
+    return IdsOf(m_stateRegistrations, &FindStatePortGroup(*port));
+}
+
+std::map<unsigned, int> CProtocolAsyncResultsHandler::GetStatsRegistrationIds(const core::CPort* port) const
+{
+    return IdsOf(m_statsRegistrations, &FindStatsPortGroup(*port));
+}
+
+
+void CProtocolAsyncResultsHandler::ResetForTest()
+{
+    m_resultDelegateMap.clear();
+    m_stateRegisteredPorts.clear();
+    m_portGroupStateResultProtocolFlagMap.clear();
+    m_portGroupStatsResultProtocolFlagMap.clear();
+    m_portStateResultProtocolFlagMap.clear();
+    m_portStatsResultProtocolFlagMap.clear();
+    m_portGroupStateRegistrationPending.clear();
+    m_portDaemonMap.clear();
+    m_stateRegistrations.clear();
+    m_statsRegistrations.clear();
+}
+
+} // namespace zel::kelvane
