@@ -46,8 +46,7 @@ constexpr ValidatorRow Pattern(const char* pattern, const char* message)
 /// One property. Fields left out take the common values. `id` is the
 /// property's named constant (CLASS_ID plus its index).
 struct PropRow {
-    framework::PropId id = 0;
-    uint32_t index = 0;
+    framework::PropId id;
     const char* name;
     PT type;
     const char* def = "";
@@ -77,8 +76,7 @@ struct EnumRow {
 constexpr bool BIT_FLAG = true;
 
 struct RelationRow {
-    framework::PropId id = 0;
-    uint32_t index = 0;
+    framework::PropId id; ///< its named constant (CLASS_ID plus its index)
     uint32_t typeId;
     const char* typeName; ///< "ParentChild" or the registered name
     framework::ClassId srcClass;
@@ -94,10 +92,7 @@ struct RelationRow {
 /// class) baseClass tag come from the class itself and the class list; its
 /// canCreate tag from the definition macro.
 struct ClassRow {
-    framework::ClassId id = 0;
-    const char* name = nullptr;
     const char* baseClass = nullptr; ///< only for a class outside the class list
-    bool canCreate = true;
     const char* profile = "kelvane";
     const char* idlMapped = "kelvane";
     const char* displayName = nullptr;
@@ -137,8 +132,8 @@ constexpr const char* BaseClassTag(framework::ClassId id, const ClassRow& row)
     return listed ? listed->baseClass : row.baseClass;
 }
 
-/// True when the class's table repeats nothing that disagrees with the class
-/// and the class list.
+/// True when the class has a baseClass tag, and the class list (for a listed
+/// id) names the class's own meta name and whatever base its table repeats.
 constexpr bool AgreesWithClass(framework::ClassId id, const char* metaName, const ClassRow& row)
 {
     auto same = [](const char* a, const char* b) {
@@ -146,9 +141,8 @@ constexpr bool AgreesWithClass(framework::ClassId id, const char* metaName, cons
             ++a, ++b;
         return *a == *b;
     };
-    if (row.id != 0 && row.id != id)
-        return false;
-    if (row.name && !same(row.name, metaName))
+    const ListedClass* listed = FindListedClass(id);
+    if (listed && !same(listed->metaName, metaName))
         return false;
     const char* base = BaseClassTag(id, row);
     return base && (!row.baseClass || same(row.baseClass, base));

@@ -10,6 +10,7 @@
 #include "core/ProtocolConfig.h"
 #include "core/Router.h"
 #include "core/ScriptableLocator.h"
+#include "frame/ClassList.h"
 #include "frame/FileLogger.h"
 #include "frame/ResourceIds.h"
 #include "framework/Command.h"
@@ -28,8 +29,8 @@ CFileLogger s_log("user.Routing");
 constexpr uint32_t RECONFIG_STACK = 0;
 constexpr framework::ClassId CORE_START_COMMAND = 0x010A9000;
 constexpr framework::ClassId CORE_STOP_COMMAND = 0x010AA000;
-constexpr framework::ClassId ESTABLISH_COMMAND = 0x06012000;
-constexpr framework::ClassId ADVERTISE_COMMAND = 0x06013000;
+constexpr framework::ClassId ESTABLISH_COMMAND = KELVANE_ProtocolEstablishCommand;
+constexpr framework::ClassId ADVERTISE_COMMAND = KELVANE_ProtocolAdvertiseCommand;
 
 /// The stack that receives the control request of one protocol bit.
 int GetStackIndexForBit(uint32_t bit)
