@@ -23,8 +23,6 @@ CFileLogger s_log("vorsand.common.kelvane");
 constexpr unsigned short STATE_UPDATE_INTERVAL_MS = 1000;
 constexpr unsigned short STATS_UPDATE_INTERVAL_MS = 3000;
 constexpr unsigned STP_STATS_BIT = 0x400;
-constexpr unsigned NGS_STACK = 2;
-constexpr unsigned STP_STACK = 1;
 
 core::CPhysicalPortGroup& FindPortGroup(const core::CPort& port, const char* physicalPortText, const char* groupText)
 {
@@ -307,17 +305,6 @@ std::map<unsigned, int> CProtocolAsyncResultsHandler::GetStatsRegistrationIds(co
 // ---- State notifications --------------------------------------------------
 
 namespace {
-
-constexpr const char* s_interfaceNames[] = {"ngc_1", "ngs_1", "STP_1", "PIM_1", "BFD_1"};
-
-bool IsDaemonInterface(const std::string& setName)
-{
-    for (const char* name : s_interfaceNames) {
-        if (setName == name)
-            return true;
-    }
-    return false;
-}
 
 bool IsDeletedState(int state)
 {
@@ -619,27 +606,27 @@ size_t DecodeInto(const molbus::Message& msg, Vec& out, Decoder decoder)
 }
 
 const StatsInterface s_statsInterfaces[] = {
-    {"ngc_1", framework::LOG_DEBUG, "Received ncg_1.StatsNotification of size ",
+    {DaemonInterfaceName(NGC_STACK), framework::LOG_DEBUG, "Received ncg_1.StatsNotification of size ",
      "Finished processing ngc_1.StatsNotification", false,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.NgcResultVec, &ngc_1_bll::DecodeStatsNotification);
      }},
-    {"ngs_1", framework::LOG_INFO, "Received ngs_1.StatsNotification of size ",
+    {DaemonInterfaceName(NGS_STACK), framework::LOG_INFO, "Received ngs_1.StatsNotification of size ",
      "Finished processing ngs_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.NgsResultVec, &ngs_1_bll::DecodeStatsNotification);
      }},
-    {"STP_1", framework::LOG_INFO, "Received STP_1.StatsNotification of size ",
+    {DaemonInterfaceName(STP_STACK), framework::LOG_INFO, "Received STP_1.StatsNotification of size ",
      "Finished processing STP_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.StpResultVec, &STP_1_bll::DecodeStatsNotification);
      }},
-    {"PIM_1", framework::LOG_INFO, "Received PIM_1.StatsNotification of size ",
+    {DaemonInterfaceName(PIM_STACK), framework::LOG_INFO, "Received PIM_1.StatsNotification of size ",
      "Finished processing PIM_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.PimResultVec, &PIM_1_bll::DecodeStatsNotification);
      }},
-    {"BFD_1", framework::LOG_INFO, "Received BFD_1.StatsNotification of size ",
+    {DaemonInterfaceName(BFD_STACK), framework::LOG_INFO, "Received BFD_1.StatsNotification of size ",
      "Finished processing BFD_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.BfdResultVec, &BFD_1_bll::DecodeStatsNotification);
