@@ -7,6 +7,7 @@
 #include "core/Router.h"
 #include "core/RpcManager.h"
 #include "frame/FileLogger.h"
+#include "frame/PortGroup.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
@@ -24,25 +25,15 @@ constexpr unsigned short STATE_UPDATE_INTERVAL_MS = 1000;
 constexpr unsigned short STATS_UPDATE_INTERVAL_MS = 3000;
 constexpr unsigned STP_STATS_BIT = 0x400;
 
-core::CPhysicalPortGroup& FindPortGroup(const core::CPort& port, const char* physicalPortText, const char* groupText)
+const core::CPhysicalPortGroup& FindStatsPortGroup(const core::CPort& port)
 {
-    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port.GetObject(
-        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    ZEL_ASSERT(physicalPort, physicalPortText);
-    auto* pg = dynamic_cast<core::CPhysicalPortGroup*>(physicalPort->GetParent());
-    ZEL_ASSERT(pg, groupText);
-    return *pg;
-}
-
-core::CPhysicalPortGroup& FindStatsPortGroup(const core::CPort& port)
-{
-    return FindPortGroup(port, "Invalid physical port while registering for stats result.",
+    return GetPortGroup(port, "Invalid physical port while registering for stats result.",
                          "Invalid port group while registering for stats result.");
 }
 
-core::CPhysicalPortGroup& FindStatePortGroup(const core::CPort& port)
+const core::CPhysicalPortGroup& FindStatePortGroup(const core::CPort& port)
 {
-    return FindPortGroup(port, "Invalid physical port while registering for state result.",
+    return GetPortGroup(port, "Invalid physical port while registering for state result.",
                          "Invalid port group while registering for state result.");
 }
 
@@ -82,8 +73,8 @@ CProtocolAsyncResultsHandler::~CProtocolAsyncResultsHandler() = default;
 unsigned CProtocolAsyncResultsHandler::GetResultProtocolFlag(core::CPort* port)
 {
     const core::CPhysicalPortGroup& group =
-        FindPortGroup(*port, "Invalid physical port while getting results protocol flag.",
-                      "Invalid port group while getting results protocol flag.");
+        GetPortGroup(*port, "Invalid physical port while getting results protocol flag.",
+                     "Invalid port group while getting results protocol flag.");
     const auto it = m_portGroupStateResultProtocolFlagMap.find(&group);
     return it == m_portGroupStateResultProtocolFlagMap.end() ? 0 : it->second;
 }
@@ -153,7 +144,7 @@ void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigne
 void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
                                                        bool enable)
 {
-    core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
     auto fit = m_portGroupStatsResultProtocolFlagMap.try_emplace(&pg, 0).first;
     ZEL_ASSERT(fit != m_portGroupStatsResultProtocolFlagMap.end(),
                "Could not find portGroupStatsResultProtocolFlag while registering for state results.");
@@ -176,7 +167,7 @@ void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned d
 void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
                                                           bool enable)
 {
-    core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
     auto dit = m_portDaemonMap.try_emplace(port).first;
     ZEL_ASSERT(dit != m_portDaemonMap.end(), "Cannot find daemon list");
     std::list<int> daemons = dit->second;
@@ -203,7 +194,7 @@ void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigne
 
 void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
 {
-    core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
     m_stateRegisteredPorts.insert(port);
     const auto pending = m_portGroupStateRegistrationPending.find(&pg);
     if (pending == m_portGroupStateRegistrationPending.end() || !pending->second)
@@ -229,7 +220,7 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
 
 bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::CPort* port)
 {
-    core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
     KELVANE_LOG(s_log, framework::LOG_INFO, "Unregister for protocol state/stats notification on port "
                                                 << port->GetName());
     const std::vector<core::CPort*> groupPorts = GroupPorts(pg);
@@ -311,16 +302,6 @@ bool IsDeletedState(int state)
     return state == 2 || state == 4;
 }
 
-/// Whether a configuration belongs to the port: under a router affiliated
-/// with it, or directly under the port.
-/// The physical port group of a port, or null.
-const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
-{
-    const auto* physicalPort = dynamic_cast<const core::CPhysicalPort*>(port.GetObject(
-        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    return physicalPort ? physicalPort->GetPortGroup() : nullptr;
-}
-
 /// The sending port serves the configuration when it is the configuration's
 /// port or shares its physical port group: the ports of a group share one
 /// state subscription, made through the first of them (RegisterStateResult).
@@ -336,8 +317,8 @@ bool BelongsToPort(const CRouterConfig& config, const core::CPort& port)
         return false;
     if (ownPort == &port)
         return true;
-    const core::CPhysicalPortGroup* group = GroupOf(port);
-    return group && group == GroupOf(*ownPort);
+    const core::CPhysicalPortGroup* group = FindPortGroup(port);
+    return group && group == FindPortGroup(*ownPort);
 }
 
 } // namespace

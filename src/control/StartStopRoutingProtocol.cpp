@@ -6,12 +6,14 @@
 #include "control/ProtocolConfigHandler.h"
 #include "core/CoreTypes.h"
 #include "core/PhysicalPort.h"
+#include "core/PhysicalPortGroup.h"
 #include "core/Port.h"
 #include "core/ProtocolConfig.h"
 #include "core/Router.h"
 #include "core/ScriptableLocator.h"
 #include "frame/ClassList.h"
 #include "frame/FileLogger.h"
+#include "frame/PortGroup.h"
 #include "frame/ResourceIds.h"
 #include "framework/Command.h"
 #include "framework/Exceptions.h"
@@ -48,17 +50,6 @@ int GetStackIndexForBit(uint32_t bit)
 const char* Verb(bool start)
 {
     return start ? "start " : "stop ";
-}
-
-/// The parent of the port's physical port: its port group.
-const framework::CScriptable* FindPortGroup(const core::CPort& port)
-{
-    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port.GetObject(
-        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    ZEL_ASSERT(physicalPort, "Cannot find physicalPort");
-    const framework::CScriptable* physPortGroup = physicalPort->GetParent();
-    ZEL_ASSERT(physPortGroup, "Cannot find physicalPortGroup");
-    return physPortGroup;
 }
 
 /// Whether the port is acted on: a start needs a configuration not yet
@@ -109,7 +100,8 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
         }
         if (!NeedsAction(start, configs))
             continue;
-        const framework::CScriptable* group = FindPortGroup(*port);
+        const framework::CScriptable* group =
+            &GetPortGroup(*port, "Cannot find physicalPort", "Cannot find physicalPortGroup");
         const auto known = groupResults.find(group);
         if (known != groupResults.end()) {
             if (known->second)
