@@ -14,7 +14,7 @@
 #include "control/AsyncResultManager.h"
 #include "control/ProtocolConfigHandler.h"
 #include "core/RpcTransport.h"
-#include "frame/init.h"
+#include "plugin/init.h"
 #include "framework/Logger.h"
 #include "ilmsg/DaemonInterfaces.h"
 #include "ilmsg/RoutingTypes.h"
