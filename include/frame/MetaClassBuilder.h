@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/Export.h"
 #include "frame/MetaClassPattern.h"
 #include "framework/MetaInfo.h"
 
@@ -158,8 +159,9 @@ TagList RelationTags(framework::PropId id, const RelationRow& row);
 std::string HexId(uint32_t id);
 
 /// The static meta objects of one class: its meta class, meta properties,
-/// attributes and archetype, built once from its tables.
-class MetaClassHolder {
+/// attributes and archetype, built once from its tables. Exported with
+/// MetaClassAccess: the definition macros expand in per-protocol plug-ins too.
+class KELVANE_EXPORT MetaClassHolder {
 public:
     const framework::CMetaClass& Build(const ClassIdentity& who, const ClassDef& def,
                                        const framework::CMetaClass& base, framework::CMetaClass::CreateFn create,
@@ -171,7 +173,7 @@ private:
     std::vector<std::unique_ptr<framework::AttributeType>> m_attributes;
 };
 
-struct MetaClassAccess {
+struct KELVANE_EXPORT MetaClassAccess {
     template <class T>
     static framework::CScriptable* Create()
     {
