@@ -37,8 +37,7 @@ constexpr PropRow s_props[] = {
      .displayName = "List of Port Handles",
      .maxOccurs = UNBOUNDED, .description = "List of Ports if WAIT_FOR_PORTS mode is chosen."},
     {.id = CWaitForRoutingEventsCommand::PROP_WAIT_TIMEOUT, .name = "WaitTimeout", .type = PT::U32, .def = "30",
-     .displayName = "Wait Timeout (secs)",
-     .description = "Maximum time to wait for routing events to complete."},
+     .displayName = "Wait Timeout (secs)", .description = "Maximum time to wait for routing events to complete."},
 };
 constexpr ClassDef s_def{
     .cls = {.idlMapped = "na", .displayName = "Wait For Routing Events", .eventMessageDefaultTypes = "RoutingFlapEvent",

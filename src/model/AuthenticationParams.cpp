@@ -9,8 +9,7 @@ namespace {
 constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CAuthenticationParams, EnumAuthentication)};
 constexpr PropRow s_props[] = {
     {.id = CAuthenticationParams::PROP_AUTHENTICATION, .name = "Authentication", .type = PT::U8, .def = "NONE",
-     .displayName = "Authentication",
-     .enumName = CAuthenticationParams::EnumAuthentication_NAME},
+     .displayName = "Authentication", .enumName = CAuthenticationParams::EnumAuthentication_NAME},
     {.id = CAuthenticationParams::PROP_PASSWORD, .name = "Password", .type = PT::String, .def = "Quorvel",
      .displayName = "Password"},
     {.id = CAuthenticationParams::PROP_MD5_KEY_ID, .name = "Md5KeyId", .type = PT::U8, .def = "1",

@@ -9,8 +9,7 @@ namespace {
 constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CRouteParams, EnumRouteCategory)};
 constexpr PropRow s_props[] = {
     {.id = CRouteParams::PROP_ROUTE_CATEGORY, .name = "RouteCategory", .type = PT::U8, .def = "UNDEFINED",
-     .displayName = "Route Category",
-     .enumName = CRouteParams::EnumRouteCategory_NAME},
+     .displayName = "Route Category", .enumName = CRouteParams::EnumRouteCategory_NAME},
 };
 constexpr ClassDef s_def{
     .cls = {.profile = "none"},

@@ -10,8 +10,7 @@ constexpr PropRow s_props[] = {
     {.id = CVpnInfoRfc2547::PROP_PE_IPV4_ADDR, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT,
      .displayName = PE_ADDRESS_DISPLAY},
     {.id = CVpnInfoRfc2547::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
-     .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
 };
 constexpr ClassDef s_def{
     .cls = {.idlMapped = "na"},

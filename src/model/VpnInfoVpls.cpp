@@ -10,8 +10,7 @@ constexpr PropRow s_props[] = {
     {.id = CVpnInfoVpls::PROP_PE_IPV4_ADDR, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT,
      .displayName = PE_ADDRESS_DISPLAY},
     {.id = CVpnInfoVpls::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
-     .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
     {.id = CVpnInfoVpls::PROP_ROUTE_TARGET, .name = "RouteTarget", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
      .displayName = "Route Target", .validator = ROUTE_TARGET},
 };

@@ -9,8 +9,7 @@ namespace {
 
 constexpr PropRow s_props[] = {
     {.id = CVpnSiteInfo6Pe::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
-     .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER_OR_EMPTY},
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER_OR_EMPTY},
 };
 constexpr ClassDef s_def{
     .cls = {.idlMapped = "na"},

@@ -9,8 +9,7 @@ namespace {
 
 constexpr PropRow s_props[] = {
     {.id = CVpnSiteInfoRfc2547::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
-     .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
 };
 constexpr ClassDef s_def{
     .cls = {.idlMapped = "na"},

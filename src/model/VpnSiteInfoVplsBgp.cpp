@@ -17,11 +17,9 @@ constexpr PropRow s_props[] = {
     {.id = CVpnSiteInfoVplsBgp::PROP_VE_ID_COUNT, .name = "VeIdCount", .type = PT::U32, .def = "1",
      .displayName = "Ve ID Count"},
     {.id = CVpnSiteInfoVplsBgp::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
-     .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
     {.id = CVpnSiteInfoVplsBgp::PROP_ROUTE_TARGET, .name = "RouteTarget", .type = PT::String,
-     .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Target", .validator = ROUTE_TARGET},
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Target", .validator = ROUTE_TARGET},
 };
 constexpr ClassDef s_def{
     .cls = {.idlMapped = "na"},

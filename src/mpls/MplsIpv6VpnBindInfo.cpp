@@ -8,8 +8,7 @@ namespace {
 
 constexpr PropRow s_props[] = {
     {.id = CMplsIpv6VpnBindInfo::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
-     .def = "100:1", .displayName = "Route Distinguisher",
-     .validator = ROUTE_DISTINGUISHER},
+     .def = "100:1", .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
 };
 constexpr ClassDef s_def{
     .props = s_props,

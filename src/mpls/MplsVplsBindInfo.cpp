@@ -12,11 +12,9 @@ constexpr PropRow s_props[] = {
     {.id = CMplsVplsBindInfo::PROP_NEAR_END_VE_ID, .name = "NearEndVeId", .type = PT::U16, .def = "0",
      .displayName = "Near End VE ID"},
     {.id = CMplsVplsBindInfo::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
-     .def = "100:1", .displayName = "Route Distinguisher",
-     .validator = ROUTE_DISTINGUISHER},
+     .def = "100:1", .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
     {.id = CMplsVplsBindInfo::PROP_ROUTE_TARGET, .name = "RouteTarget", .type = PT::String, .def = "100:1",
-     .displayName = "Route Target",
-     .validator = ROUTE_TARGET_LIST},
+     .displayName = "Route Target", .validator = ROUTE_TARGET_LIST},
 };
 constexpr ClassDef s_def{
     .props = s_props,

@@ -8,8 +8,7 @@ namespace {
 constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CFullMeshTopologyGenParams, EnumEmulatedRouterPos)};
 constexpr PropRow s_props[] = {
     {.id = CFullMeshTopologyGenParams::PROP_NUM_ROUTERS, .name = "NumRouters", .type = PT::U16, .def = "10",
-     .displayName = "Number of routers in mesh",
-     .validator = Range(1, 100)},
+     .displayName = "Number of routers in mesh", .validator = Range(1, 100)},
     {.id = CFullMeshTopologyGenParams::PROP_EMULATED_ROUTER_POS, .name = "EmulatedRouterPos", .type = PT::U8,
      .def = "ATTACHED_TO_MESH", .displayName = "Emulated router position",
      .enumName = CFullMeshTopologyGenParams::EnumEmulatedRouterPos_NAME},

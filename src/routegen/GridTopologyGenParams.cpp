@@ -15,8 +15,7 @@ constexpr PropRow s_props[] = {
      .def = "ATTACHED_TO_GRID", .displayName = "Emulated router position",
      .enumName = CGridTopologyGenParams::EnumEmulatedRouterPos_NAME},
     {.id = CGridTopologyGenParams::PROP_ATTACH_ROW_INDEX, .name = "AttachRowIndex", .type = PT::U16, .def = "1",
-     .displayName = "Emulated router attach/replace row index",
-     .validator = Range(1, 10000)},
+     .displayName = "Emulated router attach/replace row index", .validator = Range(1, 10000)},
     {.id = CGridTopologyGenParams::PROP_ATTACH_COLUMN_INDEX, .name = "AttachColumnIndex", .type = PT::U16, .def = "1",
      .displayName = "Emulated router attach/replace column index", .validator = Range(1, 10000)},
 };

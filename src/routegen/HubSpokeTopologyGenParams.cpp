@@ -8,8 +8,7 @@ namespace {
 constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CHubSpokeTopologyGenParams, EnumEmulatedRouterPos)};
 constexpr PropRow s_props[] = {
     {.id = CHubSpokeTopologyGenParams::PROP_NUM_ROUTERS, .name = "NumRouters", .type = PT::U16, .def = "10",
-     .displayName = "Number of routers in ring",
-     .validator = Range(1, 100)},
+     .displayName = "Number of routers in ring", .validator = Range(1, 100)},
     {.id = CHubSpokeTopologyGenParams::PROP_EMULATED_ROUTER_POS, .name = "EmulatedRouterPos", .type = PT::U8,
      .def = "ATTACHED_TO_HUB", .displayName = "Emulated router position",
      .enumName = CHubSpokeTopologyGenParams::EnumEmulatedRouterPos_NAME},

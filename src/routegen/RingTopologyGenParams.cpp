@@ -8,8 +8,7 @@ namespace {
 constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CRingTopologyGenParams, EnumEmulatedRouterPos)};
 constexpr PropRow s_props[] = {
     {.id = CRingTopologyGenParams::PROP_NUM_ROUTERS, .name = "NumRouters", .type = PT::U16, .def = "10",
-     .displayName = "Number of routers in ring",
-     .validator = Range(1, 10000)},
+     .displayName = "Number of routers in ring", .validator = Range(1, 10000)},
     {.id = CRingTopologyGenParams::PROP_EMULATED_ROUTER_POS, .name = "EmulatedRouterPos", .type = PT::U8,
      .def = "ATTACHED_TO_RING", .displayName = "Emulated router position",
      .enumName = CRingTopologyGenParams::EnumEmulatedRouterPos_NAME},

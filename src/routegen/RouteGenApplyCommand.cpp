@@ -18,14 +18,11 @@ constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CRouteGenApplyCommand, EnumYesNo
 
 constexpr PropRow s_props[] = {
     {.id = CRouteGenApplyCommand::PROP_DELETE_ROUTES_ON_APPLY, .name = "DeleteRoutesOnApply", .type = PT::U8,
-     .def = "PROMPT", .displayName = "Delete routes on apply",
-     .enumName = CRouteGenApplyCommand::EnumYesNoPrompt_NAME},
+     .def = "PROMPT", .displayName = "Delete routes on apply", .enumName = CRouteGenApplyCommand::EnumYesNoPrompt_NAME},
     {.id = CRouteGenApplyCommand::PROP_GEN_PARAMS, .name = "GenParams", .type = PT::Handle, .def = "0",
-     .category = "input",
-     .displayName = "Handle of ProtocolRouteGenParams", .notify = Notify::None},
+     .category = "input", .displayName = "Handle of ProtocolRouteGenParams", .notify = Notify::None},
     {.id = CRouteGenApplyCommand::PROP_SUMMARY, .name = "Summary", .type = PT::String, .def = "", .category = "output",
-     .displayName = "Summary",
-     .isReadOnly = true, .notify = Notify::Instant},
+     .displayName = "Summary", .isReadOnly = true, .notify = Notify::Instant},
 };
 
 constexpr ClassDef s_def{

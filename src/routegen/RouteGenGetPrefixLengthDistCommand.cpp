@@ -9,8 +9,7 @@ namespace {
 
 constexpr PropRow s_props[] = {
     {.id = CRouteGenGetPrefixLengthDistCommand::PROP_ROUTE_GEN_PARAMS, .name = "RouteGenParams", .type = PT::Handle,
-     .def = "0", .category = "input",
-     .displayName = "Handle of RouteGenParams", .notify = Notify::None},
+     .def = "0", .category = "input", .displayName = "Handle of RouteGenParams", .notify = Notify::None},
     {.id = CRouteGenGetPrefixLengthDistCommand::PROP_PREFIX_LENGTH_DIST, .name = "PrefixLengthDist", .type = PT::Double,
      .def = "0", .category = "output",
      .displayName = "Prefix length distribution", .validator = Range(0, 100), .minOccurs = 0, .maxOccurs = 128,

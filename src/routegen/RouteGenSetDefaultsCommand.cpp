@@ -9,8 +9,7 @@ namespace {
 
 constexpr PropRow s_props[] = {
     {.id = CRouteGenSetDefaultsCommand::PROP_ROUTE_GEN_PARAMS, .name = "RouteGenParams", .type = PT::Handle, .def = "0",
-     .category = "input",
-     .displayName = "Handle of RouteGenParams", .notify = Notify::None},
+     .category = "input", .displayName = "Handle of RouteGenParams", .notify = Notify::None},
 };
 
 constexpr ClassDef s_def{

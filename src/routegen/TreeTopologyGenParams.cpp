@@ -8,17 +8,13 @@ namespace {
 constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CTreeTopologyGenParams, EnumIfType)};
 constexpr PropRow s_props[] = {
     {.id = CTreeTopologyGenParams::PROP_NUM_SIMULATED_ROUTERS, .name = "NumSimulatedRouters", .type = PT::U16,
-     .def = "50", .displayName = "Number of simulated routers",
-     .validator = Range(1, 10000)},
+     .def = "50", .displayName = "Number of simulated routers", .validator = Range(1, 10000)},
     {.id = CTreeTopologyGenParams::PROP_IF_TYPE, .name = "IfType", .type = PT::U16, .def = "POINT_TO_POINT",
-     .displayName = "Interface type",
-     .enumName = CTreeTopologyGenParams::EnumIfType_NAME},
+     .displayName = "Interface type", .enumName = CTreeTopologyGenParams::EnumIfType_NAME},
     {.id = CTreeTopologyGenParams::PROP_MAX_IF_PER_ROUTER, .name = "MaxIfPerRouter", .type = PT::U16, .def = "4",
-     .displayName = "Max interfaces per router",
-     .validator = Range(0, 100)},
+     .displayName = "Max interfaces per router", .validator = Range(0, 100)},
     {.id = CTreeTopologyGenParams::PROP_MAX_ROUTERS_PER_TRANSIT_NETWORK, .name = "MaxRoutersPerTransitNetwork",
-     .type = PT::U16, .def = "5",
-     .displayName = "Max routers per transit network", .validator = Range(2, 10000)},
+     .type = PT::U16, .def = "5", .displayName = "Max routers per transit network", .validator = Range(2, 10000)},
 };
 constexpr ClassDef s_def{
     .enums = s_enums,
