@@ -126,27 +126,33 @@ struct ClassIdentity {
     bool canCreate;
 };
 
+constexpr bool SameText(const char* a, const char* b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
+// Written without pointer tests on the class list's rows: GCC does not
+// evaluate those at compile time under UBSan.
+
 /// The baseClass tag of a class: its class-list row's, else its own table's.
 constexpr const char* BaseClassTag(framework::ClassId id, const ClassRow& row)
 {
-    const ListedClass* listed = FindListedClass(id);
-    return listed ? listed->baseClass : row.baseClass;
+    for (const ListedClass& c : CLASS_LIST)
+        if (c.id == id)
+            return c.baseClass;
+    return row.baseClass;
 }
 
 /// True when the class has a baseClass tag, and the class list (for a listed
 /// id) names the class's own meta name and whatever base its table repeats.
 constexpr bool AgreesWithClass(framework::ClassId id, const char* metaName, const ClassRow& row)
 {
-    auto same = [](const char* a, const char* b) {
-        while (*a && *a == *b)
-            ++a, ++b;
-        return *a == *b;
-    };
-    const ListedClass* listed = FindListedClass(id);
-    if (listed && !same(listed->metaName, metaName))
-        return false;
-    const char* base = BaseClassTag(id, row);
-    return base && (!row.baseClass || same(row.baseClass, base));
+    for (const ListedClass& c : CLASS_LIST)
+        if (c.id == id)
+            return SameText(c.metaName, metaName) && (!row.baseClass || SameText(row.baseClass, c.baseClass));
+    return row.baseClass != nullptr;
 }
 
 using TagList = std::vector<std::pair<std::string, std::string>>;
