@@ -4,24 +4,28 @@
 #include "control/ProtocolConfigHandler.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
-#include "framework/MetaInfo.h"
+#include "frame/MetaClassBuilder.h"
 #include "mpls/MplsInterfaceMapHandler.h"
 
 namespace zel::sample {
-
-const framework::CMetaClass& CSampleRouterConfig::GetMetaClassStatic()
-{
-    static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
-        CLASS_ID, "SampleRouterConfig", &kelvane::CRouterConfig::GetMetaClassStatic(),
-        &framework::CreatePlatformObject<CSampleRouterConfig>, &framework::DestroyPlatformObject,
-        {framework::PlatformProp::Value<uint8_t>(PROP_ROUTER_STATE, "RouterState", framework::TYPE_U8,
-                                                 uint8_t{PROTOCOL_DOWN})});
-    return meta;
-}
-
 namespace {
-const bool s_registered = (CSampleRouterConfig::GetMetaClassStatic(), true);
+
+using kelvane::CRouterConfig;
+
+constexpr kelvane::MetaClassGetter s_enumOwners[] = {&CRouterConfig::GetMetaClassStatic};
+constexpr kelvane::PropRow s_props[] = {
+    {.id = CSampleRouterConfig::PROP_ROUTER_STATE, .name = "RouterState", .type = kelvane::PT::U8,
+     .def = "PROTOCOL_DOWN", .enumClass = CRouterConfig::CLASS_ID, .enumName = CRouterConfig::EnumProtoState_NAME},
+};
+constexpr kelvane::ClassDef s_def{
+    .cls = {.baseClass = CRouterConfig::META_NAME},
+    .props = s_props,
+    .enumOwners = s_enumOwners,
+};
+
 } // namespace
+
+KELVANE_DEFINE_META_CLASS(CSampleRouterConfig, kelvane::CRouterConfig, s_def)
 
 void CSampleRouterConfig::UpdateRouterState(std::vector<uint16_t> states)
 {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "framework/PlatformMeta.h"
 #include "model/RouterConfig.h"
 #include "mpls/TrafficEndpointHelper.h"
 
@@ -18,16 +17,13 @@ namespace zel::sample {
 /// up to date by the daemon's state notifications. Establishing and
 /// advertising go to the ngc_1 stack of the router's port.
 class CSampleRouterConfig : public kelvane::CRouterConfig {
-public:
-    static constexpr framework::ClassId CLASS_ID = 0x07001000;
-    /// The EnumProtoState value of the last state notification; read-only.
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x07001000, SampleRouterConfig)
+
+    /// The EnumProtoState value of the last state notification.
     static constexpr framework::PropId PROP_ROUTER_STATE = CLASS_ID + 1;
     /// The protocol's bits and results flag.
     static constexpr unsigned PROTOCOL_BITS = 0x1;
     static constexpr uint32_t DAEMON_INDEX = 0;
-
-    static const framework::CMetaClass& GetMetaClassStatic();
-    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
 
     uint8_t GetRouterState() const override { return GetU8(PROP_ROUTER_STATE); }
     /// The first state of the list; an empty list changes nothing.
@@ -57,8 +53,8 @@ public:
     }
 
 protected:
-    ZEL_PLATFORM_CREATABLE;
     CSampleRouterConfig() = default;
+    ~CSampleRouterConfig() override = default;
 
 private:
     bool ControlOwnStack(bool establish);

@@ -10,9 +10,22 @@ scripts/deps.sh
 build=${BUILD_DIR:-build/release}
 prefix="$PWD/$build/prefix"
 jobs=$(nproc)
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$jobs" >/dev/null
-cmake --install "$build" --prefix "$prefix" >/dev/null
-cmake -S examples -B "$build/sample" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$build/sample" --parallel "$jobs" >/dev/null
+log="$build/run-build.log"
+mkdir -p "$build"
+# Each step is quiet on success; on failure its output is shown and the
+# script stops with the step's exit status.
+quietly() {
+    local status=0
+    "$@" >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        cat "$log" >&2
+        echo "run.sh: failed ($status): $*" >&2
+        exit "$status"
+    fi
+}
+quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF
+quietly cmake --build "$build" --parallel "$jobs"
+quietly cmake --install "$build" --prefix "$prefix"
+quietly cmake -S examples -B "$build/sample" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"
+quietly cmake --build "$build/sample" --parallel "$jobs"
 exec "$prefix/bin/kelvane_host" --plugin-dir "$prefix/lib" --sample "$build/sample/libkelvane_sample.so" "$@"

@@ -12,7 +12,7 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CProtocolAdvertiseCommand : public framework::CCommand {
     KELVANE_DECLARE_META_CLASS(ProtocolAdvertiseCommand)
 
-    static constexpr framework::PropId PROP_PROTOCOL_LIST = 0x06013000 + 5;
+    static constexpr framework::PropId PROP_PROTOCOL_LIST = CLASS_ID + 5;
 
     framework::CollectionProperty<uint32_t>& GetProtocolList() { return GetCollection<uint32_t>(PROP_PROTOCOL_LIST); }
     const framework::CollectionProperty<uint32_t>& GetProtocolList() const

@@ -12,7 +12,7 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CProtocolEstablishCommand : public framework::CCommand {
     KELVANE_DECLARE_META_CLASS(ProtocolEstablishCommand)
 
-    static constexpr framework::PropId PROP_PROTOCOL_LIST = 0x06012000 + 5;
+    static constexpr framework::PropId PROP_PROTOCOL_LIST = CLASS_ID + 5;
 
     framework::CollectionProperty<uint32_t>& GetProtocolList() { return GetCollection<uint32_t>(PROP_PROTOCOL_LIST); }
     const framework::CollectionProperty<uint32_t>& GetProtocolList() const

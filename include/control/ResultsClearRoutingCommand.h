@@ -19,7 +19,7 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CResultsClearRoutingCommand : public framework::CCommand {
     KELVANE_DECLARE_META_CLASS(ResultsClearRoutingCommand)
 
-    static constexpr framework::PropId PROP_PROTOCOL_LIST = 0x06011004;
+    static constexpr framework::PropId PROP_PROTOCOL_LIST = CLASS_ID + 4;
 
     framework::CollectionProperty<std::string>& GetProtocolList()
     {

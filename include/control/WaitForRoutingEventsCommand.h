@@ -8,6 +8,10 @@ namespace zel::core {
 class CPort;
 }
 
+// clang-format off
+#define KELVANE_ENUM_WAIT_MODE(X) X(WAIT_FOR_ALL_ROUTING, 1) X(WAIT_FOR_PORTS, 2)
+// clang-format on
+
 namespace zel::kelvane {
 
 /// Waits, asking once a second, until the ngc_1, ngs_1, PIM_1 and STP_1
@@ -15,13 +19,13 @@ namespace zel::kelvane {
 /// or a cancel ends the wait as normally as completion does.
 class KELVANE_EXPORT CWaitForRoutingEventsCommand : public framework::CCommand {
     KELVANE_DECLARE_META_CLASS(WaitForRoutingEventsCommand)
+    KELVANE_ENUM(EnumWaitMode, uint8_t, KELVANE_ENUM_WAIT_MODE)
 
     /// Values of EnumWaitMode.
-    enum EnumWaitMode : uint8_t { WAIT_FOR_ALL_ROUTING = 1, WAIT_FOR_PORTS = 2 };
 
-    static constexpr framework::PropId PROP_WAIT_MODE = 0x06014005;
-    static constexpr framework::PropId PROP_PORT_LIST = 0x06014006;
-    static constexpr framework::PropId PROP_WAIT_TIMEOUT = 0x06014007;
+    static constexpr framework::PropId PROP_WAIT_MODE = CLASS_ID + 5;
+    static constexpr framework::PropId PROP_PORT_LIST = CLASS_ID + 6;
+    static constexpr framework::PropId PROP_WAIT_TIMEOUT = CLASS_ID + 7;
 
     uint8_t GetWaitMode() const { return GetU8(PROP_WAIT_MODE); }
     void SetWaitMode(uint8_t mode) { Set(PROP_WAIT_MODE, mode); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/Export.h"
 #include "frame/MetaClassPattern.h"
 #include "framework/MetaInfo.h"
 
@@ -46,8 +47,7 @@ constexpr ValidatorRow Pattern(const char* pattern, const char* message)
 /// One property. Fields left out take the common values. `id` is the
 /// property's named constant (CLASS_ID plus its index).
 struct PropRow {
-    framework::PropId id = 0;
-    uint32_t index = 0;
+    framework::PropId id;
     const char* name;
     PT type;
     const char* def = "";
@@ -77,8 +77,7 @@ struct EnumRow {
 constexpr bool BIT_FLAG = true;
 
 struct RelationRow {
-    framework::PropId id = 0;
-    uint32_t index = 0;
+    framework::PropId id; ///< its named constant (CLASS_ID plus its index)
     uint32_t typeId;
     const char* typeName; ///< "ParentChild" or the registered name
     framework::ClassId srcClass;
@@ -94,10 +93,7 @@ struct RelationRow {
 /// class) baseClass tag come from the class itself and the class list; its
 /// canCreate tag from the definition macro.
 struct ClassRow {
-    framework::ClassId id = 0;
-    const char* name = nullptr;
     const char* baseClass = nullptr; ///< only for a class outside the class list
-    bool canCreate = true;
     const char* profile = "kelvane";
     const char* idlMapped = "kelvane";
     const char* displayName = nullptr;
@@ -130,6 +126,16 @@ struct ClassIdentity {
     bool canCreate;
 };
 
+constexpr bool SameText(const char* a, const char* b)
+{
+    while (*a && *a == *b)
+        ++a, ++b;
+    return *a == *b;
+}
+
+// Written without pointer tests on the class list's rows: GCC does not
+// evaluate those at compile time under UBSan.
+
 /// The baseClass tag of a class: its class-list row's, else its own table's.
 constexpr const char* BaseClassTag(framework::ClassId id, const ClassRow& row)
 {
@@ -137,21 +143,14 @@ constexpr const char* BaseClassTag(framework::ClassId id, const ClassRow& row)
     return listed < 0 ? row.baseClass : CLASS_LIST[listed].baseClass;
 }
 
-/// True when the class's table repeats nothing that disagrees with the class
-/// and the class list.
+/// True when the class has a baseClass tag, and the class list (for a listed
+/// id) names the class's own meta name and whatever base its table repeats.
 constexpr bool AgreesWithClass(framework::ClassId id, const char* metaName, const ClassRow& row)
 {
-    auto same = [](const char* a, const char* b) {
-        while (*a && *a == *b)
-            ++a, ++b;
-        return *a == *b;
-    };
-    if (row.id != 0 && row.id != id)
-        return false;
-    if (row.name && !same(row.name, metaName))
-        return false;
-    const char* base = BaseClassTag(id, row);
-    return base && (!row.baseClass || same(row.baseClass, base));
+    for (const ListedClass& c : CLASS_LIST)
+        if (c.id == id)
+            return SameText(c.metaName, metaName) && (!row.baseClass || SameText(row.baseClass, c.baseClass));
+    return row.baseClass != nullptr;
 }
 
 using TagList = std::vector<std::pair<std::string, std::string>>;
@@ -164,8 +163,9 @@ TagList RelationTags(framework::PropId id, const RelationRow& row);
 std::string HexId(uint32_t id);
 
 /// The static meta objects of one class: its meta class, meta properties,
-/// attributes and archetype, built once from its tables.
-class MetaClassHolder {
+/// attributes and archetype, built once from its tables. Exported with
+/// MetaClassAccess: the definition macros expand in per-protocol plug-ins too.
+class KELVANE_EXPORT MetaClassHolder {
 public:
     const framework::CMetaClass& Build(const ClassIdentity& who, const ClassDef& def,
                                        const framework::CMetaClass& base, framework::CMetaClass::CreateFn create,
@@ -177,7 +177,7 @@ private:
     std::vector<std::unique_ptr<framework::AttributeType>> m_attributes;
 };
 
-struct MetaClassAccess {
+struct KELVANE_EXPORT MetaClassAccess {
     template <class T>
     static framework::CScriptable* Create()
     {

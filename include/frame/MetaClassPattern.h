@@ -39,6 +39,13 @@ public:
     static constexpr const char* ENUM##_NAME = #ENUM;                                                                  \
     static constexpr ::zel::framework::EnumNameValuePair ENUM##_MEMBERS[] = {LIST(KELVANE_ENUM_PAIR_)};
 
+/// The same as a scoped enumeration, for one whose member names another
+/// enumeration of the class also uses.
+#define KELVANE_ENUM_CLASS(ENUM, TYPE, LIST)                                                                           \
+    enum class ENUM : TYPE { LIST(KELVANE_ENUM_MEMBER_) };                                                             \
+    static constexpr const char* ENUM##_NAME = #ENUM;                                                                  \
+    static constexpr ::zel::framework::EnumNameValuePair ENUM##_MEMBERS[] = {LIST(KELVANE_ENUM_PAIR_)};
+
 #define KELVANE_ENUM_MEMBER_(member, value) member = value,
 #define KELVANE_ENUM_PAIR_(member, value) ::zel::framework::EnumNameValuePair{#member, value, nullptr},
 

@@ -14,10 +14,13 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CL2VpnSiteInfo : public core::CVpnSiteInfo {
     KELVANE_DECLARE_META_CLASS(L2VpnSiteInfo)
 
-    common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
-    void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }
-    uint8_t GetPeIpv4PrefixLength() const { return GetU8(CLASS_ID + 2); }
-    void SetPeIpv4PrefixLength(uint8_t length) { Set(CLASS_ID + 2, length); }
+    static constexpr framework::PropId PROP_PE_IPV4_ADDR = CLASS_ID + 1;
+    static constexpr framework::PropId PROP_PE_IPV4_PREFIX_LENGTH = CLASS_ID + 2;
+
+    common::CIpAddress GetPeIpv4Addr() const { return GetIp(PROP_PE_IPV4_ADDR); }
+    void SetPeIpv4Addr(const common::CIpAddress& address) { Set(PROP_PE_IPV4_ADDR, address); }
+    uint8_t GetPeIpv4PrefixLength() const { return GetU8(PROP_PE_IPV4_PREFIX_LENGTH); }
+    void SetPeIpv4PrefixLength(uint8_t length) { Set(PROP_PE_IPV4_PREFIX_LENGTH, length); }
 
 protected:
     CL2VpnSiteInfo() = default;

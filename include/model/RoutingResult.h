@@ -12,10 +12,13 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CRoutingResult : public framework::CResult {
     KELVANE_DECLARE_META_CLASS(RoutingResult)
 
-    uint32_t GetBllHandle() const { return GetU32(CLASS_ID + 1); }
-    void SetBllHandle(uint32_t handle) { Set(CLASS_ID + 1, handle); }
-    uint32_t GetSecondaryHandle() const { return GetU32(CLASS_ID + 2); }
-    void SetSecondaryHandle(uint32_t handle) { Set(CLASS_ID + 2, handle); }
+    static constexpr framework::PropId PROP_BLL_HANDLE = CLASS_ID + 1;
+    static constexpr framework::PropId PROP_SECONDARY_HANDLE = CLASS_ID + 2;
+
+    uint32_t GetBllHandle() const { return GetU32(PROP_BLL_HANDLE); }
+    void SetBllHandle(uint32_t handle) { Set(PROP_BLL_HANDLE, handle); }
+    uint32_t GetSecondaryHandle() const { return GetU32(PROP_SECONDARY_HANDLE); }
+    void SetSecondaryHandle(uint32_t handle) { Set(PROP_SECONDARY_HANDLE, handle); }
 
 protected:
     CRoutingResult() = default;

@@ -10,6 +10,9 @@ namespace zel::kelvane {
 class CVpnInfo : public framework::CScriptable {
     KELVANE_DECLARE_META_CLASS(VpnInfo)
 
+    static constexpr framework::PropId REL_VPN_ROUTING_VORSAND_DETAIL = CLASS_ID + 1;
+    static constexpr framework::PropId REL_VPN_INFO_PARENT = CLASS_ID + 2;
+
     /// When the parent is a VPN id group, the group also takes this object
     /// under "VpnRoutingVorsandDetail". Always true; the framework's own hook
     /// is not run.

@@ -13,10 +13,13 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CVpnInfo6Pe : public CVpnInfo {
     KELVANE_DECLARE_META_CLASS(VpnInfo6Pe)
 
-    common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
-    void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }
-    std::string GetRouteDistinguisher() const { return GetString(CLASS_ID + 2); }
-    void SetRouteDistinguisher(std::string v) { Set(CLASS_ID + 2, v); }
+    static constexpr framework::PropId PROP_PE_IPV4_ADDR = CLASS_ID + 1;
+    static constexpr framework::PropId PROP_ROUTE_DISTINGUISHER = CLASS_ID + 2;
+
+    common::CIpAddress GetPeIpv4Addr() const { return GetIp(PROP_PE_IPV4_ADDR); }
+    void SetPeIpv4Addr(const common::CIpAddress& address) { Set(PROP_PE_IPV4_ADDR, address); }
+    std::string GetRouteDistinguisher() const { return GetString(PROP_ROUTE_DISTINGUISHER); }
+    void SetRouteDistinguisher(std::string v) { Set(PROP_ROUTE_DISTINGUISHER, v); }
 
 protected:
     // Out of line, so that a deriving plug-in never needs the base's

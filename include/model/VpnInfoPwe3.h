@@ -12,10 +12,13 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CVpnInfoPwe3 : public CVpnInfo {
     KELVANE_DECLARE_META_CLASS(VpnInfoPwe3)
 
-    common::CIpAddress GetPeIpv4Addr() const { return GetIp(CLASS_ID + 1); }
-    void SetPeIpv4Addr(const common::CIpAddress& address) { Set(CLASS_ID + 1, address); }
-    uint32_t GetVcId() const { return GetU32(CLASS_ID + 2); }
-    void SetVcId(uint32_t v) { Set(CLASS_ID + 2, v); }
+    static constexpr framework::PropId PROP_PE_IPV4_ADDR = CLASS_ID + 1;
+    static constexpr framework::PropId PROP_VC_ID = CLASS_ID + 2;
+
+    common::CIpAddress GetPeIpv4Addr() const { return GetIp(PROP_PE_IPV4_ADDR); }
+    void SetPeIpv4Addr(const common::CIpAddress& address) { Set(PROP_PE_IPV4_ADDR, address); }
+    uint32_t GetVcId() const { return GetU32(PROP_VC_ID); }
+    void SetVcId(uint32_t v) { Set(PROP_VC_ID, v); }
 
 protected:
     // Out of line, so that a deriving plug-in never needs the base's

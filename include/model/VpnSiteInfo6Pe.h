@@ -12,8 +12,10 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CVpnSiteInfo6Pe : public CL3VpnSiteInfo {
     KELVANE_DECLARE_META_CLASS(VpnSiteInfo6Pe)
 
-    std::string GetRouteDistinguisher() const { return GetString(CLASS_ID + 1); }
-    void SetRouteDistinguisher(std::string v) { Set(CLASS_ID + 1, v); }
+    static constexpr framework::PropId PROP_ROUTE_DISTINGUISHER = CLASS_ID + 1;
+
+    std::string GetRouteDistinguisher() const { return GetString(PROP_ROUTE_DISTINGUISHER); }
+    void SetRouteDistinguisher(std::string v) { Set(PROP_ROUTE_DISTINGUISHER, v); }
 
     /// Registers this site's EndpointDirtyHandler on its key properties.
     bool OnInit() override;

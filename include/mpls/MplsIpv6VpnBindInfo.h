@@ -11,8 +11,10 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CMplsIpv6VpnBindInfo : public CMplsIpv6BindInfo {
     KELVANE_DECLARE_META_CLASS(MplsIpv6VpnBindInfo)
 
-    std::string GetRouteDistinguisher() const { return GetString(CLASS_ID + 1); }
-    void SetRouteDistinguisher(std::string v) { Set(CLASS_ID + 1, v); }
+    static constexpr framework::PropId PROP_ROUTE_DISTINGUISHER = CLASS_ID + 1;
+
+    std::string GetRouteDistinguisher() const { return GetString(PROP_ROUTE_DISTINGUISHER); }
+    void SetRouteDistinguisher(std::string v) { Set(PROP_ROUTE_DISTINGUISHER, v); }
 
 protected:
     CMplsIpv6VpnBindInfo() = default;

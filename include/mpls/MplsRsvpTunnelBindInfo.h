@@ -10,8 +10,10 @@ namespace zel::kelvane {
 class KELVANE_EXPORT CMplsRsvpTunnelBindInfo : public core::CMplsBindInfo {
     KELVANE_DECLARE_META_CLASS(MplsRsvpTunnelBindInfo)
 
-    uint16_t GetTunnelId() const { return GetU16(CLASS_ID + 1); }
-    void SetTunnelId(uint16_t v) { Set(CLASS_ID + 1, v); }
+    static constexpr framework::PropId PROP_TUNNEL_ID = CLASS_ID + 1;
+
+    uint16_t GetTunnelId() const { return GetU16(PROP_TUNNEL_ID); }
+    void SetTunnelId(uint16_t v) { Set(PROP_TUNNEL_ID, v); }
 
 protected:
     CMplsRsvpTunnelBindInfo() = default;

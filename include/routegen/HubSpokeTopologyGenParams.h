@@ -6,20 +6,27 @@
 #include "frame/MetaClassPattern.h"
 #include "routegen/TopologyGenParams.h"
 
+// clang-format off
+#define KELVANE_ENUM_HUB_SPOKE_TOPOLOGY_GEN_PARAMS_EMULATED_ROUTER_POS(X) \
+    X(ATTACHED_TO_HUB, 0) X(ATTACHED_TO_SPOKE, 1) X(MEMBER_HUB, 2) X(MEMBER_SPOKE, 3)
+// clang-format on
+
 namespace zel::kelvane {
 
 /// A hub and spoke of simulated routers for each emulated router, joined to
 /// the hub or a spoke, or standing as the hub or a spoke.
 class KELVANE_EXPORT CHubSpokeTopologyGenParams : public CTopologyGenParams {
     KELVANE_DECLARE_META_CLASS(HubSpokeTopologyGenParams)
+    KELVANE_ENUM(EnumEmulatedRouterPos, uint8_t, KELVANE_ENUM_HUB_SPOKE_TOPOLOGY_GEN_PARAMS_EMULATED_ROUTER_POS)
 
-    enum EnumEmulatedRouterPos : uint8_t { ATTACHED_TO_HUB = 0, ATTACHED_TO_SPOKE = 1, MEMBER_HUB = 2, MEMBER_SPOKE = 3 };
+    static constexpr framework::PropId PROP_NUM_ROUTERS = CLASS_ID + 1;
+    static constexpr framework::PropId PROP_EMULATED_ROUTER_POS = CLASS_ID + 2;
 
     /// The hub included.
-    uint16_t GetNumRouters() const { return GetU16(0x06030001); }
-    void SetNumRouters(uint16_t v) { Set(0x06030001, v); }
-    uint8_t GetEmulatedRouterPos() const { return GetU8(0x06030002); }
-    void SetEmulatedRouterPos(uint8_t v) { Set(0x06030002, v); }
+    uint16_t GetNumRouters() const { return GetU16(PROP_NUM_ROUTERS); }
+    void SetNumRouters(uint16_t v) { Set(PROP_NUM_ROUTERS, v); }
+    uint8_t GetEmulatedRouterPos() const { return GetU8(PROP_EMULATED_ROUTER_POS); }
+    void SetEmulatedRouterPos(uint8_t v) { Set(PROP_EMULATED_ROUTER_POS, v); }
 
     /// The simulated routers that the builder creates for one emulated router.
     uint32_t GetSimulatedRoutersPerEmulatedRouter() const;

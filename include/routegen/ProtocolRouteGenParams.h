@@ -33,6 +33,11 @@ class CWizRouteGenerator;
 class KELVANE_EXPORT CProtocolRouteGenParams : public framework::CScriptable {
     KELVANE_DECLARE_META_CLASS(ProtocolRouteGenParams)
 
+    static constexpr framework::PropId REL_PARENT_PROJECT = CLASS_ID + 1;
+    static constexpr framework::PropId REL_WIZARD_SELECTED_ROUTER = CLASS_ID + 2;
+    static constexpr framework::PropId REL_TOPOLOGY_GEN_PARAMS = CLASS_ID + 3;
+    static constexpr framework::PropId REL_ROUTE_GEN_PARAMS = CLASS_ID + 4;
+
     /// Deletes every child and sets each property with a non-empty default
     /// back to it.
     virtual void SetDefaults();

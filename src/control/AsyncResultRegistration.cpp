@@ -6,7 +6,9 @@
 #include "core/Port.h"
 #include "core/RpcManager.h"
 #include "frame/FileLogger.h"
+#include "frame/PortGroup.h"
 #include "framework/Exceptions.h"
+#include "ilmsg/DaemonInterfaces.h"
 
 #include <list>
 #include <map>
@@ -21,29 +23,16 @@ CFileLogger s_log("vorsand.common.kelvane");
 constexpr unsigned short STATE_UPDATE_INTERVAL_MS = 1000;
 constexpr unsigned short STATS_UPDATE_INTERVAL_MS = 3000;
 constexpr unsigned STP_STATS_BIT = 0x400;
-constexpr unsigned NGS_STACK = 2;
-constexpr unsigned STP_STACK = 1;
-
-core::CPhysicalPortGroup& FindPortGroup(const core::CPort& port, const char* physicalPortText, const char* groupText)
+const core::CPhysicalPortGroup& FindStatsPortGroup(const core::CPort& port)
 {
-    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port.GetObject(
-        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    ZEL_ASSERT(physicalPort, physicalPortText);
-    auto* pg = dynamic_cast<core::CPhysicalPortGroup*>(physicalPort->GetParent());
-    ZEL_ASSERT(pg, groupText);
-    return *pg;
+    return GetPortGroup(port, "Invalid physical port while registering for stats result.",
+                        "Invalid port group while registering for stats result.");
 }
 
-core::CPhysicalPortGroup& FindStatsPortGroup(const core::CPort& port)
+const core::CPhysicalPortGroup& FindStatePortGroup(const core::CPort& port)
 {
-    return FindPortGroup(port, "Invalid physical port while registering for stats result.",
-                         "Invalid port group while registering for stats result.");
-}
-
-core::CPhysicalPortGroup& FindStatePortGroup(const core::CPort& port)
-{
-    return FindPortGroup(port, "Invalid physical port while registering for state result.",
-                         "Invalid port group while registering for state result.");
+    return GetPortGroup(port, "Invalid physical port while registering for state result.",
+                        "Invalid port group while registering for state result.");
 }
 
 /// The ports of the group's physical ports, in the group's order.
@@ -82,8 +71,8 @@ CProtocolAsyncResultsHandler::~CProtocolAsyncResultsHandler() = default;
 unsigned CProtocolAsyncResultsHandler::GetResultProtocolFlag(core::CPort* port)
 {
     const core::CPhysicalPortGroup& group =
-        FindPortGroup(*port, "Invalid physical port while getting results protocol flag.",
-                      "Invalid port group while getting results protocol flag.");
+        GetPortGroup(*port, "Invalid physical port while getting results protocol flag.",
+                     "Invalid port group while getting results protocol flag.");
     const auto it = m_portGroupStateResultProtocolFlagMap.find(&group);
     return it == m_portGroupStateResultProtocolFlagMap.end() ? 0 : it->second;
 }
@@ -153,7 +142,7 @@ void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigne
 void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
                                                        bool enable)
 {
-    core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
     auto fit = m_portGroupStatsResultProtocolFlagMap.try_emplace(&pg, 0).first;
     ZEL_ASSERT(fit != m_portGroupStatsResultProtocolFlagMap.end(),
                "Could not find portGroupStatsResultProtocolFlag while registering for state results.");
@@ -176,7 +165,7 @@ void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned d
 void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
                                                           bool enable)
 {
-    core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
     auto dit = m_portDaemonMap.try_emplace(port).first;
     ZEL_ASSERT(dit != m_portDaemonMap.end(), "Cannot find daemon list");
     std::list<int> daemons = dit->second;
@@ -203,7 +192,7 @@ void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigne
 
 void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
 {
-    core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
     m_stateRegisteredPorts.insert(port);
     const auto pending = m_portGroupStateRegistrationPending.find(&pg);
     if (pending == m_portGroupStateRegistrationPending.end() || !pending->second)
@@ -229,7 +218,7 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
 
 bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::CPort* port)
 {
-    core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
+    const core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
     KELVANE_LOG(s_log, framework::LOG_INFO, "Unregister for protocol state/stats notification on port "
                                                 << port->GetName());
     const std::vector<core::CPort*> groupPorts = GroupPorts(pg);

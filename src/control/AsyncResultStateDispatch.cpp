@@ -4,6 +4,7 @@
 #include "core/Port.h"
 #include "frame/FileLogger.h"
 #include "framework/Scriptable.h"
+#include "ilmsg/DaemonInterfaces.h"
 #include "model/RouterConfig.h"
 
 #include <string>
@@ -15,17 +16,6 @@ namespace zel::kelvane {
 namespace {
 
 CFileLogger s_log("vorsand.common.kelvane");
-
-constexpr const char* s_interfaceNames[] = {"ngc_1", "ngs_1", "STP_1", "PIM_1", "BFD_1"};
-
-bool IsDaemonInterface(const std::string& setName)
-{
-    for (const char* name : s_interfaceNames) {
-        if (setName == name)
-            return true;
-    }
-    return false;
-}
 
 bool IsDeletedState(int state)
 {

@@ -5,6 +5,7 @@
 #include "frame/FileLogger.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
+#include "ilmsg/DaemonInterfaces.h"
 #include "model/RouterConfig.h"
 
 #include <map>
@@ -277,27 +278,27 @@ size_t DecodeInto(const molbus::Message& msg, Vec& out, Decoder decoder)
 }
 
 const StatsInterface s_statsInterfaces[] = {
-    {"ngc_1", framework::LOG_DEBUG, "Received ncg_1.StatsNotification of size ",
+    {DaemonInterfaceName(NGC_STACK), framework::LOG_DEBUG, "Received ncg_1.StatsNotification of size ",
      "Finished processing ngc_1.StatsNotification", false,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.NgcResultVec, &ngc_1_bll::DecodeStatsNotification);
      }},
-    {"ngs_1", framework::LOG_INFO, "Received ngs_1.StatsNotification of size ",
+    {DaemonInterfaceName(NGS_STACK), framework::LOG_INFO, "Received ngs_1.StatsNotification of size ",
      "Finished processing ngs_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.NgsResultVec, &ngs_1_bll::DecodeStatsNotification);
      }},
-    {"STP_1", framework::LOG_INFO, "Received STP_1.StatsNotification of size ",
+    {DaemonInterfaceName(STP_STACK), framework::LOG_INFO, "Received STP_1.StatsNotification of size ",
      "Finished processing STP_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.StpResultVec, &STP_1_bll::DecodeStatsNotification);
      }},
-    {"PIM_1", framework::LOG_INFO, "Received PIM_1.StatsNotification of size ",
+    {DaemonInterfaceName(PIM_STACK), framework::LOG_INFO, "Received PIM_1.StatsNotification of size ",
      "Finished processing PIM_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.PimResultVec, &PIM_1_bll::DecodeStatsNotification);
      }},
-    {"BFD_1", framework::LOG_INFO, "Received BFD_1.StatsNotification of size ",
+    {DaemonInterfaceName(BFD_STACK), framework::LOG_INFO, "Received BFD_1.StatsNotification of size ",
      "Finished processing BFD_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
          return DecodeInto(m, r.BfdResultVec, &BFD_1_bll::DecodeStatsNotification);

@@ -7,12 +7,13 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 5, .name = "ProtocolList", .type = PT::Handle, .def = "0", .category = "input",
+    {.id = CProtocolAdvertiseCommand::PROP_PROTOCOL_LIST, .name = "ProtocolList", .type = PT::Handle, .def = "0",
+     .category = "input",
      .displayName = "Protocol Handle List", .minOccurs = 0, .maxOccurs = UNBOUNDED, .notify = Notify::None},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06013000, .name = "ProtocolAdvertiseCommand", .baseClass = "framework.Command", .idlMapped = "na",
+    .cls = {.idlMapped = "na",
             .displayName = "Advertise Protocol", .sequenceable = true, .requireApplyToIL = true,
             .commandDescription = "Advertises routes.", .commandCategory = "Routing"},
     .props = s_props,

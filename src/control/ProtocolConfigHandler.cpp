@@ -9,6 +9,7 @@
 #include "core/RpcManager.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
+#include "frame/PortGroup.h"
 #include "frame/ResourceIds.h"
 #include "framework/Exceptions.h"
 #include "framework/Resource.h"
@@ -146,12 +147,8 @@ ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(const cor
 
 const core::CPhysicalPortGroup* CProtocolConfigHandler::FindPortGroup(const core::CPort* port) const
 {
-    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port->GetObject(
-        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    ZEL_ASSERT(physicalPort, "Invalid physical port while getting results protocol flag.");
-    auto* pg = dynamic_cast<core::CPhysicalPortGroup*>(physicalPort->GetParent());
-    ZEL_ASSERT(pg, "Invalid port group while getting results protocol flag.");
-    return pg;
+    return &GetPortGroup(*port, "Invalid physical port while getting results protocol flag.",
+                         "Invalid port group while getting results protocol flag.");
 }
 
 unsigned CProtocolConfigHandler::GetCcpuEstimatedReconfigTimeout(const core::CPort* port, int stackIndex)

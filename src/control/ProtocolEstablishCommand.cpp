@@ -7,12 +7,13 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 5, .name = "ProtocolList", .type = PT::Handle, .def = "0", .category = "input",
+    {.id = CProtocolEstablishCommand::PROP_PROTOCOL_LIST, .name = "ProtocolList", .type = PT::Handle, .def = "0",
+     .category = "input",
      .displayName = "Protocol Handle List", .minOccurs = 0, .maxOccurs = UNBOUNDED, .notify = Notify::None},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06012000, .name = "ProtocolEstablishCommand", .baseClass = "framework.Command", .idlMapped = "na",
+    .cls = {.idlMapped = "na",
             .displayName = "Establish Protocol", .sequenceable = true, .requireApplyToIL = true,
             .commandDescription = "Establishes Protocol without sending advertisments.", .commandCategory = "Routing"},
     .props = s_props,

@@ -20,13 +20,13 @@ CFileLogger s_log("user.Routing");
 constexpr uint32_t ALL_PROTOCOLS = 0xFFFFFFFF;
 
 constexpr PropRow s_props[] = {
-    {.index = 4, .name = "ProtocolList", .type = PT::String, .def = "", .displayName = "List of Protocol Names",
+    {.id = CResultsClearRoutingCommand::PROP_PROTOCOL_LIST, .name = "ProtocolList", .type = PT::String, .def = "",
+     .displayName = "List of Protocol Names",
      .minOccurs = 1, .maxOccurs = UNBOUNDED, .description = "Routing Protocols whose results are to be cleared."},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06011000, .name = "ResultsClearRoutingCommand", .baseClass = "framework.Command",
-            .idlMapped = "na", .displayName = "Clear Routing Results", .sequenceable = true,
+    .cls = {.idlMapped = "na", .displayName = "Clear Routing Results", .sequenceable = true,
             .commandDescription = "Clears Routing Protocol Results.", .commandCategory = "Routing"},
     .props = s_props,
 };

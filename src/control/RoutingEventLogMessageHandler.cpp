@@ -9,6 +9,7 @@
 #include "frame/FileLogger.h"
 #include "framework/EventMessage.h"
 #include "framework/Scriptable.h"
+#include "ilmsg/DaemonInterfaces.h"
 #include "model/RouterConfig.h"
 
 namespace zel::kelvane {
@@ -20,7 +21,6 @@ CFileLogger s_log("vorsand.routing.kelvane");
 
 constexpr int EVENT_LEVEL = 20000;
 constexpr std::string_view FLAP_HEAD = "Event";
-constexpr const char* s_moduleNames[] = {"ngc_1", "STP_1", "ngs_1", "PIM_1", "BFD_1"};
 
 core::CPort* RouterPort(const core::CRouter& router)
 {
@@ -68,7 +68,7 @@ CRoutingEventMessageHandler::~CRoutingEventMessageHandler()
 
 const char* CRoutingEventMessageHandler::GetModuleName()
 {
-    return m_daemonIndex < std::size(s_moduleNames) ? s_moduleNames[m_daemonIndex] : nullptr;
+    return DaemonInterfaceName(m_daemonIndex);
 }
 
 void CRoutingEventMessageHandler::GetEventTypes(framework::EventMessageTypeVec& types)

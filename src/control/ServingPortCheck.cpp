@@ -1,23 +1,11 @@
 #include "ServingPortCheck.h"
 
-#include "core/PhysicalPort.h"
-#include "core/PhysicalPortGroup.h"
 #include "core/Port.h"
 #include "core/Router.h"
+#include "frame/PortGroup.h"
 #include "model/RouterConfig.h"
 
 namespace zel::kelvane {
-namespace {
-
-/// The physical port group of a port, or null.
-const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
-{
-    const auto* physicalPort = dynamic_cast<const core::CPhysicalPort*>(port.GetObject(
-        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    return physicalPort ? physicalPort->GetPortGroup() : nullptr;
-}
-
-} // namespace
 
 bool CServingPortCheck::Serves(const CRouterConfig& config)
 {
@@ -43,8 +31,8 @@ bool CServingPortCheck::Decide(const framework::CScriptable* parent) const
         return false;
     if (ownPort == &m_port)
         return true;
-    const core::CPhysicalPortGroup* group = GroupOf(m_port);
-    return group && group == GroupOf(*ownPort);
+    const core::CPhysicalPortGroup* group = FindPortGroup(m_port);
+    return group && group == FindPortGroup(*ownPort);
 }
 
 } // namespace zel::kelvane

@@ -1,5 +1,6 @@
 #include "control/StackInterface.h"
 
+#include "ilmsg/DaemonInterfaces.h"
 #include "ilmsg/Requests.h"
 
 namespace zel::kelvane {
@@ -14,12 +15,10 @@ namespace {
             &NS::EncodeDeleteStateNotification, &NS::EncodeResetStackCounters                                          \
     }
 
-const StackInterface s_interfaces[STACK_COUNT] = {
-    KELVANE_STACK_INTERFACE(ngc_1_bll, "ngc_1"), KELVANE_STACK_INTERFACE(STP_1_bll, "STP_1"),
-    KELVANE_STACK_INTERFACE(ngs_1_bll, "ngs_1"), KELVANE_STACK_INTERFACE(PIM_1_bll, "PIM_1"),
-    KELVANE_STACK_INTERFACE(BFD_1_bll, "BFD_1"),
-};
+#define KELVANE_STACK_INTERFACE_ROW(index, NAME, constant) KELVANE_STACK_INTERFACE(NAME##_bll, #NAME),
+const StackInterface s_interfaces[STACK_COUNT] = {KELVANE_DAEMON_INTERFACES(KELVANE_STACK_INTERFACE_ROW)};
 
+#undef KELVANE_STACK_INTERFACE_ROW
 #undef KELVANE_STACK_INTERFACE
 
 } // namespace

@@ -1,10 +1,11 @@
 #pragma once
 
 // The request builders and notification names of the five daemon
-// interfaces, by stack index (0 ngc_1, 1 STP_1, 2 ngs_1, 3 PIM_1, 4 BFD_1).
+// interfaces, by stack index (the order of KELVANE_DAEMON_INTERFACES).
 
 #include <vector>
 
+#include "ilmsg/DaemonInterfaces.h"
 #include "ilmsg/RoutingTypes.h"
 #include "molbus/Message.h"
 
@@ -24,7 +25,7 @@ struct StackInterface {
     void (*encodeResetStackCounters)(molbus::Message&, unsigned, bool, const std::vector<unsigned>&, bool);
 };
 
-constexpr unsigned STACK_COUNT = 5;
+constexpr unsigned STACK_COUNT = DAEMON_INTERFACE_COUNT;
 
 /// The interface of a stack index; null above 4.
 const StackInterface* FindStackInterface(unsigned stackIndex);

@@ -7,12 +7,15 @@
 #include "control/ProtocolConfigHandler.h"
 #include "core/CoreTypes.h"
 #include "core/PhysicalPort.h"
+#include "core/PhysicalPortGroup.h"
 #include "core/Port.h"
 #include "core/ProtocolConfig.h"
 #include "core/Router.h"
 #include "core/ScriptableLocator.h"
+#include "frame/ClassList.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
+#include "frame/PortGroup.h"
 #include "frame/ResourceIds.h"
 #include "framework/Command.h"
 #include "framework/Exceptions.h"
@@ -30,8 +33,8 @@ CFileLogger s_log("user.Routing");
 constexpr uint32_t RECONFIG_STACK = 0;
 constexpr framework::ClassId CORE_START_COMMAND = 0x010A9000;
 constexpr framework::ClassId CORE_STOP_COMMAND = 0x010AA000;
-constexpr framework::ClassId ESTABLISH_COMMAND = 0x06012000;
-constexpr framework::ClassId ADVERTISE_COMMAND = 0x06013000;
+constexpr framework::ClassId ESTABLISH_COMMAND = KELVANE_ProtocolEstablishCommand;
+constexpr framework::ClassId ADVERTISE_COMMAND = KELVANE_ProtocolAdvertiseCommand;
 
 /// The stack that receives the control request of one protocol bit.
 int GetStackIndexForBit(uint32_t bit)
@@ -49,17 +52,6 @@ int GetStackIndexForBit(uint32_t bit)
 const char* Verb(bool start)
 {
     return start ? "start " : "stop ";
-}
-
-/// The parent of the port's physical port: its port group.
-const framework::CScriptable* FindPortGroup(const core::CPort& port)
-{
-    auto* physicalPort = dynamic_cast<core::CPhysicalPort*>(port.GetObject(
-        core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    ZEL_ASSERT(physicalPort, "Cannot find physicalPort");
-    const framework::CScriptable* physPortGroup = physicalPort->GetParent();
-    ZEL_ASSERT(physPortGroup, "Cannot find physicalPortGroup");
-    return physPortGroup;
 }
 
 /// Whether the port is acted on: a start needs a configuration not yet
@@ -120,7 +112,8 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
         }
         if (!NeedsAction(start, configs))
             continue;
-        const framework::ObjectHandle group = FindPortGroup(*port)->GetObjectHandle();
+        const framework::ObjectHandle group =
+            GetPortGroup(*port, "Cannot find physicalPort", "Cannot find physicalPortGroup").GetObjectHandle();
         const auto known = groupResults.find(group);
         if (known != groupResults.end()) {
             if (known->second)

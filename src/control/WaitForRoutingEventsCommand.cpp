@@ -27,21 +27,20 @@ CFileLogger s_userLog("user.Routing");
 constexpr const char* FLAP_NAME = "Wait For Routing Events";
 constexpr uint32_t CYCLE_MS = 1000;
 
-constexpr framework::EnumNameValuePair s_waitModes[] = {{"WAIT_FOR_ALL_ROUTING", 1, nullptr},
-                                                        {"WAIT_FOR_PORTS", 2, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumWaitMode", .members = s_waitModes}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CWaitForRoutingEventsCommand, EnumWaitMode)};
 constexpr PropRow s_props[] = {
-    {.index = 5, .name = "WaitMode", .type = PT::U8, .def = "WAIT_FOR_ALL_ROUTING", .displayName = "Wait Mode",
-     .enumName = "EnumWaitMode",
+    {.id = CWaitForRoutingEventsCommand::PROP_WAIT_MODE, .name = "WaitMode", .type = PT::U8,
+     .def = "WAIT_FOR_ALL_ROUTING", .displayName = "Wait Mode",
+     .enumName = CWaitForRoutingEventsCommand::EnumWaitMode_NAME,
      .description = "Wait for all Routing events or Wait for Routing events on specified ports."},
-    {.index = 6, .name = "PortList", .type = PT::Handle, .def = "0", .displayName = "List of Port Handles",
+    {.id = CWaitForRoutingEventsCommand::PROP_PORT_LIST, .name = "PortList", .type = PT::Handle, .def = "0",
+     .displayName = "List of Port Handles",
      .maxOccurs = UNBOUNDED, .description = "List of Ports if WAIT_FOR_PORTS mode is chosen."},
-    {.index = 7, .name = "WaitTimeout", .type = PT::U32, .def = "30", .displayName = "Wait Timeout (secs)",
-     .description = "Maximum time to wait for routing events to complete."},
+    {.id = CWaitForRoutingEventsCommand::PROP_WAIT_TIMEOUT, .name = "WaitTimeout", .type = PT::U32, .def = "30",
+     .displayName = "Wait Timeout (secs)", .description = "Maximum time to wait for routing events to complete."},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06014000, .name = "WaitForRoutingEventsCommand", .baseClass = "framework.Command",
-            .idlMapped = "na", .displayName = "Wait For Routing Events", .eventMessageDefaultTypes = "RoutingFlapEvent",
+    .cls = {.idlMapped = "na", .displayName = "Wait For Routing Events", .eventMessageDefaultTypes = "RoutingFlapEvent",
             .sequenceable = true, .commandDescription = "Waits for Routing Events to complete.",
             .commandCategory = "Routing"},
     .enums = s_enums,

@@ -77,14 +77,12 @@ std::string Where(const ClassIdentity& who, const PropRow& row)
     return std::string(who.metaName) + "." + row.name;
 }
 
-/// A row's id: its named constant, or the class id plus its index. Throws
-/// CZelLogicError for an id outside the class.
-PropId IdOf(const ClassIdentity& who, PropId id, uint32_t index, const char* name)
+/// A row's id, checked. Throws CZelLogicError for an id outside the class.
+PropId IdOf(const ClassIdentity& who, PropId id, const char* name)
 {
-    const PropId result = id ? id : who.id + index;
-    if (result - who.id == 0 || result - who.id >= 0x1000)
+    if (id - who.id == 0 || id - who.id >= 0x1000)
         throw CZelLogicError("Property or relation id outside its class: " + std::string(who.metaName) + "." + name);
-    return result;
+    return id;
 }
 
 template <class T>
@@ -277,7 +275,7 @@ const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDe
     // The properties in id order, whatever the table's order.
     std::vector<std::pair<PropId, const PropRow*>> props;
     for (const PropRow& row : def.props)
-        props.emplace_back(IdOf(who, row.id, row.index, row.name), &row);
+        props.emplace_back(IdOf(who, row.id, row.name), &row);
     std::stable_sort(props.begin(), props.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [id, p] : props) {
         const PropRow& row = *p;
@@ -327,7 +325,7 @@ const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDe
     // The declared relations.
     for (const RelationRow& row : def.relations) {
         MetaRelationInfo ri;
-        ri.id = IdOf(who, row.id, row.index, row.name);
+        ri.id = IdOf(who, row.id, row.name);
         ri.typeId = row.typeId;
         ri.srcClassId = row.srcClass;
         ri.dstClassId = row.dstClass;

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ilmsg/DaemonInterfaces.h"
+
 namespace zel::kelvane {
 
 namespace {
@@ -119,38 +121,38 @@ void ResetStackCounters(molbus::Message& msg, const char* iface, unsigned bits, 
 
 namespace ngc_1_bll {
 
-KELVANE_DEFINE_STACK_REQUESTS("ngc_1")
+KELVANE_DEFINE_STACK_REQUESTS(DaemonInterfaceName(NGC_STACK))
 
 void EncodeEcho(molbus::Message& msg, std::string Command, bool)
 {
-    Begin(msg, "ngc_1", "Echo");
+    Begin(msg, DaemonInterfaceName(NGC_STACK), "Echo");
     msg.add_member(BODY, "Command", std::move(Command));
 }
 
 void EncodeRequestLabeledNiNotification(molbus::Message& msg, unsigned short id, unsigned short interval, bool)
 {
-    Begin(msg, "ngc_1", "RequestLabeledNiNotification");
+    Begin(msg, DaemonInterfaceName(NGC_STACK), "RequestLabeledNiNotification");
     msg.add_member(BODY, "id", id);
     msg.add_member(BODY, "interval", interval);
 }
 
 void EncodeSetLabelResolutionMode(molbus::Message& msg, LabelResolutionMode_t labelResolutionMode, bool)
 {
-    Begin(msg, "ngc_1", "SetLabelResolutionMode");
+    Begin(msg, DaemonInterfaceName(NGC_STACK), "SetLabelResolutionMode");
     msg.add_member(BODY, "labelResolutionMode",
                    molbus::tms_enum_to_string(static_cast<int>(labelResolutionMode), LabelResolutionMode_t_map));
 }
 
 void EncodeGetInterfaceLabels(molbus::Message& msg, const std::vector<unsigned>& interfaceList, bool copyArrays)
 {
-    Begin(msg, "ngc_1", "GetInterfaceLabels");
+    Begin(msg, DaemonInterfaceName(NGC_STACK), "GetInterfaceLabels");
     msg.add_member_and_own(BODY, "interfaceList", U32Array(interfaceList, copyArrays));
 }
 
 void EncodeSendInterfaceToGenerator(molbus::Message& msg, const std::vector<unsigned>& interfaceList,
                                     bool sendPartiallyResolvedInterfaces, bool copyArrays)
 {
-    Begin(msg, "ngc_1", "SendInterfaceToGenerator");
+    Begin(msg, DaemonInterfaceName(NGC_STACK), "SendInterfaceToGenerator");
     msg.add_member_and_own(BODY, "interfaceList", U32Array(interfaceList, copyArrays));
     msg.add_member(BODY, "sendPartiallyResolvedInterfaces", sendPartiallyResolvedInterfaces);
 }
@@ -158,19 +160,19 @@ void EncodeSendInterfaceToGenerator(molbus::Message& msg, const std::vector<unsi
 } // namespace ngc_1_bll
 
 namespace STP_1_bll {
-KELVANE_DEFINE_STACK_REQUESTS("STP_1")
+KELVANE_DEFINE_STACK_REQUESTS(DaemonInterfaceName(STP_STACK))
 } // namespace STP_1_bll
 
 namespace ngs_1_bll {
-KELVANE_DEFINE_STACK_REQUESTS("ngs_1")
+KELVANE_DEFINE_STACK_REQUESTS(DaemonInterfaceName(NGS_STACK))
 } // namespace ngs_1_bll
 
 namespace PIM_1_bll {
-KELVANE_DEFINE_STACK_REQUESTS("PIM_1")
+KELVANE_DEFINE_STACK_REQUESTS(DaemonInterfaceName(PIM_STACK))
 } // namespace PIM_1_bll
 
 namespace BFD_1_bll {
-KELVANE_DEFINE_STACK_REQUESTS_NO_SCHEDULER("BFD_1")
+KELVANE_DEFINE_STACK_REQUESTS_NO_SCHEDULER(DaemonInterfaceName(BFD_STACK))
 } // namespace BFD_1_bll
 
 } // namespace zel::kelvane

@@ -1,5 +1,7 @@
 #include "ilmsg/StatsNotifications.h"
 
+#include "ilmsg/DaemonInterfaces.h"
+
 namespace zel::kelvane {
 
 namespace {
@@ -35,7 +37,7 @@ void DecodeLabelInfo(const molbus::Message& msg, std::vector<LabelInfo_t>& out)
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<NgcStatsNotification_t>& in)
 {
-    EncodeStats(msg, "ngc_1", in);
+    EncodeStats(msg, DaemonInterfaceName(NGC_STACK), in);
 }
 
 void EncodeLabelInfo(molbus::Message& msg, int msgType, const std::vector<LabelInfo_t>& in)
@@ -58,7 +60,7 @@ void DecodeStatsNotification(const molbus::Message& msg, std::vector<NgsStatsNot
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<NgsStatsNotification_t>& in)
 {
-    EncodeStats(msg, "ngs_1", in);
+    EncodeStats(msg, DaemonInterfaceName(NGS_STACK), in);
 }
 
 } // namespace ngs_1_bll
@@ -74,7 +76,7 @@ void DecodeStatsNotification(const molbus::Message& msg, std::vector<BfdStatsNot
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<BfdStatsNotification_t>& in)
 {
-    EncodeStats(msg, "BFD_1", in);
+    EncodeStats(msg, DaemonInterfaceName(BFD_STACK), in);
 }
 
 } // namespace BFD_1_bll
@@ -88,7 +90,7 @@ void DecodeStatsNotification(const molbus::Message& msg, std::vector<kelvane_1_b
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<kelvane_1_bll::MstpResults_t>& in)
 {
-    EncodeStats(msg, "STP_1", in);
+    EncodeStats(msg, DaemonInterfaceName(STP_STACK), in);
 }
 
 } // namespace STP_1_bll
@@ -102,7 +104,7 @@ void DecodeStatsNotification(const molbus::Message& msg, std::vector<kelvane_1_b
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<kelvane_1_bll::PimResults_t>& in)
 {
-    EncodeStats(msg, "PIM_1", in);
+    EncodeStats(msg, DaemonInterfaceName(PIM_STACK), in);
 }
 
 } // namespace PIM_1_bll

@@ -6,21 +6,24 @@ namespace zel::kelvane {
 
 namespace {
 
-constexpr PropRow Count(uint32_t index, const char* name, const char* displayName, bool isInternal = false)
+constexpr PropRow Count(framework::PropId id, const char* name, const char* displayName, bool isInternal = false)
 {
-    return {.index = index, .name = name, .type = PT::U32, .def = "0", .category = "result",
+    return {.id = id, .name = name, .type = PT::U32, .def = "0", .category = "result",
             .displayName = displayName, .isInternal = isInternal, .isReadOnly = true};
 }
 
 constexpr PropRow s_props[] = {
-    Count(1, "NoOspfCount", "No OSPF Count", true),   Count(2, "DownCount", "Down Count"),
-    Count(3, "LoopbackCount", "Loopback Count", true), Count(4, "WaitingCount", "Waiting Count"),
-    Count(5, "P2PCount", "P2P Count"),                Count(6, "DrOtherCount", "DR Other Count"),
-    Count(7, "BackupCount", "Backup Count"),          Count(8, "DrCount", "DR Count"),
+    Count(CAbstOspfStateSummary::PROP_NO_OSPF_COUNT, "NoOspfCount", "No OSPF Count", true),
+    Count(CAbstOspfStateSummary::PROP_DOWN_COUNT, "DownCount", "Down Count"),
+    Count(CAbstOspfStateSummary::PROP_LOOPBACK_COUNT, "LoopbackCount", "Loopback Count", true),
+    Count(CAbstOspfStateSummary::PROP_WAITING_COUNT, "WaitingCount", "Waiting Count"),
+    Count(CAbstOspfStateSummary::PROP_P2P_COUNT, "P2PCount", "P2P Count"),
+    Count(CAbstOspfStateSummary::PROP_DR_OTHER_COUNT, "DrOtherCount", "DR Other Count"),
+    Count(CAbstOspfStateSummary::PROP_BACKUP_COUNT, "BackupCount", "Backup Count"),
+    Count(CAbstOspfStateSummary::PROP_DR_COUNT, "DrCount", "DR Count"),
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06040000, .name = "AbstOspfStateSummary", .baseClass = "RoutingStateSummary",
-            .canCreate = false, .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 

@@ -5,9 +5,7 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr ClassDef s_def{
-    .cls = {.id = 0x06003000, .name = "ChildObjectConfig", .baseClass = "framework.Scriptable", .canCreate = false},
-};
+constexpr ClassDef s_def{};
 
 } // namespace
 

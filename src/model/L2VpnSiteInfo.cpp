@@ -7,13 +7,13 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT, .displayName = PE_ADDRESS_DISPLAY},
-    {.index = 2, .name = "PeIpv4PrefixLength", .type = PT::U8, .def = "32",
+    {.id = CL2VpnSiteInfo::PROP_PE_IPV4_ADDR, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT,
+     .displayName = PE_ADDRESS_DISPLAY},
+    {.id = CL2VpnSiteInfo::PROP_PE_IPV4_PREFIX_LENGTH, .name = "PeIpv4PrefixLength", .type = PT::U8, .def = "32",
      .displayName = "Attached PE IPv4 Prefix Length"},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06034000, .name = "L2VpnSiteInfo", .baseClass = "core.VpnSiteInfo", .canCreate = false,
-            .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 

@@ -6,16 +6,13 @@ namespace zel::kelvane {
 
 namespace {
 
-constexpr framework::EnumNameValuePair s_routeCategory[] = {
-    {"UNDEFINED", 0, nullptr}, {"PRIMARY", 1, nullptr}, {"SECONDARY", 2, nullptr}, {"UNIQUE", 3, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumRouteCategory", .members = s_routeCategory}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CRouteParams, EnumRouteCategory)};
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "RouteCategory", .type = PT::U8, .def = "UNDEFINED", .displayName = "Route Category",
-     .enumName = "EnumRouteCategory"},
+    {.id = CRouteParams::PROP_ROUTE_CATEGORY, .name = "RouteCategory", .type = PT::U8, .def = "UNDEFINED",
+     .displayName = "Route Category", .enumName = CRouteParams::EnumRouteCategory_NAME},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06001000, .name = "RouteParams", .baseClass = "framework.Scriptable", .canCreate = false,
-            .profile = "none"},
+    .cls = {.profile = "none"},
     .enums = s_enums,
     .props = s_props,
 };

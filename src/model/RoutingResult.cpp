@@ -7,11 +7,12 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "BllHandle", .type = PT::U32, .def = "0", .displayName = "handle"},
-    {.index = 2, .name = "SecondaryHandle", .type = PT::U32, .def = "0", .displayName = "handle"},
+    {.id = CRoutingResult::PROP_BLL_HANDLE, .name = "BllHandle", .type = PT::U32, .def = "0", .displayName = "handle"},
+    {.id = CRoutingResult::PROP_SECONDARY_HANDLE, .name = "SecondaryHandle", .type = PT::U32, .def = "0",
+     .displayName = "handle"},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06004000, .name = "RoutingResult", .baseClass = "framework.Result", .profile = "none"},
+    .cls = {.profile = "none"},
     .props = s_props,
 };
 

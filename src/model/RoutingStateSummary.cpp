@@ -7,16 +7,15 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "NotStartedCount", .type = PT::U32, .def = "0", .category = "result",
-     .displayName = "Not Started Count", .isReadOnly = true},
-    {.index = 2, .name = "RouterUpCount", .type = PT::U32, .def = "0", .category = "result",
-     .displayName = "Routers Up Count", .isReadOnly = true},
-    {.index = 3, .name = "RouterDownCount", .type = PT::U32, .def = "0", .category = "result",
-     .displayName = "Routers Down Count", .isReadOnly = true},
+    {.id = CRoutingStateSummary::PROP_NOT_STARTED_COUNT, .name = "NotStartedCount", .type = PT::U32, .def = "0",
+     .category = "result", .displayName = "Not Started Count", .isReadOnly = true},
+    {.id = CRoutingStateSummary::PROP_ROUTER_UP_COUNT, .name = "RouterUpCount", .type = PT::U32, .def = "0",
+     .category = "result", .displayName = "Routers Up Count", .isReadOnly = true},
+    {.id = CRoutingStateSummary::PROP_ROUTER_DOWN_COUNT, .name = "RouterDownCount", .type = PT::U32, .def = "0",
+     .category = "result", .displayName = "Routers Down Count", .isReadOnly = true},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0603F000, .name = "RoutingStateSummary", .baseClass = "framework.Result", .canCreate = false,
-            .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 

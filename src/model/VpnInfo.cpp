@@ -12,16 +12,16 @@ namespace {
 CFileLogger s_log("vorsand.kelvane");
 
 constexpr RelationRow s_relations[] = {
-    {.index = 1, .typeId = REL_VPN_ROUTING_DETAIL, .typeName = "VpnRoutingVorsandDetail",
-     .srcClass = core::CVpnIdGroup::CLASS_ID, .srcClassRef = "core.VpnIdGroup", .dstClass = 0x0603A000,
+    {.id = CVpnInfo::REL_VPN_ROUTING_VORSAND_DETAIL, .typeId = REL_VPN_ROUTING_DETAIL,
+     .typeName = "VpnRoutingVorsandDetail",
+     .srcClass = core::CVpnIdGroup::CLASS_ID, .srcClassRef = "core.VpnIdGroup", .dstClass = CVpnInfo::CLASS_ID,
      .dstClassRef = "VpnInfo", .name = "VpnRoutingVorsandDetail"},
-    {.index = 2, .typeId = framework::RelationType::PARENT_CHILD, .typeName = "ParentChild",
-     .srcClass = core::CVpnIdGroup::CLASS_ID, .srcClassRef = "core.VpnIdGroup", .dstClass = 0x0603A000,
+    {.id = CVpnInfo::REL_VPN_INFO_PARENT, .typeId = framework::RelationType::PARENT_CHILD, .typeName = "ParentChild",
+     .srcClass = core::CVpnIdGroup::CLASS_ID, .srcClassRef = "core.VpnIdGroup", .dstClass = CVpnInfo::CLASS_ID,
      .dstClassRef = "VpnInfo", .name = "VpnInfoParent"},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0603A000, .name = "VpnInfo", .baseClass = "framework.Scriptable", .canCreate = false,
-            .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .relations = s_relations,
 };
 

@@ -7,12 +7,13 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT, .displayName = PE_ADDRESS_DISPLAY},
-    {.index = 2, .name = "RouteDistinguisher", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER_OR_EMPTY},
+    {.id = CVpnInfo6Pe::PROP_PE_IPV4_ADDR, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT,
+     .displayName = PE_ADDRESS_DISPLAY},
+    {.id = CVpnInfo6Pe::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER_OR_EMPTY},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0603C000, .name = "VpnInfo6Pe", .baseClass = "VpnInfo", .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 

@@ -7,11 +7,12 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT, .displayName = PE_ADDRESS_DISPLAY},
-    {.index = 2, .name = "VcId", .type = PT::U32, .def = "1", .displayName = "VC ID"},
+    {.id = CVpnInfoPwe3::PROP_PE_IPV4_ADDR, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT,
+     .displayName = PE_ADDRESS_DISPLAY},
+    {.id = CVpnInfoPwe3::PROP_VC_ID, .name = "VcId", .type = PT::U32, .def = "1", .displayName = "VC ID"},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0603E000, .name = "VpnInfoPwe3", .baseClass = "VpnInfo", .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 

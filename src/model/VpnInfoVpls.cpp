@@ -7,14 +7,15 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT, .displayName = PE_ADDRESS_DISPLAY},
-    {.index = 2, .name = "RouteDistinguisher", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
-    {.index = 3, .name = "RouteTarget", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
+    {.id = CVpnInfoVpls::PROP_PE_IPV4_ADDR, .name = "PeIpv4Addr", .type = PT::Ip, .def = PE_ADDRESS_DEFAULT,
+     .displayName = PE_ADDRESS_DISPLAY},
+    {.id = CVpnInfoVpls::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+    {.id = CVpnInfoVpls::PROP_ROUTE_TARGET, .name = "RouteTarget", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
      .displayName = "Route Target", .validator = ROUTE_TARGET},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0603D000, .name = "VpnInfoVpls", .baseClass = "VpnInfo", .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 

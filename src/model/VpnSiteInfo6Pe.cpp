@@ -8,16 +8,17 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "RouteDistinguisher", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER_OR_EMPTY},
+    {.id = CVpnSiteInfo6Pe::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER_OR_EMPTY},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06037000, .name = "VpnSiteInfo6Pe", .baseClass = "L3VpnSiteInfo", .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 
 /// The properties whose changes make the site's endpoints dirty, in order.
-constexpr framework::PropId s_dirtyIds[] = {0x06035001, 0x06035002, 0x06037001};
+constexpr framework::PropId s_dirtyIds[] = {CL3VpnSiteInfo::PROP_PE_IPV4_ADDR,
+    CL3VpnSiteInfo::PROP_PE_IPV4_PREFIX_LENGTH, CVpnSiteInfo6Pe::PROP_ROUTE_DISTINGUISHER};
 
 } // namespace
 

@@ -8,16 +8,17 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "RouteDistinguisher", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+    {.id = CVpnSiteInfoRfc2547::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06036000, .name = "VpnSiteInfoRfc2547", .baseClass = "L3VpnSiteInfo", .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 
 /// The properties whose changes make the site's endpoints dirty, in order.
-constexpr framework::PropId s_dirtyIds[] = {0x06035001, 0x06035002, 0x06036001};
+constexpr framework::PropId s_dirtyIds[] = {CL3VpnSiteInfo::PROP_PE_IPV4_ADDR,
+    CL3VpnSiteInfo::PROP_PE_IPV4_PREFIX_LENGTH, CVpnSiteInfoRfc2547::PROP_ROUTE_DISTINGUISHER};
 
 } // namespace
 

@@ -10,22 +10,27 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "StartVeId", .type = PT::U32, .def = "1", .displayName = "Start Ve ID"},
-    {.index = 2, .name = "VeIdStep", .type = PT::U32, .def = "1", .displayName = "Ve ID Step"},
-    {.index = 3, .name = "VeIdCount", .type = PT::U32, .def = "1", .displayName = "Ve ID Count"},
-    {.index = 4, .name = "RouteDistinguisher", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
-    {.index = 5, .name = "RouteTarget", .type = PT::String, .def = VPN_IDENTIFIER_DEFAULT,
-     .displayName = "Route Target", .validator = ROUTE_TARGET},
+    {.id = CVpnSiteInfoVplsBgp::PROP_START_VE_ID, .name = "StartVeId", .type = PT::U32, .def = "1",
+     .displayName = "Start Ve ID"},
+    {.id = CVpnSiteInfoVplsBgp::PROP_VE_ID_STEP, .name = "VeIdStep", .type = PT::U32, .def = "1",
+     .displayName = "Ve ID Step"},
+    {.id = CVpnSiteInfoVplsBgp::PROP_VE_ID_COUNT, .name = "VeIdCount", .type = PT::U32, .def = "1",
+     .displayName = "Ve ID Count"},
+    {.id = CVpnSiteInfoVplsBgp::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
+    {.id = CVpnSiteInfoVplsBgp::PROP_ROUTE_TARGET, .name = "RouteTarget", .type = PT::String,
+     .def = VPN_IDENTIFIER_DEFAULT, .displayName = "Route Target", .validator = ROUTE_TARGET},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06038000, .name = "VpnSiteInfoVplsBgp", .baseClass = "L2VpnSiteInfo", .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 
 /// The properties whose changes make the site's endpoints dirty, in order.
-constexpr framework::PropId s_dirtyIds[] = {0x06034001, 0x06034002, 0x06038004, 0x06038005,
-                                            0x06038001, 0x06038002, 0x06038003};
+constexpr framework::PropId s_dirtyIds[] = {CL2VpnSiteInfo::PROP_PE_IPV4_ADDR,
+    CL2VpnSiteInfo::PROP_PE_IPV4_PREFIX_LENGTH, CVpnSiteInfoVplsBgp::PROP_ROUTE_DISTINGUISHER,
+    CVpnSiteInfoVplsBgp::PROP_ROUTE_TARGET, CVpnSiteInfoVplsBgp::PROP_START_VE_ID, CVpnSiteInfoVplsBgp::PROP_VE_ID_STEP,
+    CVpnSiteInfoVplsBgp::PROP_VE_ID_COUNT};
 
 } // namespace
 

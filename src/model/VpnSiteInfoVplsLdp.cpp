@@ -8,17 +8,22 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "StartVcId", .type = PT::U32, .def = "1", .displayName = "Start VC ID"},
-    {.index = 2, .name = "VcIdStep", .type = PT::U32, .def = "1", .displayName = "VC ID Step"},
-    {.index = 3, .name = "VcIdCount", .type = PT::U32, .def = "1", .displayName = "VC ID Count"},
+    {.id = CVpnSiteInfoVplsLdp::PROP_START_VC_ID, .name = "StartVcId", .type = PT::U32, .def = "1",
+     .displayName = "Start VC ID"},
+    {.id = CVpnSiteInfoVplsLdp::PROP_VC_ID_STEP, .name = "VcIdStep", .type = PT::U32, .def = "1",
+     .displayName = "VC ID Step"},
+    {.id = CVpnSiteInfoVplsLdp::PROP_VC_ID_COUNT, .name = "VcIdCount", .type = PT::U32, .def = "1",
+     .displayName = "VC ID Count"},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06039000, .name = "VpnSiteInfoVplsLdp", .baseClass = "L2VpnSiteInfo", .idlMapped = "na"},
+    .cls = {.idlMapped = "na"},
     .props = s_props,
 };
 
 /// The properties whose changes make the site's endpoints dirty, in order.
-constexpr framework::PropId s_dirtyIds[] = {0x06034001, 0x06034002, 0x06039001, 0x06039002, 0x06039003};
+constexpr framework::PropId s_dirtyIds[] = {CL2VpnSiteInfo::PROP_PE_IPV4_ADDR,
+    CL2VpnSiteInfo::PROP_PE_IPV4_PREFIX_LENGTH, CVpnSiteInfoVplsLdp::PROP_START_VC_ID,
+    CVpnSiteInfoVplsLdp::PROP_VC_ID_STEP, CVpnSiteInfoVplsLdp::PROP_VC_ID_COUNT};
 
 } // namespace
 

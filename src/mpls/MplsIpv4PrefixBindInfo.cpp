@@ -5,9 +5,7 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr ClassDef s_def{
-    .cls = {.id = 0x0600A000, .name = "MplsIpv4PrefixBindInfo", .baseClass = "MplsIpv4BindInfo"},
-};
+constexpr ClassDef s_def{};
 
 } // namespace
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/MetaClassBuilder.h"
-#include "mpls/BindInfoPatterns.h"
+#include "model/VpnIdentifierPatterns.h"
 #include "mpls/MplsIpv4VpnBindInfo.h"
 
 namespace zel::kelvane {
@@ -15,7 +15,7 @@ using C = CMplsIpv4VpnBindIfCreateCommand;
 constexpr PropRow s_props[] = {
     {.id = C::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String, .def = "100:1",
      .category = "input", .displayName = "Route Distinguisher",
-     .validator = Pattern(ROUTE_DISTINGUISHER_PATTERN, ROUTE_DISTINGUISHER_MESSAGE), .notify = Notify::None,
+     .validator = ROUTE_DISTINGUISHER, .notify = Notify::None,
      .description = "Route Distinguisher"},
 };
 constexpr ClassDef s_def{

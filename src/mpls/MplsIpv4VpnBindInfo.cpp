@@ -1,17 +1,16 @@
 #include "mpls/MplsIpv4VpnBindInfo.h"
 
 #include "frame/MetaClassBuilder.h"
-#include "mpls/BindInfoPatterns.h"
+#include "model/VpnIdentifierPatterns.h"
 
 namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "RouteDistinguisher", .type = PT::String, .def = "100:1", .displayName = "Route Distinguisher",
-     .validator = Pattern(ROUTE_DISTINGUISHER_PATTERN, ROUTE_DISTINGUISHER_MESSAGE)},
+    {.id = CMplsIpv4VpnBindInfo::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String,
+     .def = "100:1", .displayName = "Route Distinguisher", .validator = ROUTE_DISTINGUISHER},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0600F000, .name = "MplsIpv4VpnBindInfo", .baseClass = "MplsIpv4BindInfo"},
     .props = s_props,
 };
 

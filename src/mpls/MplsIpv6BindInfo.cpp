@@ -6,13 +6,16 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "StartIpv6Addr", .type = PT::Ipv6, .def = "2000::1", .displayName = "Starting IPv6 Address"},
-    {.index = 2, .name = "PrefixLength", .type = PT::U8, .def = "64", .displayName = "Prefix Length", .validator = Range(1, 128)},
-    {.index = 3, .name = "NetworkCount", .type = PT::U32, .def = "1", .displayName = "Number of IPv6 Addresses"},
-    {.index = 4, .name = "AddrIncrement", .type = PT::U32, .def = "1", .displayName = "IPv6 Increment"},
+    {.id = CMplsIpv6BindInfo::PROP_START_IPV6_ADDR, .name = "StartIpv6Addr", .type = PT::Ipv6, .def = "2000::1",
+     .displayName = "Starting IPv6 Address"},
+    {.id = CMplsIpv6BindInfo::PROP_PREFIX_LENGTH, .name = "PrefixLength", .type = PT::U8, .def = "64",
+     .displayName = "Prefix Length", .validator = Range(1, 128)},
+    {.id = CMplsIpv6BindInfo::PROP_NETWORK_COUNT, .name = "NetworkCount", .type = PT::U32, .def = "1",
+     .displayName = "Number of IPv6 Addresses"},
+    {.id = CMplsIpv6BindInfo::PROP_ADDR_INCREMENT, .name = "AddrIncrement", .type = PT::U32, .def = "1",
+     .displayName = "IPv6 Increment"},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06009000, .name = "MplsIpv6BindInfo", .baseClass = "core.MplsBindInfo", .canCreate = false},
     .props = s_props,
 };
 

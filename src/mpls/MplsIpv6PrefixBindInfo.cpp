@@ -5,9 +5,7 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr ClassDef s_def{
-    .cls = {.id = 0x0600B000, .name = "MplsIpv6PrefixBindInfo", .baseClass = "MplsIpv6BindInfo"},
-};
+constexpr ClassDef s_def{};
 
 } // namespace
 

@@ -6,12 +6,14 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "StartVcId", .type = PT::U32, .def = "1", .displayName = "Starting VC ID"},
-    {.index = 2, .name = "VcIdCount", .type = PT::U32, .def = "1", .displayName = "VC Count", .validator = Range(1, 65535)},
-    {.index = 3, .name = "VcIdIncrement", .type = PT::U32, .def = "1", .displayName = "VC ID Increment"},
+    {.id = CMplsVcBindInfo::PROP_START_VC_ID, .name = "StartVcId", .type = PT::U32, .def = "1",
+     .displayName = "Starting VC ID"},
+    {.id = CMplsVcBindInfo::PROP_VC_ID_COUNT, .name = "VcIdCount", .type = PT::U32, .def = "1",
+     .displayName = "VC Count", .validator = Range(1, 65535)},
+    {.id = CMplsVcBindInfo::PROP_VC_ID_INCREMENT, .name = "VcIdIncrement", .type = PT::U32, .def = "1",
+     .displayName = "VC ID Increment"},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0600C000, .name = "MplsVcBindInfo", .baseClass = "core.MplsBindInfo"},
     .props = s_props,
 };
 

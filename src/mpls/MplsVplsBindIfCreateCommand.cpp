@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "frame/MetaClassBuilder.h"
-#include "mpls/BindInfoPatterns.h"
+#include "model/VpnIdentifierPatterns.h"
 #include "mpls/MplsVplsBindInfo.h"
 
 namespace zel::kelvane {
@@ -19,10 +19,10 @@ constexpr PropRow s_props[] = {
      .displayName = "Near End Ve Id", .notify = Notify::None, .description = "Near End Ve Id"},
     {.id = C::PROP_ROUTE_DISTINGUISHER, .name = "RouteDistinguisher", .type = PT::String, .def = "100:1",
      .category = "input", .displayName = "Route Distinguisher",
-     .validator = Pattern(ROUTE_DISTINGUISHER_PATTERN, ROUTE_DISTINGUISHER_MESSAGE), .notify = Notify::None,
+     .validator = ROUTE_DISTINGUISHER, .notify = Notify::None,
      .description = "Route Distinguisher"},
     {.id = C::PROP_ROUTE_TARGET, .name = "RouteTarget", .type = PT::String, .def = "100:1", .category = "input",
-     .displayName = "Route Target", .validator = Pattern(ROUTE_TARGET_PATTERN, ROUTE_TARGET_MESSAGE),
+     .displayName = "Route Target", .validator = ROUTE_TARGET_LIST,
      .notify = Notify::None, .description = "Route Target"},
 };
 constexpr ClassDef s_def{

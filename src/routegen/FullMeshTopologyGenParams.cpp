@@ -5,16 +5,15 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr framework::EnumNameValuePair s_pos[] = {{"ATTACHED_TO_MESH", 0, nullptr}, {"MEMBER_OF_MESH", 1, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumEmulatedRouterPos", .members = s_pos}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CFullMeshTopologyGenParams, EnumEmulatedRouterPos)};
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "NumRouters", .type = PT::U16, .def = "10", .displayName = "Number of routers in mesh",
-     .validator = Range(1, 100)},
-    {.index = 2, .name = "EmulatedRouterPos", .type = PT::U8, .def = "ATTACHED_TO_MESH", .displayName = "Emulated router position",
-     .enumName = "EnumEmulatedRouterPos"},
+    {.id = CFullMeshTopologyGenParams::PROP_NUM_ROUTERS, .name = "NumRouters", .type = PT::U16, .def = "10",
+     .displayName = "Number of routers in mesh", .validator = Range(1, 100)},
+    {.id = CFullMeshTopologyGenParams::PROP_EMULATED_ROUTER_POS, .name = "EmulatedRouterPos", .type = PT::U8,
+     .def = "ATTACHED_TO_MESH", .displayName = "Emulated router position",
+     .enumName = CFullMeshTopologyGenParams::EnumEmulatedRouterPos_NAME},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0602E000, .name = "FullMeshTopologyGenParams", .baseClass = "TopologyGenParams"},
     .enums = s_enums,
     .props = s_props,
 };

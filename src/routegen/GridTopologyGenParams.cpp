@@ -5,20 +5,21 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr framework::EnumNameValuePair s_pos[] = {{"ATTACHED_TO_GRID", 0, nullptr}, {"MEMBER_OF_GRID", 1, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumEmulatedRouterPos", .members = s_pos}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CGridTopologyGenParams, EnumEmulatedRouterPos)};
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "Rows", .type = PT::U16, .def = "4", .displayName = "Rows", .validator = Range(1, 10000)},
-    {.index = 2, .name = "Columns", .type = PT::U16, .def = "4", .displayName = "Columns", .validator = Range(1, 10000)},
-    {.index = 3, .name = "EmulatedRouterPos", .type = PT::U8, .def = "ATTACHED_TO_GRID", .displayName = "Emulated router position",
-     .enumName = "EnumEmulatedRouterPos"},
-    {.index = 4, .name = "AttachRowIndex", .type = PT::U16, .def = "1", .displayName = "Emulated router attach/replace row index",
+    {.id = CGridTopologyGenParams::PROP_ROWS, .name = "Rows", .type = PT::U16, .def = "4", .displayName = "Rows",
      .validator = Range(1, 10000)},
-    {.index = 5, .name = "AttachColumnIndex", .type = PT::U16, .def = "1",
+    {.id = CGridTopologyGenParams::PROP_COLUMNS, .name = "Columns", .type = PT::U16, .def = "4",
+     .displayName = "Columns", .validator = Range(1, 10000)},
+    {.id = CGridTopologyGenParams::PROP_EMULATED_ROUTER_POS, .name = "EmulatedRouterPos", .type = PT::U8,
+     .def = "ATTACHED_TO_GRID", .displayName = "Emulated router position",
+     .enumName = CGridTopologyGenParams::EnumEmulatedRouterPos_NAME},
+    {.id = CGridTopologyGenParams::PROP_ATTACH_ROW_INDEX, .name = "AttachRowIndex", .type = PT::U16, .def = "1",
+     .displayName = "Emulated router attach/replace row index", .validator = Range(1, 10000)},
+    {.id = CGridTopologyGenParams::PROP_ATTACH_COLUMN_INDEX, .name = "AttachColumnIndex", .type = PT::U16, .def = "1",
      .displayName = "Emulated router attach/replace column index", .validator = Range(1, 10000)},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0602D000, .name = "GridTopologyGenParams", .baseClass = "TopologyGenParams"},
     .enums = s_enums,
     .props = s_props,
 };

@@ -5,16 +5,15 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr framework::EnumNameValuePair s_pos[] = {{"ATTACHED_TO_HUB", 0, nullptr}, {"ATTACHED_TO_SPOKE", 1, nullptr}, {"MEMBER_HUB", 2, nullptr}, {"MEMBER_SPOKE", 3, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumEmulatedRouterPos", .members = s_pos}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CHubSpokeTopologyGenParams, EnumEmulatedRouterPos)};
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "NumRouters", .type = PT::U16, .def = "10", .displayName = "Number of routers in ring",
-     .validator = Range(1, 100)},
-    {.index = 2, .name = "EmulatedRouterPos", .type = PT::U8, .def = "ATTACHED_TO_HUB", .displayName = "Emulated router position",
-     .enumName = "EnumEmulatedRouterPos"},
+    {.id = CHubSpokeTopologyGenParams::PROP_NUM_ROUTERS, .name = "NumRouters", .type = PT::U16, .def = "10",
+     .displayName = "Number of routers in ring", .validator = Range(1, 100)},
+    {.id = CHubSpokeTopologyGenParams::PROP_EMULATED_ROUTER_POS, .name = "EmulatedRouterPos", .type = PT::U8,
+     .def = "ATTACHED_TO_HUB", .displayName = "Emulated router position",
+     .enumName = CHubSpokeTopologyGenParams::EnumEmulatedRouterPos_NAME},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06030000, .name = "HubSpokeTopologyGenParams", .baseClass = "TopologyGenParams"},
     .enums = s_enums,
     .props = s_props,
 };

@@ -6,18 +6,19 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "IpAddrStart", .type = PT::Ipv6, .def = "2000::", .displayName = "Start IP prefix"},
-    {.index = 2, .name = "IpAddrEnd", .type = PT::Ipv6, .def = "3ffe::", .displayName = "End IP prefix"},
-    {.index = 3, .name = "PrefixLengthStart", .type = PT::U8, .def = "64", .displayName = "Start prefix length",
-     .validator = Range(1, 128)},
-    {.index = 4, .name = "PrefixLengthEnd", .type = PT::U8, .def = "64", .displayName = "End prefix length",
-     .validator = Range(1, 128)},
-    {.index = 5, .name = "PrefixLengthDist", .type = PT::Double, .def = "0", .displayName = "Prefix length distribution",
-     .validator = Range(0, 100), .minOccurs = 128, .maxOccurs = 128},
+    {.id = CIpv6RouteGenParams::PROP_IP_ADDR_START, .name = "IpAddrStart", .type = PT::Ipv6, .def = "2000::",
+     .displayName = "Start IP prefix"},
+    {.id = CIpv6RouteGenParams::PROP_IP_ADDR_END, .name = "IpAddrEnd", .type = PT::Ipv6, .def = "3ffe::",
+     .displayName = "End IP prefix"},
+    {.id = CIpv6RouteGenParams::PROP_PREFIX_LENGTH_START, .name = "PrefixLengthStart", .type = PT::U8, .def = "64",
+     .displayName = "Start prefix length", .validator = Range(1, 128)},
+    {.id = CIpv6RouteGenParams::PROP_PREFIX_LENGTH_END, .name = "PrefixLengthEnd", .type = PT::U8, .def = "64",
+     .displayName = "End prefix length", .validator = Range(1, 128)},
+    {.id = CIpv6RouteGenParams::PROP_PREFIX_LENGTH_DIST, .name = "PrefixLengthDist", .type = PT::Double, .def = "0",
+     .displayName = "Prefix length distribution", .validator = Range(0, 100), .minOccurs = 128, .maxOccurs = 128},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0602A000, .name = "Ipv6RouteGenParams", .baseClass = "RouteGenParams"},
     .props = s_props,
 };
 

@@ -32,8 +32,8 @@ using framework::ScriptableVec;
 
 CFileLogger s_log("vorsand.routing.kelvane");
 
-constexpr framework::ClassId TOPOLOGY_GEN_PARAMS = 0x06026000;
-constexpr framework::ClassId TREE_TOPOLOGY_GEN_PARAMS = 0x0602C000;
+constexpr framework::ClassId TOPOLOGY_GEN_PARAMS = KELVANE_TopologyGenParams;
+constexpr framework::ClassId TREE_TOPOLOGY_GEN_PARAMS = KELVANE_TreeTopologyGenParams;
 
 // Values of the route blocks' EnumRouteCategory.
 constexpr uint8_t ROUTE_CATEGORY_PRIMARY = 1;
@@ -41,19 +41,22 @@ constexpr uint8_t ROUTE_CATEGORY_SECONDARY = 2;
 constexpr uint8_t ROUTE_CATEGORY_UNIQUE = 3;
 
 constexpr RelationRow s_relations[] = {
-    {.index = 1, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x00003000, .srcClassRef = "framework.Project",
-     .dstClass = 0x0602B000, .dstClassRef = "ProtocolRouteGenParams", .name = "ParentProject"},
-    {.index = 2, .typeId = REL_SELECTED_ROUTER, .typeName = "SelectedRouterRelation", .srcClass = 0x0602B000,
+    {.id = CProtocolRouteGenParams::REL_PARENT_PROJECT, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x00003000,
+     .srcClassRef = "framework.Project",
+     .dstClass = CProtocolRouteGenParams::CLASS_ID, .dstClassRef = "ProtocolRouteGenParams", .name = "ParentProject"},
+    {.id = CProtocolRouteGenParams::REL_WIZARD_SELECTED_ROUTER, .typeId = REL_SELECTED_ROUTER,
+     .typeName = "SelectedRouterRelation", .srcClass = CProtocolRouteGenParams::CLASS_ID,
      .srcClassRef = "ProtocolRouteGenParams", .dstClass = core::CORE_Router, .dstClassRef = "core.Router",
      .name = "SelectedRouter"},
-    {.index = 3, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x0602B000, .srcClassRef = "ProtocolRouteGenParams",
+    {.id = CProtocolRouteGenParams::REL_TOPOLOGY_GEN_PARAMS, .typeId = 1, .typeName = "ParentChild",
+     .srcClass = CProtocolRouteGenParams::CLASS_ID, .srcClassRef = "ProtocolRouteGenParams",
      .dstClass = TOPOLOGY_GEN_PARAMS, .dstClassRef = "TopologyGenParams", .name = "TopologyGenParams", .maxOccurs = 1},
-    {.index = 4, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x0602B000, .srcClassRef = "ProtocolRouteGenParams",
-     .dstClass = 0x06028000, .dstClassRef = "RouteGenParams", .name = "RouteGenParams"},
+    {.id = CProtocolRouteGenParams::REL_ROUTE_GEN_PARAMS, .typeId = 1, .typeName = "ParentChild",
+     .srcClass = CProtocolRouteGenParams::CLASS_ID, .srcClassRef = "ProtocolRouteGenParams",
+     .dstClass = KELVANE_RouteGenParams, .dstClassRef = "RouteGenParams", .name = "RouteGenParams"},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0602B000, .name = "ProtocolRouteGenParams", .baseClass = "framework.Scriptable", .canCreate = false},
     .relations = s_relations,
 };
 

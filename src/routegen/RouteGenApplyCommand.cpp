@@ -14,20 +14,18 @@ namespace {
 
 CFileLogger s_log("vorsand.routing.kelvane");
 
-constexpr framework::EnumNameValuePair s_yesNoPrompt[] = {{"PROMPT", 0, nullptr}, {"YES", 1, nullptr}, {"NO", 2, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumYesNoPrompt", .members = s_yesNoPrompt}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CRouteGenApplyCommand, EnumYesNoPrompt)};
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "DeleteRoutesOnApply", .type = PT::U8, .def = "PROMPT", .displayName = "Delete routes on apply",
-     .enumName = "EnumYesNoPrompt"},
-    {.index = 2, .name = "GenParams", .type = PT::Handle, .def = "0", .category = "input",
-     .displayName = "Handle of ProtocolRouteGenParams", .notify = Notify::None},
-    {.index = 3, .name = "Summary", .type = PT::String, .def = "", .category = "output", .displayName = "Summary",
-     .isReadOnly = true, .notify = Notify::Instant},
+    {.id = CRouteGenApplyCommand::PROP_DELETE_ROUTES_ON_APPLY, .name = "DeleteRoutesOnApply", .type = PT::U8,
+     .def = "PROMPT", .displayName = "Delete routes on apply", .enumName = CRouteGenApplyCommand::EnumYesNoPrompt_NAME},
+    {.id = CRouteGenApplyCommand::PROP_GEN_PARAMS, .name = "GenParams", .type = PT::Handle, .def = "0",
+     .category = "input", .displayName = "Handle of ProtocolRouteGenParams", .notify = Notify::None},
+    {.id = CRouteGenApplyCommand::PROP_SUMMARY, .name = "Summary", .type = PT::String, .def = "", .category = "output",
+     .displayName = "Summary", .isReadOnly = true, .notify = Notify::Instant},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06031000, .name = "RouteGenApplyCommand", .baseClass = "framework.Command"},
     .enums = s_enums,
     .props = s_props,
 };
@@ -59,7 +57,7 @@ void CRouteGenApplyCommand::DoRun()
 {
     const uint32_t handle = GetGenParams();
     framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || !object->IsTypeOf(0x0602B000))
+    if (!object || !object->IsTypeOf(KELVANE_ProtocolRouteGenParams))
         FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
     auto* wizard = static_cast<CProtocolRouteGenParams*>(object);
     KELVANE_LOG(s_log, framework::LOG_INFO, "Got wizard object.");
@@ -69,7 +67,7 @@ void CRouteGenApplyCommand::DoRun()
     CCommandStatusUpdater updater(this);
     wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
 
-    if (auto* topology = dynamic_cast<CTopologyGenParams*>(wizard->GetObject(0x06026000)))
+    if (auto* topology = dynamic_cast<CTopologyGenParams*>(wizard->GetObject(KELVANE_TopologyGenParams)))
         CheckTopologyLimits(*this, *topology);
 
     if (wizard->RoutesExist()) {

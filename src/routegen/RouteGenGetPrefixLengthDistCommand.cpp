@@ -8,15 +8,15 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "RouteGenParams", .type = PT::Handle, .def = "0", .category = "input",
-     .displayName = "Handle of RouteGenParams", .notify = Notify::None},
-    {.index = 2, .name = "PrefixLengthDist", .type = PT::Double, .def = "0", .category = "output",
+    {.id = CRouteGenGetPrefixLengthDistCommand::PROP_ROUTE_GEN_PARAMS, .name = "RouteGenParams", .type = PT::Handle,
+     .def = "0", .category = "input", .displayName = "Handle of RouteGenParams", .notify = Notify::None},
+    {.id = CRouteGenGetPrefixLengthDistCommand::PROP_PREFIX_LENGTH_DIST, .name = "PrefixLengthDist", .type = PT::Double,
+     .def = "0", .category = "output",
      .displayName = "Prefix length distribution", .validator = Range(0, 100), .minOccurs = 0, .maxOccurs = 128,
      .isReadOnly = true, .notify = Notify::Instant},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06032000, .name = "RouteGenGetPrefixLengthDistCommand", .baseClass = "framework.Command"},
     .props = s_props,
 };
 
@@ -28,7 +28,7 @@ void CRouteGenGetPrefixLengthDistCommand::DoRun()
 {
     const uint32_t handle = GetRouteGenParams();
     framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || !object->IsTypeOf(0x06028000))
+    if (!object || !object->IsTypeOf(KELVANE_RouteGenParams))
         FailRouteGenCommand(*this, "Invalid route gen params handle ", handle);
     static_cast<CRouteGenParams*>(object)->FillPrefixLengthDist(GetPrefixLengthDist());
 }

@@ -10,9 +10,15 @@ namespace zel::kelvane {
 class CRouteGenGetPrefixLengthDistCommand : public framework::CCommand {
     KELVANE_DECLARE_META_CLASS(RouteGenGetPrefixLengthDistCommand)
 
-    uint32_t GetRouteGenParams() const { return GetU32(0x06032001); }
-    void SetRouteGenParams(uint32_t handle) { Set(0x06032001, handle); }
-    framework::CollectionProperty<double>& GetPrefixLengthDist() { return GetCollection<double>(0x06032002); }
+    static constexpr framework::PropId PROP_ROUTE_GEN_PARAMS = CLASS_ID + 1;
+    static constexpr framework::PropId PROP_PREFIX_LENGTH_DIST = CLASS_ID + 2;
+
+    uint32_t GetRouteGenParams() const { return GetU32(PROP_ROUTE_GEN_PARAMS); }
+    void SetRouteGenParams(uint32_t handle) { Set(PROP_ROUTE_GEN_PARAMS, handle); }
+    framework::CollectionProperty<double>& GetPrefixLengthDist()
+    {
+        return GetCollection<double>(PROP_PREFIX_LENGTH_DIST);
+    }
 
 protected:
     CRouteGenGetPrefixLengthDistCommand() = default;

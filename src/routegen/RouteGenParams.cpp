@@ -12,51 +12,50 @@ namespace {
 
 using framework::CollectionProperty;
 
-constexpr framework::EnumNameValuePair s_locationNoEdge[] = {{"NONE", 0, nullptr}, {"ALL", 1, nullptr}};
-constexpr framework::EnumNameValuePair s_location[] = {{"NONE", 0, nullptr}, {"ALL", 1, nullptr}, {"EDGE", 2, nullptr}};
-constexpr framework::EnumNameValuePair s_distType[] = {
-    {"FIXED", 0, nullptr}, {"LINEAR", 1, nullptr}, {"EXPONENTIAL", 2, nullptr}, {"INTERNET", 3, nullptr},
-    {"CUSTOM", 4, nullptr}};
-constexpr framework::EnumNameValuePair s_weight[] = {
-    {"BYPORTS", 0, nullptr}, {"BYSPEED", 1, nullptr}, {"BYROUTERS", 2, nullptr}};
 constexpr EnumRow s_enums[] = {
-    {.name = "EnumRouterLocationTypeNoEdge", .members = s_locationNoEdge},
-    {.name = "EnumRouterLocationType", .members = s_location},
-    {.name = "EnumPrefixLengthDistType", .members = s_distType},
-    {.name = "EnumWeightRouteAssignment", .members = s_weight},
+    KELVANE_ENUM_ROW(CRouteGenParams, EnumRouterLocationTypeNoEdge),
+    KELVANE_ENUM_ROW(CRouteGenParams, EnumRouterLocationType),
+    KELVANE_ENUM_ROW(CRouteGenParams, EnumPrefixLengthDistType),
+    KELVANE_ENUM_ROW(CRouteGenParams, EnumWeightRouteAssignment),
 };
 
 constexpr RelationRow s_relations[] = {
-    {.index = 1, .typeId = 1, .typeName = "ParentChild", .srcClass = 0x06028000, .srcClassRef = "RouteGenParams",
-     .dstClass = 0x06027000, .dstClassRef = "RouteGenRouteAttrParams", .name = "Parent", .maxOccurs = 1},
+    {.id = CRouteGenParams::REL_PARENT, .typeId = 1, .typeName = "ParentChild", .srcClass = CRouteGenParams::CLASS_ID,
+     .srcClassRef = "RouteGenParams",
+     .dstClass = KELVANE_RouteGenRouteAttrParams, .dstClassRef = "RouteGenRouteAttrParams", .name = "Parent",
+     .maxOccurs = 1},
 };
 
 constexpr PropRow s_props[] = {
-    {.index = 2, .name = "EmulatedRouters", .type = PT::U8, .def = "NONE",
-     .displayName = "Emulated routers to add routes to", .enumName = "EnumRouterLocationTypeNoEdge"},
-    {.index = 3, .name = "SimulatedRouters", .type = PT::U8, .def = "ALL",
-     .displayName = "Simulated routers to add routes to", .enumName = "EnumRouterLocationType"},
-    {.index = 4, .name = "Count", .type = PT::U32, .def = "0", .displayName = "Count"},
-    {.index = 5, .name = "PrefixLengthDistType", .type = PT::U8, .def = "FIXED",
-     .displayName = "Prefix length distribution type", .enumName = "EnumPrefixLengthDistType"},
-    {.index = 6, .name = "DuplicationPercentage", .type = PT::Double, .def = "0", .displayName = "Duplication Percent",
-     .validator = Range(0, 100)},
-    {.index = 7, .name = "DisableRouteAggregation", .type = PT::Bool, .def = "false",
-     .displayName = "Prevent Route Aggregation"},
-    {.index = 8, .name = "WeightRouteAssignment", .type = PT::U8, .def = "BYROUTERS",
-     .displayName = "Weight Route Assignment", .enumName = "EnumWeightRouteAssignment"},
-    {.index = 9, .name = "EnableIpAddrOverride", .type = PT::Bool, .def = "true", .displayName = "Override IP address"},
-    {.index = 10, .name = "CreateMultipleRouteBlocks", .type = PT::Bool, .def = "false",
-     .displayName = "Create Multiple Route Blocks"},
-    {.index = 11, .name = "RoutesPerBlock", .type = PT::U32, .def = "0", .displayName = "Routes Per Block",
-     .validator = Range(0, 2147483647)},
-    {.index = 12, .name = "UseIpAddrIncrement", .type = PT::Bool, .def = "false",
+    {.id = CRouteGenParams::PROP_EMULATED_ROUTERS, .name = "EmulatedRouters", .type = PT::U8, .def = "NONE",
+     .displayName = "Emulated routers to add routes to",
+     .enumName = CRouteGenParams::EnumRouterLocationTypeNoEdge_NAME},
+    {.id = CRouteGenParams::PROP_SIMULATED_ROUTERS, .name = "SimulatedRouters", .type = PT::U8, .def = "ALL",
+     .displayName = "Simulated routers to add routes to", .enumName = CRouteGenParams::EnumRouterLocationType_NAME},
+    {.id = CRouteGenParams::PROP_COUNT, .name = "Count", .type = PT::U32, .def = "0", .displayName = "Count"},
+    {.id = CRouteGenParams::PROP_PREFIX_LENGTH_DIST_TYPE, .name = "PrefixLengthDistType", .type = PT::U8,
+     .def = "FIXED",
+     .displayName = "Prefix length distribution type", .enumName = CRouteGenParams::EnumPrefixLengthDistType_NAME},
+    {.id = CRouteGenParams::PROP_DUPLICATION_PERCENTAGE, .name = "DuplicationPercentage", .type = PT::Double,
+     .def = "0", .displayName = "Duplication Percent", .validator = Range(0, 100)},
+    {.id = CRouteGenParams::PROP_DISABLE_ROUTE_AGGREGATION, .name = "DisableRouteAggregation", .type = PT::Bool,
+     .def = "false", .displayName = "Prevent Route Aggregation"},
+    {.id = CRouteGenParams::PROP_WEIGHT_ROUTE_ASSIGNMENT, .name = "WeightRouteAssignment", .type = PT::U8,
+     .def = "BYROUTERS",
+     .displayName = "Weight Route Assignment", .enumName = CRouteGenParams::EnumWeightRouteAssignment_NAME},
+    {.id = CRouteGenParams::PROP_ENABLE_IP_ADDR_OVERRIDE, .name = "EnableIpAddrOverride", .type = PT::Bool,
+     .def = "true", .displayName = "Override IP address"},
+    {.id = CRouteGenParams::PROP_CREATE_MULTIPLE_ROUTE_BLOCKS, .name = "CreateMultipleRouteBlocks", .type = PT::Bool,
+     .def = "false", .displayName = "Create Multiple Route Blocks"},
+    {.id = CRouteGenParams::PROP_ROUTES_PER_BLOCK, .name = "RoutesPerBlock", .type = PT::U32, .def = "0",
+     .displayName = "Routes Per Block", .validator = Range(0, 2147483647)},
+    {.id = CRouteGenParams::PROP_USE_IP_ADDR_INCREMENT, .name = "UseIpAddrIncrement", .type = PT::Bool, .def = "false",
      .displayName = " Use specified IP address increment"},
-    {.index = 13, .name = "IpAddrIncrement", .type = PT::U32, .def = "1", .displayName = " IP address increment"},
+    {.id = CRouteGenParams::PROP_IP_ADDR_INCREMENT, .name = "IpAddrIncrement", .type = PT::U32, .def = "1",
+     .displayName = " IP address increment"},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06028000, .name = "RouteGenParams", .baseClass = "framework.Scriptable", .canCreate = false},
     .enums = s_enums,
     .props = s_props,
     .relations = s_relations,

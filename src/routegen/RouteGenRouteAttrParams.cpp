@@ -6,10 +6,7 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr ClassDef s_def{
-    .cls = {.id = 0x06027000, .name = "RouteGenRouteAttrParams", .baseClass = "framework.Scriptable",
-            .canCreate = false},
-};
+constexpr ClassDef s_def{};
 
 } // namespace
 
@@ -24,7 +21,7 @@ CRouteGenRouteAttrParams* CRouteGenRouteAttrParams::GetFromRouteGenParams(CRoute
 {
     if (!params)
         return nullptr;
-    return dynamic_cast<CRouteGenRouteAttrParams*>(params->GetObject(0x06027000));
+    return dynamic_cast<CRouteGenRouteAttrParams*>(params->GetObject(CRouteGenRouteAttrParams::CLASS_ID));
 }
 
 std::string CRouteGenRouteAttrParams::GetRouteDescription()

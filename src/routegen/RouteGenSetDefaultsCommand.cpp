@@ -8,12 +8,11 @@ namespace zel::kelvane {
 namespace {
 
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "RouteGenParams", .type = PT::Handle, .def = "0", .category = "input",
-     .displayName = "Handle of RouteGenParams", .notify = Notify::None},
+    {.id = CRouteGenSetDefaultsCommand::PROP_ROUTE_GEN_PARAMS, .name = "RouteGenParams", .type = PT::Handle, .def = "0",
+     .category = "input", .displayName = "Handle of RouteGenParams", .notify = Notify::None},
 };
 
 constexpr ClassDef s_def{
-    .cls = {.id = 0x06033000, .name = "RouteGenSetDefaultsCommand", .baseClass = "framework.Command"},
     .props = s_props,
 };
 
@@ -25,7 +24,7 @@ void CRouteGenSetDefaultsCommand::DoRun()
 {
     const uint32_t handle = GetRouteGenParams();
     framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || !object->IsTypeOf(0x0602B000))
+    if (!object || !object->IsTypeOf(KELVANE_ProtocolRouteGenParams))
         FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
     static_cast<CProtocolRouteGenParams*>(object)->SetDefaults();
 }

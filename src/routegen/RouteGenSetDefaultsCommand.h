@@ -10,8 +10,10 @@ namespace zel::kelvane {
 class CRouteGenSetDefaultsCommand : public framework::CCommand {
     KELVANE_DECLARE_META_CLASS(RouteGenSetDefaultsCommand)
 
-    uint32_t GetRouteGenParams() const { return GetU32(0x06033001); }
-    void SetRouteGenParams(uint32_t handle) { Set(0x06033001, handle); }
+    static constexpr framework::PropId PROP_ROUTE_GEN_PARAMS = CLASS_ID + 1;
+
+    uint32_t GetRouteGenParams() const { return GetU32(PROP_ROUTE_GEN_PARAMS); }
+    void SetRouteGenParams(uint32_t handle) { Set(PROP_ROUTE_GEN_PARAMS, handle); }
 
 protected:
     CRouteGenSetDefaultsCommand() = default;

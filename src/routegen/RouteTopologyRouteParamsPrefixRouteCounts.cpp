@@ -71,7 +71,8 @@ void CRouteTopologyRouteParamsPrefixRouteCounts::CalcPrefixRouteCounts()
 
 void CRouteTopologyRouteParamsPrefixRouteCounts::CalcDistributionPrefixRouteCounts()
 {
-    framework::CScriptable* object = framework::CScriptableCreator().Create(0x06032000, nullptr);
+    framework::CScriptable* object =
+        framework::CScriptableCreator().Create(KELVANE_RouteGenGetPrefixLengthDistCommand, nullptr);
     DeleteOnExit guard{object};
     auto& command = dynamic_cast<CRouteGenGetPrefixLengthDistCommand&>(*object);
     command.SetRouteGenParams(m_routeParams->GetObjectHandle());

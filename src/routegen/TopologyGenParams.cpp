@@ -11,9 +11,7 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr ClassDef s_def{
-    .cls = {.id = 0x06026000, .name = "TopologyGenParams", .baseClass = "framework.Scriptable", .canCreate = false},
-};
+constexpr ClassDef s_def{};
 
 uint32_t Saturate(uint64_t value)
 {

@@ -5,20 +5,18 @@
 namespace zel::kelvane {
 namespace {
 
-constexpr framework::EnumNameValuePair s_ifType[] = {{"POINT_TO_POINT", 0, nullptr}, {"BROADCAST", 1, nullptr}};
-constexpr EnumRow s_enums[] = {{.name = "EnumIfType", .members = s_ifType}};
+constexpr EnumRow s_enums[] = {KELVANE_ENUM_ROW(CTreeTopologyGenParams, EnumIfType)};
 constexpr PropRow s_props[] = {
-    {.index = 1, .name = "NumSimulatedRouters", .type = PT::U16, .def = "50", .displayName = "Number of simulated routers",
-     .validator = Range(1, 10000)},
-    {.index = 2, .name = "IfType", .type = PT::U16, .def = "POINT_TO_POINT", .displayName = "Interface type",
-     .enumName = "EnumIfType"},
-    {.index = 3, .name = "MaxIfPerRouter", .type = PT::U16, .def = "4", .displayName = "Max interfaces per router",
-     .validator = Range(0, 100)},
-    {.index = 4, .name = "MaxRoutersPerTransitNetwork", .type = PT::U16, .def = "5",
-     .displayName = "Max routers per transit network", .validator = Range(2, 10000)},
+    {.id = CTreeTopologyGenParams::PROP_NUM_SIMULATED_ROUTERS, .name = "NumSimulatedRouters", .type = PT::U16,
+     .def = "50", .displayName = "Number of simulated routers", .validator = Range(1, 10000)},
+    {.id = CTreeTopologyGenParams::PROP_IF_TYPE, .name = "IfType", .type = PT::U16, .def = "POINT_TO_POINT",
+     .displayName = "Interface type", .enumName = CTreeTopologyGenParams::EnumIfType_NAME},
+    {.id = CTreeTopologyGenParams::PROP_MAX_IF_PER_ROUTER, .name = "MaxIfPerRouter", .type = PT::U16, .def = "4",
+     .displayName = "Max interfaces per router", .validator = Range(0, 100)},
+    {.id = CTreeTopologyGenParams::PROP_MAX_ROUTERS_PER_TRANSIT_NETWORK, .name = "MaxRoutersPerTransitNetwork",
+     .type = PT::U16, .def = "5", .displayName = "Max routers per transit network", .validator = Range(2, 10000)},
 };
 constexpr ClassDef s_def{
-    .cls = {.id = 0x0602C000, .name = "TreeTopologyGenParams", .baseClass = "TopologyGenParams"},
     .enums = s_enums,
     .props = s_props,
 };

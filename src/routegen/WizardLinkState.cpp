@@ -70,15 +70,15 @@ void CWizardLinkState::BuildTopology(CTopologyGenParams* params, CWizardLinkStat
     topology.ResetAutoIp();
     if (!params)
         return;
-    if (params->IsTypeOf(0x0602C000))
+    if (params->IsTypeOf(KELVANE_TreeTopologyGenParams))
         return BuildTreeTopology(static_cast<CTreeTopologyGenParams&>(*params), topology);
-    if (params->IsTypeOf(0x0602D000))
+    if (params->IsTypeOf(KELVANE_GridTopologyGenParams))
         return BuildGridTopology(static_cast<CGridTopologyGenParams&>(*params), topology);
-    if (params->IsTypeOf(0x0602E000))
+    if (params->IsTypeOf(KELVANE_FullMeshTopologyGenParams))
         return BuildFullMeshTopology(static_cast<CFullMeshTopologyGenParams&>(*params), topology);
-    if (params->IsTypeOf(0x06030000))
+    if (params->IsTypeOf(KELVANE_HubSpokeTopologyGenParams))
         return BuildHubSpokeTopology(static_cast<CHubSpokeTopologyGenParams&>(*params), topology);
-    if (params->IsTypeOf(0x0602F000))
+    if (params->IsTypeOf(KELVANE_RingTopologyGenParams))
         return BuildRingTopology(static_cast<CRingTopologyGenParams&>(*params), topology);
 }
 

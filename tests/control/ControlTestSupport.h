@@ -14,15 +14,14 @@
 #include "control/AsyncResultManager.h"
 #include "control/ProtocolConfigHandler.h"
 #include "core/RpcTransport.h"
-#include "frame/init.h"
 #include "framework/Logger.h"
 #include "framework/TaskManager.h"
+#include "ilmsg/DaemonInterfaces.h"
 #include "ilmsg/RoutingTypes.h"
 #include "molbus/Message.h"
+#include "plugin/init.h"
 
 namespace zel::test {
-
-inline const char* const kInterfaces[] = {"ngc_1", "STP_1", "ngs_1", "PIM_1", "BFD_1"};
 
 /// A reply of type 1 named after the request.
 inline molbus::Message Reply(const std::string& requestName)
@@ -59,8 +58,8 @@ inline void ScriptHealthyDaemons()
 {
     using kelvane::routingtypes_1_bll::ReconfigurationDaemonState_t;
     auto& transport = core::CRpcTransport::Instance();
-    for (const char* iface : kInterfaces) {
-        const std::string name(iface);
+    for (const kelvane::DaemonInterface& daemon : kelvane::DAEMON_INTERFACES) {
+        const std::string name(daemon.name);
         transport.SetReplyForTest(name + ".GetReconfigurationState",
                                   ReconfigStateReply(name, ReconfigurationDaemonState_t::FINISHED));
         transport.SetReplyForTest(name + ".ReconfigureStack", StatusReply(name + ".ReconfigureStack", "Success"));

@@ -65,7 +65,7 @@ TEST_F(ProtocolConfigHandlerTest, StackControlSendsOneControlStackToTheIndexedIn
             EXPECT_EQ((H().*op.op)(*port, stack, molbus::Message(), 0x22, {7, 9}), StatusCode_t::Success);
             const auto sent = Requests(port);
             ASSERT_EQ(sent.size(), 1u);
-            EXPECT_EQ(sent[0].get_request_name(), std::string(kInterfaces[stack]) + ".ControlStack");
+            EXPECT_EQ(sent[0].get_request_name(), std::string(kelvane::DaemonInterfaceName(stack)) + ".ControlStack");
             const molbus::Tm_struct& command = sent[0].get_member_struct(molbus::Message::BODY, "command");
             EXPECT_EQ(command.get_member_string("ControlType"), op.command);
             EXPECT_EQ(command.get_member_uint32("ProtocolBits"), 0x22u);
@@ -184,7 +184,7 @@ TEST_F(ProtocolConfigHandlerTest, ReconfigureAllStacksInOrderWithOneCounter)
         const auto sent = Requests(port);
         ASSERT_EQ(sent.size(), 10u);
         for (size_t stack = 0; stack < 5; ++stack) {
-            const std::string iface = kInterfaces[stack];
+            const std::string iface = kelvane::DaemonInterfaceName(stack);
             EXPECT_EQ(sent[2 * stack].get_request_name(), iface + ".GetReconfigurationState");
             EXPECT_EQ(sent[2 * stack + 1].get_request_name(), iface + ".ReconfigureStack");
             EXPECT_EQ(U32(sent[2 * stack + 1], "ProtocolBits"), 0xFFFFFFFFu);
@@ -256,9 +256,9 @@ TEST_F(RoutingApplyTest, ApplyReconfiguresEveryOnlinePortsFiveStacks)
     for (size_t i = 0; i < 2; ++i) {
         // The MPLS results handler's apply subscribes each port with routers first.
         std::vector<std::string> expected{"ngc_1.RequestLabeledNiNotification", "ngc_1.SetLabelResolutionMode"};
-        for (const char* iface : kInterfaces) {
-            expected.push_back(std::string(iface) + ".GetReconfigurationState");
-            expected.push_back(std::string(iface) + ".ReconfigureStack");
+        for (const kelvane::DaemonInterface& daemon : kelvane::DAEMON_INTERFACES) {
+            expected.push_back(std::string(daemon.name) + ".GetReconfigurationState");
+            expected.push_back(std::string(daemon.name) + ".ReconfigureStack");
         }
         EXPECT_EQ(Sent(m_fx.Port(i)), expected);
     }

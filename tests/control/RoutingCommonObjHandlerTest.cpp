@@ -12,7 +12,7 @@
 #include "core/MplsIf.h"
 #include "core/ValidatorRegistry.h"
 #include "frame/ResourceIds.h"
-#include "frame/init.h"
+#include "plugin/init.h"
 #include "framework/Logger.h"
 #include "framework/Resource.h"
 #include "mpls/MplsIpv4PrefixBindInfo.h"

@@ -7,7 +7,7 @@
 
 #include "WaitTestSupport.h"
 #include "ProjectFixture.h"
-#include "frame/init.h"
+#include "plugin/init.h"
 #include "framework/EventMessage.h"
 #include "framework/Logger.h"
 #include "framework/TaskManager.h"

@@ -2,6 +2,7 @@
 // every class's tables must keep, whatever class lands next.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <regex>
 #include <set>
 
@@ -16,8 +17,8 @@ using namespace zel::framework;
 
 namespace {
 
-constexpr ClassId FIRST_ID = 0x06001000;
-constexpr ClassId LAST_ID = 0x06040000;
+constexpr ClassId FIRST_ID = std::begin(CLASS_LIST)->id;
+constexpr ClassId LAST_ID = std::prev(std::end(CLASS_LIST))->id;
 
 std::vector<const CMetaClass*> PluginClasses()
 {
@@ -125,7 +126,7 @@ TEST(MetaClassSweep, EveryPluginClassKeepsTheInvariants)
         EXPECT_EQ(keys, CLASS_TAG_KEYS);
         EXPECT_EQ(tags.GetTag("ilMapped"), tags.GetTag("idlMapped") == "kelvane" ? "root" : "na");
 
-        // Relations first, then properties: indexes from 1 without gaps.
+        // The indexes of the class's relations and properties together leave no gaps.
         std::vector<uint32_t> indexes;
         for (const MetaRelationInfo& r : CRelationManager::Instance().GetRelations())
             if (r.id > id && r.id < id + 0x1000)

@@ -27,14 +27,18 @@ std::string RunCommand(const std::string& command, int* status = nullptr)
 
 } // namespace
 
-// Hidden visibility: the two plain entry points and the exported classes'
-// members are dynamic symbols; the internal builder is not.
-TEST(PluginLibrary, ExportsThePlainEntryPointsOnly)
+// Hidden visibility: the two plain entry points, the exported classes'
+// members and the definition half of the meta-class pattern (which a
+// per-protocol plug-in's class definitions call) are dynamic symbols; the
+// builder's internals are not.
+TEST(PluginLibrary, ExportsTheEntryPointsAndTheMetaClassDefinition)
 {
     const std::string symbols = RunCommand("nm -D --defined-only " + std::string(KELVANE_LIB_DIR) + "/libkelvane.so");
     EXPECT_NE(symbols.find(" T PluginRegister\n"), std::string::npos) << symbols.substr(0, 2000);
     EXPECT_NE(symbols.find(" T PluginUnregister\n"), std::string::npos);
-    EXPECT_EQ(symbols.find("MetaClassHolder"), std::string::npos);
+    EXPECT_NE(symbols.find("MetaClassHolder5Build"), std::string::npos);
+    EXPECT_NE(symbols.find("MetaClassAccess13ThrowAbstract"), std::string::npos);
+    EXPECT_EQ(symbols.find("PropertyTags"), std::string::npos);
 }
 
 TEST(Host, LoadsRegistersAndListsThePlugin)

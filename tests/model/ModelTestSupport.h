@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Exceptions.h"
+#include "ThrowTexts.h"
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane::test {
@@ -39,31 +39,5 @@ protected:
 private:
     std::vector<framework::CScriptable*> m_roots;
 };
-
-/// The text of the CZelInvalidArgument a call throws, or "" when it throws none.
-template <class Fn>
-std::string InvalidArgumentText(Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const framework::CZelInvalidArgument& e) {
-        return e.what();
-    }
-    return "";
-}
-
-/// The text of the CZelLogicError that creating a class by id throws, or ""
-/// when the framework creates the object.
-inline std::string CreateErrorText(framework::ClassId id)
-{
-    try {
-        framework::CScriptable* object = framework::CScriptableCreator().Create(id);
-        if (object)
-            object->MarkDelete();
-    } catch (const framework::CZelLogicError& e) {
-        return e.what();
-    }
-    return "";
-}
 
 } // namespace zel::kelvane::test

@@ -88,11 +88,12 @@ protected:
 };
 
 constexpr PropRow s_extendedProps[] = {
-    {.index = 1, .name = "Colour", .type = PT::U32, .def = "5"},
-    {.index = 2, .name = "Measured", .type = PT::U32, .def = "0", .category = "result", .isReadOnly = true},
+    {.id = CExtendedTe::CLASS_ID + 1, .name = "Colour", .type = PT::U32, .def = "5"},
+    {.id = CExtendedTe::CLASS_ID + 2, .name = "Measured", .type = PT::U32, .def = "0", .category = "result",
+     .isReadOnly = true},
 };
 constexpr ClassDef s_extendedDef{
-    .cls = {.id = 0x06FFD000, .name = "ExtendedTe", .baseClass = "TeParams"},
+    .cls = {.baseClass = "TeParams"},
     .props = s_extendedProps,
 };
 

@@ -14,7 +14,7 @@
 #include "ProjectFixture.h"
 #include "TestRouterConfig.h"
 #include "core/MplsIf.h"
-#include "frame/init.h"
+#include "plugin/init.h"
 #include "framework/Command.h"
 #include "framework/Scriptable.h"
 

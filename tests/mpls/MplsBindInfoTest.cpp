@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ThrowTexts.h"
 #include "framework/Scriptable.h"
 #include "mpls/MplsIpv4PrefixBindInfo.h"
 #include "mpls/MplsIpv4VpnBindInfo.h"
@@ -89,14 +90,8 @@ TEST(MplsBindInfo, NewObjectsHoldTheirDefaults)
 
 TEST(MplsBindInfo, AbstractBasesCannotBeCreated)
 {
-    for (const CMetaClass* meta : {&CMplsIpv4BindInfo::GetMetaClassStatic(), &CMplsIpv6BindInfo::GetMetaClassStatic()}) {
-        try {
-            meta->Create();
-            ADD_FAILURE() << meta->GetName() << " created";
-        } catch (const CZelLogicError& e) {
-            EXPECT_EQ(std::string(e.what()), "Trying to create an abstract class : C" + meta->GetName());
-        }
-    }
+    for (const CMetaClass* meta : {&CMplsIpv4BindInfo::GetMetaClassStatic(), &CMplsIpv6BindInfo::GetMetaClassStatic()})
+        EXPECT_EQ(CreateErrorText(meta->GetClassId()), "Trying to create an abstract class : C" + meta->GetName());
 }
 
 // Each range is inclusive and typed like its property; the unchecked numbers

@@ -18,7 +18,7 @@
 #include "core/Ipv6If.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
-#include "frame/init.h"
+#include "plugin/init.h"
 #include "mpls/IBinderHelper.h"
 #include "mpls/INetworkInterfaceInfoHelper.h"
 #include "mpls/MplsIpv4PrefixBindIfCreateCommand.h"

@@ -20,7 +20,7 @@
 #include "TestRouterConfig.h"
 #include "core/ApplyContext.h"
 #include "core/MplsIf.h"
-#include "frame/init.h"
+#include "plugin/init.h"
 #include "framework/Logger.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/StatsNotifications.h"

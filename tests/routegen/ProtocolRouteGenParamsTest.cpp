@@ -43,7 +43,7 @@ protected:
 };
 
 constexpr ClassDef s_otherDef{
-    .cls = {.id = 0x06FF9000, .name = "OtherRouteGenParams", .baseClass = "RouteGenParams"},
+    .cls = {.baseClass = "RouteGenParams"},
 };
 
 } // namespace
@@ -261,7 +261,7 @@ protected:
 };
 
 constexpr ClassDef s_blockDef{
-    .cls = {.id = 0x06FF7000, .name = "TestRouteBlock", .baseClass = "RouteParams"},
+    .cls = {.baseClass = "RouteParams"},
 };
 
 } // namespace

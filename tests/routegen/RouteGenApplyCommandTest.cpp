@@ -32,7 +32,7 @@ protected:
 };
 
 constexpr ClassDef s_topologyDef{
-    .cls = {.id = 0x06FFA000, .name = "FixedTopology", .baseClass = "TopologyGenParams"},
+    .cls = {.baseClass = "TopologyGenParams"},
 };
 
 } // namespace

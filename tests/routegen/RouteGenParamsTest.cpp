@@ -29,7 +29,7 @@ protected:
 };
 
 constexpr ClassDef s_attrDef{
-    .cls = {.id = 0x06FFD000, .name = "TestRouteAttrParams", .baseClass = "RouteGenRouteAttrParams"},
+    .cls = {.baseClass = "RouteGenRouteAttrParams"},
 };
 
 } // namespace

@@ -49,12 +49,12 @@ private:
 };
 
 constexpr PropRow s_wizardProps[] = {
-    {.index = 5, .name = "Label", .type = PT::String, .def = "abc"},
-    {.index = 6, .name = "Level", .type = PT::U32, .def = "7"},
-    {.index = 7, .name = "NoDefault", .type = PT::U32, .def = ""},
+    {.id = CTestWizard::CLASS_ID + 5, .name = "Label", .type = PT::String, .def = "abc"},
+    {.id = CTestWizard::CLASS_ID + 6, .name = "Level", .type = PT::U32, .def = "7"},
+    {.id = CTestWizard::CLASS_ID + 7, .name = "NoDefault", .type = PT::U32, .def = ""},
 };
 constexpr ClassDef s_wizardDef{
-    .cls = {.id = 0x06FFC000, .name = "TestWizard", .baseClass = "ProtocolRouteGenParams"},
+    .cls = {.baseClass = "ProtocolRouteGenParams"},
     .props = s_wizardProps,
 };
 

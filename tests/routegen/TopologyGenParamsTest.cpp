@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "ThrowTexts.h"
 #include "TopologyTestSupport.h"
 #include "framework/Exceptions.h"
 #include "routegen/FullMeshTopologyGenParams.h"
@@ -53,12 +54,7 @@ TEST_F(TopologyGenParamsTest, NewObjectsHoldTheirDefaults)
 
 TEST_F(TopologyGenParamsTest, AbstractBaseCannotBeCreated)
 {
-    try {
-        CScriptableCreator().Create(0x06026000);
-        FAIL() << "created an abstract class";
-    } catch (const framework::CZelLogicError& e) {
-        EXPECT_STREQ(e.what(), "Trying to create an abstract class : CTopologyGenParams");
-    }
+    EXPECT_EQ(CreateErrorText(KELVANE_TopologyGenParams), "Trying to create an abstract class : CTopologyGenParams");
 }
 
 // Each class registers its own EnumEmulatedRouterPos: a shared table would

@@ -1,4 +1,4 @@
-#include "frame/init.h"
+#include "plugin/init.h"
 
 #include <gtest/gtest.h>
 

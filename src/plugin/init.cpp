@@ -1,14 +1,15 @@
-#include "frame/init.h"
+#include "plugin/init.h"
 
 #include "control/RoutingCommonObjHandler.h"
 #include "control/RoutingEventLogMessageHandler.h"
 #include "core/MplsIfCloneDelegateRegistry.h"
+#include "frame/ClassList.h"
 #include "frame/FileLogger.h"
 #include "frame/ResourceIds.h"
-#include "mpls/MplsResultsHandler.h"
 #include "framework/Command.h"
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
+#include "mpls/MplsResultsHandler.h"
 #include "mpls/MplsStaticLabelHandler.h"
 
 namespace zel::kelvane {
@@ -80,13 +81,6 @@ constexpr StringResource s_stringResources[] = {
 };
 
 constexpr ClassId PROTOCOL_CONFIG_CLASS = 0x01005000;
-constexpr ClassId PROTOCOL_ESTABLISH_COMMAND = 0x06012000;
-constexpr ClassId PROTOCOL_ADVERTISE_COMMAND = 0x06013000;
-constexpr ClassId PROTOCOL_ROUTE_GEN_PARAMS = 0x0602B000;
-constexpr ClassId ROUTE_GEN_PARAMS = 0x06028000;
-constexpr ClassId ROUTE_GEN_APPLY_COMMAND = 0x06031000;
-constexpr ClassId ROUTE_GEN_GET_PREFIX_LENGTH_DIST_COMMAND = 0x06032000;
-constexpr ClassId ROUTE_GEN_SET_DEFAULTS_COMMAND = 0x06033000;
 
 struct CommandPair {
     ClassId objectClass;
@@ -95,11 +89,11 @@ struct CommandPair {
 };
 
 constexpr CommandPair s_commandPairs[] = {
-    {PROTOCOL_CONFIG_CLASS, PROTOCOL_ESTABLISH_COMMAND, true},
-    {PROTOCOL_CONFIG_CLASS, PROTOCOL_ADVERTISE_COMMAND, false},
-    {PROTOCOL_ROUTE_GEN_PARAMS, ROUTE_GEN_APPLY_COMMAND, true},
-    {ROUTE_GEN_PARAMS, ROUTE_GEN_GET_PREFIX_LENGTH_DIST_COMMAND, true},
-    {ROUTE_GEN_PARAMS, ROUTE_GEN_SET_DEFAULTS_COMMAND, false},
+    {PROTOCOL_CONFIG_CLASS, KELVANE_ProtocolEstablishCommand, true},
+    {PROTOCOL_CONFIG_CLASS, KELVANE_ProtocolAdvertiseCommand, false},
+    {KELVANE_ProtocolRouteGenParams, KELVANE_RouteGenApplyCommand, true},
+    {KELVANE_RouteGenParams, KELVANE_RouteGenGetPrefixLengthDistCommand, true},
+    {KELVANE_RouteGenParams, KELVANE_RouteGenSetDefaultsCommand, false},
 };
 
 struct RelationTypeRow {
@@ -136,36 +130,35 @@ extern "C" KELVANE_EXPORT int PluginRegister()
     using namespace zel::kelvane;
     using namespace zel::framework;
 
-    // 1.
     KELVANE_LOG(s_log, LOG_INFO, "Registering Kelvane");
 
-    // 2. The message texts.
+    // The message texts.
     for (const StringResource& r : s_stringResources)
         CResourceManager::Instance().AddStringResource(r.id, r.text);
 
-    // 3-4. The command/object pairs, protocol ones first.
+    // The command/object pairs, protocol ones first.
     for (const CommandPair& p : s_commandPairs)
         CCommandStatusManager::Instance().RegisterCommand(p.objectClass, p.commandClass, p.flag);
 
-    // 5. The relation types.
+    // The relation types.
     for (const RelationTypeRow& r : s_relationTypes)
         RegisterRelationType(r);
 
-    // 6. The MPLS results handler registers its project apply handler on construction.
+    // The MPLS results handler: registers its project apply handler on construction.
     CMplsResultsHandler::Instance();
 
-    // 7. The routing event-log handler registers itself on construction.
+    // The routing event-log handler: registers itself on construction.
     RoutingEventMessageHandler();
 
-    // 8. The common object handler (its project hooks) and its deletion delegate.
+    // The common object handler (its project hooks) and its deletion delegate.
     CRoutingCommonObjHandler& common = CRoutingCommonObjHandler::Instance();
     DeleteCommandDelegateRegistry::Instance().RegisterProcessDeleteDelegate(
         ProcessDeleteDelegate(fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::ProcessObjectDeletion)));
 
-    // 9. The static-label handler registers itself as the "Static" binder of MPLS interfaces.
+    // The static-label handler: registers itself as the "Static" binder of MPLS interfaces.
     CMplsStaticLabelHandler::Instance();
 
-    // 10. The MPLS-interface clone delegate.
+    // The MPLS-interface clone delegate.
     zel::core::MplsIfCloneDelegateRegistry::Instance().RegisterDoCloneCopyOtherRelationsDelegate(
         zel::core::MplsIfCloneDelegateRegistry::CloneDelegate(
             fastdelegate::MakeDelegate(&common, &CRoutingCommonObjHandler::MplsIfDoCloneCopyOtherRelations)));
