@@ -55,6 +55,12 @@ struct Member {
     std::vector<std::pair<std::string, std::string>> inputs;
 };
 
+/// Names the row in test output instead of dumping its bytes.
+[[maybe_unused]] void PrintTo(const Member& m, std::ostream* os)
+{
+    *os << m.metaName;
+}
+
 const std::vector<std::pair<std::string, std::string>> IPV4_RANGE = {
     {"StartIpAddr", "10.1.2.0"}, {"PrefixLength", "16"}, {"NetworkCount", "7"}, {"AddrIncrement", "3"}};
 const std::vector<std::pair<std::string, std::string>> IPV6_RANGE = {
