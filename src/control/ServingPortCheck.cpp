@@ -12,15 +12,12 @@ bool CServingPortCheck::Serves(const CRouterConfig& config)
     const framework::CScriptable* parent = config.GetParent();
     if (parent == m_lastParent && parent)
         return m_lastVerdict;
-    const auto [it, added] = m_verdicts.try_emplace(parent, false);
-    if (added)
-        it->second = Decide(parent);
     m_lastParent = parent;
-    m_lastVerdict = it->second;
-    return it->second;
+    m_lastVerdict = Decide(parent);
+    return m_lastVerdict;
 }
 
-bool CServingPortCheck::Decide(const framework::CScriptable* parent) const
+bool CServingPortCheck::Decide(const framework::CScriptable* parent)
 {
     if (parent == &m_port)
         return true;
@@ -31,8 +28,16 @@ bool CServingPortCheck::Decide(const framework::CScriptable* parent) const
         return false;
     if (ownPort == &m_port)
         return true;
+    const auto [it, added] = m_verdicts.try_emplace(ownPort, false);
+    if (added)
+        it->second = SharesGroup(*ownPort);
+    return it->second;
+}
+
+bool CServingPortCheck::SharesGroup(const core::CPort& ownPort) const
+{
     const core::CPhysicalPortGroup* group = FindPortGroup(m_port);
-    return group && group == FindPortGroup(*ownPort);
+    return group && group == FindPortGroup(ownPort);
 }
 
 } // namespace zel::kelvane
