@@ -12,9 +12,12 @@ bool CServingPortCheck::Serves(const CRouterConfig& config)
     const framework::CScriptable* parent = config.GetParent();
     if (parent == m_lastParent && parent)
         return m_lastVerdict;
+    const auto [it, added] = m_verdicts.try_emplace(parent, false);
+    if (added)
+        it->second = Decide(parent);
     m_lastParent = parent;
-    m_lastVerdict = Decide(parent);
-    return m_lastVerdict;
+    m_lastVerdict = it->second;
+    return it->second;
 }
 
 bool CServingPortCheck::Decide(const framework::CScriptable* parent)
@@ -28,7 +31,7 @@ bool CServingPortCheck::Decide(const framework::CScriptable* parent)
         return false;
     if (ownPort == &m_port)
         return true;
-    const auto [it, added] = m_verdicts.try_emplace(ownPort, false);
+    const auto [it, added] = m_portVerdicts.try_emplace(ownPort, false);
     if (added)
         it->second = SharesGroup(*ownPort);
     return it->second;
