@@ -233,6 +233,7 @@ void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_
         return;
     const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
     kelvane::ngc_1_bll::NgcStatsNotification_t stats;
+    stats.bgpResults.reserve(handle != 0 ? 1 : byPort->second.size());
     for (std::uint32_t routerHandle : byPort->second) {
         if (handle != 0 && handle != routerHandle)
             continue;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -69,7 +70,15 @@ public:
     std::vector<CWizardLinkStateRouterIfc*> m_bcIfcs;
 
 private:
+    friend class CWizardLinkStateTopology;
+
+    template <class Ifc> Ifc* NewIfc(std::vector<CWizardLinkStateRouterIfc*>& ifcs);
+    template <class Ifc> void DestroyIfcs(std::vector<CWizardLinkStateRouterIfc*>& ifcs);
+
     [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouter> m_liveCount;
+    /// Where the topology keeps its nodes' interfaces, released as a whole
+    /// with the nodes; null puts each on the heap.
+    std::pmr::memory_resource* m_ifcStore = nullptr;
 
     /// The peer takes this node's root index when it has none; the one of the
     /// two without an emulated router takes the other's.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <list>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,9 @@ private:
     common::CIpAddress NextIpv4MemberAddr(const CWizardLinkStateRouterBcIfc& hub);
     common::CIpv6Address NextIpv6MemberAddr(const CWizardLinkStateRouterBcIfc& hub);
     void DeleteRouters();
+
+    /// The nodes and their interfaces, released together by DeleteRouters.
+    std::pmr::monotonic_buffer_resource m_store;
 };
 
 } // namespace zel::kelvane

@@ -20,7 +20,7 @@ bool CServingPortCheck::Serves(const CRouterConfig& config)
     return it->second;
 }
 
-bool CServingPortCheck::Decide(const framework::CScriptable* parent) const
+bool CServingPortCheck::Decide(const framework::CScriptable* parent)
 {
     if (parent == &m_port)
         return true;
@@ -31,8 +31,16 @@ bool CServingPortCheck::Decide(const framework::CScriptable* parent) const
         return false;
     if (ownPort == &m_port)
         return true;
+    const auto [it, added] = m_portVerdicts.try_emplace(ownPort, false);
+    if (added)
+        it->second = SharesGroup(*ownPort);
+    return it->second;
+}
+
+bool CServingPortCheck::SharesGroup(const core::CPort& ownPort) const
+{
     const core::CPhysicalPortGroup* group = FindPortGroup(m_port);
-    return group && group == FindPortGroup(*ownPort);
+    return group && group == FindPortGroup(ownPort);
 }
 
 } // namespace zel::kelvane

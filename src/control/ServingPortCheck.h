@@ -21,8 +21,8 @@ class CRouterConfig;
 /// the configuration's port (directly, or as the port its router is
 /// affiliated with) or a port of that port's physical port group, as the
 /// ports of a group share one subscription, made through the first of them.
-/// The verdict is kept per parent of the configurations, for the entries of
-/// one notification.
+/// The verdict is kept per parent of the configurations, and per port the
+/// parents belong to, for the entries of one notification.
 class CServingPortCheck {
 public:
     explicit CServingPortCheck(const core::CPort& port) : m_port(port) {}
@@ -31,12 +31,14 @@ public:
     const core::CPort& Port() const { return m_port; }
 
 private:
-    bool Decide(const framework::CScriptable* parent) const;
+    bool Decide(const framework::CScriptable* parent);
+    bool SharesGroup(const core::CPort& ownPort) const;
 
     const core::CPort& m_port;
     const framework::CScriptable* m_lastParent = nullptr;
     bool m_lastVerdict = false;
     std::unordered_map<const framework::CScriptable*, bool> m_verdicts;
+    std::unordered_map<const core::CPort*, bool> m_portVerdicts;
 };
 
 } // namespace zel::kelvane

@@ -1,5 +1,7 @@
 #include "routegen/WizardLinkStateRouter.h"
 
+#include <new>
+
 #include "routegen/WizardLinkStateRouterBcIfc.h"
 #include "routegen/WizardLinkStateRouterPtpIfc.h"
 #include "routegen/WizardLinkStateTopology.h"
@@ -16,20 +18,36 @@ std::string CWizardLinkStateRouter::GetNodeIdString() const
     return "rtr" + std::to_string(m_nodeId);
 }
 
+template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+{
+    // A grid node has four links; fewer cost no more room on the heap.
+    if (ifcs.capacity() == 0)
+        ifcs.reserve(4);
+    void* room = m_ifcStore ? m_ifcStore->allocate(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
+    auto* ifc = new (room) Ifc(this);
+    ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
+    ifcs.push_back(ifc);
+    return ifc;
+}
+
+template <class Ifc> void CWizardLinkStateRouter::DestroyIfcs(std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+{
+    for (CWizardLinkStateRouterIfc* ifc : ifcs) {
+        static_cast<Ifc*>(ifc)->~Ifc();
+        if (!m_ifcStore)
+            ::operator delete(ifc);
+    }
+    ifcs.clear();
+}
+
 CWizardLinkStateRouterPtpIfc* CWizardLinkStateRouter::CreateNewPtpIfc()
 {
-    auto* ifc = new CWizardLinkStateRouterPtpIfc(this);
-    ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
-    m_ptpIfcs.push_back(ifc);
-    return ifc;
+    return NewIfc<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
 }
 
 CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateNewBcIfc()
 {
-    auto* ifc = new CWizardLinkStateRouterBcIfc(this);
-    ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
-    m_bcIfcs.push_back(ifc);
-    return ifc;
+    return NewIfc<CWizardLinkStateRouterBcIfc>(m_bcIfcs);
 }
 
 void CWizardLinkStateRouter::CheckAff(CWizardLinkStateRouter* peer)
@@ -108,12 +126,8 @@ CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateBcLink(CWizardLinkSta
 
 void CWizardLinkStateRouter::ClearIfcs()
 {
-    for (CWizardLinkStateRouterIfc* ifc : m_ptpIfcs)
-        delete static_cast<CWizardLinkStateRouterPtpIfc*>(ifc);
-    for (CWizardLinkStateRouterIfc* ifc : m_bcIfcs)
-        delete static_cast<CWizardLinkStateRouterBcIfc*>(ifc);
-    m_ptpIfcs.clear();
-    m_bcIfcs.clear();
+    DestroyIfcs<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
+    DestroyIfcs<CWizardLinkStateRouterBcIfc>(m_bcIfcs);
 }
 
 } // namespace zel::kelvane

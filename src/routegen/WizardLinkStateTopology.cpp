@@ -5,10 +5,12 @@
 #include <charconv>
 #include <cstdint>
 #include <fstream>
+#include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #include "frame/FileLogger.h"
 #include "frame/PrefixArithmetic.h"
@@ -59,6 +61,27 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
     return candidate;
 }
 
+/// The longest interface text: both addresses and " and " between them.
+constexpr std::size_t IFC_TEXT_MAX = CIpAddress::TEXT_MAX + 5 + CIpv6Address::TEXT_MAX;
+
+/// Writes the interface's text for the address families at `out`, which has
+/// room for IFC_TEXT_MAX characters; returns the end.
+char* WriteIfcText(char* out, uint32_t families, const CWizardLinkStateRouterIfc& ifc)
+{
+    constexpr uint32_t IPV4 = CWizardLinkStateTopology::IPV4_FAMILY;
+    constexpr uint32_t IPV6 = CWizardLinkStateTopology::IPV6_FAMILY;
+    if (families & IPV4)
+        out = ifc.m_ipv4Addr.WriteTo(out);
+    if (families & IPV6) {
+        if (families & IPV4)
+            out = std::copy_n(" and ", 5, out);
+        out = ifc.m_ipv6Addr.WriteTo(out);
+    }
+    if (!(families & (IPV4 | IPV6)))
+        out = std::to_chars(out, out + 10, ifc.m_ifNumber).ptr;
+    return out;
+}
+
 } // namespace
 
 CWizardLinkStateTopology::CWizardLinkStateTopology()
@@ -74,14 +97,17 @@ CWizardLinkStateTopology::~CWizardLinkStateTopology()
 void CWizardLinkStateTopology::DeleteRouters()
 {
     for (CWizardLinkStateRouter* router : m_routers)
-        delete router;
+        router->~CWizardLinkStateRouter();
     m_routers.clear();
     m_emulatedRouters.clear();
+    m_store.release();
 }
 
 CWizardLinkStateRouter* CWizardLinkStateTopology::CreateRouter(core::CRouter* router)
 {
-    auto* node = new CWizardLinkStateRouter(router);
+    auto* node = new (m_store.allocate(sizeof(CWizardLinkStateRouter), alignof(CWizardLinkStateRouter)))
+        CWizardLinkStateRouter(router);
+    node->m_ifcStore = &m_store;
     node->m_nodeId = static_cast<uint32_t>(m_routers.size());
     m_routers.push_back(node);
     if (router)
@@ -263,15 +289,8 @@ std::string CWizardLinkStateTopology::IfcToString(const CWizardLinkStateRouterIf
 
 void CWizardLinkStateTopology::AppendIfcText(std::string& text, const CWizardLinkStateRouterIfc& ifc) const
 {
-    if (m_ipFamilies & IPV4_FAMILY)
-        ifc.m_ipv4Addr.AppendTo(text);
-    if (m_ipFamilies & IPV6_FAMILY) {
-        if (m_ipFamilies & IPV4_FAMILY)
-            text += " and ";
-        ifc.m_ipv6Addr.AppendTo(text);
-    }
-    if (!(m_ipFamilies & (IPV4_FAMILY | IPV6_FAMILY)))
-        text += std::to_string(ifc.m_ifNumber);
+    char chars[IFC_TEXT_MAX];
+    text.append(chars, WriteIfcText(chars, m_ipFamilies, ifc));
 }
 
 namespace {
@@ -284,45 +303,116 @@ uint64_t PairKey(const CWizardLinkStateRouter& a, const CWizardLinkStateRouter& 
     return (uint64_t{low} << 32) | high;
 }
 
-/// The file's text, formatted in memory to be written in one piece.
+/// The node pairs already drawn, as PairKey gives them: open addressing over
+/// a table of a power of two slots, at most half of them taken. Node ids stay
+/// below 2^32 - 1, so no pair takes the key that marks a free slot.
+class PairSet {
+public:
+    explicit PairSet(std::size_t expected) : m_slots(std::bit_ceil(std::max<std::size_t>(2 * expected, 16)), FREE) {}
+
+    /// False when the pair was there already.
+    bool Insert(uint64_t key)
+    {
+        if (2 * (m_count + 1) > m_slots.size())
+            Grow();
+        return Place(key);
+    }
+
+private:
+    static constexpr uint64_t FREE = ~uint64_t{0};
+
+    bool Place(uint64_t key)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        // Fibonacci hashing: the high bits of the product mix both node ids.
+        for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15u) >> 32) & mask;; i = (i + 1) & mask) {
+            if (m_slots[i] == key)
+                return false;
+            if (m_slots[i] == FREE) {
+                m_slots[i] = key;
+                ++m_count;
+                return true;
+            }
+        }
+    }
+    void Grow()
+    {
+        std::vector<uint64_t> old(2 * m_slots.size(), FREE);
+        old.swap(m_slots);
+        m_count = 0;
+        for (const uint64_t key : old)
+            if (key != FREE)
+                Place(key);
+    }
+
+    std::vector<uint64_t> m_slots;
+    std::size_t m_count = 0;
+};
+
+/// The file's text, formatted in memory to be written in one piece. Each
+/// record first makes room for its longest form (Room); its pieces then go in
+/// without a check of their own.
 class TextBuffer {
 public:
+    /// More than the longest record: a transit network's opening lines and
+    /// a member's line, with node numbers and transit counts of ten digits.
+    static constexpr std::size_t RECORD_MAX = 512;
+
+    explicit TextBuffer(std::size_t bytes) { Room(bytes); }
+
+    void Room(std::size_t bytes)
+    {
+        const std::size_t used = Size();
+        if (used + bytes <= m_capacity)
+            return;
+        const std::size_t capacity = std::max(2 * m_capacity, used + bytes);
+        auto text = std::make_unique_for_overwrite<char[]>(capacity);
+        std::copy_n(m_text.get(), used, text.get());
+        m_text = std::move(text);
+        m_capacity = capacity;
+        m_end = m_text.get() + used;
+    }
+    /// A literal: its length is known where it is written.
+    template <std::size_t N> TextBuffer& operator<<(const char (&text)[N])
+    {
+        m_end = std::copy_n(text, N - 1, m_end);
+        return *this;
+    }
     TextBuffer& operator<<(std::string_view text)
     {
-        // Most pieces are a few bytes: copied by hand, not through append.
-        const std::size_t at = m_size;
-        Grow(text.size());
-        std::copy(text.begin(), text.end(), m_text.begin() + static_cast<std::ptrdiff_t>(at));
+        m_end = std::copy(text.begin(), text.end(), m_end);
         return *this;
     }
     TextBuffer& operator<<(std::uint32_t number)
     {
-        char digits[10];
-        return *this << std::string_view(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+        m_end = std::to_chars(m_end, m_end + 10, number).ptr;
+        return *this;
     }
     TextBuffer& operator<<(const CWizardLinkStateRouter& node) { return *this << "rtr" << node.m_nodeId; }
-    /// The interface's addresses, as IfcToString gives them.
-    TextBuffer& Ifc(const CWizardLinkStateTopology& topology, const CWizardLinkStateRouterIfc& ifc)
+    TextBuffer& operator<<(const CIpAddress& address)
     {
-        m_scratch.clear();
-        topology.AppendIfcText(m_scratch, ifc);
-        return *this << m_scratch;
+        m_end = address.WriteTo(m_end);
+        return *this;
     }
-    void Reserve(std::size_t bytes) { m_text.resize(bytes); }
-    std::string_view Text() const { return std::string_view(m_text).substr(0, m_size); }
+    TextBuffer& operator<<(const CIpv6Address& address)
+    {
+        m_end = address.WriteTo(m_end);
+        return *this;
+    }
+    /// The interface's addresses, as IfcToString gives them.
+    TextBuffer& Ifc(uint32_t families, const CWizardLinkStateRouterIfc& ifc)
+    {
+        m_end = WriteIfcText(m_end, families, ifc);
+        return *this;
+    }
+    std::string_view Text() const { return std::string_view(m_text.get(), Size()); }
 
 private:
-    /// m_size bytes of m_text are written; the rest is room.
-    void Grow(std::size_t bytes)
-    {
-        if (m_size + bytes > m_text.size())
-            m_text.resize(std::max(2 * m_text.size(), m_size + bytes));
-        m_size += bytes;
-    }
+    std::size_t Size() const { return static_cast<std::size_t>(m_end - m_text.get()); }
 
-    std::string m_text;
-    std::size_t m_size = 0;
-    std::string m_scratch;
+    std::unique_ptr<char[]> m_text;
+    std::size_t m_capacity = 0;
+    char* m_end = nullptr;
 };
 
 } // namespace
@@ -332,8 +422,7 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     std::ofstream file(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file)
         throw framework::CZelRunTimeError("Cannot open the topology file " + fileName);
-    TextBuffer out;
-    out.Reserve(m_routers.size() * 256);
+    TextBuffer out(m_routers.size() * 256 + TextBuffer::RECORD_MAX);
     out << "digraph topology {\n"
         << "  size=\"600,600\"\n"
         << "  node [color=lightblue2, style=filled]\n"
@@ -343,28 +432,32 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     framework::CTaskManager::Instance().CtmYield(0);
     framework::CTaskManager::CtmYielder yielder(10);
     for (const CWizardLinkStateRouter* node : m_routers) {
-        out << "  " << *node << " [label=\"Router\\n" << node->m_routerId.ToString() << "\""
-            << (node->m_emulated ? " color=limegreen" : "") << "];\n";
+        out.Room(TextBuffer::RECORD_MAX);
+        out << "  " << *node << " [label=\"Router\\n" << node->m_routerId << "\"";
+        if (node->m_emulated)
+            out << " color=limegreen";
+        out << "];\n";
         yielder.CtmYield();
     }
     for (const CWizardLinkStateRouter* node : m_emulatedRouters) {
+        out.Room(TextBuffer::RECORD_MAX);
         out << "  dut -> " << *node << ";\n";
         yielder.CtmYield();
     }
 
-    std::unordered_set<uint64_t> joined;
-    joined.reserve(2 * m_routers.size());
+    PairSet joined(2 * m_routers.size());
     uint32_t transitCount = 0;
     for (const CWizardLinkStateRouter* node : m_routers) {
         for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
             const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
             const CWizardLinkStateRouterPtpIfc* b = a->GetPeerIfc();
-            if (b && joined.insert(PairKey(*node, *b->GetParent())).second) {
+            if (b && joined.Insert(PairKey(*node, *b->GetParent()))) {
+                out.Room(TextBuffer::RECORD_MAX);
                 out << "  " << *node << " -> " << *b->GetParent();
                 if (withLabels) {
                     out << " [taillabel=\"";
-                    out.Ifc(*this, *a) << "\" headlabel=\"";
-                    out.Ifc(*this, *b) << "\"]";
+                    out.Ifc(m_ipFamilies, *a) << "\" headlabel=\"";
+                    out.Ifc(m_ipFamilies, *b) << "\"]";
                 }
                 out << ";\n";
             }
@@ -376,37 +469,39 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
             bool drawn = false;
             for (const CWizardLinkStateRouterBcIfc* member : hub->m_peerIfcs) {
                 const CWizardLinkStateRouter& peer = *member->GetParent();
-                if (!joined.insert(PairKey(*node, peer)).second)
+                if (!joined.Insert(PairKey(*node, peer)))
                     continue;
+                out.Room(TextBuffer::RECORD_MAX);
                 if (!drawn) {
                     drawn = true;
                     ++transitCount;
                     out << "  " << name << " [label=\"Transit Network\\n";
                     if (m_ipFamilies & IPV4_FAMILY)
-                        out << GetNetwork(hub->m_ipv4Addr, m_ipv4PtpPrefixLength).ToString();
+                        out << GetNetwork(hub->m_ipv4Addr, m_ipv4PtpPrefixLength);
                     if (m_ipFamilies & IPV6_FAMILY)
-                        out << (m_ipFamilies & IPV4_FAMILY ? " and " : "")
-                            << (hub->m_ipv6Addr & GetIpv6Netmask(m_ipv6PtpPrefixLength)).ToString();
+                        out << std::string_view(m_ipFamilies & IPV4_FAMILY ? " and " : "")
+                            << (hub->m_ipv6Addr & GetIpv6Netmask(m_ipv6PtpPrefixLength));
                     if (!(m_ipFamilies & (IPV4_FAMILY | IPV6_FAMILY)))
                         out << transitCount - 1;
                     out << "\" color=whitesmoke]\n";
                     out << "  " << *node << " -> " << name;
                     if (withLabels) {
                         out << " [taillabel=\"";
-                        out.Ifc(*this, *hub) << "\"]";
+                        out.Ifc(m_ipFamilies, *hub) << "\"]";
                     }
                     out << ";\n";
                 }
                 out << "  " << name << " -> " << peer;
                 if (withLabels) {
                     out << " [headlabel=\"";
-                    out.Ifc(*this, *member) << "\"]";
+                    out.Ifc(m_ipFamilies, *member) << "\"]";
                 }
                 out << ";\n";
             }
             yielder.CtmYield();
         }
     }
+    out.Room(TextBuffer::RECORD_MAX);
     out << "}\n";
     file.write(out.Text().data(), static_cast<std::streamsize>(out.Text().size()));
     file.close();

@@ -50,6 +50,12 @@ std::string CIpAddress::ToString() const
     return detail::FormatAddressText(AF_INET, bytes.data());
 }
 
+char* CIpAddress::WriteTo(char* out) const
+{
+    const std::array<uint8_t, SIZE> bytes = GetBytes();
+    return detail::FormatAddressChars(AF_INET, bytes.data(), out);
+}
+
 void CIpAddress::AppendTo(std::string& text) const
 {
     const std::array<uint8_t, SIZE> bytes = GetBytes();

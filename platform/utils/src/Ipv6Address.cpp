@@ -82,6 +82,12 @@ std::string CIpv6Address::ToString() const
     return detail::FormatAddressText(AF_INET6, bytes.data());
 }
 
+char* CIpv6Address::WriteTo(char* out) const
+{
+    const std::array<uint8_t, SIZE> bytes = GetBytes();
+    return detail::FormatAddressChars(AF_INET6, bytes.data(), out);
+}
+
 void CIpv6Address::AppendTo(std::string& text) const
 {
     const std::array<uint8_t, SIZE> bytes = GetBytes();

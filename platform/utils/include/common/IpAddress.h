@@ -32,6 +32,11 @@ public:
     std::string ToString() const;
     /// Appends what ToString gives.
     void AppendTo(std::string& text) const;
+    /// The length of the longest text ToString gives.
+    static constexpr std::size_t TEXT_MAX = 15;
+    /// Writes what ToString gives at `out`, which has room for TEXT_MAX
+    /// characters; returns the end of the text.
+    char* WriteTo(char* out) const;
 
     constexpr uint32_t ToU32() const { return m_value; }
     /// The bytes in network order.
