@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "SampleControlApi.h"
 #include "SampleMplsBinder.h"
 #include "SampleMplsTraffic.h"
 #include "SampleProtocolSimulator.h"
@@ -73,7 +74,7 @@ int SamplePluginRegister(void)
 {
     if (!s_plugin)
         s_plugin = new zel::sample::CSamplePlugin();
-    return 0;
+    return zel::sample::CheckControlApi() ? 0 : 1;
 }
 
 int SamplePluginUnregister(void)

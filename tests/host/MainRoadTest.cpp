@@ -108,6 +108,9 @@ TEST_P(MainRoadTest, EveryRouterComesUpAndReportsStatistics)
                                         "  6. Event Wait For Routing Events Ends"}))
         << run.out;
     EXPECT_EQ(Count(run.out, "... wait for router state: ") != 0, row.progress) << run.out;
+    // The sample's register returns 1 when the control classes and the
+    // start/stop helper, used from outside the library, do not answer.
+    EXPECT_NE(run.out.find("SamplePluginRegister returned 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("SamplePluginUnregister returned 0\nPluginUnregister returned 0"), std::string::npos);
 }
 
