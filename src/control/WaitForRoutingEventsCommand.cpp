@@ -8,6 +8,7 @@
 #include "core/RpcManager.h"
 #include "frame/CommandMarkerHelper.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "framework/Resource.h"
@@ -89,10 +90,8 @@ bool CheckDaemonDone(Daemon_t daemon, EventSchedulerDaemonState_t daemonState, c
 /// A watched entry that is gone, not a port, deleted or offline counts as done.
 const core::CPort* PortToAsk(framework::ObjectHandle handle)
 {
-    const auto* port = dynamic_cast<const core::CPort*>(framework::CHandleRegistry::Instance().Find(handle));
-    if (!port || port->IsDeleted() || !port->GetOnline())
-        return nullptr;
-    return port;
+    const auto* port = FindLiveObject<const core::CPort>(handle);
+    return port && port->GetOnline() ? port : nullptr;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
@@ -23,16 +24,9 @@ uint32_t ResolvedLabels(uint32_t total, uint32_t unresolved)
     return total > unresolved ? total - unresolved : 0;
 }
 
-/// A live object of a handle: null once it is gone or marked deleted.
-framework::CScriptable* LiveObject(framework::ObjectHandle handle)
-{
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    return object && !object->IsDeleted() ? object : nullptr;
-}
-
 std::string NameOf(framework::ObjectHandle handle)
 {
-    const framework::CScriptable* object = LiveObject(handle);
+    const framework::CScriptable* object = FindLiveObject<framework::CScriptable>(handle);
     return object ? object->GetName() : std::string("(deleted)");
 }
 
@@ -116,7 +110,7 @@ CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find(uint3
 
 CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const InstanceMapEntry& entry) const
 {
-    auto* session = dynamic_cast<CRouterConfig*>(LiveObject(entry.session));
+    auto* session = FindLiveObject<CRouterConfig>(entry.session);
     if (!session)
         KELVANE_LOG(s_log, framework::LOG_DEBUG, "The session of interface handle " << handle << " no longer exists.");
     return session;
@@ -125,7 +119,7 @@ CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const Instan
 framework::CScriptable* CMplsInterfaceMapHandler::FindInstance(uint32_t handle) const
 {
     const InstanceMapEntry* entry = Find(handle);
-    return entry ? LiveObject(entry->instance) : nullptr;
+    return entry ? FindLiveObject<framework::CScriptable>(entry->instance) : nullptr;
 }
 
 framework::CScriptable* CMplsInterfaceMapHandler::FindSession(uint32_t handle) const

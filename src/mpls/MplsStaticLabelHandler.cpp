@@ -10,6 +10,7 @@
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "model/RouterConfig.h"
 #include "mpls/IBinderHelper.h"
@@ -197,8 +198,7 @@ void CMplsStaticLabelHandler::SetMplsBindCount(core::CMplsIf* mplsIf)
 void CMplsStaticLabelHandler::DropDeletedInterfaces()
 {
     for (auto it = m_unbindMap.begin(); it != m_unbindMap.end();) {
-        const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(it->first);
-        it = (!object || object->IsDeleted()) ? m_unbindMap.erase(it) : std::next(it);
+        it = FindLiveObject<framework::CScriptable>(it->first) ? std::next(it) : m_unbindMap.erase(it);
     }
 }
 
