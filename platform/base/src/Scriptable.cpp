@@ -153,8 +153,12 @@ bool CScriptable::AddObject(CScriptable& other, RelationType type, bool, std::st
     CScriptable& dst = type.dir == RelationType::FORWARD ? other : *this;
     if (&src == &dst)
         return false;
-    for (const Edge& e : src.m_out)
-        if (e.type == type.id && e.other == &dst)
+    // Each edge is kept on both ends: look on the shorter side.
+    const bool fromSource = src.m_out.size() <= dst.m_in.size();
+    const std::vector<Edge>& edges = fromSource ? src.m_out : dst.m_in;
+    CScriptable* const far = fromSource ? &dst : &src;
+    for (const Edge& e : edges)
+        if (e.type == type.id && e.other == far)
             return false;
     if (type.id == RelationType::PARENT_CHILD) {
         // An object has one parent.
