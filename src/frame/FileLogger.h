@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "frame/LogText.h"
 #include "framework/Logger.h"
 #include "framework/Mutex.h"
 
@@ -35,7 +36,7 @@ private:
     do {                                                                                                               \
         ::zel::framework::BLLLogger* kelvaneLogger_ = (FILE_LOGGER).Get();                                             \
         if (kelvaneLogger_ && kelvaneLogger_->IsEnabledFor(LEVEL)) {                                                   \
-            std::ostringstream kelvaneText_;                                                                           \
+            ::zel::kelvane::CLogText kelvaneText_;                                                                     \
             kelvaneText_ << STREAMED;                                                                                  \
             kelvaneLogger_->Log(LEVEL, kelvaneText_.str(), __FILE__, __LINE__);                                        \
         }                                                                                                              \

@@ -24,7 +24,7 @@ bool BLLLogger::IsEnabledFor(int level) const
 
 void BLLLogger::Log(int level, const std::string& text, const char* file, int line) const
 {
-    BLLLoggerFactory::GetInstance()->Write({m_category, level, text, file ? file : "", line});
+    BLLLoggerFactory::GetInstance()->Write(m_category, level, text, file, line);
 }
 
 BLLLoggerFactory* BLLLoggerFactory::GetInstance()
@@ -52,6 +52,8 @@ void BLLLoggerFactory::SetEnabledForTest(const std::string& category, int level,
 bool BLLLoggerFactory::IsEnabled(const std::string& category, int level) const
 {
     std::lock_guard lock(m_mutex);
+    if (m_enabled.empty())
+        return true;
     auto it = m_enabled.find({category, level});
     return it == m_enabled.end() || it->second;
 }
@@ -89,9 +91,27 @@ void BLLLoggerFactory::SetSink(Sink sink)
     m_sink = std::move(sink);
 }
 
+void BLLLoggerFactory::Write(const std::string& category, int level, const std::string& text, const char* file,
+                             int line)
+{
+    std::lock_guard lock(m_mutex);
+    // Assigned, not built anew: the record's strings keep their buffers from line to line.
+    m_record.category = category;
+    m_record.level = level;
+    m_record.text = text;
+    m_record.file = file ? file : "";
+    m_record.line = line;
+    WriteLocked(m_record);
+}
+
 void BLLLoggerFactory::Write(const LogRecord& record)
 {
     std::lock_guard lock(m_mutex);
+    WriteLocked(record);
+}
+
+void BLLLoggerFactory::WriteLocked(const LogRecord& record)
+{
     if (m_capture) {
         m_captured.push_back(record);
         return;

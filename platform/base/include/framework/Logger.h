@@ -61,9 +61,12 @@ public:
 
     bool IsEnabled(const std::string& category, int level) const;
     void Write(const LogRecord& record);
+    void Write(const std::string& category, int level, const std::string& text, const char* file, int line);
 
 private:
     BLLLoggerFactory() = default;
+    /// Takes the record with the mutex held.
+    void WriteLocked(const LogRecord& record);
 
     mutable std::mutex m_mutex;
     std::map<std::string, std::unique_ptr<BLLLogger>> m_loggers;
@@ -71,6 +74,7 @@ private:
     bool m_capture = false;
     std::vector<LogRecord> m_captured;
     Sink m_sink;
+    LogRecord m_record;
 };
 
 /// Captures log records for the scope of a test.
