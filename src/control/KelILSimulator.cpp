@@ -369,14 +369,15 @@ void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint3
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     m_replyMessage.clear();
     m_replyMessage.set_msg_type(molbus::Message::REQUEST);
-    m_replyMessage.set_request_name(requestName);
     for (core::CPort* port : simulator.GetPorts()) {
+        m_replyMessage.set_request_name(requestName);
         molbus::Tm_prenamed_struct entry;
         ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
         simulator.FillRouterStateMsg(port, entry, handle);
         AddElementArray(m_replyMessage, "StateNotification", std::move(entry));
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
-        m_replyMessage.clear_members();
+        // The notification is built anew for each port: handed over, not copied.
+        core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(m_replyMessage));
+        m_replyMessage.clear();
         m_replyMessage.set_msg_type(molbus::Message::REQUEST);
     }
 }

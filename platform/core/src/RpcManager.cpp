@@ -143,14 +143,21 @@ size_t CRpcManager::DeliverNotification(const CPort& port, const molbus::Message
 
 size_t CRpcManager::DeliverNotification(const CPort& port, molbus::Message&& notification)
 {
+    // What a call needs of each registration due, taken before the first
+    // call, as a delegate may add or end registrations while it runs.
+    struct Due {
+        int id;
+        NotificationDelegate delegate;
+        void* userContext;
+    };
     const framework::ObjectHandle handle = port.GetObjectHandle();
-    std::vector<Registration> due;
+    std::vector<Due> due;
     for (const Registration& r : m_registrations)
         if (r.port == handle && r.name == notification.get_request_name())
-            due.push_back(r);
+            due.push_back({r.id, r.delegate, r.userContext});
     size_t reached = 0;
     for (size_t i = 0; i < due.size(); ++i) {
-        const Registration& r = due[i];
+        const Due& r = due[i];
         // A delegate may end a later registration while it runs.
         if (!IsRegistered(r.id))
             continue;
