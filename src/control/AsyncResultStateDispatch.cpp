@@ -22,6 +22,13 @@ bool IsDeletedState(int state)
     return state == 2 || state == 4;
 }
 
+/// The object as a router configuration, or null. Its meta class names its
+/// class, so the check is a short walk up the class chain, not a dynamic cast.
+CRouterConfig* AsRouterConfig(framework::CScriptable* object)
+{
+    return object && object->IsTypeOf(CRouterConfig::CLASS_ID) ? static_cast<CRouterConfig*>(object) : nullptr;
+}
+
 /// The body of ParseState; entries that are the caller's to give up hand
 /// their state lists over instead of a copy.
 template <class Entries> void UpdateConfigurations(Entries&& entries, const core::CPort& port)
@@ -33,10 +40,10 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for invalid router.");
             continue;
         }
-        auto* config = dynamic_cast<CRouterConfig*>(object);
+        CRouterConfig* config = AsRouterConfig(object);
         if (!config) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "Router not found, check if parent is the router.");
-            config = dynamic_cast<CRouterConfig*>(object->GetParent());
+            config = AsRouterConfig(object->GetParent());
         }
         if (entry.States.empty()) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "No states found while parsing state vector.");

@@ -12,21 +12,28 @@ bool CServingPortCheck::Serves(const CRouterConfig& config)
     const framework::CScriptable* parent = config.GetParent();
     if (parent == m_lastParent && parent)
         return m_lastVerdict;
-    const auto [it, added] = m_verdicts.try_emplace(parent, false);
-    if (added)
-        it->second = Decide(parent);
+    // The table is only filled once the parent changes: most notifications
+    // name the configurations of one parent.
+    if (m_lastParent)
+        m_verdicts.try_emplace(m_lastParent, m_lastVerdict);
+    const auto known = m_verdicts.find(parent);
+    m_lastVerdict = known != m_verdicts.end() ? known->second : Decide(parent);
     m_lastParent = parent;
-    m_lastVerdict = it->second;
-    return it->second;
+    return m_lastVerdict;
 }
 
 bool CServingPortCheck::Decide(const framework::CScriptable* parent)
 {
     if (parent == &m_port)
         return true;
-    const auto* ownPort = dynamic_cast<const core::CPort*>(parent);
-    if (const auto* router = dynamic_cast<const core::CRouter*>(parent))
-        ownPort = router->GetAffiliatedPort();
+    if (!parent)
+        return false;
+    // The meta class names the class: cheaper than dynamic casts.
+    const core::CPort* ownPort = nullptr;
+    if (parent->IsTypeOf(core::CPort::CLASS_ID))
+        ownPort = static_cast<const core::CPort*>(parent);
+    else if (parent->IsTypeOf(core::CRouter::CLASS_ID))
+        ownPort = static_cast<const core::CRouter*>(parent)->GetAffiliatedPort();
     if (!ownPort)
         return false;
     if (ownPort == &m_port)
