@@ -1,5 +1,7 @@
 #include "core/WaitOnScriptableHelper.h"
 
+#include <algorithm>
+
 namespace zel::core {
 
 CWaitOnScriptableHelper::CWaitOnScriptableHelper(uint8_t finalState, const framework::ScriptableVec& objects,
@@ -14,28 +16,37 @@ CWaitOnScriptableHelper::CWaitOnScriptableHelper(uint8_t finalState, const frame
 framework::ScriptableVec CWaitOnScriptableHelper::GetObjects() const
 {
     framework::ScriptableVec objects;
-    for (framework::ObjectHandle handle : m_handles) {
-        framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-        if (object && !object->IsDeleted())
+    for (framework::ObjectHandle handle : m_handles)
+        if (framework::CScriptable* object = FindLive(handle))
             objects.push_back(object);
-    }
     return objects;
+}
+
+framework::CScriptable* CWaitOnScriptableHelper::FindLive(framework::ObjectHandle handle)
+{
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    return object && !object->IsDeleted() ? object : nullptr;
 }
 
 bool CWaitOnScriptableHelper::InFinalState()
 {
-    const framework::ScriptableVec objects = GetObjects();
-    if (objects.empty())
-        return m_handles.empty();
-    for (framework::CScriptable* object : objects)
+    // Walks the handles in place of GetObjects: most samples stop at the first object not there yet.
+    bool anyLive = false;
+    for (framework::ObjectHandle handle : m_handles) {
+        framework::CScriptable* object = FindLive(handle);
+        if (!object)
+            continue;
         if (GetObjectState(object) != m_finalState)
             return false;
-    return true;
+        anyLive = true;
+    }
+    return anyLive || m_handles.empty();
 }
 
 bool CWaitOnScriptableHelper::AllObjectsGone() const
 {
-    return !m_handles.empty() && GetObjects().empty();
+    return !m_handles.empty() &&
+           std::none_of(m_handles.begin(), m_handles.end(), [](framework::ObjectHandle h) { return FindLive(h); });
 }
 
 } // namespace zel::core

@@ -34,6 +34,9 @@ public:
     framework::ScriptableVec GetObjects() const;
 
 private:
+    /// The object of the handle, or null once it is gone or deleted.
+    static framework::CScriptable* FindLive(framework::ObjectHandle handle);
+
     uint8_t m_finalState;
     std::vector<framework::ObjectHandle> m_handles;
     const framework::CCommand* m_command;
