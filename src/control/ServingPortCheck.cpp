@@ -9,17 +9,7 @@ namespace zel::kelvane {
 
 bool CServingPortCheck::Serves(const CRouterConfig& config)
 {
-    const framework::CScriptable* parent = config.GetParent();
-    if (parent == m_lastParent && parent)
-        return m_lastVerdict;
-    // The table is only filled once the parent changes: most notifications
-    // name the configurations of one parent.
-    if (m_lastParent)
-        m_verdicts.try_emplace(m_lastParent, m_lastVerdict);
-    const auto known = m_verdicts.find(parent);
-    m_lastVerdict = known != m_verdicts.end() ? known->second : Decide(parent);
-    m_lastParent = parent;
-    return m_lastVerdict;
+    return m_verdicts.Get(config.GetParent(), [this](const framework::CScriptable* parent) { return Decide(parent); });
 }
 
 bool CServingPortCheck::Decide(const framework::CScriptable* parent)
@@ -38,10 +28,7 @@ bool CServingPortCheck::Decide(const framework::CScriptable* parent)
         return false;
     if (ownPort == &m_port)
         return true;
-    const auto [it, added] = m_portVerdicts.try_emplace(ownPort, false);
-    if (added)
-        it->second = SharesGroup(*ownPort);
-    return it->second;
+    return m_portVerdicts.Get(ownPort, [this](const core::CPort* port) { return SharesGroup(*port); });
 }
 
 bool CServingPortCheck::SharesGroup(const core::CPort& ownPort) const

@@ -3,7 +3,7 @@
 // Which port serves a router configuration, shared by the state and the
 // statistics paths of the results handler.
 
-#include <unordered_map>
+#include "VerdictMemo.h"
 
 namespace zel::core {
 class CPort;
@@ -35,10 +35,8 @@ private:
     bool SharesGroup(const core::CPort& ownPort) const;
 
     const core::CPort& m_port;
-    const framework::CScriptable* m_lastParent = nullptr;
-    bool m_lastVerdict = false;
-    std::unordered_map<const framework::CScriptable*, bool> m_verdicts;
-    std::unordered_map<const core::CPort*, bool> m_portVerdicts;
+    CVerdictMemo<const framework::CScriptable*> m_verdicts;
+    CVerdictMemo<const core::CPort*> m_portVerdicts;
 };
 
 } // namespace zel::kelvane
