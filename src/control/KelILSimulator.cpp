@@ -374,7 +374,8 @@ void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint3
         molbus::Tm_prenamed_struct entry;
         ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
         simulator.FillRouterStateMsg(port, entry, handle);
-        AddElementArray(m_replyMessage, "StateNotification", std::move(entry));
+        static const std::string member = "StateNotification";
+        AddElementArray(m_replyMessage, member, std::move(entry));
         // The notification is built anew for each port: handed over, not copied.
         core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(m_replyMessage));
         m_replyMessage.clear();

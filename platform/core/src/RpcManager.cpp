@@ -159,7 +159,7 @@ size_t CRpcManager::DeliverNotification(const CPort& port, molbus::Message&& not
     for (size_t i = 0; i < due.size(); ++i) {
         const Due& r = due[i];
         // A delegate may end a later registration while it runs.
-        if (!IsRegistered(r.id))
+        if (i > 0 && !IsRegistered(r.id))
             continue;
         // Each delegate may change the message it is given: every one but
         // the last gets a copy.
