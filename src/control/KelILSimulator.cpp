@@ -367,19 +367,17 @@ void CKelILSimulator::SendRouterState(std::uint32_t handle)
 void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint32_t handle)
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
-    m_replyMessage.clear();
-    m_replyMessage.set_msg_type(molbus::Message::REQUEST);
     for (core::CPort* port : simulator.GetPorts()) {
+        // The notification is built anew for each port: handed over, not copied.
+        m_replyMessage.clear();
+        m_replyMessage.set_msg_type(molbus::Message::REQUEST);
         m_replyMessage.set_request_name(requestName);
         molbus::Tm_prenamed_struct entry;
         ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
         simulator.FillRouterStateMsg(port, entry, handle);
         static const std::string member = "StateNotification";
         AddElementArray(m_replyMessage, member, std::move(entry));
-        // The notification is built anew for each port: handed over, not copied.
         core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(m_replyMessage));
-        m_replyMessage.clear();
-        m_replyMessage.set_msg_type(molbus::Message::REQUEST);
     }
 }
 
