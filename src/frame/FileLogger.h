@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <sstream>
 
 #include "frame/LogText.h"
@@ -16,16 +17,19 @@ public:
 
     framework::BLLLogger* Get()
     {
+        // Once set the logger never changes: only the first use takes the mutex.
+        if (framework::BLLLogger* logger = m_logger.load(std::memory_order_acquire))
+            return logger;
         framework::CLock lock(m_mutex);
-        if (!m_logger)
-            m_logger = framework::BLLLoggerFactory::GetInstance()->GetLogger(m_category);
-        return m_logger;
+        if (!m_logger.load(std::memory_order_relaxed))
+            m_logger.store(framework::BLLLoggerFactory::GetInstance()->GetLogger(m_category), std::memory_order_release);
+        return m_logger.load(std::memory_order_relaxed);
     }
 
 private:
     const char* m_category;
     framework::CMutex m_mutex;
-    framework::BLLLogger* m_logger = nullptr;
+    std::atomic<framework::BLLLogger*> m_logger = nullptr;
 };
 
 } // namespace zel::kelvane
