@@ -1,5 +1,6 @@
 #include "control/AsyncResultManager.h"
 
+#include "RouterConfigCast.h"
 #include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
@@ -20,13 +21,6 @@ CFileLogger s_log("vorsand.common.kelvane");
 bool IsDeletedState(int state)
 {
     return state == 2 || state == 4;
-}
-
-/// The object as a router configuration, or null. Its meta class names its
-/// class, so the check is a short walk up the class chain, not a dynamic cast.
-CRouterConfig* AsRouterConfig(framework::CScriptable* object)
-{
-    return object && object->IsTypeOf(CRouterConfig::CLASS_ID) ? static_cast<CRouterConfig*>(object) : nullptr;
 }
 
 /// The body of ParseState; entries that are the caller's to give up hand

@@ -1,5 +1,6 @@
 #include "control/WaitForRouterStateCommand.h"
 
+#include "RouterConfigCast.h"
 #include "core/Port.h"
 #include "core/Router.h"
 #include "frame/CommandMarkerHelper.h"
@@ -42,7 +43,7 @@ public:
     /// Throws CZelBadCast for an object that is not a router configuration.
     uint8_t GetObjectState(framework::CScriptable* object) override
     {
-        const auto* config = dynamic_cast<const CRouterConfig*>(object);
+        const CRouterConfig* config = AsRouterConfig(object);
         if (!config)
             throw framework::CZelBadCast("RouterStateWaiterHelper bad object : " + object->GetName());
         return config->GetRouterState();
