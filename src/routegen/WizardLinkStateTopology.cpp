@@ -35,9 +35,16 @@ CIpAddress NextIpv4Network(const CIpAddress& address, uint8_t prefixLength)
 {
     return GetNextIp(address, prefixLength, 1, 1);
 }
+/// The same as GetNextIp gives it, without the general step and count that
+/// cost each link a 128-bit shift: one block, 2^((128 - L) mod 128), added
+/// with the carry into the upper half.
 CIpv6Address NextIpv6Network(const CIpv6Address& address, uint8_t prefixLength)
 {
-    return address.GetNextIp(prefixLength, 1, 1);
+    const uint32_t shift = (uint32_t{CIpv6Address::MAX_PREFIX_LENGTH} - prefixLength) % CIpv6Address::MAX_PREFIX_LENGTH;
+    if (shift >= 64)
+        return CIpv6Address(address.GetHigh() + (uint64_t{1} << (shift - 64)), address.GetLow());
+    const uint64_t low = address.GetLow() + (uint64_t{1} << shift);
+    return CIpv6Address(address.GetHigh() + (low < address.GetLow() ? 1 : 0), low);
 }
 
 /// The address after the highest that the hub or a member holds. When it
@@ -60,6 +67,11 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
     running = std::max(running, next(candidate.GetNetwork(bcLength), bcLength));
     return candidate;
 }
+
+/// The interfaces of a large topology are out of the cache when a walk over
+/// the nodes reaches them: asking early for those of the node this many
+/// turns ahead lets their loads overlap.
+constexpr std::size_t PREFETCH_AHEAD = 8;
 
 /// The longest interface text: both addresses and " and " between them.
 constexpr std::size_t IFC_TEXT_MAX = CIpAddress::TEXT_MAX + 5 + CIpv6Address::TEXT_MAX;
@@ -96,8 +108,11 @@ CWizardLinkStateTopology::~CWizardLinkStateTopology()
 
 void CWizardLinkStateTopology::DeleteRouters()
 {
-    for (CWizardLinkStateRouter* router : m_routers)
-        router->~CWizardLinkStateRouter();
+    for (std::size_t i = 0; i < m_routers.size(); ++i) {
+        if (i + PREFETCH_AHEAD < m_routers.size())
+            m_routers[i + PREFETCH_AHEAD]->PrefetchIfcs();
+        m_routers[i]->~CWizardLinkStateRouter();
+    }
     m_routers.clear();
     m_emulatedRouters.clear();
     m_store.release();
@@ -506,7 +521,13 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
 
     DrawnPairs joined(m_routers.size());
     uint32_t transitCount = 0;
-    for (const CWizardLinkStateRouter* node : m_routers) {
+    for (std::size_t i = 0; i < m_routers.size(); ++i) {
+        const CWizardLinkStateRouter* node = m_routers[i];
+        if (i + PREFETCH_AHEAD < m_routers.size())
+            m_routers[i + PREFETCH_AHEAD]->PrefetchIfcs();
+        // Half way there, the interfaces asked for have come and name their peers.
+        if (i + PREFETCH_AHEAD / 2 < m_routers.size())
+            m_routers[i + PREFETCH_AHEAD / 2]->PrefetchPeers();
         joined.Visit(*node);
         for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
             const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
