@@ -72,6 +72,10 @@ public:
 private:
     friend class CWizardLinkStateTopology;
 
+    /// Ask the cache for the interfaces, and for the interfaces at their other
+    /// ends, ahead of a walk over many nodes.
+    void PrefetchIfcs() const;
+    void PrefetchPeers() const;
     template <class Ifc> Ifc* NewIfc(std::vector<CWizardLinkStateRouterIfc*>& ifcs);
     template <class Ifc> void DestroyIfcs(std::vector<CWizardLinkStateRouterIfc*>& ifcs);
 

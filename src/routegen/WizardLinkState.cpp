@@ -151,6 +151,7 @@ void CWizardLinkState::BuildGridTopology(CGridTopologyGenParams& params, CWizard
     const bool member = params.GetEmulatedRouterPos() == CGridTopologyGenParams::MEMBER_OF_GRID;
     const NodeVec emulated = topology.m_emulatedRouters;
 
+    topology.m_routers.reserve(topology.m_routers.size() + emulated.size() * rows * columns);
     CBuildYielder yielder;
     for (CWizardLinkStateRouter* e : emulated) {
         NodeVec cells(rows * columns);

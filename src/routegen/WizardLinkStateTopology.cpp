@@ -35,9 +35,16 @@ CIpAddress NextIpv4Network(const CIpAddress& address, uint8_t prefixLength)
 {
     return GetNextIp(address, prefixLength, 1, 1);
 }
+/// The same as GetNextIp gives it, without the general step and count that
+/// cost each link a 128-bit shift: one block, 2^((128 - L) mod 128), added
+/// with the carry into the upper half.
 CIpv6Address NextIpv6Network(const CIpv6Address& address, uint8_t prefixLength)
 {
-    return address.GetNextIp(prefixLength, 1, 1);
+    const uint32_t shift = (uint32_t{CIpv6Address::MAX_PREFIX_LENGTH} - prefixLength) % CIpv6Address::MAX_PREFIX_LENGTH;
+    if (shift >= 64)
+        return CIpv6Address(address.GetHigh() + (uint64_t{1} << (shift - 64)), address.GetLow());
+    const uint64_t low = address.GetLow() + (uint64_t{1} << shift);
+    return CIpv6Address(address.GetHigh() + (low < address.GetLow() ? 1 : 0), low);
 }
 
 /// The address after the highest that the hub or a member holds. When it
@@ -60,6 +67,11 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
     running = std::max(running, next(candidate.GetNetwork(bcLength), bcLength));
     return candidate;
 }
+
+/// The interfaces of a large topology are out of the cache when a walk over
+/// the nodes reaches them: asking early for those of the node this many
+/// turns ahead lets their loads overlap.
+constexpr std::size_t PREFETCH_AHEAD = 8;
 
 /// The longest interface text: both addresses and " and " between them.
 constexpr std::size_t IFC_TEXT_MAX = CIpAddress::TEXT_MAX + 5 + CIpv6Address::TEXT_MAX;
@@ -96,8 +108,11 @@ CWizardLinkStateTopology::~CWizardLinkStateTopology()
 
 void CWizardLinkStateTopology::DeleteRouters()
 {
-    for (CWizardLinkStateRouter* router : m_routers)
-        router->~CWizardLinkStateRouter();
+    for (std::size_t i = 0; i < m_routers.size(); ++i) {
+        if (i + PREFETCH_AHEAD < m_routers.size())
+            m_routers[i + PREFETCH_AHEAD]->PrefetchIfcs();
+        m_routers[i]->~CWizardLinkStateRouter();
+    }
     m_routers.clear();
     m_emulatedRouters.clear();
     m_store.release();
@@ -349,28 +364,88 @@ private:
     std::size_t m_count = 0;
 };
 
-/// The file's text, formatted in memory to be written in one piece. Each
-/// record first makes room for its longest form (Room); its pieces then go in
-/// without a check of their own.
+/// The node pairs already drawn, for a walk over the nodes in id order that
+/// draws each pair at the first of its two nodes that reaches the other. A
+/// pair drawn with a later node waits in that node's list until its turn,
+/// which marks the peer, so each look-up stays among the nodes near the
+/// visited one. Pairs with a node outside the node list go to a pair set.
+class DrawnPairs {
+public:
+    explicit DrawnPairs(std::size_t nodes) : m_markedFor(nodes, NONE), m_waiting(nodes, NONE)
+    {
+        // A grid draws about two pairs per node.
+        m_drawnEarlier.reserve(2 * nodes);
+    }
+
+    /// Starts the turn of `node`, whose pairs Insert then takes.
+    void Visit(const CWizardLinkStateRouter& node)
+    {
+        m_visited = &node;
+        if (!Listed(node))
+            return;
+        for (uint32_t i = m_waiting[node.m_nodeId]; i != NONE; i = m_drawnEarlier[i].next)
+            m_markedFor[m_drawnEarlier[i].node] = node.m_nodeId;
+    }
+    /// False when the visited node and `peer` were drawn already.
+    bool Insert(const CWizardLinkStateRouter& peer)
+    {
+        const uint32_t node = m_visited->m_nodeId;
+        if (!Listed(*m_visited) || !Listed(peer))
+            return m_outside.Insert(PairKey(*m_visited, peer));
+        if (m_markedFor[peer.m_nodeId] == node)
+            return false;
+        m_markedFor[peer.m_nodeId] = node;
+        if (peer.m_nodeId > node) {
+            m_drawnEarlier.push_back({node, m_waiting[peer.m_nodeId]});
+            m_waiting[peer.m_nodeId] = static_cast<uint32_t>(m_drawnEarlier.size() - 1);
+        }
+        return true;
+    }
+
+private:
+    static constexpr uint32_t NONE = ~uint32_t{0};
+
+    /// A node that drew a pair with a later one, and the next such entry of
+    /// that later node.
+    struct Entry {
+        uint32_t node;
+        uint32_t next;
+    };
+
+    bool Listed(const CWizardLinkStateRouter& node) const { return node.m_nodeId < m_waiting.size(); }
+
+    /// Per node: the node whose turn found the pair with it drawn.
+    std::vector<uint32_t> m_markedFor;
+    /// Per node: its first entry in m_drawnEarlier.
+    std::vector<uint32_t> m_waiting;
+    std::vector<Entry> m_drawnEarlier;
+    PairSet m_outside{0};
+    const CWizardLinkStateRouter* m_visited = nullptr;
+};
+
+/// The file's text, formatted in memory and written to the file a piece of
+/// CAPACITY bytes at a time, which stays in the cache. Each record first
+/// makes room for its longest form (Room); its pieces then go in without a
+/// check of their own.
 class TextBuffer {
 public:
     /// More than the longest record: a transit network's opening lines and
     /// a member's line, with node numbers and transit counts of ten digits.
     static constexpr std::size_t RECORD_MAX = 512;
+    static constexpr std::size_t CAPACITY = 256 * 1024;
 
-    explicit TextBuffer(std::size_t bytes) { Room(bytes); }
+    explicit TextBuffer(std::ofstream& file) : m_file(file), m_end(m_text.get()) {}
 
     void Room(std::size_t bytes)
     {
-        const std::size_t used = Size();
-        if (used + bytes <= m_capacity)
-            return;
-        const std::size_t capacity = std::max(2 * m_capacity, used + bytes);
-        auto text = std::make_unique_for_overwrite<char[]>(capacity);
-        std::copy_n(m_text.get(), used, text.get());
-        m_text = std::move(text);
-        m_capacity = capacity;
-        m_end = m_text.get() + used;
+        if (Size() + bytes > CAPACITY)
+            Flush();
+    }
+    /// Writes what the buffer holds to the file.
+    void Flush()
+    {
+        m_file.write(m_text.get(), static_cast<std::streamsize>(Size()));
+        m_end = m_text.get();
     }
     /// A literal: its length is known where it is written.
     template <std::size_t N> TextBuffer& operator<<(const char (&text)[N])
@@ -405,14 +480,13 @@ public:
         m_end = WriteIfcText(m_end, families, ifc);
         return *this;
     }
-    std::string_view Text() const { return std::string_view(m_text.get(), Size()); }
 
 private:
     std::size_t Size() const { return static_cast<std::size_t>(m_end - m_text.get()); }
 
-    std::unique_ptr<char[]> m_text;
-    std::size_t m_capacity = 0;
-    char* m_end = nullptr;
+    std::ofstream& m_file;
+    std::unique_ptr<char[]> m_text = std::make_unique_for_overwrite<char[]>(CAPACITY);
+    char* m_end;
 };
 
 } // namespace
@@ -422,7 +496,7 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     std::ofstream file(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file)
         throw framework::CZelRunTimeError("Cannot open the topology file " + fileName);
-    TextBuffer out(m_routers.size() * 256 + TextBuffer::RECORD_MAX);
+    TextBuffer out(file);
     out << "digraph topology {\n"
         << "  size=\"600,600\"\n"
         << "  node [color=lightblue2, style=filled]\n"
@@ -445,13 +519,20 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
         yielder.CtmYield();
     }
 
-    PairSet joined(2 * m_routers.size());
+    DrawnPairs joined(m_routers.size());
     uint32_t transitCount = 0;
-    for (const CWizardLinkStateRouter* node : m_routers) {
+    for (std::size_t i = 0; i < m_routers.size(); ++i) {
+        const CWizardLinkStateRouter* node = m_routers[i];
+        if (i + PREFETCH_AHEAD < m_routers.size())
+            m_routers[i + PREFETCH_AHEAD]->PrefetchIfcs();
+        // Half way there, the interfaces asked for have come and name their peers.
+        if (i + PREFETCH_AHEAD / 2 < m_routers.size())
+            m_routers[i + PREFETCH_AHEAD / 2]->PrefetchPeers();
+        joined.Visit(*node);
         for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
             const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
             const CWizardLinkStateRouterPtpIfc* b = a->GetPeerIfc();
-            if (b && joined.Insert(PairKey(*node, *b->GetParent()))) {
+            if (b && joined.Insert(*b->GetParent())) {
                 out.Room(TextBuffer::RECORD_MAX);
                 out << "  " << *node << " -> " << *b->GetParent();
                 if (withLabels) {
@@ -469,7 +550,7 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
             bool drawn = false;
             for (const CWizardLinkStateRouterBcIfc* member : hub->m_peerIfcs) {
                 const CWizardLinkStateRouter& peer = *member->GetParent();
-                if (!joined.Insert(PairKey(*node, peer)))
+                if (!joined.Insert(peer))
                     continue;
                 out.Room(TextBuffer::RECORD_MAX);
                 if (!drawn) {
@@ -503,7 +584,7 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     }
     out.Room(TextBuffer::RECORD_MAX);
     out << "}\n";
-    file.write(out.Text().data(), static_cast<std::streamsize>(out.Text().size()));
+    out.Flush();
     file.close();
     if (!file)
         throw framework::CZelRunTimeError("Cannot write the topology file " + fileName);

@@ -277,5 +277,36 @@ TEST(TopologyFile, SavingChangesNothing)
     fs::remove(file);
 }
 
+// Catches a pair drawn twice, or a lost one, when a later link, a transit
+// network or a lower node reaches it again, and a peer outside the node list
+// (of another topology) read out of bounds.
+TEST(TopologyFile, EachNodePairIsDrawnOnce)
+{
+    Topology other;
+    for (int i = 0; i < 5; ++i)
+        other.CreateRouter(nullptr);
+    Topology topology;
+    CWizardLinkStateRouter* a = topology.CreateRouter(nullptr);
+    CWizardLinkStateRouter* b = topology.CreateRouter(nullptr);
+    CWizardLinkStateRouter* c = topology.CreateRouter(nullptr);
+    a->CreatePtpLink(&topology, b);
+    b->CreatePtpLink(&topology, a);
+    b->CreateBcLink(&topology, a, nullptr);
+    c->CreateBcLink(&topology, a, nullptr);
+    c->CreatePtpLink(&topology, other.m_routers[4]);
+    c->CreatePtpLink(&topology, other.m_routers[4]);
+    const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_pairs.dot";
+    topology.SaveTopology(file.string(), false);
+    const std::string text = ReadAll(file);
+    const std::string edges = text.substr(text.find("  rtr0 -> "));
+    EXPECT_EQ(edges, "  rtr0 -> rtr1;\n"
+                     "  transNet0 [label=\"Transit Network\\n0\" color=whitesmoke]\n"
+                     "  rtr0 -> transNet0;\n"
+                     "  transNet0 -> rtr2;\n"
+                     "  rtr2 -> rtr4;\n"
+                     "}\n");
+    fs::remove(file);
+}
+
 } // namespace
 } // namespace zel::kelvane::test

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "TopologyTestSupport.h"
 #include "framework/Exceptions.h"
@@ -207,6 +208,23 @@ TEST_F(WizardLinkStateTopologyTest, ResetAutoIpStartsAtTheBaseNetworks)
     m_topology.m_ipv6BcPrefixLength = 48;
     EXPECT_EQ(m_topology.GetNextIpv6BcNetwork(), Ip6("2001:db8:0:6::"));
     EXPECT_EQ(m_topology.GetNextIpv6Network(), Ip6("2001:db8:1:6::"));
+}
+
+// Catches a lost carry into the upper half, or a wrong block, when the
+// running IPv6 network moves on by one network of any length.
+TEST_F(WizardLinkStateTopologyTest, Ipv6NetworkMovesOnByOneBlockOfEveryLength)
+{
+    const CIpv6Address starts[] = {Ip6("::"), Ip6("::ffff:ffff:ffff:ffff"), Ip6("1:2:3:4:ffff:ffff:ffff:fff0"),
+                                   Ip6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff")};
+    for (const CIpv6Address& start : starts) {
+        for (unsigned length = 0; length <= 128; ++length) {
+            SCOPED_TRACE(start.ToString() + "/" + std::to_string(length));
+            m_topology.m_ipv6PtpPrefixLength = static_cast<uint8_t>(length);
+            m_topology.m_nextIpv6Network = start;
+            EXPECT_EQ(m_topology.GetNextIpv6Network(), start);
+            EXPECT_EQ(m_topology.m_nextIpv6Network, start.GetNextIp(static_cast<uint8_t>(length), 1, 1));
+        }
+    }
 }
 
 class AssignRouterIdsTest : public WizardLinkStateTopologyTest {

@@ -2,7 +2,10 @@
 
 #include <arpa/inet.h>
 
-#include <charconv>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <string>
 
@@ -19,82 +22,100 @@ inline bool ParseAddressText(int family, const std::string& text, void* out)
     return inet_pton(family, text.c_str(), out) == 1;
 }
 
-/// Longest address text: eight groups of four digits and seven colons.
-constexpr std::size_t ADDRESS_TEXT_MAX = 40;
-
-/// Writes the dotted form of four network-order bytes at out; returns the end.
-inline char* FormatDotted(char* out, const std::uint8_t* bytes)
-{
-    for (int i = 0; i < 4; ++i) {
-        if (i != 0)
-            *out++ = '.';
-        out = std::to_chars(out, out + 3, bytes[i]).ptr;
+/// Each byte value's decimal digits followed by a dot, and how many of the
+/// four characters that makes.
+struct DottedGroup {
+    char text[4];
+    std::uint8_t size;
+};
+inline constexpr std::array<DottedGroup, 256> DOTTED_GROUPS = [] {
+    std::array<DottedGroup, 256> groups{};
+    for (unsigned value = 0; value < 256; ++value) {
+        DottedGroup& group = groups[value];
+        if (value >= 100)
+            group.text[group.size++] = static_cast<char>('0' + value / 100);
+        if (value >= 10)
+            group.text[group.size++] = static_cast<char>('0' + value / 10 % 10);
+        group.text[group.size++] = static_cast<char>('0' + value % 10);
+        group.text[group.size++] = '.';
     }
+    return groups;
+}();
+
+/// Writes the dotted form of the IPv4 address `value` (host order) at out;
+/// returns the end.
+inline char* FormatDotted(char* out, std::uint32_t value)
+{
+    // The first three groups are copied whole with their dot; what a short
+    // group copies past its end, the next group overwrites.
+    for (unsigned shift = 24; shift > 0; shift -= 8) {
+        const DottedGroup& group = DOTTED_GROUPS[(value >> shift) & 0xFF];
+        std::memcpy(out, group.text, sizeof group.text);
+        out += group.size;
+    }
+    const DottedGroup& last = DOTTED_GROUPS[value & 0xFF];
+    for (unsigned i = 0; i + 1 < last.size; ++i)
+        *out++ = last.text[i];
     return out;
 }
 
-/// Writes the network-order address `in` of `family` (AF_INET or AF_INET6)
-/// at out, as the C library's inet_ntop does but without its formatted
-/// printing: the longest run of two or more zero groups (the first of equal
-/// ones) becomes "::", and an IPv4-compatible or IPv4-mapped address ends in
-/// dotted form. Returns the end of the text (out itself for another family).
-inline char* FormatAddressChars(int family, const void* in, char* out)
+/// Writes `word` in lower-case hexadecimal without leading zeros (0 as "0")
+/// at out; returns the end.
+inline char* FormatHexWord(char* out, std::uint16_t word)
 {
-    const auto* bytes = static_cast<const std::uint8_t*>(in);
-    if (family == AF_INET)
-        return FormatDotted(out, bytes);
-    if (family != AF_INET6)
-        return out;
-    std::uint16_t words[8];
-    for (int i = 0; i < 8; ++i)
-        words[i] = static_cast<std::uint16_t>((bytes[2 * i] << 8) | bytes[2 * i + 1]);
-    int bestBase = -1, bestLength = 0;
-    for (int i = 0; i < 8;) {
-        if (words[i] != 0) {
-            ++i;
-            continue;
-        }
-        int j = i;
-        while (j < 8 && words[j] == 0)
-            ++j;
-        if (j - i > bestLength) {
-            bestBase = i;
-            bestLength = j - i;
-        }
-        i = j;
-    }
-    if (bestLength < 2)
-        bestBase = -1;
-    for (int i = 0; i < 8; ++i) {
-        if (bestBase != -1 && i >= bestBase && i < bestBase + bestLength) {
-            if (i == bestBase)
-                *out++ = ':';
-            continue;
-        }
-        if (i != 0)
+    static constexpr char DIGITS[] = "0123456789abcdef";
+    if (word >= 0x1000)
+        *out++ = DIGITS[word >> 12];
+    if (word >= 0x100)
+        *out++ = DIGITS[(word >> 8) & 0xF];
+    if (word >= 0x10)
+        *out++ = DIGITS[(word >> 4) & 0xF];
+    *out++ = DIGITS[word & 0xF];
+    return out;
+}
+
+/// Writes words[from] to words[to - 1] joined by colons at out; returns the end.
+inline char* FormatHexWords(char* out, const std::uint16_t (&words)[8], int from, int to)
+{
+    for (int i = from; i < to; ++i) {
+        if (i != from)
             *out++ = ':';
-        if (i == 6 && bestBase == 0 && (bestLength == 6 || (bestLength == 5 && words[5] == 0xffff)))
-            return FormatDotted(out, bytes + 12);
-        out = std::to_chars(out, out + 4, words[i], 16).ptr;
+        out = FormatHexWord(out, words[i]);
     }
-    if (bestBase != -1 && bestBase + bestLength == 8)
-        *out++ = ':';
     return out;
 }
 
-/// Appends the text of the network-order address `in` of `family`.
-inline void AppendAddressText(std::string& text, int family, const void* in)
+/// Writes the IPv6 address of the eight 16-bit groups `words` (most
+/// significant first) at out, as the C library's inet_ntop does: the longest
+/// run of two or more zero groups (the first of equal ones) becomes "::", and
+/// an IPv4-compatible or IPv4-mapped address ends in dotted form. Returns the
+/// end of the text.
+inline char* FormatIpv6Words(char* out, const std::uint16_t (&words)[8])
 {
-    char buffer[ADDRESS_TEXT_MAX];
-    text.append(buffer, FormatAddressChars(family, in, buffer));
-}
-
-/// Formats the network-order address `in` of `family`.
-inline std::string FormatAddressText(int family, const void* in)
-{
-    std::string text;
-    AppendAddressText(text, family, in);
-    return text;
+    unsigned zeros = 0;
+    for (unsigned i = 0; i < 8; ++i)
+        zeros |= unsigned{words[i] == 0} << i;
+    int bestBase = -1, bestLength = 1;
+    for (unsigned rest = zeros; rest != 0;) {
+        const int base = std::countr_zero(rest);
+        const int length = std::countr_one(rest >> base);
+        if (length > bestLength) {
+            bestBase = base;
+            bestLength = length;
+        }
+        rest &= ~0u << (base + length);
+    }
+    if (bestBase == -1)
+        return FormatHexWords(out, words, 0, 8);
+    out = FormatHexWords(out, words, 0, bestBase);
+    *out++ = ':';
+    *out++ = ':';
+    if (bestBase == 0 && (bestLength == 6 || (bestLength == 5 && words[5] == 0xffff))) {
+        if (bestLength == 5)
+            out = std::copy_n("ffff:", 5, out);
+        return FormatDotted(out, (std::uint32_t{words[6]} << 16) | words[7]);
+    }
+    return FormatHexWords(out, words, bestBase + bestLength, 8);
 }
 
 } // namespace zel::common::detail

@@ -46,20 +46,19 @@ bool CIpAddress::CopyFromString(const std::string& text)
 
 std::string CIpAddress::ToString() const
 {
-    const std::array<uint8_t, SIZE> bytes = GetBytes();
-    return detail::FormatAddressText(AF_INET, bytes.data());
+    char text[TEXT_MAX];
+    return std::string(text, WriteTo(text));
 }
 
 char* CIpAddress::WriteTo(char* out) const
 {
-    const std::array<uint8_t, SIZE> bytes = GetBytes();
-    return detail::FormatAddressChars(AF_INET, bytes.data(), out);
+    return detail::FormatDotted(out, m_value);
 }
 
 void CIpAddress::AppendTo(std::string& text) const
 {
-    const std::array<uint8_t, SIZE> bytes = GetBytes();
-    detail::AppendAddressText(text, AF_INET, bytes.data());
+    char chars[TEXT_MAX];
+    text.append(chars, WriteTo(chars));
 }
 
 std::array<uint8_t, CIpAddress::SIZE> CIpAddress::GetBytes() const

@@ -78,20 +78,24 @@ bool CIpv6Address::CopyFromString(const std::string& text)
 
 std::string CIpv6Address::ToString() const
 {
-    const std::array<uint8_t, SIZE> bytes = GetBytes();
-    return detail::FormatAddressText(AF_INET6, bytes.data());
+    char text[TEXT_MAX];
+    return std::string(text, WriteTo(text));
 }
 
 char* CIpv6Address::WriteTo(char* out) const
 {
-    const std::array<uint8_t, SIZE> bytes = GetBytes();
-    return detail::FormatAddressChars(AF_INET6, bytes.data(), out);
+    std::uint16_t words[8];
+    for (unsigned i = 0; i < 4; ++i) {
+        words[i] = static_cast<std::uint16_t>(m_high >> (48 - 16 * i));
+        words[i + 4] = static_cast<std::uint16_t>(m_low >> (48 - 16 * i));
+    }
+    return detail::FormatIpv6Words(out, words);
 }
 
 void CIpv6Address::AppendTo(std::string& text) const
 {
-    const std::array<uint8_t, SIZE> bytes = GetBytes();
-    detail::AppendAddressText(text, AF_INET6, bytes.data());
+    char chars[TEXT_MAX];
+    text.append(chars, WriteTo(chars));
 }
 
 std::array<uint8_t, CIpv6Address::SIZE> CIpv6Address::GetBytes() const

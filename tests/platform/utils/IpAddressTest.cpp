@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 
 namespace zel::common {
@@ -34,6 +37,22 @@ TEST(IpAddressTest, ParseAndFormatRoundTrip)
         EXPECT_EQ(address.ToU32(), row.value);
         EXPECT_EQ(address.ToString(), row.text);
         EXPECT_EQ(CIpAddress(row.value), address);
+    }
+}
+
+// Catches a dropped or doubled digit (100, 10, 0) in any of the four places.
+TEST(IpAddressTest, FormatsEveryByteValueAsTheCLibraryDoes)
+{
+    for (uint32_t value = 0; value < 256; ++value) {
+        for (unsigned place = 0; place < 4; ++place) {
+            const CIpAddress address((value << (8 * place)) | (0x01020304u & ~(0xFFu << (8 * place))));
+            const auto bytes = address.GetBytes();
+            char expected[INET_ADDRSTRLEN] = {};
+            ASSERT_NE(inet_ntop(AF_INET, bytes.data(), expected, sizeof expected), nullptr);
+            ASSERT_EQ(address.ToString(), expected);
+            char written[CIpAddress::TEXT_MAX];
+            ASSERT_EQ(std::string(written, address.WriteTo(written)), expected);
+        }
     }
 }
 
