@@ -97,7 +97,7 @@ void CScriptable::Set(PropId id, const std::string& text)
 {
     Property& p = FindPropertyForWrite(id);
     bool changed;
-    if (auto* typed = dynamic_cast<PropertyT<std::string>*>(&p)) {
+    if (auto* typed = p.AsValue<std::string>()) {
         changed = typed->Set(text);
     } else {
         const std::string before = p.ToString();

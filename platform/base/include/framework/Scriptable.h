@@ -100,7 +100,7 @@ public:
     {
         Property& p = FindPropertyForWrite(id);
         bool changed;
-        if (auto* typed = dynamic_cast<PropertyT<T>*>(&p)) {
+        if (auto* typed = p.AsValue<T>()) {
             changed = typed->Set(value);
         } else {
             const std::string before = p.ToString();
@@ -156,7 +156,7 @@ private:
     T GetT(PropId id) const
     {
         const Property& p = FindProperty(id);
-        if (auto* typed = dynamic_cast<const PropertyT<T>*>(&p))
+        if (auto* typed = p.AsValue<T>())
             return typed->Get();
         T value{};
         if (!ValueText<T>::FromText(p.ToString(), value))
