@@ -67,9 +67,11 @@ CScriptable::~CScriptable()
 
 CowDataStore& CScriptable::GetDataStore()
 {
-    if (!m_store)
-        m_store = std::make_unique<CowDataStore>(GetMetaClass().GetArchetypeDataStore());
-    return *m_store;
+    if (!m_storeBound) {
+        m_store.BindArchetype(GetMetaClass().GetArchetypeDataStore());
+        m_storeBound = true;
+    }
+    return m_store;
 }
 
 const CowDataStore& CScriptable::GetDataStore() const

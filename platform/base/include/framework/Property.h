@@ -292,6 +292,8 @@ public:
     explicit CowDataStore(const CowDataStore* archetype) : m_archetype(archetype) {}
 
     const CowDataStore* GetArchetype() const { return m_archetype; }
+    /// For a store made before its archetype was known.
+    void BindArchetype(const CowDataStore* archetype) { m_archetype = archetype; }
     Property* GetProperty(PropId id) override;
     const Property* GetProperty(PropId id) const override;
     std::vector<PropId> GetPropertyIds() const override;

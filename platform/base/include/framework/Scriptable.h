@@ -168,7 +168,10 @@ private:
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
-    mutable std::unique_ptr<CowDataStore> m_store;
+    // Held in the object, one allocation less per object; the archetype is
+    // bound on first use, as the class is not known during construction.
+    mutable CowDataStore m_store;
+    mutable bool m_storeBound = false;
     std::vector<Edge> m_out;
     std::vector<Edge> m_in;
     std::vector<CMetaProperty*> m_onModifiedRegistrations;
