@@ -79,6 +79,8 @@ public:
     /// Calls the result delegate of each protocol with results in the bundle,
     /// at most once per flag and section.
     void ParseResult(const ProtocolResultVecStruct& results, const core::CPort& port);
+    /// The same, taking the bundle over instead of copying it.
+    void ParseResult(ProtocolResultVecStruct&& results, const core::CPort& port);
 
     /// The live registration ids of a group's subscriptions, by daemon index (for tests and tools).
     std::map<unsigned, int> GetStateRegistrationIds(const core::CPort* port) const;

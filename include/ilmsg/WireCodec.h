@@ -215,17 +215,49 @@ template <class R> const std::vector<std::string>& MemberNames()
 /// A prenamed struct named for R, ready to be filled by index or name.
 template <class R> void ClearForRecord(molbus::Tm_prenamed_struct& s) { s.clear(MemberNames<R>()); }
 
+namespace detail {
+
+/// Takes the values the codecs write, in declaration order, so that a
+/// record's own struct is made at once with the record's layout instead of
+/// growing its layout member by member.
+class MemberValues {
+public:
+    explicit MemberValues(std::size_t count) { m_values.reserve(count); }
+    KELVANE_ALWAYS_INLINE void add_member(std::string_view, molbus::Tm_value value)
+    {
+        m_values.push_back(std::move(value));
+    }
+    template <class T> void add_member_and_own(std::string_view, std::unique_ptr<T> value)
+    {
+        m_values.emplace_back(std::move(value));
+    }
+    std::vector<molbus::Tm_value>& Values() { return m_values; }
+
+private:
+    std::vector<molbus::Tm_value> m_values;
+};
+
+/// A new struct holding record's members, as WriteRecord into an empty struct makes it.
+template <class R> molbus::Tm_struct RecordStruct(const R& record, bool copyArrays)
+{
+    static const molbus::Tm_layout& layout = *molbus::Tm_layout::of(MemberNames<R>());
+    MemberValues values(R::MEMBER_COUNT);
+    // Inlined: a record of twenty numbers is otherwise twenty calls.
+    R::VisitMembers(record, [&values, copyArrays](std::string_view name, auto tag, const auto& field) KELVANE_ALWAYS_INLINE {
+        wire::Codec<decltype(tag)>::Write(values, name, field, copyArrays);
+    });
+    return molbus::Tm_struct(layout, std::move(values.Values()));
+}
+
+} // namespace detail
+
 /// An array of structs, one per record, in order.
 template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std::vector<R>& records)
 {
     auto array = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
     array->reserve(records.size());
-    for (const R& record : records) {
-        molbus::Tm_struct s;
-        s.reserve(R::MEMBER_COUNT);
-        WriteRecord(record, s);
-        array->add_struct(std::move(s));
-    }
+    for (const R& record : records)
+        array->add_struct(detail::RecordStruct(record, true));
     return array;
 }
 
@@ -286,7 +318,7 @@ template <class W> struct NumberCodec {
         else
             field = v.as_bool(name);
     }
-    static void Write(molbus::Tm_struct& s, std::string_view name, Native field, bool)
+    template <class S> KELVANE_ALWAYS_INLINE static void Write(S& s, std::string_view name, Native field, bool)
     {
         s.add_member(name, molbus::Tm_value(field));
     }
@@ -304,7 +336,7 @@ template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
     {
         field = static_cast<E>(molbus::tms_string_to_enum(v.as_string(name), Map));
     }
-    static void Write(molbus::Tm_struct& s, std::string_view name, E field, bool)
+    template <class S> static void Write(S& s, std::string_view name, E field, bool)
     {
         s.add_member(name, molbus::tms_enum_to_string(static_cast<int>(field), Map));
     }
@@ -315,11 +347,9 @@ template <class R> struct Codec<Struct<R>> {
     {
         detail::ReadRecordInPlace(v.as_struct(name), field);
     }
-    static void Write(molbus::Tm_struct& s, std::string_view name, const R& field, bool copyArrays)
+    template <class S> static void Write(S& s, std::string_view name, const R& field, bool copyArrays)
     {
-        auto nested = std::make_unique<molbus::Tm_struct>();
-        WriteRecord(field, *nested, copyArrays);
-        s.add_member_and_own(name, std::move(nested));
+        s.add_member_and_own(name, std::make_unique<molbus::Tm_struct>(detail::RecordStruct(field, copyArrays)));
     }
 };
 
@@ -340,7 +370,8 @@ template <class T> struct Codec<Array<T>> {
             field.push_back(detail::NumberAt<T>(array, i));
         guard.Done();
     }
-    static void Write(molbus::Tm_struct& s, std::string_view name, const std::vector<T>& field, bool copyArrays)
+    template <class S>
+    static void Write(S& s, std::string_view name, const std::vector<T>& field, bool copyArrays)
     {
         if constexpr (std::is_same_v<T, std::uint32_t>) {
             if (copyArrays)
@@ -366,7 +397,8 @@ template <std::size_t N> struct Codec<Address<N>> {
     {
         kelvane_1_bll::ReadAddress(v.as_struct(name), field);
     }
-    static void Write(molbus::Tm_struct& s, std::string_view name, const std::array<std::uint8_t, N>& field, bool)
+    template <class S>
+    static void Write(S& s, std::string_view name, const std::array<std::uint8_t, N>& field, bool)
     {
         auto bytes = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U8);
         bytes->reserve(N);
@@ -383,7 +415,7 @@ template <class R> struct Codec<StructArray<R>> {
     {
         detail::ReadRecordArray(v.as_array(name), field);
     }
-    static void Write(molbus::Tm_struct& s, std::string_view name, const std::vector<R>& field, bool)
+    template <class S> static void Write(S& s, std::string_view name, const std::vector<R>& field, bool)
     {
         s.add_member_and_own(name, WriteRecordArray(field));
     }

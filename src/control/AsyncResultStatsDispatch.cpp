@@ -8,8 +8,8 @@
 #include "ilmsg/DaemonInterfaces.h"
 #include "model/RouterConfig.h"
 
+#include <cstdint>
 #include <map>
-#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -129,20 +129,43 @@ constexpr StatsSection<NgsElement> s_ngsSection{"Received StatsNotification for 
 constexpr StatsSection<BfdElement> s_bfdSection{"Received StatsNotification for BFD Stats of size ",
                                                 "Completed updating BFD stats results", s_bfdRows};
 
+/// The rows of a section that one element has results for, one bit per row.
+using RowMask = std::uint32_t;
+static_assert(std::size(s_ngcRows) <= 32 && std::size(s_ngsRows) <= 32 && std::size(s_bfdRows) <= 32);
+
+/// What the walk over a section needs of its elements, taken before any
+/// delegate runs: the delegates may change the bundle they are given while
+/// the walk goes on.
+template <class Element>
+std::vector<RowMask> SectionShape(const std::vector<Element>& elements, const StatsSection<Element>& section)
+{
+    std::vector<RowMask> shape;
+    shape.reserve(elements.size());
+    for (const Element& element : elements) {
+        RowMask mask = 0;
+        for (std::size_t r = 0; r < section.rows.size(); ++r)
+            if (section.rows[r].has(element))
+                mask |= RowMask{1} << r;
+        shape.push_back(mask);
+    }
+    return shape;
+}
+
 /// A section of several elements: each flag's delegate is called at most
 /// once, on the first element that carries its kind of result.
 template <class Element>
-void DispatchSection(DispatchContext& context, const std::vector<Element>& elements,
+void DispatchSection(DispatchContext& context, const std::vector<RowMask>& shape,
                      const StatsSection<Element>& section)
 {
-    if (elements.empty())
+    if (shape.empty())
         return;
-    KELVANE_LOG(s_log, framework::LOG_INFO, section.headerText << elements.size());
+    KELVANE_LOG(s_log, framework::LOG_INFO, section.headerText << shape.size());
     std::set<int> marks;
     bool deletedMark = false;
-    for (const Element& element : elements) {
-        for (const StatsRow<Element>& row : section.rows) {
-            if (!row.has(element))
+    for (const RowMask mask : shape) {
+        for (std::size_t r = 0; r < section.rows.size(); ++r) {
+            const StatsRow<Element>& row = section.rows[r];
+            if ((mask & (RowMask{1} << r)) == 0)
                 continue;
             if (row.targets.empty()) {
                 if (marks.count(row.flag))
@@ -331,7 +354,7 @@ void CProtocolAsyncResultsHandler::CollectProtocolResult(unsigned short, molbus:
         ProtocolResultVecStruct results;
         const size_t count = iface.decode(*msg, results);
         KELVANE_LOG(s_log, iface.receivedLevel, iface.receivedText << count);
-        Instance().ParseResult(results, *static_cast<const core::CPort*>(userContext));
+        Instance().ParseResult(std::move(results), *static_cast<const core::CPort*>(userContext));
         if (iface.finishedWithCount)
             KELVANE_LOG(s_log, iface.receivedLevel, iface.finishedText << count);
         else
@@ -342,22 +365,27 @@ void CProtocolAsyncResultsHandler::CollectProtocolResult(unsigned short, molbus:
 
 void CProtocolAsyncResultsHandler::ParseResult(const ProtocolResultVecStruct& results, const core::CPort& port)
 {
+    ParseResult(ProtocolResultVecStruct(results), port);
+}
+
+void CProtocolAsyncResultsHandler::ParseResult(ProtocolResultVecStruct&& results, const core::CPort& port)
+{
     const double timeStamp = framework::CTimer::GetCurrentSystemTickTimeInSec();
-    DispatchContext context{m_resultDelegateMap, results, framework::CScriptableCreator(), timeStamp};
+    DispatchContext context{m_resultDelegateMap, std::move(results), framework::CScriptableCreator(), timeStamp};
     KELVANE_LOG(s_log, framework::LOG_INFO, "Received NgcStatsNotification");
     RecordFilter filter(port);
     filter.Apply(context.working);
-    // The sections are walked over a bundle of their own: the delegates may
-    // change the working copy they are given while the walk goes on.
-    std::optional<ProtocolResultVecStruct> filtered;
-    if (filter.Dropped())
-        filtered = context.working;
-    const ProtocolResultVecStruct& walked = filtered ? *filtered : results;
-    DispatchSection(context, walked.NgcResultVec, s_ngcSection);
-    DispatchSection(context, walked.NgsResultVec, s_ngsSection);
-    DispatchPlainSection(context, walked.PimResultVec.size(), s_pimSection);
-    DispatchPlainSection(context, walked.StpResultVec.size(), s_stpSection);
-    DispatchSection(context, walked.BfdResultVec, s_bfdSection);
+    const ProtocolResultVecStruct& bundle = context.working;
+    const std::vector<RowMask> ngc = SectionShape(bundle.NgcResultVec, s_ngcSection);
+    const std::vector<RowMask> ngs = SectionShape(bundle.NgsResultVec, s_ngsSection);
+    const std::vector<RowMask> bfd = SectionShape(bundle.BfdResultVec, s_bfdSection);
+    const std::size_t pimCount = bundle.PimResultVec.size();
+    const std::size_t stpCount = bundle.StpResultVec.size();
+    DispatchSection(context, ngc, s_ngcSection);
+    DispatchSection(context, ngs, s_ngsSection);
+    DispatchPlainSection(context, pimCount, s_pimSection);
+    DispatchPlainSection(context, stpCount, s_stpSection);
+    DispatchSection(context, bfd, s_bfdSection);
     KELVANE_LOG(s_log, framework::LOG_INFO, "Completed StatsNotification");
 }
 

@@ -352,13 +352,20 @@ void DataStore::Merge(const DataStore& other)
 
 Property* CowDataStore::GetProperty(PropId id)
 {
-    if (Property* own = FindOwn(id))
-        return own;
+    auto it = LowerBound(m_properties, id);
+    if (it != m_properties.end() && (*it)->GetPropertyId() == id)
+        return it->get();
     const Property* shared = m_archetype ? m_archetype->GetProperty(id) : nullptr;
     if (!shared)
         return nullptr;
-    AddProperty(shared->Clone().release(), false);
-    return FindOwn(id);
+    std::unique_ptr<Property> copy = shared->Clone();
+    if (m_properties.empty()) {
+        // An object that writes one property mostly writes a few more: room
+        // for a small class's every property, or for eight, at once.
+        m_properties.reserve(std::min<std::size_t>(m_archetype->m_properties.size(), 8));
+        it = m_properties.begin();
+    }
+    return m_properties.insert(it, std::move(copy))->get();
 }
 
 const Property* CowDataStore::GetProperty(PropId id) const

@@ -67,9 +67,11 @@ CScriptable::~CScriptable()
 
 CowDataStore& CScriptable::GetDataStore()
 {
-    if (!m_store)
-        m_store = std::make_unique<CowDataStore>(GetMetaClass().GetArchetypeDataStore());
-    return *m_store;
+    if (!m_storeBound) {
+        m_store.BindArchetype(GetMetaClass().GetArchetypeDataStore());
+        m_storeBound = true;
+    }
+    return m_store;
 }
 
 const CowDataStore& CScriptable::GetDataStore() const
@@ -97,7 +99,7 @@ void CScriptable::Set(PropId id, const std::string& text)
 {
     Property& p = FindPropertyForWrite(id);
     bool changed;
-    if (auto* typed = dynamic_cast<PropertyT<std::string>*>(&p)) {
+    if (auto* typed = p.AsValue<std::string>()) {
         changed = typed->Set(text);
     } else {
         const std::string before = p.ToString();

@@ -50,6 +50,14 @@ const Tm_layout* Tm_layout::empty()
     return root;
 }
 
+const Tm_layout* Tm_layout::of(const std::vector<std::string>& names)
+{
+    const Tm_layout* layout = empty();
+    for (const std::string& name : names)
+        layout = layout->with(name);
+    return layout;
+}
+
 const Tm_layout* Tm_layout::with(std::string_view name) const
 {
     const Tm_layout* last = m_children->last.load(std::memory_order_acquire);
@@ -111,6 +119,19 @@ std::size_t Tm_layout::find(std::string_view name) const
 std::size_t Tm_layout::first_of(std::size_t slot) const { return Flattened().firstOf.at(slot); }
 
 Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()) {}
+
+Tm_struct::Tm_struct(const Tm_layout& layout, std::vector<Tm_value> values)
+    : m_layout(&layout), m_values(std::move(values))
+{
+    if (m_values.size() != layout.size())
+        throw Tm_exception(std::to_string(m_values.size()) + " values for a struct of " +
+                           std::to_string(layout.size()) + " members");
+    for (std::size_t i = 0; i < m_values.size(); ++i) {
+        if (m_values[i].type() == Tm_type::NONE)
+            throw Tm_exception("member '" + layout.name(i) + "' added without a value");
+    }
+}
+
 Tm_struct::Tm_struct(const Tm_struct& other) = default;
 Tm_struct::Tm_struct(Tm_struct&& other) noexcept
     : m_layout(other.m_layout), m_values(std::move(other.m_values)), m_emptySlots(other.m_emptySlots)
@@ -252,10 +273,7 @@ void Tm_struct::SetSlot(std::size_t index, Tm_value value)
 
 void Tm_struct::ResetSlots(const std::vector<std::string>& names)
 {
-    const Tm_layout* layout = Tm_layout::empty();
-    for (const std::string& name : names)
-        layout = layout->with(name);
-    m_layout = layout;
+    m_layout = Tm_layout::of(names);
     m_values.clear();
     m_values.resize(names.size());
     m_emptySlots = names.size();

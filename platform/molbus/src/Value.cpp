@@ -23,12 +23,6 @@ const char* tm_type_name(Tm_type type)
     return "?";
 }
 
-Tm_value::Tm_value() = default;
-Tm_value::Tm_value(std::uint8_t v) : m_type(Tm_type::U8), m_number(v) {}
-Tm_value::Tm_value(std::uint16_t v) : m_type(Tm_type::U16), m_number(v) {}
-Tm_value::Tm_value(std::uint32_t v) : m_type(Tm_type::U32), m_number(v) {}
-Tm_value::Tm_value(std::uint64_t v) : m_type(Tm_type::U64), m_number(v) {}
-Tm_value::Tm_value(bool v) : m_type(Tm_type::BOOL), m_number(v ? 1 : 0) {}
 Tm_value::Tm_value(std::string v) : m_type(Tm_type::STRING), m_string(new std::string(std::move(v))) {}
 Tm_value::Tm_value(const char* v) : Tm_value(std::string(v)) {}
 Tm_value::Tm_value(Tm_file v) : m_type(Tm_type::FILE), m_file(new Tm_file(std::move(v))) {}
@@ -63,8 +57,6 @@ Tm_value::Tm_value(const Tm_value& other)
     m_type = other.m_type;
 }
 
-Tm_value::Tm_value(Tm_value&& other) noexcept { Steal(other); }
-
 Tm_value& Tm_value::operator=(const Tm_value& other)
 {
     if (this != &other) {
@@ -84,8 +76,6 @@ Tm_value& Tm_value::operator=(Tm_value&& other) noexcept
     return *this;
 }
 
-Tm_value::~Tm_value() { Release(); }
-
 void Tm_value::Release() noexcept
 {
     switch (m_type) {
@@ -97,21 +87,6 @@ void Tm_value::Release() noexcept
     }
     m_type = Tm_type::NONE;
     m_number = 0;
-}
-
-void Tm_value::Steal(Tm_value& other) noexcept
-{
-    m_type = other.m_type;
-    m_number = 0;
-    switch (m_type) {
-    case Tm_type::STRING: m_string = other.m_string; break;
-    case Tm_type::FILE: m_file = other.m_file; break;
-    case Tm_type::STRUCT: m_struct = other.m_struct; break;
-    case Tm_type::ARRAY: m_array = other.m_array; break;
-    default: m_number = other.m_number; break;
-    }
-    other.m_type = Tm_type::NONE;
-    other.m_number = 0;
 }
 
 void Tm_value::Mismatch(Tm_type type, std::string_view what) const

@@ -167,6 +167,35 @@ TEST(PrenamedStructTest, SlotsByIndexAndName)
     EXPECT_EQ(s.to_string(), "{z:none}");
 }
 
+// Catches a struct made at once from a layout differing from the one built
+// member by member (readers reuse slots per layout pointer), and values that
+// do not fill the layout being taken.
+TEST(StructAtOnceTest, MatchesTheStructBuiltMemberByMember)
+{
+    Tm_struct byMember;
+    byMember.add_member("a", std::uint32_t{1});
+    byMember.add_member("b", "text");
+    byMember.add_member("a", std::uint8_t{2});
+    const Tm_layout& layout = *Tm_layout::of({"a", "b", "a"});
+    std::vector<Tm_value> values;
+    values.emplace_back(std::uint32_t{1});
+    values.emplace_back("text");
+    values.emplace_back(std::uint8_t{2});
+    const Tm_struct atOnce(layout, std::move(values));
+    EXPECT_EQ(&atOnce.layout(), &byMember.layout());
+    EXPECT_EQ(atOnce.to_string(), byMember.to_string());
+    EXPECT_EQ(atOnce.get_member_uint32("a"), 1u);
+
+    std::vector<Tm_value> tooFew(2);
+    tooFew[0] = Tm_value(std::uint32_t{1});
+    tooFew[1] = Tm_value("text");
+    EXPECT_THROW(Tm_struct(layout, std::move(tooFew)), Tm_exception);
+    std::vector<Tm_value> withEmpty(3);
+    withEmpty[0] = Tm_value(std::uint32_t{1});
+    withEmpty[2] = Tm_value(std::uint8_t{2});
+    EXPECT_THROW(Tm_struct(layout, std::move(withEmpty)), Tm_exception);
+}
+
 enum class Color { RED, GREEN, Max };
 constexpr tm_enum_map s_colorMap[] = {{0, "RED"}, {1, "GREEN"}, {2, nullptr}};
 

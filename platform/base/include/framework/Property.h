@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/Exceptions.h"
@@ -11,6 +12,7 @@
 namespace zel::framework {
 
 class CScriptable;
+template <class T> class PropertyT;
 
 /// Tells an object that one of its properties changed (on-modified delegates, dirty flag).
 void NotifyPropertyModified(CScriptable* owner, PropId id);
@@ -32,7 +34,21 @@ public:
     virtual void FromString(const std::string& text) = 0;
     virtual bool IsCollection() const { return false; }
 
+    /// This holder as a single value of type T (a PropertyT<T> or a class
+    /// derived from it), or null. Compares the value type instead of casting
+    /// down the holder classes, which across libraries costs a walk with
+    /// name comparisons.
+    template <class T> PropertyT<T>* AsValue()
+    {
+        const std::type_info* type = ValueType();
+        return type && *type == typeid(T) ? static_cast<PropertyT<T>*>(this) : nullptr;
+    }
+    template <class T> const PropertyT<T>* AsValue() const { return const_cast<Property*>(this)->AsValue<T>(); }
+
 protected:
+    /// The value type of a PropertyT, null for any other holder.
+    virtual const std::type_info* ValueType() const { return nullptr; }
+
     template <class T>
     void CheckValue(const T& value) const
     {
@@ -77,6 +93,8 @@ public:
     }
 
 protected:
+    // Final: AsValue relies on every class derived from PropertyT<T> naming T.
+    const std::type_info* ValueType() const final { return &typeid(T); }
     virtual bool ParseText(const std::string& text, T& out) const { return ValueText<T>::FromText(text, out); }
 
     T m_value;
@@ -274,6 +292,8 @@ public:
     explicit CowDataStore(const CowDataStore* archetype) : m_archetype(archetype) {}
 
     const CowDataStore* GetArchetype() const { return m_archetype; }
+    /// For a store made before its archetype was known.
+    void BindArchetype(const CowDataStore* archetype) { m_archetype = archetype; }
     Property* GetProperty(PropId id) override;
     const Property* GetProperty(PropId id) const override;
     std::vector<PropId> GetPropertyIds() const override;

@@ -100,7 +100,7 @@ public:
     {
         Property& p = FindPropertyForWrite(id);
         bool changed;
-        if (auto* typed = dynamic_cast<PropertyT<T>*>(&p)) {
+        if (auto* typed = p.AsValue<T>()) {
             changed = typed->Set(value);
         } else {
             const std::string before = p.ToString();
@@ -156,7 +156,7 @@ private:
     T GetT(PropId id) const
     {
         const Property& p = FindProperty(id);
-        if (auto* typed = dynamic_cast<const PropertyT<T>*>(&p))
+        if (auto* typed = p.AsValue<T>())
             return typed->Get();
         T value{};
         if (!ValueText<T>::FromText(p.ToString(), value))
@@ -168,7 +168,10 @@ private:
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
-    mutable std::unique_ptr<CowDataStore> m_store;
+    // Held in the object, one allocation less per object; the archetype is
+    // bound on first use, as the class is not known during construction.
+    mutable CowDataStore m_store;
+    mutable bool m_storeBound = false;
     std::vector<Edge> m_out;
     std::vector<Edge> m_in;
     std::vector<CMetaProperty*> m_onModifiedRegistrations;

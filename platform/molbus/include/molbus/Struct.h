@@ -24,6 +24,8 @@ public:
 
     /// The layout without members.
     static const Tm_layout* empty();
+    /// The layout of exactly these names, in this order.
+    static const Tm_layout* of(const std::vector<std::string>& names);
     /// This layout with one more member at its end.
     const Tm_layout* with(std::string_view name) const;
 
@@ -60,6 +62,9 @@ private:
 class Tm_struct {
 public:
     Tm_struct();
+    /// A struct of layout's members at once: values holds one value per slot,
+    /// in slot order. Another count, or a value of type NONE, raises Tm_exception.
+    Tm_struct(const Tm_layout& layout, std::vector<Tm_value> values);
     Tm_struct(const Tm_struct& other);
     Tm_struct(Tm_struct&& other) noexcept;
     Tm_struct& operator=(const Tm_struct& other);

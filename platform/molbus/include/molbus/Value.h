@@ -28,12 +28,12 @@ struct Tm_file {
 /// Copies are deep.
 class Tm_value {
 public:
-    Tm_value();
-    Tm_value(std::uint8_t v);
-    Tm_value(std::uint16_t v);
-    Tm_value(std::uint32_t v);
-    Tm_value(std::uint64_t v);
-    Tm_value(bool v);
+    Tm_value() = default;
+    Tm_value(std::uint8_t v) : m_type(Tm_type::U8), m_number(v) {}
+    Tm_value(std::uint16_t v) : m_type(Tm_type::U16), m_number(v) {}
+    Tm_value(std::uint32_t v) : m_type(Tm_type::U32), m_number(v) {}
+    Tm_value(std::uint64_t v) : m_type(Tm_type::U64), m_number(v) {}
+    Tm_value(bool v) : m_type(Tm_type::BOOL), m_number(v ? 1 : 0) {}
     Tm_value(std::string v);
     Tm_value(const char* v);
     Tm_value(Tm_file v);
@@ -42,10 +42,16 @@ public:
     Tm_value(std::unique_ptr<Tm_struct> v);
     Tm_value(std::unique_ptr<Tm_array> v);
     Tm_value(const Tm_value& other);
-    Tm_value(Tm_value&& other) noexcept;
+    Tm_value(Tm_value&& other) noexcept { Steal(other); }
     Tm_value& operator=(const Tm_value& other);
     Tm_value& operator=(Tm_value&& other) noexcept;
-    ~Tm_value();
+    // Inline: only the types from STRING on own a heap object, and records
+    // are mostly numbers.
+    ~Tm_value()
+    {
+        if (m_type >= Tm_type::STRING)
+            Release();
+    }
 
     Tm_type type() const { return m_type; }
 
@@ -94,7 +100,20 @@ private:
     }
     [[noreturn]] void Mismatch(Tm_type type, std::string_view what) const;
     void Release() noexcept;
-    void Steal(Tm_value& other) noexcept;
+    void Steal(Tm_value& other) noexcept
+    {
+        m_type = other.m_type;
+        m_number = 0;
+        switch (m_type) {
+        case Tm_type::STRING: m_string = other.m_string; break;
+        case Tm_type::FILE: m_file = other.m_file; break;
+        case Tm_type::STRUCT: m_struct = other.m_struct; break;
+        case Tm_type::ARRAY: m_array = other.m_array; break;
+        default: m_number = other.m_number; break;
+        }
+        other.m_type = Tm_type::NONE;
+        other.m_number = 0;
+    }
 
     Tm_type m_type = Tm_type::NONE;
     // Numbers inline, everything else owned behind one pointer, so that a
