@@ -175,9 +175,14 @@ void CSampleProtocolSimulator::StartRouter(std::uint32_t handle, std::uint32_t d
         return;
     CancelPending(it->second);
     it->second.pendingTask = framework::CTaskManager::Instance().Schedule(delayMs, [this, handle] {
-        m_routers[handle].pendingTask = 0;
+        Router& router = m_routers[handle];
+        if (router.pendingTask != 0)
+            --m_pendingCount;
+        router.pendingTask = 0;
         ReportState(handle, kelvane::CRouterConfig::PROTOCOL_UP);
     });
+    if (it->second.pendingTask != 0)
+        ++m_pendingCount;
 }
 
 void CSampleProtocolSimulator::StopRouter(std::uint32_t handle, std::uint32_t)
@@ -195,6 +200,7 @@ void CSampleProtocolSimulator::CancelPending(Router& router)
         return;
     framework::CTaskManager::Instance().Cancel(router.pendingTask);
     router.pendingTask = 0;
+    --m_pendingCount;
 }
 
 void CSampleProtocolSimulator::ReportState(std::uint32_t handle, std::uint16_t state)
@@ -210,8 +216,7 @@ bool CSampleProtocolSimulator::RoutingEventsInProgress() const
 {
     if (framework::CTaskManager::Instance().NowMs() < m_advertisingUntilMs)
         return true;
-    return std::any_of(m_routers.begin(), m_routers.end(),
-                       [](const auto& entry) { return entry.second.pendingTask != 0; });
+    return m_pendingCount != 0;
 }
 
 void CSampleProtocolSimulator::FillRouterStateMsg(core::CPort*, molbus::Tm_prenamed_struct& state,

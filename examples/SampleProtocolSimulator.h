@@ -95,6 +95,9 @@ private:
     /// Each port of the project and the port of its group's daemon.
     std::map<const core::CPort*, core::CPort*> m_daemonPorts;
     std::uint64_t m_starts = 0;
+    /// The routers whose pendingTask is set, so that the daemons' state
+    /// answers need no walk over every router.
+    std::size_t m_pendingCount = 0;
     std::uint64_t m_advertisingUntilMs = 0;
     bool m_started = false;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "SampleRouteAssignmentIpv4.h"
@@ -72,20 +73,19 @@ void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params)
     framework::ScriptableVec routers;
     GetObjects(routers, core::CORE_Router, framework::RelationType(kelvane::REL_SELECTED_ROUTER));
     kelvane::CWizRouteGenerator generator;
-    std::vector<core::CPort*> ports;
+    // The index of each port's data, in the order the ports first appear.
+    std::unordered_map<const core::CPort*, size_t> portIndex;
     std::vector<kelvane::CWizRouteGenPortDataRouterList*> portData;
     std::vector<const kelvane::CWizRouteGenRouterDataRouteList*> routerData;
     for (framework::CScriptable* object : routers) {
         core::CPort* port = static_cast<core::CRouter*>(object)->GetAffiliatedPort();
-        auto it = std::find(ports.begin(), ports.end(), port);
-        if (it == ports.end()) {
-            ports.push_back(port);
+        const auto [it, added] = portIndex.try_emplace(port, portData.size());
+        if (added) {
             portData.push_back(CreateWizRouteGenPortData(port));
             generator.GetGenData()->AddPort(portData.back());
-            it = ports.end() - 1;
         }
         auto* router = new kelvane::CWizRouteGenRouterDataRouteList();
-        portData[static_cast<size_t>(it - ports.begin())]->AddRouter(router);
+        portData[it->second]->AddRouter(router);
         routerData.push_back(router);
     }
     params.InitWizRouteGeneratorParams(&generator);

@@ -453,7 +453,7 @@ void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
     m_replyMessage.set_msg_type(molbus::Message::REPLY);
     if (!m_isPositive) {
         m_replyMessage.add_member(BODY, "status", "Failure");
-        msg = m_replyMessage;
+        msg = std::move(m_replyMessage);
         return;
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
@@ -461,7 +461,7 @@ void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
     const SpecialAnswer* special = FindSpecialAnswer(handler, ContextToCode(context));
     if (!special) {
         m_replyMessage.add_member(BODY, "status", "Success");
-        msg = m_replyMessage;
+        msg = std::move(m_replyMessage);
         return;
     }
     switch (special->answer) {
@@ -497,7 +497,7 @@ void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
         AnswerFile();
         break;
     }
-    msg = m_replyMessage;
+    msg = std::move(m_replyMessage);
 }
 
 void CKelILSimulator::AnswerInterfaceHandles(const molbus::Message& request)

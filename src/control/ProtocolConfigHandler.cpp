@@ -1,5 +1,7 @@
 #include "control/ProtocolConfigHandler.h"
 
+#include <utility>
+
 #include "control/RoutingApplySubContext.h"
 #include "control/StackInterface.h"
 #include "core/ApplyContext.h"
@@ -117,7 +119,8 @@ StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core
         return status;
     stack->encodeControlStack(msg, command, true);
     molbus::Message reply;
-    core::CRpcManager::Instance().SendSyncMessage(port, msg, reply, 0);
+    // Every caller passes its own copy of the message: it is handed over.
+    core::CRpcManager::Instance().SendSyncMessage(port, std::move(msg), reply, 0);
     return routingtypes_1_bll::DecodeStatusCode(reply, status);
 }
 

@@ -22,6 +22,11 @@ void CWizRouteAssignment::DoRouteAssignment(CRouteTopologyRouteParamsPrefixRoute
                                             PortPrefixRouteCounts& perPort)
 {
     ResetCounters();
+    struct RunTotal {
+        std::optional<double>& total;
+        ~RunTotal() { total.reset(); }
+    } runTotal{m_runTotalRoutes};
+    m_runTotalRoutes = GetTotalRoutes();
     AssignRoutes(counts, perPort);
 }
 
@@ -56,7 +61,7 @@ void CWizRouteAssignment::UpdateStatus(const CWizRouteGenRouteData& route)
 {
     ++m_blocksCreated;
     m_routesCreated += route.m_count;
-    const double progress = GetPercentComplete();
+    const double progress = m_runTotalRoutes ? PercentOf(*m_runTotalRoutes) : GetPercentComplete();
     CRouteGenParams* params = GetRouteParams();
     if (params && params->IsTimeForStatus(progress))
         params->SetStatus("Generating " + params->GetRouteDescription(), progress);
@@ -64,15 +69,24 @@ void CWizRouteAssignment::UpdateStatus(const CWizRouteGenRouteData& route)
 
 double CWizRouteAssignment::GetPercentComplete() const
 {
+    return PercentOf(GetTotalRoutes());
+}
+
+double CWizRouteAssignment::GetTotalRoutes() const
+{
     const CRouteGenParams* params = GetRouteParams();
     if (!params)
         return 0.0;
     // Duplicated routes are created on two ports and count twice.
     const double count = params->GetCount();
-    const double total = count + std::trunc(count * params->GetDuplicationPercentage() / 100.0);
-    if (total == 0.0)
+    return count + std::trunc(count * params->GetDuplicationPercentage() / 100.0);
+}
+
+double CWizRouteAssignment::PercentOf(double totalRoutes) const
+{
+    if (totalRoutes == 0.0)
         return 0.0;
-    return m_routesCreated * 100.0 / total;
+    return m_routesCreated * 100.0 / totalRoutes;
 }
 
 bool CWizRouteAssignment::IsCreateMultipleRouteBlocks() const

@@ -93,9 +93,16 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
     const double total = GetTotalWeight();
     const std::vector<uint32_t>& routeCounts = counts.GetRouteCounts();
     const std::vector<uint32_t>& dupCounts = counts.GetDupRouteCounts();
+    // The weights do not change during the run: taken once, in port order.
+    std::vector<double> weights;
+    weights.reserve(ports.size());
+    for (const CWizRouteGenPortData* port : ports)
+        weights.push_back(GetPortWeight(*port));
     // Leftovers go to ports that carry weight; a port of weight 0 (no
     // routers) would only lose them.
-    auto takesLeftover = [&](const CWizRouteGenPortData* port) { return total == 0.0 || GetPortWeight(*port) > 0.0; };
+    auto takesLeftover = [&](size_t p) { return total == 0.0 || weights[p] > 0.0; };
+    // The entries of one prefix length in port order (map nodes stay put).
+    std::vector<CRouteEntry*> portEntries(ports.size());
 
     for (size_t i = 0; i < routeCounts.size(); ++i) {
         auto& entries = perPort[static_cast<int>(i)];
@@ -103,31 +110,32 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
         const uint32_t dups = dupCounts[i];
         int64_t routesLeft = routes;
         int64_t dupsLeft = dups;
-        for (CWizRouteGenPortData* port : ports) {
-            const double share = total == 0.0 ? 0.0 : GetPortWeight(*port) / total;
-            CRouteEntry& entry = entries[port];
+        for (size_t p = 0; p < ports.size(); ++p) {
+            const double share = total == 0.0 ? 0.0 : weights[p] / total;
+            CRouteEntry& entry = entries[ports[p]];
+            portEntries[p] = &entry;
             entry.m_routeCount = static_cast<uint32_t>(std::trunc(routes * share));
             entry.m_dupRouteCount = std::min(entry.m_routeCount, static_cast<uint32_t>(std::trunc(dups * share)));
             routesLeft -= entry.m_routeCount;
             dupsLeft -= entry.m_dupRouteCount;
         }
-        for (CWizRouteGenPortData* port : ports) {
+        for (size_t p = 0; p < ports.size(); ++p) {
             if (routesLeft <= 0)
                 break;
-            if (!takesLeftover(port))
+            if (!takesLeftover(p))
                 continue;
-            ++entries[port].m_routeCount;
+            ++portEntries[p]->m_routeCount;
             --routesLeft;
         }
         // A port never takes more duplicates than routes, so the duplicate
         // leftover may need more than one round.
         for (bool placed = true; dupsLeft > 0 && placed;) {
             placed = false;
-            for (CWizRouteGenPortData* port : ports) {
-                CRouteEntry& entry = entries[port];
+            for (size_t p = 0; p < ports.size(); ++p) {
+                CRouteEntry& entry = *portEntries[p];
                 if (dupsLeft <= 0)
                     break;
-                if (!takesLeftover(port) || entry.m_dupRouteCount >= entry.m_routeCount)
+                if (!takesLeftover(p) || entry.m_dupRouteCount >= entry.m_routeCount)
                     continue;
                 ++entry.m_dupRouteCount;
                 --dupsLeft;

@@ -14,6 +14,17 @@ struct ObjectTable {
     std::unordered_map<ObjectHandle, CScriptable*> byHandle;
     ObjectHandle next = 0x1000;
     std::vector<CScriptable*> deleted;
+    /// Deletions running (nested ones count).
+    int deleting = 0;
+    /// The objects with blank edges (a null owner was destroyed meanwhile),
+    /// with where to look first for the next edge to blank in the outgoing
+    /// [0] and incoming [1] list: related objects go in list order, so that
+    /// is just after the last one blanked.
+    struct Pruned {
+        CScriptable* owner;
+        size_t next[2];
+    };
+    std::vector<Pruned> pruned;
 };
 
 ObjectTable& Objects()
@@ -30,6 +41,28 @@ CProject*& ActiveProject()
 }
 
 } // namespace
+
+class CScriptable::CDeletionScope {
+public:
+    CDeletionScope() { ++Objects().deleting; }
+    ~CDeletionScope()
+    {
+        ObjectTable& table = Objects();
+        if (--table.deleting != 0)
+            return;
+        auto blank = [](const Edge& e) { return e.other == nullptr; };
+        for (const ObjectTable::Pruned& entry : table.pruned) {
+            if (!entry.owner)
+                continue;
+            std::erase_if(entry.owner->m_out, blank);
+            std::erase_if(entry.owner->m_in, blank);
+            entry.owner->m_pruneSlot = 0;
+        }
+        std::vector<ObjectTable::Pruned>().swap(table.pruned);
+    }
+    CDeletionScope(const CDeletionScope&) = delete;
+    CDeletionScope& operator=(const CDeletionScope&) = delete;
+};
 
 void NotifyPropertyModified(CScriptable* owner, PropId id)
 {
@@ -62,6 +95,8 @@ CScriptable::~CScriptable()
             p->DropRegistrations(this);
         DetachAll();
     }
+    if (m_pruneSlot != 0)
+        Objects().pruned[m_pruneSlot - 1].owner = nullptr;
     CHandleRegistry::Instance().Remove(m_handle);
 }
 
@@ -144,7 +179,7 @@ void CScriptable::RegisterPropertyChangeDelegate(PropId id, const OnModifiedDele
 CScriptable* CScriptable::GetParent() const
 {
     for (const Edge& e : m_in)
-        if (e.type == RelationType::PARENT_CHILD)
+        if (e.type == RelationType::PARENT_CHILD && e.other)
             return e.other;
     return nullptr;
 }
@@ -176,19 +211,41 @@ bool CScriptable::RemoveObject(CScriptable& other, RelationType type, bool, std:
 {
     CScriptable& src = type.dir == RelationType::FORWARD ? *this : other;
     CScriptable& dst = type.dir == RelationType::FORWARD ? other : *this;
-    auto match = [&](CScriptable* target) {
-        return [&, target](const Edge& e) { return e.type == type.id && e.other == target; };
-    };
-    const size_t removed = std::erase_if(src.m_out, match(&dst));
-    std::erase_if(dst.m_in, match(&src));
-    return removed > 0;
+    const bool removed = src.DropEdge(true, type.id, &dst);
+    dst.DropEdge(false, type.id, &src);
+    return removed;
+}
+
+bool CScriptable::DropEdge(bool outgoing, uint32_t type, const CScriptable* other)
+{
+    std::vector<Edge>& edges = outgoing ? m_out : m_in;
+    auto match = [&](const Edge& e) { return e.type == type && e.other == other; };
+    ObjectTable& table = Objects();
+    if (table.deleting == 0)
+        return std::erase_if(edges, match) > 0;
+    // AddObject keeps an edge once: blanking the first match removes it.
+    if (m_pruneSlot == 0) {
+        table.pruned.push_back({this, {0, 0}});
+        m_pruneSlot = static_cast<uint32_t>(table.pruned.size());
+    }
+    size_t& next = table.pruned[m_pruneSlot - 1].next[outgoing ? 0 : 1];
+    const size_t size = edges.size();
+    for (size_t step = 0; step < size; ++step) {
+        const size_t i = (next + step) % size;
+        if (match(edges[i])) {
+            edges[i].other = nullptr;
+            next = i + 1;
+            return true;
+        }
+    }
+    return false;
 }
 
 CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const
 {
     const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
     for (const Edge& e : edges)
-        if (e.type == type.id && e.other->IsTypeOf(classId))
+        if (e.type == type.id && e.other && e.other->IsTypeOf(classId))
             return e.other;
     return nullptr;
 }
@@ -197,23 +254,30 @@ void CScriptable::GetObjects(ScriptableVec& out, ClassId classId, RelationType t
 {
     const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
     for (const Edge& e : edges)
-        if (e.type == type.id && e.other->IsTypeOf(classId))
+        if (e.type == type.id && e.other && e.other->IsTypeOf(classId))
             out.push_back(e.other);
 }
 
 void CScriptable::DetachAll()
 {
-    // Copies: removing edges changes the vectors.
-    for (const Edge& e : std::vector<Edge>(m_out))
-        RemoveObject(*e.other, RelationType(e.type, RelationType::FORWARD));
-    for (const Edge& e : std::vector<Edge>(m_in))
-        RemoveObject(*e.other, RelationType(e.type, RelationType::BACKWARD));
+    // Every edge goes, so only the far ends need a look-up.
+    std::vector<Edge> out;
+    std::vector<Edge> in;
+    out.swap(m_out);
+    in.swap(m_in);
+    for (const Edge& e : out)
+        if (e.other)
+            e.other->DropEdge(false, e.type, this);
+    for (const Edge& e : in)
+        if (e.other)
+            e.other->DropEdge(true, e.type, this);
 }
 
 void CScriptable::MarkDelete(bool genEvent, bool recursive)
 {
     if (IsDeleted())
         return;
+    const CDeletionScope deletion;
     if (recursive)
         MarkChildDelete(genEvent, recursive);
     m_state = STATE_DELETED;
@@ -227,6 +291,7 @@ void CScriptable::MarkDelete(bool genEvent, bool recursive)
 
 void CScriptable::MarkChildDelete(bool genEvent, bool recursive)
 {
+    const CDeletionScope deletion;
     ScriptableVec children;
     GetObjects(children);
     for (CScriptable* child : children)

@@ -81,16 +81,15 @@ void ApplyContext::AddProcessedObject(framework::CScriptable* object, bool inclu
     if (!object)
         return;
     const framework::ObjectHandle handle = object->GetObjectHandle();
-    if (!IsProcessed(object))
+    if (m_processedSet.insert(handle).second)
         m_processed.push_back(handle);
-    if (includeChildren && std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(), handle) ==
-                               m_processedWithChildren.end())
-        m_processedWithChildren.push_back(handle);
+    if (includeChildren)
+        m_processedWithChildren.insert(handle);
 }
 
 bool ApplyContext::IsProcessed(const framework::CScriptable* object) const
 {
-    return object && std::find(m_processed.begin(), m_processed.end(), object->GetObjectHandle()) != m_processed.end();
+    return object && m_processedSet.contains(object->GetObjectHandle());
 }
 
 framework::ScriptableVec ApplyContext::GetProcessedObjects() const
@@ -179,9 +178,7 @@ void ApplyContext::EndSubContexts()
 void ApplyContext::MarkProcessedClean()
 {
     for (framework::CScriptable* object : GetProcessedObjects()) {
-        const bool withChildren = std::find(m_processedWithChildren.begin(), m_processedWithChildren.end(),
-                                            object->GetObjectHandle()) != m_processedWithChildren.end();
-        MarkClean(*object, withChildren);
+        MarkClean(*object, m_processedWithChildren.contains(object->GetObjectHandle()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/RpcManager.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/Port.h"
 #include "core/RpcSimulator.h"
@@ -21,8 +22,8 @@ CRpcManager& CRpcManager::Instance()
     return *instance;
 }
 
-int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, const molbus::Message& request,
-                              molbus::Message& reply)
+template <class Request>
+int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, Request&& request, molbus::Message& reply)
 {
     const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
     if (!port || port->IsDeleted())
@@ -33,7 +34,7 @@ int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, con
     m_sent.push_back({port->GetObjectHandle(), kind, request});
     reply.clear();
     if (simulated)
-        return CRpcSimulator::Instance(true)->HandleRequest(*port, request, reply);
+        return CRpcSimulator::Instance(true)->HandleRequest(*port, std::forward<Request>(request), reply);
     return CRpcTransport::Instance().HandleRequest(*port, request, reply);
 }
 
@@ -47,6 +48,12 @@ int16_t CRpcManager::SendSyncMessage(const Messenger* messenger, const molbus::M
                                      uint32_t)
 {
     return Exchange(messenger, EnumSendKind::SYNC, request, reply);
+}
+
+int16_t CRpcManager::SendSyncMessage(const Messenger& messenger, molbus::Message&& request, molbus::Message& reply,
+                                     uint32_t)
+{
+    return Exchange(&messenger, EnumSendKind::SYNC, std::move(request), reply);
 }
 
 int16_t CRpcManager::SendAsyncMessage(const Messenger& messenger, const molbus::Message& request,

@@ -41,7 +41,8 @@ size_t CRpcSimulator::SendNotification(const Messenger& messenger, molbus::Messa
     return CRpcManager::Instance().DeliverNotification(*port, std::move(notification));
 }
 
-int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)
+template <class Request>
+int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
 {
     auto it = m_responders.find(request.get_request_name());
     if (it == m_responders.end()) {
@@ -52,9 +53,19 @@ int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& reques
     }
     // The handler may replace its own registration while it runs: call a copy.
     const Responder responder = it->second;
-    reply = request;
+    reply = std::forward<Request>(request);
     responder.delegate(static_cast<unsigned short>(0), &reply, responder.userContext);
     return CRpcManager::RPC_OK;
+}
+
+int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)
+{
+    return Respond(request, reply);
+}
+
+int16_t CRpcSimulator::HandleRequest(const CPort&, molbus::Message&& request, molbus::Message& reply)
+{
+    return Respond(std::move(request), reply);
 }
 
 } // namespace zel::core

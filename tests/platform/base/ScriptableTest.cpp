@@ -180,6 +180,56 @@ TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), nullptr);
 }
 
+/// Records, when it is marked deleted, what its parent and a watcher relate to.
+class CObservingThing : public CThing {
+public:
+    CObservingThing(CScriptable& watcher, RelationType relation) : m_watcher(watcher), m_relation(relation) {}
+    void OnMarkDelete() override
+    {
+        GetParent()->GetObjects(m_siblingsSeen, CThing::CLASS_ID);
+        m_watcher.GetObjects(m_watchedSeen, CThing::CLASS_ID, m_relation);
+    }
+    ScriptableVec m_siblingsSeen;
+    ScriptableVec m_watchedSeen;
+
+private:
+    CScriptable& m_watcher;
+    RelationType m_relation;
+};
+
+// Catches edges of objects deleted earlier in the same deletion still being
+// seen (or crashing a reader), and a surviving object losing the order, or
+// the rest, of its relations.
+TEST_F(ScriptableTest, DeletingManyRelatedObjectsKeepsTheRestInOrder)
+{
+    const RelationType watch(0x00A00003);
+    CThing* parent = Make();
+    CThing* watcher = Make();
+    CThing* kept = Make();
+    m_made = {watcher, kept};
+    CThing* first = Make(parent);
+    auto* observer = new CObservingThing(*watcher, watch);
+    parent->AddObject(*observer);
+    CThing* last = Make(parent);
+    for (CScriptable* target : ScriptableVec{last, kept, first, observer})
+        watcher->AddObject(*target, watch);
+
+    parent->MarkDelete();
+    EXPECT_EQ(observer->m_siblingsSeen, (ScriptableVec{observer, last}));
+    EXPECT_EQ(observer->m_watchedSeen, (ScriptableVec{last, kept, observer}));
+    ScriptableVec watched;
+    watcher->GetObjects(watched, CThing::CLASS_ID, watch);
+    EXPECT_EQ(watched, (ScriptableVec{kept}));
+
+    CThing* added = Make();
+    m_made.push_back(added);
+    EXPECT_TRUE(watcher->AddObject(*added, watch));
+    EXPECT_TRUE(watcher->RemoveObject(*kept, watch));
+    watched.clear();
+    watcher->GetObjects(watched, CThing::CLASS_ID, watch);
+    EXPECT_EQ(watched, (ScriptableVec{added}));
+}
+
 TEST_F(ScriptableTest, CreatorRunsHooksAndCommandsResolveHandles)
 {
     CThing* a = Make();

@@ -164,10 +164,19 @@ private:
         return value;
     }
     void DetachAll();
+    /// Removes the edge of a type to an object from the outgoing or incoming
+    /// list; true when there was one.
+    bool DropEdge(bool outgoing, uint32_t type, const CScriptable* other);
+    /// Held while a deletion runs: edges it removes are blanked (other is
+    /// null) and each list that got blanks is compacted once at its end, as
+    /// erasing edge by edge is quadratic in the edges of an object.
+    class CDeletionScope;
 
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
+    /// 1 + the index of this object in the table of objects with blank edges; 0 for none.
+    uint32_t m_pruneSlot = 0;
     // Held in the object, one allocation less per object; the archetype is
     // bound on first use, as the class is not known during construction.
     mutable CowDataStore m_store;

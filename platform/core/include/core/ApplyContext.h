@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ApplySubContext.h"
@@ -79,7 +80,9 @@ private:
     framework::CScriptable& m_root;
     framework::CScriptable* m_current;
     framework::HandleVec m_processed;
-    framework::HandleVec m_processedWithChildren;
+    /// The handles of m_processed and of the with-children records, for look-ups.
+    std::unordered_set<framework::ObjectHandle> m_processedSet;
+    std::unordered_set<framework::ObjectHandle> m_processedWithChildren;
     std::vector<SubContextEntry> m_subContexts;
     std::vector<std::string> m_triedNames;
 };

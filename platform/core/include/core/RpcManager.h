@@ -60,6 +60,10 @@ public:
                             uint32_t timeoutMs);
     int16_t SendSyncMessage(const Messenger* messenger, const molbus::Message& request, molbus::Message& reply,
                             uint32_t timeoutMs);
+    /// The same with a request the caller gives up: in simulation mode the
+    /// answering party gets it without a copy.
+    int16_t SendSyncMessage(const Messenger& messenger, molbus::Message&& request, molbus::Message& reply,
+                            uint32_t timeoutMs);
 
     /// Sends without waiting. The reply, when a delegate is given, is delivered
     /// to it at the next yield of the task manager, with the context.
@@ -120,8 +124,8 @@ private:
 
     CRpcManager() = default;
     /// Logs the request and has the answering party answer it.
-    int16_t Exchange(const Messenger* messenger, EnumSendKind kind, const molbus::Message& request,
-                     molbus::Message& reply);
+    template <class Request>
+    int16_t Exchange(const Messenger* messenger, EnumSendKind kind, Request&& request, molbus::Message& reply);
     int16_t AddRegistration(const Messenger* messenger, const std::string& name, const NotificationDelegate& delegate,
                             void* userContext, int* id, const NotificationRatePolicy& policy);
 

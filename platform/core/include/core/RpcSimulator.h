@@ -36,6 +36,8 @@ public:
 
     /// Answers a request that reached a simulated port (called by CRpcManager).
     int16_t HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply);
+    /// The same with a request the caller gives up: it becomes the delegate's message without a copy.
+    int16_t HandleRequest(const CPort& port, molbus::Message&& request, molbus::Message& reply);
 
     /// Drops every response delegate.
     void ResetForTest() { m_responders.clear(); }
@@ -47,6 +49,8 @@ private:
     };
 
     CRpcSimulator() = default;
+    template <class Request>
+    int16_t Respond(Request&& request, molbus::Message& reply);
 
     std::map<std::string, Responder> m_responders;
 };
