@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <map>
-#include <unordered_map>
 
+#include "HandleTable.h"
 #include "framework/PlatformMeta.h"
 
 namespace zel::framework {
@@ -11,8 +11,7 @@ namespace zel::framework {
 namespace {
 
 struct ObjectTable {
-    std::unordered_map<ObjectHandle, CScriptable*> byHandle;
-    ObjectHandle next = 0x1000;
+    CHandleTable byHandle{0x1000};
     std::vector<CScriptable*> deleted;
     /// Deletions running (nested ones count).
     int deleting = 0;
@@ -316,27 +315,22 @@ CHandleRegistry& CHandleRegistry::Instance()
 
 CScriptable* CHandleRegistry::Find(ObjectHandle handle) const
 {
-    const auto& table = Objects().byHandle;
-    auto it = table.find(handle);
-    return it == table.end() ? nullptr : it->second;
+    return Objects().byHandle.Find(handle);
 }
 
 size_t CHandleRegistry::CountForTest() const
 {
-    return Objects().byHandle.size();
+    return Objects().byHandle.Size();
 }
 
 ObjectHandle CHandleRegistry::Add(CScriptable* object)
 {
-    ObjectTable& t = Objects();
-    const ObjectHandle h = t.next++;
-    t.byHandle[h] = object;
-    return h;
+    return Objects().byHandle.Add(object);
 }
 
 void CHandleRegistry::Remove(ObjectHandle handle)
 {
-    Objects().byHandle.erase(handle);
+    Objects().byHandle.Remove(handle);
 }
 
 CScriptable* CScriptableCreator::Create(ClassId classId, CScriptable* parent, bool createDefaultChild, bool, int)

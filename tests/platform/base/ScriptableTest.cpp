@@ -230,6 +230,36 @@ TEST_F(ScriptableTest, DeletingManyRelatedObjectsKeepsTheRestInOrder)
     EXPECT_EQ(watched, (ScriptableVec{added}));
 }
 
+// Handles are looked up in pages of a few thousand: a page emptied by
+// deletions must forget its objects, and handles given after it (in the
+// page being filled and in new pages) must still resolve.
+TEST_F(ScriptableTest, HandlesResolveAcrossPagesAfterMassDeletion)
+{
+    CHandleRegistry& registry = CHandleRegistry::Instance();
+    const size_t before = registry.CountForTest();
+    std::vector<CThing*> things;
+    for (int i = 0; i < 10000; ++i)
+        things.push_back(Make());
+    std::vector<ObjectHandle> gone;
+    for (size_t i = 0; i + 1 < things.size(); ++i) {
+        gone.push_back(things[i]->GetObjectHandle());
+        things[i]->MarkDelete();
+    }
+    CScriptable::PurgeDeleted();
+    m_made = {things.back()};
+    for (ObjectHandle h : gone)
+        ASSERT_EQ(registry.Find(h), nullptr) << h;
+    EXPECT_EQ(registry.Find(things.back()->GetObjectHandle()), things.back());
+    EXPECT_EQ(registry.CountForTest(), before + 1);
+
+    for (int i = 0; i < 5000; ++i) {
+        CThing* fresh = Make();
+        m_made.push_back(fresh);
+        ASSERT_EQ(registry.Find(fresh->GetObjectHandle()), fresh);
+    }
+    EXPECT_EQ(registry.CountForTest(), before + 5001);
+}
+
 TEST_F(ScriptableTest, CreatorRunsHooksAndCommandsResolveHandles)
 {
     CThing* a = Make();
