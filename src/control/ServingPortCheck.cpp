@@ -7,10 +7,7 @@
 
 namespace zel::kelvane {
 
-bool CServingPortCheck::Serves(const CRouterConfig& config)
-{
-    return m_verdicts.Get(config.GetParent(), [this](const framework::CScriptable* parent) { return Decide(parent); });
-}
+bool CServingPortCheck::Serves(const CRouterConfig& config) { return Decide(config.GetParent()); }
 
 bool CServingPortCheck::Decide(const framework::CScriptable* parent)
 {

@@ -21,8 +21,9 @@ class CRouterConfig;
 /// the configuration's port (directly, or as the port its router is
 /// affiliated with) or a port of that port's physical port group, as the
 /// ports of a group share one subscription, made through the first of them.
-/// The verdict is kept per parent of the configurations, and per port the
-/// parents belong to, for the entries of one notification.
+/// The verdict is kept per port the parents belong to, for the entries of
+/// one notification: a parent's own port is found in a few steps, and most
+/// configurations have a parent of their own.
 class CServingPortCheck {
 public:
     explicit CServingPortCheck(const core::CPort& port) : m_port(port) {}
@@ -35,7 +36,6 @@ private:
     bool SharesGroup(const core::CPort& ownPort) const;
 
     const core::CPort& m_port;
-    CVerdictMemo<const framework::CScriptable*> m_verdicts;
     CVerdictMemo<const core::CPort*> m_portVerdicts;
 };
 

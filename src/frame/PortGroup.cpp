@@ -11,13 +11,18 @@ namespace {
 
 const core::CPhysicalPort* FindPhysicalPort(const core::CPort& port)
 {
-    return dynamic_cast<const core::CPhysicalPort*>(port.GetObject(
+    // The look-up only yields objects of the physical port class.
+    return static_cast<const core::CPhysicalPort*>(port.GetObject(
         core::CPhysicalPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
 }
 
 const core::CPhysicalPortGroup* GroupOf(const core::CPhysicalPort& physicalPort)
 {
-    return dynamic_cast<const core::CPhysicalPortGroup*>(physicalPort.GetParent());
+    const framework::CScriptable* parent = physicalPort.GetParent();
+    // The meta class names the class: cheaper than a dynamic cast.
+    return parent && parent->IsTypeOf(core::CPhysicalPortGroup::CLASS_ID)
+               ? static_cast<const core::CPhysicalPortGroup*>(parent)
+               : nullptr;
 }
 
 } // namespace

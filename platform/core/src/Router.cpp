@@ -14,7 +14,8 @@ const framework::CMetaClass& CRouter::GetMetaClassStatic()
 
 CPort* CRouter::GetAffiliatedPort() const
 {
-    return dynamic_cast<CPort*>(GetObject(CPort::CLASS_ID, framework::RelationType(REL_AFFILIATED_PORT)));
+    // The look-up only yields objects of the port class.
+    return static_cast<CPort*>(GetObject(CPort::CLASS_ID, framework::RelationType(REL_AFFILIATED_PORT)));
 }
 
 bool CRouter::OnProtocolCommandStatusChange()

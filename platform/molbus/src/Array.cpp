@@ -22,7 +22,7 @@ Tm_array::~Tm_array() = default;
 
 std::size_t Tm_array::size() const
 {
-    return m_elementType == Tm_type::STRUCT ? m_structs.size() : m_numbers.size();
+    return m_elementType == Tm_type::STRUCT ? m_structs.size() : NumberCount();
 }
 
 void Tm_array::Expect(Tm_type type) const
@@ -39,14 +39,33 @@ void Tm_array::CheckIndex(std::size_t index) const
                                         std::to_string(size()));
 }
 
-std::uint64_t Tm_array::NumberAt(std::size_t index) const { return m_numbers[index]; }
+std::uint64_t Tm_array::NumberAt(std::size_t index) const { return Numbers()[index]; }
 
 const std::uint64_t* Tm_array::number_data() const
 {
-    return m_elementType == Tm_type::STRUCT ? nullptr : m_numbers.data();
+    return m_elementType == Tm_type::STRUCT ? nullptr : Numbers();
 }
 
-void Tm_array::AppendNumber(std::uint64_t value) { m_numbers.push_back(value); }
+void Tm_array::AppendNumber(std::uint64_t value)
+{
+    if (!m_spilled && m_inlineCount < INLINE_NUMBERS) {
+        m_inline[m_inlineCount++] = value;
+        return;
+    }
+    if (!m_spilled)
+        Spill(2 * INLINE_NUMBERS);
+    m_numbers.push_back(value);
+}
+
+void Tm_array::Spill(std::size_t count)
+{
+    m_numbers.reserve(count);
+    if (m_spilled)
+        return;
+    m_numbers.assign(m_inline, m_inline + m_inlineCount);
+    m_inlineCount = 0;
+    m_spilled = true;
+}
 
 std::uint8_t Tm_array::get_uint8(std::size_t index) const
 {
@@ -117,8 +136,8 @@ void Tm_array::reserve(std::size_t count)
 {
     if (m_elementType == Tm_type::STRUCT)
         m_structs.reserve(count);
-    else
-        m_numbers.reserve(count);
+    else if (m_spilled || count > INLINE_NUMBERS)
+        Spill(count);
 }
 
 std::unique_ptr<Tm_array> Tm_array::clone() const { return std::make_unique<Tm_array>(*this); }
@@ -143,7 +162,9 @@ Tm_copy_backed_array::Tm_copy_backed_array(const std::vector<std::uint32_t>& ele
 Tm_copy_backed_array::Tm_copy_backed_array(std::vector<std::uint32_t>::const_iterator begin, std::size_t count)
     : Tm_array(Tm_type::U32)
 {
-    m_numbers.assign(begin, begin + static_cast<std::ptrdiff_t>(count));
+    reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        AppendNumber(begin[static_cast<std::ptrdiff_t>(i)]);
 }
 
 std::unique_ptr<Tm_array> Tm_copy_backed_array::clone() const

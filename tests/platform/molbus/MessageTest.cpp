@@ -126,6 +126,43 @@ TEST(BackedArrayTest, OwnershipAndLifetime)
     EXPECT_THROW(Tm_backed_array(ids, 5), Tm_out_of_range_exception);
 }
 
+
+// Catches elements lost or misread where a number array moves from its
+// in-place storage to the heap (growing, reserving before or after the
+// first elements, copying or assigning over an array of another length).
+TEST(NumberArrayTest, ElementsSurviveEveryLengthReserveAndCopy)
+{
+    for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+        for (std::size_t reserveAfter : {std::size_t{0}, std::size_t{1}, std::size_t{9}}) {
+            SCOPED_TRACE("count " + std::to_string(count) + ", reserve after " + std::to_string(reserveAfter));
+            Tm_array array(Tm_type::U32);
+            if (reserveAfter == 9)
+                array.reserve(count);
+            for (std::size_t i = 0; i < count; ++i) {
+                if (i == reserveAfter)
+                    array.reserve(count + 1);
+                array.add_uint32(static_cast<std::uint32_t>(100 + i));
+            }
+            Tm_array assigned(Tm_type::U32);
+            for (int i = 0; i < 5; ++i)
+                assigned.add_uint32(1);
+            assigned = array;
+            const std::unique_ptr<Tm_array> clone = array.clone();
+            const Tm_copy_backed_array backed(std::vector<std::uint32_t>(count, 7));
+            for (const Tm_array* a : {&array, &assigned, clone.get()}) {
+                ASSERT_EQ(a->size(), count);
+                for (std::size_t i = 0; i < count; ++i) {
+                    EXPECT_EQ(a->get_uint32(i), 100 + i);
+                    EXPECT_EQ(a->number_data()[i], 100 + i);
+                }
+                EXPECT_THROW(a->get_uint32(count), Tm_out_of_range_exception);
+            }
+            ASSERT_EQ(backed.size(), count);
+            for (std::size_t i = 0; i < count; ++i)
+                EXPECT_EQ(backed.get_uint32(i), 7u);
+        }
+    }
+}
 // Catches the hinted lookup taking a later duplicate of a name because it
 // searches on from its hint: the first member of a name wins, whatever the
 // hint, and an empty prenamed slot of the name does not count.

@@ -52,12 +52,21 @@ protected:
     virtual std::uint64_t NumberAt(std::size_t index) const;
     virtual void AppendNumber(std::uint64_t value);
     void CheckIndex(std::size_t index) const;
-
-    std::vector<std::uint64_t> m_numbers;
+    std::size_t NumberCount() const { return m_spilled ? m_numbers.size() : m_inlineCount; }
+    const std::uint64_t* Numbers() const { return m_spilled ? m_numbers.data() : m_inline; }
 
 private:
     void Expect(Tm_type type) const;
+    /// Moves the inline numbers into m_numbers, with room for count in all.
+    void Spill(std::size_t count);
 
+    // The first few numbers are kept in place, as most arrays in records
+    // are that short; once spilled, every number is in m_numbers.
+    static constexpr std::size_t INLINE_NUMBERS = 2;
+    std::uint64_t m_inline[INLINE_NUMBERS] = {};
+    std::uint32_t m_inlineCount = 0;
+    bool m_spilled = false;
+    std::vector<std::uint64_t> m_numbers;
     Tm_type m_elementType;
     std::vector<Tm_struct> m_structs;
 };
