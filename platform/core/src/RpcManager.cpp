@@ -33,9 +33,10 @@ int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, Req
         return RPC_ERR_PORT_OFFLINE;
     if (m_logSent)
         m_sent.push_back({port->GetObjectHandle(), kind, request});
-    reply.clear();
+    // The simulator clears or replaces the reply itself.
     if (simulated)
         return CRpcSimulator::Instance(true)->HandleRequest(*port, std::forward<Request>(request), reply);
+    reply.clear();
     return CRpcTransport::Instance().HandleRequest(*port, request, reply);
 }
 
