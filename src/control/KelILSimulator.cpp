@@ -449,21 +449,26 @@ void CKelILSimulator::StpMessageHandler(unsigned short, molbus::Message* msg, vo
 
 void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
 {
-    m_replyMessage.clear();
-    m_replyMessage.set_msg_type(molbus::Message::REPLY);
+    // A plain status answer is written over the request itself, which keeps
+    // the request's storage for the reply.
+    const auto answerStatus = [&msg](const char* status) {
+        msg.clear();
+        msg.set_msg_type(molbus::Message::REPLY);
+        msg.add_member(BODY, "status", status);
+    };
     if (!m_isPositive) {
-        m_replyMessage.add_member(BODY, "status", "Failure");
-        msg = std::move(m_replyMessage);
+        answerStatus("Failure");
         return;
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     simulator.SetMessage(&msg);
     const SpecialAnswer* special = FindSpecialAnswer(handler, ContextToCode(context));
     if (!special) {
-        m_replyMessage.add_member(BODY, "status", "Success");
-        msg = std::move(m_replyMessage);
+        answerStatus("Success");
         return;
     }
+    m_replyMessage.clear();
+    m_replyMessage.set_msg_type(molbus::Message::REPLY);
     switch (special->answer) {
     case EnumAnswer::PERFORM_EVENT:
         simulator.PerformEvent();

@@ -117,7 +117,8 @@ StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core
     const StackInterface* stack = FindStackInterface(static_cast<unsigned>(stackIndex));
     if (!stack)
         return status;
-    stack->encodeControlStack(msg, command, true);
+    // The id list is read from command, which outlives the exchange.
+    stack->encodeControlStack(msg, command, false);
     molbus::Message reply;
     // Every caller passes its own copy of the message: it is handed over.
     core::CRpcManager::Instance().SendSyncMessage(port, std::move(msg), reply, 0);

@@ -10,11 +10,16 @@ namespace {
 
 constexpr int BODY = molbus::Message::BODY;
 
-void Begin(molbus::Message& msg, const char* iface, const char* operation)
+void Begin(molbus::Message& msg, const std::string& requestName)
 {
     msg.clear(BODY);
     msg.set_msg_type(molbus::Message::REQUEST);
-    msg.set_request_name(std::string(iface) + "." + operation);
+    msg.set_request_name(requestName);
+}
+
+void Begin(molbus::Message& msg, const char* iface, const char* operation)
+{
+    Begin(msg, std::string(iface) + "." + operation);
 }
 
 std::unique_ptr<molbus::Tm_array> U32Array(const std::vector<unsigned>& elements, bool copyArrays)
@@ -39,13 +44,14 @@ void ProtocolBitsOnly(molbus::Message& msg, const char* iface, const char* opera
     msg.add_member(BODY, "ProtocolBits", bits);
 }
 
-void ControlStack(molbus::Message& msg, const char* iface, const routingtypes_1_bll::ControlCommand_t& command,
-                  bool copyArrays)
+// One request per router start: the name is made once per interface and the
+// command struct at once with its layout.
+void ControlStack(molbus::Message& msg, const std::string& requestName,
+                  const routingtypes_1_bll::ControlCommand_t& command, bool copyArrays)
 {
-    Begin(msg, iface, "ControlStack");
-    auto s = std::make_unique<molbus::Tm_prenamed_struct>();
-    routingtypes_1_bll::WriteControlCommand(*s, command, copyArrays);
-    msg.add_member_and_own(BODY, "command", std::move(s));
+    Begin(msg, requestName);
+    msg.add_member_and_own(BODY, "command",
+                           std::make_unique<molbus::Tm_struct>(detail::RecordStruct(command, copyArrays)));
 }
 
 void RequestNotification(molbus::Message& msg, const char* iface, const char* operation, unsigned registrantId,
@@ -86,7 +92,8 @@ void ResetStackCounters(molbus::Message& msg, const char* iface, unsigned bits, 
     void EncodeControlStack(molbus::Message& msg, const routingtypes_1_bll::ControlCommand_t& command,       \
                             bool copyArrays)                                                                 \
     {                                                                                                        \
-        ControlStack(msg, IFACE, command, copyArrays);                                                       \
+        static const std::string requestName = std::string(IFACE) + ".ControlStack";                         \
+        ControlStack(msg, requestName, command, copyArrays);                                                 \
     }                                                                                                        \
     void EncodeRequestStatsNotification(molbus::Message& msg, unsigned registrantId, unsigned short updateInterval, \
                                         unsigned protocolList, bool)                                         \

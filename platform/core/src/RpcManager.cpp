@@ -31,10 +31,12 @@ int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, Req
     const bool simulated = framework::CZelSystem::Instance().GetInSimulationMode();
     if (!simulated && !port->GetOnline())
         return RPC_ERR_PORT_OFFLINE;
-    m_sent.push_back({port->GetObjectHandle(), kind, request});
-    reply.clear();
+    if (m_logSent)
+        m_sent.push_back({port->GetObjectHandle(), kind, request});
+    // The simulator clears or replaces the reply itself.
     if (simulated)
         return CRpcSimulator::Instance(true)->HandleRequest(*port, std::forward<Request>(request), reply);
+    reply.clear();
     return CRpcTransport::Instance().HandleRequest(*port, request, reply);
 }
 
@@ -208,6 +210,7 @@ void CRpcManager::ResetForTest()
 {
     m_registrations.clear();
     m_sent.clear();
+    m_logSent = true;
     m_nextId = 1;
 }
 

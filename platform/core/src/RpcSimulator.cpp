@@ -51,10 +51,19 @@ int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
         reply.set_msg_type(molbus::Message::REPLY);
         return CRpcManager::RPC_OK;
     }
-    // The handler may replace its own registration while it runs: call a copy.
-    const Responder responder = it->second;
     reply = std::forward<Request>(request);
-    responder.delegate(static_cast<unsigned short>(0), &reply, responder.userContext);
+    // The handler may replace or drop its own registration while it runs:
+    // call a copy. A single callback is copied on its own, without the
+    // allocation a copy of the whole set takes.
+    void* const userContext = it->second.userContext;
+    const auto& callbacks = it->second.delegate.GetDelegates();
+    if (callbacks.size() == 1) {
+        const auto callback = callbacks.front();
+        callback(static_cast<unsigned short>(0), &reply, userContext);
+    } else {
+        const ResponseDelegate delegate = it->second.delegate;
+        delegate(static_cast<unsigned short>(0), &reply, userContext);
+    }
     return CRpcManager::RPC_OK;
 }
 

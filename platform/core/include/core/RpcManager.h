@@ -109,7 +109,9 @@ public:
     std::vector<molbus::Message> GetRequestsForTest(const CPort& port) const;
     /// The request names sent to one port, in order.
     std::vector<std::string> GetRequestNamesForTest(const CPort& port) const;
-    /// Forgets registrations and the log of sent requests.
+    /// Forgets registrations and the log of sent requests, and logs every
+    /// request sent from then on. Until the first call nothing is logged, so
+    /// a long run outside tests keeps no copy of what it sent.
     void ResetForTest();
 
 private:
@@ -131,6 +133,7 @@ private:
 
     std::vector<Registration> m_registrations;
     std::vector<SentRecord> m_sent;
+    bool m_logSent = false;
     int m_nextId = 1;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -52,7 +52,7 @@ private:
     template <class Request>
     int16_t Respond(Request&& request, molbus::Message& reply);
 
-    std::map<std::string, Responder> m_responders;
+    std::unordered_map<std::string, Responder> m_responders;
 };
 
 } // namespace zel::core
