@@ -28,7 +28,9 @@ CSampleRouterConfig* ResolvingConfig(const core::CMplsIf& mplsIf)
 CSampleMplsBinder::CSampleMplsBinder()
 {
     const kelvane::CIBinderHelper::BindDelegate bind(this, &CSampleMplsBinder::Bind);
+    const kelvane::CIBinderHelper::UnbindDelegate unbind(this, &CSampleMplsBinder::Unbind);
     m_binder.RegisterBindDelegate(&bind);
+    m_binder.RegisterUnbindDelegate(&unbind);
     core::CIfManager::Instance().RegisterBinder(RESOLVER_NAME, &m_binder, core::CMplsIf::CLASS_ID,
                                                 core::CMplsIf::PROP_LABEL_RESOLVER);
     s_current = this;
@@ -38,6 +40,8 @@ CSampleMplsBinder::~CSampleMplsBinder()
 {
     s_current = nullptr;
     core::CIfManager::Instance().UnregisterBinder(RESOLVER_NAME, &m_binder);
+    m_binder.UnregisterBindDelegate();
+    m_binder.UnregisterUnbindDelegate();
 }
 
 CSampleMplsBinder* CSampleMplsBinder::Current()
@@ -47,7 +51,12 @@ CSampleMplsBinder* CSampleMplsBinder::Current()
 
 void CSampleMplsBinder::Release(core::CMplsIf& mplsIf)
 {
-    m_helpers.erase(mplsIf.GetObjectHandle());
+    Unbind(mplsIf.GetObjectHandle());
+}
+
+void CSampleMplsBinder::Unbind(uint32_t interfaceHandle)
+{
+    m_helpers.erase(interfaceHandle);
 }
 
 bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
