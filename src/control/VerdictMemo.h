@@ -5,7 +5,8 @@
 namespace zel::kelvane {
 
 /// Verdicts kept per key. The last key is kept on its own and the table is
-/// only filled once a second key shows: most notifications name one parent.
+/// only filled once a second key shows: most notifications come from the
+/// port of their configurations' routers, or from one other port.
 template <class Key> class CVerdictMemo {
 public:
     template <class Decide> bool Get(Key key, Decide&& decide)

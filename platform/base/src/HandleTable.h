@@ -35,12 +35,10 @@ public:
             m_pages.resize(page + 1);
         if (!m_pages[page])
             m_pages[page] = std::make_unique<Page>();
-        CScriptable*& slot = m_pages[page]->slots[handle & PAGE_MASK];
-        if (!slot) {
-            ++m_pages[page]->live;
-            ++m_size;
-        }
-        slot = object;
+        // A fresh handle: its slot is empty.
+        m_pages[page]->slots[handle & PAGE_MASK] = object;
+        ++m_pages[page]->live;
+        ++m_size;
         return handle;
     }
 
