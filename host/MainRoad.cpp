@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "core/ApplyContext.h"
@@ -312,13 +313,14 @@ CMainRoad::Counts CMainRoad::Count() const
     const framework::PropId keepAlives = PropertyId(*m_resultsClass, "TxKeepAliveCount");
     const framework::PropId routes = PropertyId(*m_resultsClass, "TxAdvertisedRouteCount");
     for (const framework::CScriptable* config : m_configs) {
-        if (StateName(config->GetU8(m_routerStateProp)) == "PROTOCOL_UP")
+        if (IsUp(config->GetU8(m_routerStateProp)))
             ++counts.up;
         const framework::CScriptable* result = config->GetObject(m_resultsClass->GetClassId());
-        if (!result || result->GetU32(updates) == 0)
+        const uint32_t resultUpdates = result ? result->GetU32(updates) : 0;
+        if (resultUpdates == 0)
             continue;
         ++counts.withStats;
-        counts.updates += result->GetU32(updates);
+        counts.updates += resultUpdates;
         counts.txOpen += result->GetU32(txOpen);
         counts.keepAlives += result->GetU32(keepAlives);
         counts.routes += result->GetU32(routes);
@@ -326,13 +328,34 @@ CMainRoad::Counts CMainRoad::Count() const
     return counts;
 }
 
-std::string CMainRoad::StateName(uint8_t state) const
+namespace {
+
+// The router-state wait's own enumeration names the states.
+const framework::MetaEnumerationInfo* StateNames()
 {
-    // The names of the router-state wait's own enumeration.
     static const framework::MetaEnumerationInfo* names =
         RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
+    return names;
+}
+
+} // namespace
+
+std::string CMainRoad::StateName(uint8_t state) const
+{
+    const framework::MetaEnumerationInfo* names = StateNames();
     const std::string* name = names ? names->FindName(state) : nullptr;
     return name ? *name : std::to_string(state);
+}
+
+bool CMainRoad::IsUp(uint8_t state) const
+{
+    // The value is looked up once: the counts run over every configuration.
+    static const std::optional<int64_t> up = []() -> std::optional<int64_t> {
+        int64_t value = 0;
+        const framework::MetaEnumerationInfo* names = StateNames();
+        return names && names->FromText("PROTOCOL_UP", value) ? std::optional<int64_t>(value) : std::nullopt;
+    }();
+    return up && *up == state;
 }
 
 const std::vector<framework::LogRecord>& CMainRoad::UserLog()
@@ -403,7 +426,7 @@ void CMainRoad::PrintRouterStates() const
         size_t up = 0;
         const size_t first = p * m_options.routersPerPort;
         for (size_t i = first; i < first + m_options.routersPerPort; ++i)
-            if (StateName(m_configs[i]->GetU8(m_routerStateProp)) == "PROTOCOL_UP")
+            if (IsUp(m_configs[i]->GetU8(m_routerStateProp)))
                 ++up;
         m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << m_options.routersPerPort << " PROTOCOL_UP\n";
     }

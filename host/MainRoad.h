@@ -85,6 +85,7 @@ private:
     void ShowProgress(const std::string& text);
     Counts Count() const;
     std::string StateName(uint8_t state) const;
+    bool IsUp(uint8_t state) const;
     static const std::vector<framework::LogRecord>& UserLog();
     size_t LogMark() const { return UserLog().size(); }
     size_t UserErrorsSince(size_t mark) const;
