@@ -3,6 +3,8 @@
 #include "framework/Scriptable.h"
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 namespace zel::framework {
 
@@ -350,29 +352,195 @@ void DataStore::Merge(const DataStore& other)
     }
 }
 
+// An object's block: this header, the object's copy of each slot (null while
+// it reads the archetype's), then the slots' storage at the layout's offsets.
+// The header holds what destruction needs: an object may outlive its archetype.
+struct alignas(Property*) CowDataStore::Block {
+    uint32_t count;
+    uint32_t align;
+
+    static Block* Make(const Layout& layout);
+    Property** Own() { return reinterpret_cast<Property**>(this + 1); }
+    unsigned char* Storage(size_t offset) { return reinterpret_cast<unsigned char*>(this) + offset; }
+    void Destroy()
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            if (Property* own = Own()[i])
+                own->~Property();
+        if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+            ::operator delete(this, std::align_val_t(align));
+        else
+            ::operator delete(this);
+    }
+};
+
+// The archetype's properties ascending by id, each with the offset of its
+// slot in an object's block, and an open-addressing index from id to slot.
+struct CowDataStore::Layout {
+    static constexpr uint32_t NONE = UINT32_MAX;
+    struct Slot {
+        const Property* prototype;
+        size_t offset;
+    };
+    struct Entry {
+        PropId id;
+        uint32_t slot = NONE;
+    };
+
+    explicit Layout(const CowDataStore& archetype)
+    {
+        const std::vector<PropId> ids = archetype.GetPropertyIds();
+        size_t end = sizeof(Block) + ids.size() * sizeof(Property*);
+        for (PropId id : ids) {
+            const Property* prototype = archetype.GetProperty(id);
+            const size_t align = prototype->HolderAlign();
+            end = (end + align - 1) / align * align;
+            slots.push_back({prototype, end});
+            end += prototype->HolderSize();
+            blockAlign = std::max(blockAlign, align);
+        }
+        blockSize = end;
+        size_t capacity = 2;
+        for (shift = 63; capacity < 2 * ids.size(); --shift)
+            capacity *= 2;
+        index.resize(capacity);
+        for (uint32_t slot = 0; slot < ids.size(); ++slot) {
+            size_t at = Hash(ids[slot]);
+            while (index[at].slot != NONE)
+                at = (at + 1) & (capacity - 1);
+            index[at] = {ids[slot], slot};
+        }
+    }
+
+    size_t Hash(PropId id) const
+    {
+        // Fibonacci hashing: the ids of a class differ mostly in their low bits.
+        return static_cast<size_t>((static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> shift);
+    }
+    uint32_t Find(PropId id) const
+    {
+        for (size_t at = Hash(id);; at = (at + 1) & (index.size() - 1)) {
+            const Entry& e = index[at];
+            if (e.slot == NONE || e.id == id)
+                return e.slot;
+        }
+    }
+
+    std::vector<Slot> slots;
+    std::vector<Entry> index;
+    unsigned shift = 63;
+    size_t blockSize = 0;
+    size_t blockAlign = alignof(Block);
+};
+
+CowDataStore::Block* CowDataStore::Block::Make(const Layout& layout)
+{
+    void* raw = layout.blockAlign > __STDCPP_DEFAULT_NEW_ALIGNMENT__
+                    ? ::operator new(layout.blockSize, std::align_val_t(layout.blockAlign))
+                    : ::operator new(layout.blockSize);
+    auto* block = ::new (raw) Block{static_cast<uint32_t>(layout.slots.size()),
+                                    static_cast<uint32_t>(layout.blockAlign)};
+    std::uninitialized_fill_n(block->Own(), block->count, nullptr);
+    return block;
+}
+
+CowDataStore::CowDataStore() = default;
+
+CowDataStore::CowDataStore(const CowDataStore* archetype) : m_archetype(archetype) {}
+
+CowDataStore::~CowDataStore()
+{
+    DestroyBlock();
+}
+
+void CowDataStore::DestroyBlock()
+{
+    if (m_block)
+        m_block->Destroy();
+    m_block = nullptr;
+}
+
+void CowDataStore::BindArchetype(const CowDataStore* archetype)
+{
+    if (archetype != m_archetype)
+        DestroyBlock();
+    m_archetype = archetype;
+}
+
+const CowDataStore::Layout& CowDataStore::BuildLayout() const
+{
+    m_layout = std::make_unique<const Layout>(*this);
+    return *m_layout;
+}
+
+inline Property* CowDataStore::FindAdded(PropId id) const
+{
+    return m_properties.empty() ? nullptr : FindOwn(id);
+}
+
+inline uint32_t CowDataStore::FindSlot(PropId id) const
+{
+    return m_archetype ? m_archetype->GetLayout().Find(id) : Layout::NONE;
+}
+
+void CowDataStore::AddProperty(Property* property, bool replace)
+{
+    if (!m_archetype) {
+        m_layout.reset();
+        DataStore::AddProperty(property, replace);
+        return;
+    }
+    std::unique_ptr<Property> owned(property);
+    if (!owned)
+        return;
+    const PropId id = owned->GetPropertyId();
+    if (m_block && !FindOwn(id)) {
+        const uint32_t slot = FindSlot(id);
+        if (slot != Layout::NONE && m_block->Own()[slot]) {
+            if (!replace)
+                return;
+            m_block->Own()[slot]->~Property();
+            m_block->Own()[slot] = nullptr;
+        }
+    }
+    DataStore::AddProperty(owned.release(), replace);
+}
+
 Property* CowDataStore::GetProperty(PropId id)
 {
-    auto it = LowerBound(m_properties, id);
-    if (it != m_properties.end() && (*it)->GetPropertyId() == id)
-        return it->get();
-    const Property* shared = m_archetype ? m_archetype->GetProperty(id) : nullptr;
-    if (!shared)
+    if (Property* added = FindAdded(id))
+        return added;
+    const uint32_t slot = FindSlot(id);
+    if (slot == Layout::NONE)
         return nullptr;
-    std::unique_ptr<Property> copy = shared->Clone();
-    if (m_properties.empty()) {
-        // An object that writes one property mostly writes a few more: room
-        // for a small class's every property, or for eight, at once.
-        m_properties.reserve(std::min<std::size_t>(m_archetype->m_properties.size(), 8));
-        it = m_properties.begin();
-    }
-    return m_properties.insert(it, std::move(copy))->get();
+    const Layout& layout = m_archetype->GetLayout();
+    if (!m_block)
+        m_block = Block::Make(layout);
+    Property*& own = m_block->Own()[slot];
+    if (!own)
+        own = layout.slots[slot].prototype->CloneInto(m_block->Storage(layout.slots[slot].offset));
+    return own;
 }
 
 const Property* CowDataStore::GetProperty(PropId id) const
 {
-    if (Property* own = FindOwn(id))
-        return own;
-    return m_archetype ? m_archetype->GetProperty(id) : nullptr;
+    if (Property* added = FindAdded(id))
+        return added;
+    const uint32_t slot = FindSlot(id);
+    if (slot == Layout::NONE)
+        return nullptr;
+    if (m_block && m_block->Own()[slot])
+        return m_block->Own()[slot];
+    return m_archetype->GetLayout().slots[slot].prototype;
+}
+
+size_t CowDataStore::OwnCountForTest() const
+{
+    size_t count = m_properties.size();
+    if (m_block)
+        count += static_cast<size_t>(std::count_if(m_block->Own(), m_block->Own() + m_block->count,
+                                                   [](const Property* p) { return p != nullptr; }));
+    return count;
 }
 
 std::vector<PropId> CowDataStore::GetPropertyIds() const

@@ -99,18 +99,10 @@ CScriptable::~CScriptable()
     CHandleRegistry::Instance().Remove(m_handle);
 }
 
-CowDataStore& CScriptable::GetDataStore()
+void CScriptable::BindDataStore()
 {
-    if (!m_storeBound) {
-        m_store.BindArchetype(GetMetaClass().GetArchetypeDataStore());
-        m_storeBound = true;
-    }
-    return m_store;
-}
-
-const CowDataStore& CScriptable::GetDataStore() const
-{
-    return const_cast<CScriptable*>(this)->GetDataStore();
+    m_store.BindArchetype(GetMetaClass().GetArchetypeDataStore());
+    m_storeBound = true;
 }
 
 const Property& CScriptable::FindProperty(PropId id) const

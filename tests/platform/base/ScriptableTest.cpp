@@ -125,6 +125,98 @@ TEST_F(ScriptableTest, CopyOnWriteKeepsOtherObjectsAtDefaults)
     EXPECT_EQ(b->GetCollection<uint32_t>(P_LIST).Count(), 0u);
 }
 
+// Each object's copies live in storage of its own: a slot written on one
+// object must not show on another of its class nor in the archetype, for a
+// property of the class and for one merged from its base (the name).
+TEST_F(ScriptableTest, WritesStayWithTheirObject)
+{
+    CThing* a = Make();
+    CThing* b = Make();
+    m_made = {a, b};
+    a->Set(P_COUNT, uint16_t{3});
+    a->SetName("first");
+    b->Set(P_TEXT, "abc");
+    b->Set(P_COUNT, uint16_t{7});
+    EXPECT_EQ(a->GetU16(P_COUNT), 3);
+    EXPECT_EQ(a->GetName(), "first");
+    EXPECT_EQ(a->GetString(P_TEXT), "x");
+    EXPECT_EQ(b->GetU16(P_COUNT), 7);
+    EXPECT_EQ(b->GetName(), "");
+    EXPECT_EQ(b->GetString(P_TEXT), "abc");
+    CThing* fresh = Make();
+    m_made.push_back(fresh);
+    EXPECT_EQ(fresh->GetU16(P_COUNT), 5);
+    EXPECT_EQ(fresh->GetName(), "");
+    const std::vector<PropId> ids = a->GetDataStore().GetPropertyIds();
+    EXPECT_EQ(ids, (std::vector<PropId>{CScriptable::PROP_NAME, P_COUNT, P_TEXT, P_ADDR, P_LIST, P_RATE, P_MASK, P_V6}));
+}
+
+// A list copied out of the archetype reports its changes to the object that
+// holds the copy, and only to it.
+TEST_F(ScriptableTest, CopiedListNotifiesItsOwnObject)
+{
+    CThing* a = Make();
+    CThing* b = Make();
+    m_made = {a, b};
+    a->GetCollection<uint32_t>(P_LIST).Add(1);
+    a->SetDirty(false);
+    b->SetDirty(false);
+    CollectionProperty<uint32_t>& list = b->GetCollection<uint32_t>(P_LIST);
+    EXPECT_EQ(list.GetOwner(), b);
+    EXPECT_EQ(list.Count(), 0u);
+    list.Add(2);
+    EXPECT_TRUE(b->IsDirty());
+    EXPECT_FALSE(a->IsDirty());
+    EXPECT_EQ(a->GetCollection<uint32_t>(P_LIST).GetValues(), std::vector<uint32_t>{1});
+}
+
+// An object destroyed with some slots written frees exactly those copies
+// (heap-holding ones included); the sanitizer build sees a leak or a bad free.
+TEST_F(ScriptableTest, DestroysAnObjectWithSomeSlotsWritten)
+{
+    CThing* t = Make();
+    t->Set(P_TEXT, std::string(200, 'q'));
+    t->GetCollection<uint32_t>(P_LIST).Assign({1, 2, 3});
+    t->Set(P_V6, "2001:db8::1");
+    EXPECT_EQ(t->GetDataStore().OwnCountForTest(), 3u);
+    t->MarkDelete();
+    CScriptable::PurgeDeleted();
+    CThing* next = Make();
+    m_made.push_back(next);
+    EXPECT_EQ(next->GetString(P_TEXT), "x");
+}
+
+// Properties added to an object itself come before the archetype's: a held
+// id is replaced only when asked, and an id the class lacks joins the ids.
+TEST_F(ScriptableTest, PropertiesAddedToAnObjectComeFirst)
+{
+    CThing* t = Make();
+    m_made.push_back(t);
+    CowDataStore& store = t->GetDataStore();
+    const CMetaProperty* count = CThing::GetMetaClassStatic().FindProperty(P_COUNT);
+    t->Set(P_COUNT, uint16_t{3});
+    store.AddProperty(new PropertyT<uint16_t>(8, count), false);
+    EXPECT_EQ(t->GetU16(P_COUNT), 3);
+    store.AddProperty(new PropertyT<uint16_t>(8, count), true);
+    EXPECT_EQ(t->GetU16(P_COUNT), 8);
+    t->Set(P_COUNT, uint16_t{9});
+    EXPECT_EQ(t->GetU16(P_COUNT), 9);
+
+    static CMetaProperty extra; // outlives the object that holds a value of it
+    MetaPropertyInfo info;
+    info.id = 0x00A01100;
+    info.name = "Extra";
+    extra.SetMetaInfo(info);
+    store.AddProperty(new PropertyT<uint32_t>(4, &extra), false);
+    EXPECT_EQ(t->GetU32(0x00A01100), 4u);
+    EXPECT_EQ(store.GetPropertyIds().back(), 0x00A01100u);
+    EXPECT_EQ(store.Size(), 9u);
+    EXPECT_EQ(store.OwnCountForTest(), 2u);
+    CThing* other = Make();
+    m_made.push_back(other);
+    EXPECT_THROW(other->GetU32(0x00A01100), CZelInvalidArgument);
+}
+
 TEST_F(ScriptableTest, RelationsReadFromEitherSideInStableOrder)
 {
     CThing* parent = Make();

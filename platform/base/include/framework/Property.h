@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -27,6 +29,12 @@ public:
     PropId GetPropertyId() const { return m_meta->GetPropertyId(); }
 
     virtual std::unique_ptr<Property> Clone() const = 0;
+    /// Copy-constructs this holder into `where`, which has room for
+    /// HolderSize() bytes aligned to HolderAlign(); returns the copy.
+    virtual Property* CloneInto(void* where) const = 0;
+    /// Size and alignment of the most derived holder class.
+    virtual std::size_t HolderSize() const = 0;
+    virtual std::size_t HolderAlign() const = 0;
     /// The value as text, in the property's format.
     virtual std::string ToString() const = 0;
     /// Sets the value from text; throws CZelInvalidArgument for text that is
@@ -83,6 +91,9 @@ public:
     }
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<PropertyT>(*this); }
+    Property* CloneInto(void* where) const override { return ::new (where) PropertyT(*this); }
+    std::size_t HolderSize() const override { return sizeof(PropertyT); }
+    std::size_t HolderAlign() const override { return alignof(PropertyT); }
     std::string ToString() const override { return ValueText<T>::ToText(m_value, m_meta->IsHexFormat()); }
     void FromString(const std::string& text) override
     {
@@ -107,6 +118,9 @@ public:
     using PropertyT<T>::PropertyT;
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<EnumProperty>(*this); }
+    Property* CloneInto(void* where) const override { return ::new (where) EnumProperty(*this); }
+    std::size_t HolderSize() const override { return sizeof(EnumProperty); }
+    std::size_t HolderAlign() const override { return alignof(EnumProperty); }
     std::string ToString() const override
     {
         const MetaEnumerationInfo* e = this->m_meta->GetEnumeration();
@@ -254,6 +268,14 @@ public:
         copy->SetOwner(nullptr);
         return copy;
     }
+    Property* CloneInto(void* where) const override
+    {
+        auto* copy = ::new (where) VectorProperty(*this);
+        copy->SetOwner(nullptr);
+        return copy;
+    }
+    std::size_t HolderSize() const override { return sizeof(VectorProperty); }
+    std::size_t HolderAlign() const override { return alignof(VectorProperty); }
 
 private:
     T m_elementDefault;
@@ -269,7 +291,7 @@ public:
 
     /// Takes ownership. A property id already held is replaced when `replace`
     /// is true, and otherwise the new holder is discarded.
-    void AddProperty(Property* property, bool replace);
+    virtual void AddProperty(Property* property, bool replace);
     virtual Property* GetProperty(PropId id);
     virtual const Property* GetProperty(PropId id) const;
     /// Adds copies of the other store's properties whose ids this store does not hold.
@@ -285,23 +307,43 @@ protected:
 };
 
 /// An object's store: it reads through to the class archetype and copies a
-/// property into itself on its first write.
+/// property into itself on its first write. The copies live in one block
+/// the object owns, with a slot for each of the archetype's properties;
+/// properties added to the object itself are held apart and come first.
 class CowDataStore : public DataStore {
 public:
-    CowDataStore() = default;
-    explicit CowDataStore(const CowDataStore* archetype) : m_archetype(archetype) {}
+    CowDataStore();
+    explicit CowDataStore(const CowDataStore* archetype);
+    ~CowDataStore() override;
 
     const CowDataStore* GetArchetype() const { return m_archetype; }
     /// For a store made before its archetype was known.
-    void BindArchetype(const CowDataStore* archetype) { m_archetype = archetype; }
+    void BindArchetype(const CowDataStore* archetype);
+    /// An archetype takes all its properties before any object reads through it.
+    void AddProperty(Property* property, bool replace) override;
     Property* GetProperty(PropId id) override;
     const Property* GetProperty(PropId id) const override;
     std::vector<PropId> GetPropertyIds() const override;
-    /// Properties copied out of the archetype so far.
-    size_t OwnCountForTest() const { return m_properties.size(); }
+    /// Properties copied out of the archetype or added so far.
+    size_t OwnCountForTest() const;
 
 private:
+    struct Layout;
+    struct Block;
+    /// Where an object's copy of each of this archetype's properties goes.
+    const Layout& GetLayout() const { return m_layout ? *m_layout : BuildLayout(); }
+    const Layout& BuildLayout() const;
+    /// A property added to this store itself, or null.
+    Property* FindAdded(PropId id) const;
+    /// The archetype's slot of an id; Layout::NONE when it has none.
+    uint32_t FindSlot(PropId id) const;
+    void DestroyBlock();
+
     const CowDataStore* m_archetype = nullptr;
+    /// Built on first use, as an archetype is filled after it is made.
+    mutable std::unique_ptr<const Layout> m_layout;
+    /// Null until the object's first write.
+    Block* m_block = nullptr;
 };
 
 } // namespace zel::framework

@@ -74,8 +74,13 @@ public:
     }
 
     // Properties by id.
-    CowDataStore& GetDataStore();
-    const CowDataStore& GetDataStore() const;
+    CowDataStore& GetDataStore()
+    {
+        if (!m_storeBound)
+            BindDataStore();
+        return m_store;
+    }
+    const CowDataStore& GetDataStore() const { return const_cast<CScriptable*>(this)->GetDataStore(); }
     bool HasProperty(PropId id) const { return GetDataStore().GetProperty(id) != nullptr; }
 
     uint8_t GetU8(PropId id) const { return GetT<uint8_t>(id); }
@@ -152,6 +157,7 @@ private:
 
     const Property& FindProperty(PropId id) const;
     Property& FindPropertyForWrite(PropId id);
+    void BindDataStore();
     template <class T>
     T GetT(PropId id) const
     {
