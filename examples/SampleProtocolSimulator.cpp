@@ -56,18 +56,31 @@ const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
     return physical ? physical->GetPortGroup() : nullptr;
 }
 
-/// Keeps a set of ports in place of another for the life of the scope.
+/// Keeps one port in place of a set of ports for the life of the scope. The
+/// one-port set is made of the node the last scope left, so that a scope
+/// takes no allocation.
 class CPortsScope {
 public:
-    CPortsScope(std::set<core::CPort*>& ports, std::set<core::CPort*> scoped)
-        : m_ports(ports), m_saved(std::exchange(ports, std::move(scoped)))
+    CPortsScope(std::set<core::CPort*>& ports, core::CPort* port) : m_ports(ports), m_saved(std::exchange(ports, {}))
     {
+        if (s_spare.empty()) {
+            m_ports.insert(port);
+        } else {
+            s_spare.value() = port;
+            m_ports.insert(std::move(s_spare));
+        }
     }
-    ~CPortsScope() { m_ports = std::move(m_saved); }
+    ~CPortsScope()
+    {
+        if (!m_ports.empty())
+            s_spare = m_ports.extract(m_ports.begin());
+        m_ports = std::move(m_saved);
+    }
     CPortsScope(const CPortsScope&) = delete;
     CPortsScope& operator=(const CPortsScope&) = delete;
 
 private:
+    static inline std::set<core::CPort*>::node_type s_spare;
     std::set<core::CPort*>& m_ports;
     std::set<core::CPort*> m_saved;
 };
@@ -208,7 +221,7 @@ void CSampleProtocolSimulator::ReportState(std::uint32_t handle, std::uint16_t s
     const auto it = m_routers.find(handle);
     if (it == m_routers.end())
         return;
-    const CPortsScope daemonPort(m_ports, {it->second.port});
+    const CPortsScope daemonPort(m_ports, it->second.port);
     kelvane::CKelILSimulator::Instance().SetRouterState(handle, state);
 }
 
@@ -225,8 +238,10 @@ void CSampleProtocolSimulator::FillRouterStateMsg(core::CPort*, molbus::Tm_prena
     const auto it = m_routers.find(handle);
     if (it == m_routers.end())
         return;
-    const kelvane::kelvane_1_bll::RoutingResult_t entry{handle, 0, {it->second.state}};
-    kelvane::WriteRecord(entry, state);
+    m_stateEntry.BllHandle = handle;
+    m_stateEntry.SecondaryHandle = 0;
+    m_stateEntry.States.assign(1, it->second.state);
+    kelvane::WriteRecord(m_stateEntry, state);
 }
 
 void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& section,

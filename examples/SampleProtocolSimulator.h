@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "control/KelProtocolSimulator.h"
+#include "ilmsg/ResultRecords.h"
 #include "molbus/Message.h"
 
 namespace zel::framework {
@@ -99,6 +100,8 @@ private:
     /// answers need no walk over every router.
     std::size_t m_pendingCount = 0;
     std::uint64_t m_advertisingUntilMs = 0;
+    /// The entry each state message is written from, kept so that its state list keeps its storage.
+    kelvane::kelvane_1_bll::RoutingResult_t m_stateEntry;
     bool m_started = false;
 };
 

@@ -12,12 +12,18 @@ CUserLog& CUserLog::Instance()
 
 void CUserLog::Install()
 {
-    framework::BLLLoggerFactory::GetInstance()->SetSink([this](const framework::LogRecord& record) { Take(record); });
+    framework::BLLLoggerFactory::GetInstance()->SetSink([this](const framework::LogRecord& record) { Take(record); },
+                                                       &IsUserCategory);
+}
+
+bool CUserLog::IsUserCategory(const std::string& category)
+{
+    return category.rfind("user.", 0) == 0;
 }
 
 void CUserLog::Take(const framework::LogRecord& record)
 {
-    if (record.category.rfind("user.", 0) != 0)
+    if (!IsUserCategory(record.category))
         return;
     if (m_collecting) {
         m_records.push_back(record);

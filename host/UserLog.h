@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "framework/Logger.h"
@@ -19,6 +20,7 @@ public:
 
 private:
     CUserLog() = default;
+    static bool IsUserCategory(const std::string& category);
     void Take(const framework::LogRecord& record);
 
     bool m_collecting = false;

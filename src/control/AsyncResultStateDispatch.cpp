@@ -9,6 +9,7 @@
 #include "model/RouterConfig.h"
 
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -28,6 +29,11 @@ bool IsDeletedState(int state)
 template <class Entries> void UpdateConfigurations(Entries&& entries, const core::CPort& port)
 {
     CServingPortCheck servingPort(port);
+    // Whether the port serves a configuration is decided by the
+    // configuration's parent, and entries come in runs of one router's
+    // configurations: the last parent's verdict is reused.
+    const framework::CScriptable* lastParent = nullptr;
+    bool lastServed = false;
     for (auto& entry : entries) {
         framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(entry.BllHandle);
         if (!object) {
@@ -51,7 +57,12 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for deleted router");
             continue;
         }
-        if (!servingPort.Serves(*config)) {
+        const framework::CScriptable* parent = config->GetParent();
+        if (!parent || parent != lastParent) {
+            lastServed = servingPort.Serves(*config);
+            lastParent = parent;
+        }
+        if (!lastServed) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for router " << config->GetName()
                                                         << " from port " << port.GetName()
                                                         << ", which does not serve it.");
@@ -80,7 +91,9 @@ void CProtocolAsyncResultsHandler::CollectProtocolState(unsigned short, molbus::
         KELVANE_LOG(s_log, framework::LOG_ERROR, "Invalid protocol state notification");
         return;
     }
-    const std::string setName = msg->get_message_set_name();
+    // The interface part of the request name, as the message's set name is, without a copy.
+    const std::string_view requestName = msg->get_request_name();
+    const std::string_view setName = requestName.substr(0, requestName.find('.'));
     if (!IsDaemonInterface(setName))
         return;
     // Without the port there is no telling whose configurations the entries name.
@@ -88,13 +101,19 @@ void CProtocolAsyncResultsHandler::CollectProtocolState(unsigned short, molbus::
         KELVANE_LOG(s_log, framework::LOG_ERROR, "Invalid userContext. ProtocolState ignored.");
         return;
     }
-    std::vector<kelvane_1_bll::RoutingResult_t> entries;
+    // The entries' storage is kept from one notification to the next; a
+    // notification handled while another is (from a configuration's update)
+    // takes fresh storage, as the kept one is then in use.
+    thread_local std::vector<kelvane_1_bll::RoutingResult_t> s_keptEntries;
+    std::vector<kelvane_1_bll::RoutingResult_t> entries = std::move(s_keptEntries);
+    s_keptEntries.clear();
     kelvane_1_bll::DecodeStateNotification(*msg, entries);
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Received " << setName << ".StateNotification of size " << entries.size());
-    UpdateConfigurations(std::move(entries), *static_cast<const core::CPort*>(userContext));
+    UpdateConfigurations(entries, *static_cast<const core::CPort*>(userContext));
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Finished processing " << setName << ".StateNotification of size " << entries.size());
+    s_keptEntries = std::move(entries);
 }
 
 void CProtocolAsyncResultsHandler::ParseState(const std::vector<kelvane_1_bll::RoutingResult_t>& entries,

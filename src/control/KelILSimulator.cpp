@@ -361,19 +361,37 @@ void CKelILSimulator::SetRouterStates(std::uint32_t handle, std::uint16_t state1
 
 void CKelILSimulator::SendRouterState(std::uint32_t handle)
 {
-    SendStateNotifications(StateRequestName(RequireProtocolSimulator().GetName()), handle);
+    // The request name of the simulator name last asked for: a name is
+    // compared once, not with each protocol's.
+    static std::string lastName;
+    static const char* lastRequestName = nullptr;
+    const std::string name = RequireProtocolSimulator().GetName();
+    if (!lastRequestName || name != lastName) {
+        lastRequestName = StateRequestName(name);
+        lastName = name;
+    }
+    SendStateNotifications(lastRequestName, handle);
 }
 
 void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint32_t handle)
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
+    // Assigned only when it changes, so that no message makes a string of it.
+    static std::string name;
+    if (name != requestName)
+        name = requestName;
     for (core::CPort* port : simulator.GetPorts()) {
         // The notification is built anew for each port: handed over, not copied.
         m_replyMessage.clear();
         m_replyMessage.set_msg_type(molbus::Message::REQUEST);
-        m_replyMessage.set_request_name(requestName);
-        molbus::Tm_prenamed_struct entry;
-        ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
+        m_replyMessage.set_request_name(name);
+        // A copy of an entry named once: naming the slots looks the layout up by its names.
+        static const molbus::Tm_prenamed_struct named = [] {
+            molbus::Tm_prenamed_struct empty;
+            ClearForRecord<kelvane_1_bll::RoutingResult_t>(empty);
+            return empty;
+        }();
+        molbus::Tm_prenamed_struct entry = named;
         simulator.FillRouterStateMsg(port, entry, handle);
         static const std::string member = "StateNotification";
         AddElementArray(m_replyMessage, member, std::move(entry));

@@ -19,7 +19,21 @@ std::string FormatAssertion(const std::string& message, const char* expression, 
 
 bool BLLLogger::IsEnabledFor(int level) const
 {
-    return BLLLoggerFactory::GetInstance()->IsEnabled(m_category, level);
+    const BLLLoggerFactory* factory = BLLLoggerFactory::GetInstance();
+    if (level < LOG_DEBUG || level > LOG_FATAL)
+        return factory->IsEnabled(m_category, level);
+    // The generation is read before the answers are asked for: settings
+    // changed meanwhile leave a stale generation, asked for again next time.
+    const std::uint64_t generation = factory->GetSettingsGeneration();
+    std::uint64_t cached = m_enabledLevels.load(std::memory_order_acquire);
+    if (cached >> 32 != generation) {
+        cached = generation << 32;
+        for (int l = LOG_DEBUG; l <= LOG_FATAL; ++l)
+            if (factory->IsEnabled(m_category, l))
+                cached |= std::uint64_t{1} << l;
+        m_enabledLevels.store(cached, std::memory_order_release);
+    }
+    return (cached >> level & 1) != 0;
 }
 
 void BLLLogger::Log(int level, const std::string& text, const char* file, int line) const
@@ -47,11 +61,14 @@ void BLLLoggerFactory::SetEnabledForTest(const std::string& category, int level,
 {
     std::lock_guard lock(m_mutex);
     m_enabled[{category, level}] = enabled;
+    ++m_generation;
 }
 
 bool BLLLoggerFactory::IsEnabled(const std::string& category, int level) const
 {
     std::lock_guard lock(m_mutex);
+    if (!m_capture && m_sinkTakes && !m_sinkTakes(category))
+        return false;
     if (m_enabled.empty())
         return true;
     auto it = m_enabled.find({category, level});
@@ -63,6 +80,7 @@ void BLLLoggerFactory::StartCaptureForTest()
     std::lock_guard lock(m_mutex);
     m_capture = true;
     m_captured.clear();
+    ++m_generation;
 }
 
 void BLLLoggerFactory::StopCaptureForTest()
@@ -71,6 +89,7 @@ void BLLLoggerFactory::StopCaptureForTest()
     m_capture = false;
     m_captured.clear();
     m_enabled.clear();
+    ++m_generation;
 }
 
 std::vector<LogRecord> BLLLoggerFactory::CapturedForTest() const
@@ -85,10 +104,12 @@ void BLLLoggerFactory::ClearCapturedForTest()
     m_captured.clear();
 }
 
-void BLLLoggerFactory::SetSink(Sink sink)
+void BLLLoggerFactory::SetSink(Sink sink, CategoryFilter takes)
 {
     std::lock_guard lock(m_mutex);
     m_sink = std::move(sink);
+    m_sinkTakes = m_sink ? std::move(takes) : nullptr;
+    ++m_generation;
 }
 
 void BLLLoggerFactory::Write(const std::string& category, int level, const std::string& text, const char* file,

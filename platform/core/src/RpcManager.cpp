@@ -1,6 +1,9 @@
 #include "core/RpcManager.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "core/Port.h"
@@ -88,7 +91,8 @@ int16_t CRpcManager::AddRegistration(const Messenger* messenger, const std::stri
         return RPC_ERR_NO_PORT;
     }
     const int newId = m_nextId++;
-    m_registrations.push_back({newId, port->GetObjectHandle(), name, delegate, userContext, policy});
+    m_registrationsByPort[port->GetObjectHandle()].push_back({newId, name, delegate, userContext, policy});
+    m_portOfRegistration.emplace(newId, port->GetObjectHandle());
     if (id)
         *id = newId;
     return RPC_OK;
@@ -135,12 +139,15 @@ int16_t CRpcManager::DeregisterForNotification(const Messenger& messenger, const
 
 int16_t CRpcManager::DeregisterForNotification(const Messenger* messenger, const molbus::Message& deleteRequest, int id)
 {
-    auto it = std::find_if(m_registrations.begin(), m_registrations.end(),
-                           [id](const Registration& r) { return r.id == id; });
-    if (it == m_registrations.end())
+    const auto port = m_portOfRegistration.find(id);
+    if (port == m_portOfRegistration.end())
         return RPC_ERR_UNKNOWN_ID;
     // The registration ends whatever the daemon answers to the delete request.
-    m_registrations.erase(it);
+    const auto byPort = m_registrationsByPort.find(port->second);
+    std::erase_if(byPort->second, [id](const Registration& r) { return r.id == id; });
+    if (byPort->second.empty())
+        m_registrationsByPort.erase(byPort);
+    m_portOfRegistration.erase(port);
     molbus::Message reply;
     return Exchange(messenger, EnumSendKind::DEREGISTER, deleteRequest, reply);
 }
@@ -152,32 +159,57 @@ size_t CRpcManager::DeliverNotification(const CPort& port, const molbus::Message
 
 size_t CRpcManager::DeliverNotification(const CPort& port, molbus::Message&& notification)
 {
+    const auto byPort = m_registrationsByPort.find(port.GetObjectHandle());
+    if (byPort == m_registrationsByPort.end())
+        return 0;
     // What a call needs of each registration due, taken before the first
-    // call, as a delegate may add or end registrations while it runs.
+    // call, as a delegate may add or end registrations while it runs. A
+    // registration of one callback keeps that callback alone, and the first
+    // few registrations are kept in place: the common notification reaches
+    // one registration and takes no allocation to be delivered.
+    using Callback = std::decay_t<decltype(std::declval<NotificationDelegate>().GetDelegates())>::value_type;
     struct Due {
-        int id;
-        NotificationDelegate delegate;
-        void* userContext;
+        int id = 0;
+        Callback single;
+        NotificationDelegate several;
+        void* userContext = nullptr;
     };
-    const framework::ObjectHandle handle = port.GetObjectHandle();
-    std::vector<Due> due;
-    for (const Registration& r : m_registrations)
-        if (r.port == handle && r.name == notification.get_request_name())
-            due.push_back({r.id, r.delegate, r.userContext});
+    std::array<Due, 2> inPlace;
+    std::vector<Due> spilled;
+    size_t dueCount = 0;
+    for (const Registration& r : byPort->second) {
+        if (r.name != notification.get_request_name())
+            continue;
+        Due d{r.id, {}, {}, r.userContext};
+        if (r.delegate.size() == 1)
+            d.single = r.delegate.GetDelegates().front();
+        else
+            d.several = r.delegate;
+        if (dueCount < inPlace.size()) {
+            inPlace[dueCount] = std::move(d);
+        } else {
+            if (spilled.empty())
+                spilled.assign(std::make_move_iterator(inPlace.begin()), std::make_move_iterator(inPlace.end()));
+            spilled.push_back(std::move(d));
+        }
+        ++dueCount;
+    }
     size_t reached = 0;
-    for (size_t i = 0; i < due.size(); ++i) {
-        const Due& r = due[i];
+    for (size_t i = 0; i < dueCount; ++i) {
+        const Due& r = dueCount <= inPlace.size() ? inPlace[i] : spilled[i];
         // A delegate may end a later registration while it runs.
         if (i > 0 && !IsRegistered(r.id))
             continue;
         // Each delegate may change the message it is given: every one but
         // the last gets a copy.
-        if (i + 1 == due.size()) {
-            r.delegate(static_cast<unsigned short>(0), &notification, r.userContext);
-        } else {
-            molbus::Message copy = notification;
-            r.delegate(static_cast<unsigned short>(0), &copy, r.userContext);
-        }
+        std::optional<molbus::Message> copy;
+        if (i + 1 < dueCount)
+            copy = notification;
+        molbus::Message* const given = copy ? &*copy : &notification;
+        if (!r.single.empty())
+            r.single(static_cast<unsigned short>(0), given, r.userContext);
+        else
+            r.several(static_cast<unsigned short>(0), given, r.userContext);
         ++reached;
     }
     return reached;
@@ -185,7 +217,7 @@ size_t CRpcManager::DeliverNotification(const CPort& port, molbus::Message&& not
 
 bool CRpcManager::IsRegistered(int id) const
 {
-    return std::any_of(m_registrations.begin(), m_registrations.end(), [id](const Registration& r) { return r.id == id; });
+    return m_portOfRegistration.contains(id);
 }
 
 std::vector<molbus::Message> CRpcManager::GetRequestsForTest(const CPort& port) const
@@ -208,7 +240,8 @@ std::vector<std::string> CRpcManager::GetRequestNamesForTest(const CPort& port) 
 
 void CRpcManager::ResetForTest()
 {
-    m_registrations.clear();
+    m_registrationsByPort.clear();
+    m_portOfRegistration.clear();
     m_sent.clear();
     m_logSent = true;
     m_nextId = 1;

@@ -80,6 +80,27 @@ TEST(Logger, EnabledByCategoryAndCaptured)
     EXPECT_EQ(capture.Texts("user.test", LOG_FATAL), std::vector<std::string>{"boom"});
 }
 
+// Lines of a category the sink does not take must not be enabled (so they
+// are not built), capturing for a test must take every category again, and a
+// logger that has answered before must follow each change.
+TEST(Logger, SinkFilterDisablesTheCategoriesItDoesNotTake)
+{
+    BLLLoggerFactory* factory = BLLLoggerFactory::GetInstance();
+    BLLLogger* user = factory->GetLogger("user.filtered");
+    BLLLogger* developer = factory->GetLogger("developer.filtered");
+    EXPECT_TRUE(developer->IsEnabledFor(LOG_INFO));
+    factory->SetSink([](const LogRecord&) {}, [](const std::string& category) { return category.rfind("user.", 0) == 0; });
+    EXPECT_TRUE(user->IsEnabledFor(LOG_INFO));
+    EXPECT_FALSE(developer->IsEnabledFor(LOG_INFO));
+    {
+        LogCaptureForTest capture;
+        EXPECT_TRUE(developer->IsEnabledFor(LOG_INFO));
+    }
+    EXPECT_FALSE(developer->IsEnabledFor(LOG_INFO));
+    factory->SetSink(nullptr);
+    EXPECT_TRUE(developer->IsEnabledFor(LOG_INFO));
+}
+
 // A 600 s wait takes no real time: yields move the one clock and run what is due.
 TEST(TaskManager, YieldsMoveTheClockAndRunDueTasks)
 {

@@ -199,6 +199,41 @@ TEST(RpcManager, RegistrationEndedDuringDeliveryIsNotCalled)
     EXPECT_TRUE(later.calls.empty());
 }
 
+// Registrations beyond the first few due must still be called, in the order
+// they were made, and so must each callback of a registration of several.
+struct Tagged {
+    void OnMessage(unsigned short, Message*, void*) { order->push_back(tag); }
+    fastdelegate::FastDelegate3<unsigned short, Message*, void*> Callback()
+    {
+        return fastdelegate::MakeDelegate(this, &Tagged::OnMessage);
+    }
+    std::vector<int>* order;
+    int tag;
+};
+
+TEST(RpcManager, EveryDueRegistrationIsCalledInOrder)
+{
+    test::ProjectFixture fx;
+    CRpcManager& rpc = CRpcManager::Instance();
+    std::vector<int> order;
+    Tagged tagged[] = {{&order, 0}, {&order, 1}, {&order, 2}, {&order, 3}, {&order, 4}};
+    Listener otherName;
+    int id = 0;
+    for (int i = 0; i < 3; ++i) {
+        rpc.RegisterForNotification(fx.Port(0), "ngc_1.StateNotification",
+                                    CRpcManager::NotificationDelegate(tagged[i].Callback()), nullptr, &id);
+        rpc.RegisterForNotification(fx.Port(0), "ngc_1.StatsNotification", otherName.Delegate(), nullptr, &id);
+    }
+    CRpcManager::NotificationDelegate several(tagged[3].Callback());
+    several += tagged[4].Callback();
+    rpc.RegisterForNotification(fx.Port(0), "ngc_1.StateNotification", several, nullptr, &id);
+
+    EXPECT_EQ(CRpcSimulator::Instance(true)->SendNotification(fx.Port(0), Notification("ngc_1.StateNotification", 1)),
+              4u);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_TRUE(otherName.calls.empty());
+}
+
 // A failed subscription request registers nothing and writes id 0.
 TEST(RpcTransport, FailedSubscriptionRegistersNothing)
 {

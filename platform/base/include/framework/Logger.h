@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -38,11 +40,17 @@ public:
 
 private:
     std::string m_category;
+    /// The factory's answers for levels 1 to 5 (bit per level) in the low
+    /// bits, the factory's settings generation they hold for in the high
+    /// ones: an answer is asked for again only once the settings change.
+    mutable std::atomic<std::uint64_t> m_enabledLevels{0};
 };
 
 class BLLLoggerFactory {
 public:
     using Sink = std::function<void(const LogRecord&)>;
+    /// Whether a sink takes the records of a category.
+    using CategoryFilter = std::function<bool(const std::string& category)>;
 
     static BLLLoggerFactory* GetInstance();
 
@@ -57,9 +65,13 @@ public:
     std::vector<LogRecord> CapturedForTest() const;
     void ClearCapturedForTest();
     /// Sends records to a sink of the caller's (the host's report), or back to standard error with nullptr.
-    void SetSink(Sink sink);
+    /// With takes, a category the sink does not take is enabled at no level
+    /// (unless records are captured for a test), so its lines are not built.
+    void SetSink(Sink sink, CategoryFilter takes = nullptr);
 
     bool IsEnabled(const std::string& category, int level) const;
+    /// Counts the changes of what is enabled; never 0.
+    std::uint32_t GetSettingsGeneration() const { return m_generation.load(std::memory_order_acquire); }
     void Write(const LogRecord& record);
     void Write(const std::string& category, int level, const std::string& text, const char* file, int line);
 
@@ -74,6 +86,8 @@ private:
     bool m_capture = false;
     std::vector<LogRecord> m_captured;
     Sink m_sink;
+    CategoryFilter m_sinkTakes;
+    std::atomic<std::uint32_t> m_generation{1};
     LogRecord m_record;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Messenger.h"
@@ -102,7 +103,7 @@ public:
     size_t DeliverNotification(const CPort& port, molbus::Message&& notification);
 
     bool IsRegistered(int id) const;
-    size_t GetRegistrationCount() const { return m_registrations.size(); }
+    size_t GetRegistrationCount() const { return m_portOfRegistration.size(); }
 
     const std::vector<SentRecord>& GetSentForTest() const { return m_sent; }
     /// The requests sent to one port, in order.
@@ -117,7 +118,6 @@ public:
 private:
     struct Registration {
         int id;
-        framework::ObjectHandle port;
         std::string name;
         NotificationDelegate delegate;
         void* userContext;
@@ -131,7 +131,10 @@ private:
     int16_t AddRegistration(const Messenger* messenger, const std::string& name, const NotificationDelegate& delegate,
                             void* userContext, int* id, const NotificationRatePolicy& policy);
 
-    std::vector<Registration> m_registrations;
+    /// Each port's registrations in the order they were made, the order in
+    /// which a notification reaches them.
+    std::unordered_map<framework::ObjectHandle, std::vector<Registration>> m_registrationsByPort;
+    std::unordered_map<int, framework::ObjectHandle> m_portOfRegistration;
     std::vector<SentRecord> m_sent;
     bool m_logSent = false;
     int m_nextId = 1;
