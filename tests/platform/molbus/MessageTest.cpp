@@ -97,6 +97,32 @@ TEST_F(MessageTest, ClearForgetsEverythingClearMembersKeepsName)
     EXPECT_EQ(m_msg.find_member(1, "u8"), nullptr);
 }
 
+// Catches a group past the first two that is lost, one that a clear leaves
+// behind, and a message moved from that still shows its groups.
+TEST(MessageGroupsTest, HighGroupsClearAndMovedFrom)
+{
+    Message msg;
+    EXPECT_EQ(msg.member_group_count(), 2);
+    msg.add_member(3, "late", std::uint32_t{3});
+    msg.add_member(1, "body", std::uint32_t{1});
+    EXPECT_EQ(msg.member_group_count(), 4);
+    EXPECT_EQ(msg.get_member_uint32(3, "late"), 3u);
+    EXPECT_EQ(msg.get_member_group(2).member_count(), 0u);
+
+    Message moved = std::move(msg);
+    EXPECT_EQ(moved.get_member_uint32(3, "late"), 3u);
+    EXPECT_EQ(msg.member_group_count(), 0);
+    EXPECT_EQ(msg.find_member(1, "body"), nullptr);
+
+    moved.clear(0);
+    EXPECT_EQ(moved.member_group_count(), 1);
+    EXPECT_EQ(moved.find_member(3, "late"), nullptr);
+    EXPECT_THROW(moved.get_member_group(1), Tm_out_of_range_exception);
+    moved.add_member(2, "again", std::uint8_t{2});
+    EXPECT_EQ(moved.find_member(1, "body"), nullptr);
+    EXPECT_EQ(moved.to_string(), "/0 2{again:u8=2}");
+}
+
 // A copy is deep: it must survive the original being cleared.
 TEST_F(MessageTest, CopyIsDeep)
 {
