@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -219,10 +221,15 @@ namespace detail {
 
 /// Takes the values the codecs write, in declaration order, so that a
 /// record's own struct is made at once with the record's layout instead of
-/// growing its layout member by member.
+/// growing its layout member by member. With memory (a struct array's element
+/// memory) the values and the structs and arrays they hold are made there.
 class MemberValues {
 public:
-    explicit MemberValues(std::size_t count) { m_values.reserve(count); }
+    MemberValues(std::size_t count, std::pmr::memory_resource* memory)
+        : m_memory(memory), m_values(memory ? memory : std::pmr::get_default_resource())
+    {
+        m_values.reserve(count);
+    }
     KELVANE_ALWAYS_INLINE void add_member(std::string_view, molbus::Tm_value value)
     {
         m_values.push_back(std::move(value));
@@ -231,22 +238,77 @@ public:
     {
         m_values.emplace_back(std::move(value));
     }
-    std::vector<molbus::Tm_value>& Values() { return m_values; }
+    std::pmr::memory_resource* Memory() const { return m_memory; }
+    std::pmr::vector<molbus::Tm_value>& Values() { return m_values; }
 
 private:
-    std::vector<molbus::Tm_value> m_values;
+    std::pmr::memory_resource* m_memory;
+    std::pmr::vector<molbus::Tm_value> m_values;
 };
 
+template <class S> std::pmr::memory_resource* MemoryOf(const S& s)
+{
+    if constexpr (std::is_same_v<S, MemberValues>)
+        return s.Memory();
+    else
+        return nullptr;
+}
+
+/// Adds a struct or array member made from args, in the writer's memory
+/// where it has some, and returns it for filling.
+template <class T, class S, class... Args> T& AddObject(S& s, std::string_view name, Args&&... args)
+{
+    if (std::pmr::memory_resource* memory = MemoryOf(s)) {
+        // A throwing constructor leaves its bytes unused in memory that is
+        // freed with the array.
+        T* object = new (memory->allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+        s.add_member(name, molbus::Tm_value::placed(object));
+        return *object;
+    }
+    auto object = std::make_unique<T>(std::forward<Args>(args)...);
+    T& made = *object;
+    s.add_member_and_own(name, std::move(object));
+    return made;
+}
+
 /// A new struct holding record's members, as WriteRecord into an empty struct makes it.
-template <class R> molbus::Tm_struct RecordStruct(const R& record, bool copyArrays)
+template <class R>
+molbus::Tm_struct RecordStruct(const R& record, bool copyArrays, std::pmr::memory_resource* memory = nullptr)
 {
     static const molbus::Tm_layout& layout = *molbus::Tm_layout::of(MemberNames<R>());
-    MemberValues values(R::MEMBER_COUNT);
+    MemberValues values(R::MEMBER_COUNT, memory);
     // Inlined: a record of twenty numbers is otherwise twenty calls.
     R::VisitMembers(record, [&values, copyArrays](std::string_view name, auto tag, const auto& field) KELVANE_ALWAYS_INLINE {
         wire::Codec<decltype(tag)>::Write(values, name, field, copyArrays);
     });
     return molbus::Tm_struct(layout, std::move(values.Values()));
+}
+
+/// Bytes of element memory one record of R takes as RecordStruct places it:
+/// its values and its nested structs and arrays.
+template <class R> std::size_t PlacedBytes();
+
+template <class W> struct PlacedExtra {
+    static constexpr std::size_t Bytes() { return 0; }
+};
+template <class T> struct PlacedExtra<wire::Array<T>> {
+    static constexpr std::size_t Bytes() { return sizeof(molbus::Tm_copy_backed_array); }
+};
+template <class R> struct PlacedExtra<wire::Struct<R>> {
+    static std::size_t Bytes() { return sizeof(molbus::Tm_struct) + PlacedBytes<R>(); }
+};
+
+template <class R> std::size_t PlacedBytes()
+{
+    static const std::size_t bytes = [] {
+        std::size_t sum = R::MEMBER_COUNT * sizeof(molbus::Tm_value);
+        R record{};
+        R::VisitMembers(record, [&sum](std::string_view, auto tag, const auto&) {
+            sum += PlacedExtra<decltype(tag)>::Bytes();
+        });
+        return sum;
+    }();
+    return bytes;
 }
 
 } // namespace detail
@@ -256,8 +318,11 @@ template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std:
 {
     auto array = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
     array->reserve(records.size());
+    if (records.empty())
+        return array;
+    std::pmr::memory_resource& memory = array->element_memory(records.size() * detail::PlacedBytes<R>());
     for (const R& record : records)
-        array->add_struct(detail::RecordStruct(record, true));
+        array->add_struct(detail::RecordStruct(record, true, &memory));
     return array;
 }
 
@@ -349,7 +414,7 @@ template <class R> struct Codec<Struct<R>> {
     }
     template <class S> static void Write(S& s, std::string_view name, const R& field, bool copyArrays)
     {
-        s.add_member_and_own(name, std::make_unique<molbus::Tm_struct>(detail::RecordStruct(field, copyArrays)));
+        detail::AddObject<molbus::Tm_struct>(s, name, detail::RecordStruct(field, copyArrays, detail::MemoryOf(s)));
     }
 };
 
@@ -375,19 +440,18 @@ template <class T> struct Codec<Array<T>> {
     {
         if constexpr (std::is_same_v<T, std::uint32_t>) {
             if (copyArrays)
-                s.add_member_and_own(name, std::make_unique<molbus::Tm_copy_backed_array>(field));
+                detail::AddObject<molbus::Tm_copy_backed_array>(s, name, field);
             else
-                s.add_member_and_own(name, std::make_unique<molbus::Tm_backed_array>(field));
+                detail::AddObject<molbus::Tm_backed_array>(s, name, field);
         } else {
-            auto array = std::make_unique<molbus::Tm_array>(detail::TypeOf<T>());
-            array->reserve(field.size());
+            auto& array = detail::AddObject<molbus::Tm_array>(s, name, detail::TypeOf<T>());
+            array.reserve(field.size());
             for (T v : field) {
                 if constexpr (std::is_same_v<T, std::uint8_t>)
-                    array->add_uint8(v);
+                    array.add_uint8(v);
                 else
-                    array->add_uint16(v);
+                    array.add_uint16(v);
             }
-            s.add_member_and_own(name, std::move(array));
         }
     }
 };

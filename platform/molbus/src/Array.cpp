@@ -2,6 +2,9 @@
 
 #include "molbus/Exception.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace molbus {
 
 Tm_array::Tm_array(Tm_type elementType) : m_elementType(elementType)
@@ -16,8 +19,29 @@ Tm_array::Tm_array(Tm_type elementType) : m_elementType(elementType)
     }
 }
 
-Tm_array::Tm_array(const Tm_array& other) = default;
-Tm_array& Tm_array::operator=(const Tm_array& other) = default;
+Tm_array::Tm_array(const Tm_array& other)
+    : m_inlineCount(other.m_inlineCount), m_spilled(other.m_spilled), m_numbers(other.m_numbers),
+      m_elementType(other.m_elementType), m_structs(other.m_structs)
+{
+    std::copy(std::begin(other.m_inline), std::end(other.m_inline), std::begin(m_inline));
+}
+
+Tm_array& Tm_array::operator=(const Tm_array& other)
+{
+    if (this != &other) {
+        std::copy(std::begin(other.m_inline), std::end(other.m_inline), std::begin(m_inline));
+        m_inlineCount = other.m_inlineCount;
+        m_spilled = other.m_spilled;
+        m_numbers = other.m_numbers;
+        m_elementType = other.m_elementType;
+        // Copied elements are made anew on the heap, so the old element
+        // memory is no longer used once the old elements are gone.
+        m_structs.clear();
+        m_elementMemory.reset();
+        m_structs = other.m_structs;
+    }
+    return *this;
+}
 Tm_array::~Tm_array() = default;
 
 std::size_t Tm_array::size() const
@@ -138,6 +162,15 @@ void Tm_array::reserve(std::size_t count)
         m_structs.reserve(count);
     else if (m_spilled || count > INLINE_NUMBERS)
         Spill(count);
+}
+
+std::pmr::memory_resource& Tm_array::element_memory(std::size_t expectedBytes)
+{
+    if (!m_elementMemory) {
+        m_elementMemory = expectedBytes != 0 ? std::make_unique<std::pmr::monotonic_buffer_resource>(expectedBytes)
+                                             : std::make_unique<std::pmr::monotonic_buffer_resource>();
+    }
+    return *m_elementMemory;
 }
 
 std::unique_ptr<Tm_array> Tm_array::clone() const { return std::make_unique<Tm_array>(*this); }

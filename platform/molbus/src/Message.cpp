@@ -6,9 +6,26 @@ namespace molbus {
 
 Message::Message() { clear(); }
 Message::Message(const Message& other) = default;
-Message::Message(Message&& other) noexcept = default;
+// A message moved from is left without groups, as an emptied vector of them would be.
+Message::Message(Message&& other) noexcept
+    : m_msgType(other.m_msgType), m_requestName(std::move(other.m_requestName)), m_groupCount(other.m_groupCount),
+      m_firstGroups(std::move(other.m_firstGroups)), m_moreGroups(std::move(other.m_moreGroups))
+{
+    other.m_groupCount = 0;
+}
 Message& Message::operator=(const Message& other) = default;
-Message& Message::operator=(Message&& other) noexcept = default;
+Message& Message::operator=(Message&& other) noexcept
+{
+    if (this != &other) {
+        m_msgType = other.m_msgType;
+        m_requestName = std::move(other.m_requestName);
+        m_groupCount = other.m_groupCount;
+        m_firstGroups = std::move(other.m_firstGroups);
+        m_moreGroups = std::move(other.m_moreGroups);
+        other.m_groupCount = 0;
+    }
+    return *this;
+}
 Message::~Message() = default;
 
 void Message::clear(int memberGroups)
@@ -17,14 +34,26 @@ void Message::clear(int memberGroups)
         throw Tm_out_of_range_exception("member group count " + std::to_string(memberGroups));
     m_msgType = REQUEST;
     m_requestName.clear();
-    m_groups.clear();
-    m_groups.resize(static_cast<std::size_t>(memberGroups) + 1);
+    for (Tm_struct& group : m_firstGroups)
+        group.clear();
+    m_moreGroups.clear();
+    m_groupCount = 0;
+    GrowGroups(static_cast<std::size_t>(memberGroups) + 1);
 }
 
 void Message::clear_members()
 {
-    for (Tm_struct& group : m_groups)
-        group.clear();
+    for (std::size_t g = 0; g < m_groupCount; ++g)
+        GroupAt(g).clear();
+}
+
+void Message::GrowGroups(std::size_t count)
+{
+    if (count <= m_groupCount)
+        return;
+    if (count > INLINE_GROUPS)
+        m_moreGroups.resize(count - INLINE_GROUPS);
+    m_groupCount = count;
 }
 
 std::string Message::get_message_set_name() const
@@ -36,16 +65,15 @@ Tm_struct& Message::Group(int group)
 {
     if (group < 0 || group > 255)
         throw Tm_out_of_range_exception("member group " + std::to_string(group));
-    if (static_cast<std::size_t>(group) >= m_groups.size())
-        m_groups.resize(static_cast<std::size_t>(group) + 1);
-    return m_groups[static_cast<std::size_t>(group)];
+    GrowGroups(static_cast<std::size_t>(group) + 1);
+    return GroupAt(static_cast<std::size_t>(group));
 }
 
 const Tm_struct& Message::get_member_group(int group) const
 {
-    if (group < 0 || static_cast<std::size_t>(group) >= m_groups.size())
+    if (group < 0 || static_cast<std::size_t>(group) >= m_groupCount)
         throw Tm_out_of_range_exception("no member group " + std::to_string(group));
-    return m_groups[static_cast<std::size_t>(group)];
+    return GroupAt(static_cast<std::size_t>(group));
 }
 
 void Message::add_member(int group, const std::string& name, Tm_value value)
@@ -70,9 +98,9 @@ void Message::add_member_and_own(int group, const std::string& name, std::unique
 
 const Tm_value* Message::find_member(int group, std::string_view name) const
 {
-    if (group < 0 || static_cast<std::size_t>(group) >= m_groups.size())
+    if (group < 0 || static_cast<std::size_t>(group) >= m_groupCount)
         return nullptr;
-    return m_groups[static_cast<std::size_t>(group)].find_member(name);
+    return GroupAt(static_cast<std::size_t>(group)).find_member(name);
 }
 
 // clang-format off
@@ -90,10 +118,10 @@ const Tm_array& Message::get_member_array(int g, std::string_view n) const { ret
 std::string Message::to_string() const
 {
     std::string out = m_requestName + "/" + std::to_string(m_msgType);
-    for (std::size_t g = 0; g < m_groups.size(); ++g) {
-        if (m_groups[g].member_count() == 0)
+    for (std::size_t g = 0; g < m_groupCount; ++g) {
+        if (GroupAt(g).member_count() == 0)
             continue;
-        out += ' ' + std::to_string(g) + m_groups[g].to_string();
+        out += ' ' + std::to_string(g) + GroupAt(g).to_string();
     }
     return out;
 }

@@ -121,14 +121,25 @@ std::size_t Tm_layout::first_of(std::size_t slot) const { return Flattened().fir
 Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()) {}
 
 Tm_struct::Tm_struct(const Tm_layout& layout, std::vector<Tm_value> values)
+    : m_layout(&layout), m_values(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()))
+{
+    CheckValues();
+}
+
+Tm_struct::Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values)
     : m_layout(&layout), m_values(std::move(values))
 {
-    if (m_values.size() != layout.size())
+    CheckValues();
+}
+
+void Tm_struct::CheckValues() const
+{
+    if (m_values.size() != m_layout->size())
         throw Tm_exception(std::to_string(m_values.size()) + " values for a struct of " +
-                           std::to_string(layout.size()) + " members");
+                           std::to_string(m_layout->size()) + " members");
     for (std::size_t i = 0; i < m_values.size(); ++i) {
         if (m_values[i].type() == Tm_type::NONE)
-            throw Tm_exception("member '" + layout.name(i) + "' added without a value");
+            throw Tm_exception("member '" + m_layout->name(i) + "' added without a value");
     }
 }
 

@@ -45,6 +45,22 @@ Tm_value::Tm_value(std::unique_ptr<Tm_array> v)
     m_array = v.release();
 }
 
+// The owning constructors check for null and take the pointer without
+// throwing after, so the object is never deleted here.
+Tm_value Tm_value::placed(Tm_struct* v)
+{
+    Tm_value value{std::unique_ptr<Tm_struct>(v)};
+    value.m_placed = true;
+    return value;
+}
+
+Tm_value Tm_value::placed(Tm_array* v)
+{
+    Tm_value value{std::unique_ptr<Tm_array>(v)};
+    value.m_placed = true;
+    return value;
+}
+
 Tm_value::Tm_value(const Tm_value& other)
 {
     switch (other.m_type) {
@@ -78,12 +94,20 @@ Tm_value& Tm_value::operator=(Tm_value&& other) noexcept
 
 void Tm_value::Release() noexcept
 {
-    switch (m_type) {
-    case Tm_type::STRING: delete m_string; break;
-    case Tm_type::FILE: delete m_file; break;
-    case Tm_type::STRUCT: delete m_struct; break;
-    case Tm_type::ARRAY: delete m_array; break;
-    default: break;
+    if (m_placed) {
+        if (m_type == Tm_type::STRUCT)
+            m_struct->~Tm_struct();
+        else
+            m_array->~Tm_array();
+        m_placed = false;
+    } else {
+        switch (m_type) {
+        case Tm_type::STRING: delete m_string; break;
+        case Tm_type::FILE: delete m_file; break;
+        case Tm_type::STRUCT: delete m_struct; break;
+        case Tm_type::ARRAY: delete m_array; break;
+        default: break;
+        }
     }
     m_type = Tm_type::NONE;
     m_number = 0;

@@ -1,11 +1,14 @@
 #include "molbus/Message.h"
 
+#include "molbus/Array.h"
 #include "molbus/EnumMap.h"
 #include "molbus/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory_resource>
+#include <new>
 
 namespace {
 
@@ -92,6 +95,32 @@ TEST_F(MessageTest, ClearForgetsEverythingClearMembersKeepsName)
     m_msg.clear(1);
     EXPECT_EQ(m_msg.to_string(), "/0");
     EXPECT_EQ(m_msg.find_member(1, "u8"), nullptr);
+}
+
+// Catches a group past the first two that is lost, one that a clear leaves
+// behind, and a message moved from that still shows its groups.
+TEST(MessageGroupsTest, HighGroupsClearAndMovedFrom)
+{
+    Message msg;
+    EXPECT_EQ(msg.member_group_count(), 2);
+    msg.add_member(3, "late", std::uint32_t{3});
+    msg.add_member(1, "body", std::uint32_t{1});
+    EXPECT_EQ(msg.member_group_count(), 4);
+    EXPECT_EQ(msg.get_member_uint32(3, "late"), 3u);
+    EXPECT_EQ(msg.get_member_group(2).member_count(), 0u);
+
+    Message moved = std::move(msg);
+    EXPECT_EQ(moved.get_member_uint32(3, "late"), 3u);
+    EXPECT_EQ(msg.member_group_count(), 0);
+    EXPECT_EQ(msg.find_member(1, "body"), nullptr);
+
+    moved.clear(0);
+    EXPECT_EQ(moved.member_group_count(), 1);
+    EXPECT_EQ(moved.find_member(3, "late"), nullptr);
+    EXPECT_THROW(moved.get_member_group(1), Tm_out_of_range_exception);
+    moved.add_member(2, "again", std::uint8_t{2});
+    EXPECT_EQ(moved.find_member(1, "body"), nullptr);
+    EXPECT_EQ(moved.to_string(), "/0 2{again:u8=2}");
 }
 
 // A copy is deep: it must survive the original being cleared.
@@ -231,6 +260,43 @@ TEST(StructAtOnceTest, MatchesTheStructBuiltMemberByMember)
     withEmpty[0] = Tm_value(std::uint32_t{1});
     withEmpty[2] = Tm_value(std::uint8_t{2});
     EXPECT_THROW(Tm_struct(layout, std::move(withEmpty)), Tm_exception);
+}
+
+// Catches elements made in an array's element memory that a copy still
+// points into (read after the original is gone), or that a copy assigned over
+// such an array leaves behind.
+TEST(ElementMemoryTest, CopiesOutliveTheArrayTheyCameFrom)
+{
+    // Three elements {head:{handle}, states:u16[]} all made in element memory.
+    const auto build = [](std::uint32_t first) {
+        auto array = std::make_unique<Tm_array>(Tm_type::STRUCT);
+        std::pmr::memory_resource& memory = array->element_memory(64);
+        for (std::uint32_t i = first; i < first + 3; ++i) {
+            std::pmr::vector<Tm_value> headValues(&memory);
+            headValues.emplace_back(i);
+            auto* head = new (memory.allocate(sizeof(Tm_struct), alignof(Tm_struct)))
+                Tm_struct(*Tm_layout::of({"handle"}), std::move(headValues));
+            auto* states = new (memory.allocate(sizeof(Tm_array), alignof(Tm_array))) Tm_array(Tm_type::U16);
+            states->add_uint16(static_cast<std::uint16_t>(10 + i));
+            std::pmr::vector<Tm_value> values(&memory);
+            values.push_back(Tm_value::placed(head));
+            values.push_back(Tm_value::placed(states));
+            array->add_struct(Tm_struct(*Tm_layout::of({"head", "states"}), std::move(values)));
+        }
+        return array;
+    };
+    Message msg;
+    msg.add_member_and_own(1, "records", build(0));
+    const std::string text = msg.get_member_array(1, "records").to_string();
+    const Message copy = msg;
+    msg.clear(1);
+    EXPECT_EQ(copy.get_member_array(1, "records").to_string(), text);
+
+    auto over = build(5);
+    *over = copy.get_member_array(1, "records");
+    EXPECT_EQ(over->to_string(), text);
+    EXPECT_EQ(over->get_struct(2).get_member_struct("head").get_member_uint32("handle"), 2u);
+    EXPECT_THROW(Tm_value::placed(static_cast<Tm_struct*>(nullptr)), Tm_exception);
 }
 
 enum class Color { RED, GREEN, Max };

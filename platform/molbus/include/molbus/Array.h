@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,14 @@ public:
     void add_struct(Tm_struct value);
     void reserve(std::size_t count);
 
+    /// Memory that lives as long as this array of structs, for its elements'
+    /// values and the structs and arrays placed in them (Tm_value::placed), so
+    /// that a record array is made in a few allocations instead of several
+    /// per element. Only elements of this array may use it. expectedBytes
+    /// sizes the first block on the first call. Copies of the array do not
+    /// share it.
+    std::pmr::memory_resource& element_memory(std::size_t expectedBytes = 0);
+
     /// The elements of a number array in order, each widened to 64 bits, or
     /// null for an array of structs or one that reads its elements elsewhere.
     virtual const std::uint64_t* number_data() const;
@@ -68,6 +77,8 @@ private:
     bool m_spilled = false;
     std::vector<std::uint64_t> m_numbers;
     Tm_type m_elementType;
+    // Declared before the elements, which may use it, so that it outlives them.
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_elementMemory;
     std::vector<Tm_struct> m_structs;
 };
 

@@ -4,6 +4,8 @@
 #include "molbus/Struct.h"
 #include "molbus/Value.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -63,17 +65,32 @@ public:
     /// The members of a group; Tm_out_of_range_exception for a group the
     /// message does not have.
     const Tm_struct& get_member_group(int group) const;
-    int member_group_count() const { return static_cast<int>(m_groups.size()); }
+    int member_group_count() const { return static_cast<int>(m_groupCount); }
 
     /// e.g. ngc_1.Echo/0 1{Command:string="Echo"}
     std::string to_string() const;
 
 private:
     Tm_struct& Group(int group);
+    Tm_struct& GroupAt(std::size_t group)
+    {
+        return group < INLINE_GROUPS ? m_firstGroups[group] : m_moreGroups[group - INLINE_GROUPS];
+    }
+    const Tm_struct& GroupAt(std::size_t group) const
+    {
+        return group < INLINE_GROUPS ? m_firstGroups[group] : m_moreGroups[group - INLINE_GROUPS];
+    }
+    /// Makes groups 0 to count - 1 exist; the groups added are empty.
+    void GrowGroups(std::size_t count);
 
+    // Messages mostly have the groups 0 and the body only: kept in place, a
+    // new message allocates nothing for them.
+    static constexpr std::size_t INLINE_GROUPS = 2;
     int m_msgType = REQUEST;
     std::string m_requestName;
-    std::vector<Tm_struct> m_groups;
+    std::size_t m_groupCount = 0;
+    std::array<Tm_struct, INLINE_GROUPS> m_firstGroups;
+    std::vector<Tm_struct> m_moreGroups;
 };
 
 } // namespace molbus

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,8 @@ public:
     /// A struct of layout's members at once: values holds one value per slot,
     /// in slot order. Another count, or a value of type NONE, raises Tm_exception.
     Tm_struct(const Tm_layout& layout, std::vector<Tm_value> values);
+    /// The same, keeping the values where they are: in values' memory resource.
+    Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values);
     Tm_struct(const Tm_struct& other);
     Tm_struct(Tm_struct&& other) noexcept;
     Tm_struct& operator=(const Tm_struct& other);
@@ -121,8 +124,12 @@ protected:
     void ResetSlots(const std::vector<std::string>& names);
 
 private:
+    void CheckValues() const;
+
     const Tm_layout* m_layout;
-    std::vector<Tm_value> m_values;
+    // A copy's values are on the heap; a moved struct keeps its values'
+    // memory (a struct array's element memory, for its elements).
+    std::pmr::vector<Tm_value> m_values;
     std::size_t m_emptySlots = 0;
 };
 
