@@ -18,7 +18,7 @@ std::string CWizardLinkStateRouter::GetNodeIdString() const
     return "rtr" + std::to_string(m_nodeId);
 }
 
-template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
     // A grid node has four links; fewer cost no more room on the heap.
     if (ifcs.capacity() == 0)
@@ -30,7 +30,7 @@ template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::vector<CWizardLink
     return ifc;
 }
 
-template <class Ifc> void CWizardLinkStateRouter::DestroyIfcs(std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+template <class Ifc> void CWizardLinkStateRouter::DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
     for (CWizardLinkStateRouterIfc* ifc : ifcs) {
         static_cast<Ifc*>(ifc)->~Ifc();
@@ -127,7 +127,7 @@ CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateBcLink(CWizardLinkSta
 namespace {
 
 /// Both ends of the interface, which may lie in two cache lines.
-template <class Ifc> void Prefetch(const std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+template <class Ifc> void Prefetch(const std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
     for (const CWizardLinkStateRouterIfc* ifc : ifcs) {
         __builtin_prefetch(ifc);
