@@ -72,9 +72,10 @@ public:
 private:
     friend class CWizardLinkStateTopology;
 
-    /// A node whose interfaces and interface lists come from `store`.
-    CWizardLinkStateRouter(core::CRouter* router, std::pmr::memory_resource* store)
-        : m_affRouter(router), m_emulated(router != nullptr), m_ptpIfcs(store), m_bcIfcs(store), m_ifcStore(store)
+    /// A node whose interfaces and interface lists come from `store`, the
+    /// store of `topology`.
+    CWizardLinkStateRouter(core::CRouter* router, CWizardLinkStateTopology* topology, std::pmr::memory_resource* store)
+        : m_affRouter(router), m_emulated(router != nullptr), m_ptpIfcs(store), m_bcIfcs(store), m_ifcStore(topology)
     {
     }
 
@@ -86,9 +87,9 @@ private:
     template <class Ifc> void DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
 
     [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouter> m_liveCount;
-    /// Where the topology keeps its nodes' interfaces and interface lists,
-    /// released as a whole with the nodes; null puts each on the heap.
-    std::pmr::memory_resource* m_ifcStore = nullptr;
+    /// The topology that keeps the node's interfaces in its store, released
+    /// as a whole with the nodes; null puts each on the heap.
+    CWizardLinkStateTopology* m_ifcStore = nullptr;
 
     /// The peer takes this node's root index when it has none; the one of the
     /// two without an emulated router takes the other's.

@@ -23,7 +23,7 @@ template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::pmr::vector<CWizar
     // A grid node has four links; fewer cost no more room on the heap.
     if (ifcs.capacity() == 0)
         ifcs.reserve(4);
-    void* room = m_ifcStore ? m_ifcStore->allocate(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
+    void* room = m_ifcStore ? m_ifcStore->AllocateInStore(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
     auto* ifc = new (room) Ifc(this);
     ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
     ifcs.push_back(ifc);

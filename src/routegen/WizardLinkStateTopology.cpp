@@ -77,6 +77,8 @@ constexpr std::size_t PREFETCH_AHEAD = 8;
 /// The first block of a topology's node store; each next one is half again
 /// as large.
 constexpr std::size_t STORE_FIRST_BLOCK = 64 * 1024;
+/// What AllocateInStore takes from the store at a time.
+constexpr std::size_t STORE_PIECE = 16 * 1024;
 
 /// The longest interface text: both addresses and " and " between them.
 constexpr std::size_t IFC_TEXT_MAX = CIpAddress::TEXT_MAX + 5 + CIpv6Address::TEXT_MAX;
@@ -121,12 +123,22 @@ void CWizardLinkStateTopology::DeleteRouters()
     m_routers.clear();
     m_emulatedRouters.clear();
     m_store.release();
+    m_pieceNext = m_pieceEnd = 0;
+}
+
+void* CWizardLinkStateTopology::AllocateInNewPiece(std::size_t bytes, std::size_t alignment)
+{
+    if (bytes > STORE_PIECE / 4)
+        return m_store.allocate(bytes, alignment);
+    m_pieceNext = reinterpret_cast<std::uintptr_t>(m_store.allocate(STORE_PIECE, alignof(std::max_align_t)));
+    m_pieceEnd = m_pieceNext + STORE_PIECE;
+    return AllocateInStore(bytes, alignment);
 }
 
 CWizardLinkStateRouter* CWizardLinkStateTopology::CreateRouter(core::CRouter* router)
 {
-    auto* node = new (m_store.allocate(sizeof(CWizardLinkStateRouter), alignof(CWizardLinkStateRouter)))
-        CWizardLinkStateRouter(router, &m_store);
+    auto* node = new (AllocateInStore(sizeof(CWizardLinkStateRouter), alignof(CWizardLinkStateRouter)))
+        CWizardLinkStateRouter(router, this, &m_store);
     node->m_nodeId = static_cast<uint32_t>(m_routers.size());
     m_routers.push_back(node);
     if (router)
