@@ -75,7 +75,7 @@ private:
     /// A node whose interfaces and interface lists come from `store`, the
     /// store of `topology`.
     CWizardLinkStateRouter(core::CRouter* router, CWizardLinkStateTopology* topology, std::pmr::memory_resource* store)
-        : m_affRouter(router), m_emulated(router != nullptr), m_ptpIfcs(store), m_bcIfcs(store), m_ifcStore(topology)
+        : m_affRouter(router), m_emulated(router != nullptr), m_ptpIfcs(store), m_bcIfcs(store), m_topology(topology)
     {
     }
 
@@ -89,7 +89,7 @@ private:
     [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouter> m_liveCount;
     /// The topology that keeps the node's interfaces in its store, released
     /// as a whole with the nodes; null puts each on the heap.
-    CWizardLinkStateTopology* m_ifcStore = nullptr;
+    CWizardLinkStateTopology* m_topology = nullptr;
 
     /// The peer takes this node's root index when it has none; the one of the
     /// two without an emulated router takes the other's.

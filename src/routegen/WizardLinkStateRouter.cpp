@@ -20,10 +20,10 @@ std::string CWizardLinkStateRouter::GetNodeIdString() const
 
 template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
-    // A grid node has four links; fewer cost no more room on the heap.
+    // A grid node has four links: room for them at once spares the list its growth.
     if (ifcs.capacity() == 0)
         ifcs.reserve(4);
-    void* room = m_ifcStore ? m_ifcStore->AllocateInStore(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
+    void* room = m_topology ? m_topology->AllocateInStore(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
     auto* ifc = new (room) Ifc(this);
     ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
     ifcs.push_back(ifc);
@@ -34,7 +34,7 @@ template <class Ifc> void CWizardLinkStateRouter::DestroyIfcs(std::pmr::vector<C
 {
     for (CWizardLinkStateRouterIfc* ifc : ifcs) {
         static_cast<Ifc*>(ifc)->~Ifc();
-        if (!m_ifcStore)
+        if (!m_topology)
             ::operator delete(ifc);
     }
     ifcs.clear();
