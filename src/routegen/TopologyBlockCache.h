@@ -14,7 +14,7 @@ namespace zel::kelvane {
 /// mapped, where fresh pages would each cost a fault.
 class CTopologyBlockCache : public std::pmr::memory_resource {
 public:
-    static constexpr std::size_t RETAINED_MAX = std::size_t{32} << 20;
+    static constexpr std::size_t RETAINED_MAX = std::size_t{16} << 20;
     /// Room for this many kept blocks is reserved up front: giving a block
     /// back never allocates.
     static constexpr std::size_t BLOCKS_MAX = 64;
