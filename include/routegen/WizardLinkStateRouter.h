@@ -65,24 +65,31 @@ public:
     /// The node's place in the topology's node list.
     uint32_t m_nodeId = 0;
     /// Point-to-point interfaces (of class CWizardLinkStateRouterPtpIfc), owned.
-    std::vector<CWizardLinkStateRouterIfc*> m_ptpIfcs;
+    std::pmr::vector<CWizardLinkStateRouterIfc*> m_ptpIfcs;
     /// Broadcast interfaces (of class CWizardLinkStateRouterBcIfc), owned.
-    std::vector<CWizardLinkStateRouterIfc*> m_bcIfcs;
+    std::pmr::vector<CWizardLinkStateRouterIfc*> m_bcIfcs;
 
 private:
     friend class CWizardLinkStateTopology;
+
+    /// A node whose interfaces and interface lists come from `store`, the
+    /// store of `topology`.
+    CWizardLinkStateRouter(core::CRouter* router, CWizardLinkStateTopology* topology, std::pmr::memory_resource* store)
+        : m_affRouter(router), m_emulated(router != nullptr), m_ptpIfcs(store), m_bcIfcs(store), m_topology(topology)
+    {
+    }
 
     /// Ask the cache for the interfaces, and for the interfaces at their other
     /// ends, ahead of a walk over many nodes.
     void PrefetchIfcs() const;
     void PrefetchPeers() const;
-    template <class Ifc> Ifc* NewIfc(std::vector<CWizardLinkStateRouterIfc*>& ifcs);
-    template <class Ifc> void DestroyIfcs(std::vector<CWizardLinkStateRouterIfc*>& ifcs);
+    template <class Ifc> Ifc* NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
+    template <class Ifc> void DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
 
     [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouter> m_liveCount;
-    /// Where the topology keeps its nodes' interfaces, released as a whole
-    /// with the nodes; null puts each on the heap.
-    std::pmr::memory_resource* m_ifcStore = nullptr;
+    /// The topology that keeps the node's interfaces in its store, released
+    /// as a whole with the nodes; null puts each on the heap.
+    CWizardLinkStateTopology* m_topology = nullptr;
 
     /// The peer takes this node's root index when it has none; the one of the
     /// two without an emulated router takes the other's.

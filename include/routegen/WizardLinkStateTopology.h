@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <memory_resource>
@@ -120,8 +121,25 @@ private:
     common::CIpv6Address NextIpv6MemberAddr(const CWizardLinkStateRouterBcIfc& hub);
     void DeleteRouters();
 
-    /// The nodes and their interfaces, released together by DeleteRouters.
+    /// Room for a node or an interface (`alignment` a power of two): the
+    /// next bytes of the current piece of the store, without the store's
+    /// virtual call, which would cost as much again as the object's set-up.
+    void* AllocateInStore(std::size_t bytes, std::size_t alignment)
+    {
+        const std::uintptr_t at = (m_pieceNext + alignment - 1) & ~(alignment - 1);
+        if (at + bytes > m_pieceEnd)
+            return AllocateInNewPiece(bytes, alignment);
+        m_pieceNext = at + bytes;
+        return reinterpret_cast<void*>(at);
+    }
+    void* AllocateInNewPiece(std::size_t bytes, std::size_t alignment);
+
+    /// The nodes, their interfaces and interface lists, released together by
+    /// DeleteRouters.
     std::pmr::monotonic_buffer_resource m_store;
+    /// The free part of the store's piece that AllocateInStore takes from.
+    std::uintptr_t m_pieceNext = 0;
+    std::uintptr_t m_pieceEnd = 0;
 };
 
 } // namespace zel::kelvane

@@ -18,23 +18,23 @@ std::string CWizardLinkStateRouter::GetNodeIdString() const
     return "rtr" + std::to_string(m_nodeId);
 }
 
-template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
-    // A grid node has four links; fewer cost no more room on the heap.
+    // A grid node has four links: room for them at once spares the list its growth.
     if (ifcs.capacity() == 0)
         ifcs.reserve(4);
-    void* room = m_ifcStore ? m_ifcStore->allocate(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
+    void* room = m_topology ? m_topology->AllocateInStore(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
     auto* ifc = new (room) Ifc(this);
     ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
     ifcs.push_back(ifc);
     return ifc;
 }
 
-template <class Ifc> void CWizardLinkStateRouter::DestroyIfcs(std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+template <class Ifc> void CWizardLinkStateRouter::DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
     for (CWizardLinkStateRouterIfc* ifc : ifcs) {
         static_cast<Ifc*>(ifc)->~Ifc();
-        if (!m_ifcStore)
+        if (!m_topology)
             ::operator delete(ifc);
     }
     ifcs.clear();
@@ -127,7 +127,7 @@ CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateBcLink(CWizardLinkSta
 namespace {
 
 /// Both ends of the interface, which may lie in two cache lines.
-template <class Ifc> void Prefetch(const std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+template <class Ifc> void Prefetch(const std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
     for (const CWizardLinkStateRouterIfc* ifc : ifcs) {
         __builtin_prefetch(ifc);

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cstdint>
 #include <fstream>
-#include <memory>
+#include <memory_resource>
 #include <new>
 #include <set>
 #include <string>
@@ -21,6 +21,7 @@
 #include "routegen/WizardLinkStateRouterPtpIfc.h"
 
 #include "routegen/RouteGenParams.h"
+#include "routegen/TopologyBlockCache.h"
 
 namespace zel::kelvane {
 namespace {
@@ -73,6 +74,12 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
 /// turns ahead lets their loads overlap.
 constexpr std::size_t PREFETCH_AHEAD = 8;
 
+/// The first block of a topology's node store; each next one is half again
+/// as large.
+constexpr std::size_t STORE_FIRST_BLOCK = 64 * 1024;
+/// What AllocateInStore takes from the store at a time.
+constexpr std::size_t STORE_PIECE = 16 * 1024;
+
 /// The longest interface text: both addresses and " and " between them.
 constexpr std::size_t IFC_TEXT_MAX = CIpAddress::TEXT_MAX + 5 + CIpv6Address::TEXT_MAX;
 
@@ -96,7 +103,7 @@ char* WriteIfcText(char* out, uint32_t families, const CWizardLinkStateRouterIfc
 
 } // namespace
 
-CWizardLinkStateTopology::CWizardLinkStateTopology()
+CWizardLinkStateTopology::CWizardLinkStateTopology() : m_store(STORE_FIRST_BLOCK, &CTopologyBlockCache::Instance())
 {
     ResetAutoIp();
 }
@@ -116,13 +123,22 @@ void CWizardLinkStateTopology::DeleteRouters()
     m_routers.clear();
     m_emulatedRouters.clear();
     m_store.release();
+    m_pieceNext = m_pieceEnd = 0;
+}
+
+void* CWizardLinkStateTopology::AllocateInNewPiece(std::size_t bytes, std::size_t alignment)
+{
+    if (bytes > STORE_PIECE / 4)
+        return m_store.allocate(bytes, alignment);
+    m_pieceNext = reinterpret_cast<std::uintptr_t>(m_store.allocate(STORE_PIECE, alignof(std::max_align_t)));
+    m_pieceEnd = m_pieceNext + STORE_PIECE;
+    return AllocateInStore(bytes, alignment);
 }
 
 CWizardLinkStateRouter* CWizardLinkStateTopology::CreateRouter(core::CRouter* router)
 {
-    auto* node = new (m_store.allocate(sizeof(CWizardLinkStateRouter), alignof(CWizardLinkStateRouter)))
-        CWizardLinkStateRouter(router);
-    node->m_ifcStore = &m_store;
+    auto* node = new (AllocateInStore(sizeof(CWizardLinkStateRouter), alignof(CWizardLinkStateRouter)))
+        CWizardLinkStateRouter(router, this, &m_store);
     node->m_nodeId = static_cast<uint32_t>(m_routers.size());
     m_routers.push_back(node);
     if (router)
@@ -323,7 +339,10 @@ uint64_t PairKey(const CWizardLinkStateRouter& a, const CWizardLinkStateRouter& 
 /// below 2^32 - 1, so no pair takes the key that marks a free slot.
 class PairSet {
 public:
-    explicit PairSet(std::size_t expected) : m_slots(std::bit_ceil(std::max<std::size_t>(2 * expected, 16)), FREE) {}
+    explicit PairSet(std::size_t expected)
+        : m_slots(std::bit_ceil(std::max<std::size_t>(2 * expected, 16)), FREE, &CTopologyBlockCache::Instance())
+    {
+    }
 
     /// False when the pair was there already.
     bool Insert(uint64_t key)
@@ -352,7 +371,7 @@ private:
     }
     void Grow()
     {
-        std::vector<uint64_t> old(2 * m_slots.size(), FREE);
+        std::pmr::vector<uint64_t> old(2 * m_slots.size(), FREE, m_slots.get_allocator());
         old.swap(m_slots);
         m_count = 0;
         for (const uint64_t key : old)
@@ -360,7 +379,7 @@ private:
                 Place(key);
     }
 
-    std::vector<uint64_t> m_slots;
+    std::pmr::vector<uint64_t> m_slots;
     std::size_t m_count = 0;
 };
 
@@ -371,7 +390,9 @@ private:
 /// visited one. Pairs with a node outside the node list go to a pair set.
 class DrawnPairs {
 public:
-    explicit DrawnPairs(std::size_t nodes) : m_markedFor(nodes, NONE), m_waiting(nodes, NONE)
+    explicit DrawnPairs(std::size_t nodes)
+        : m_markedFor(nodes, NONE, &CTopologyBlockCache::Instance()), m_waiting(nodes, NONE, m_markedFor.get_allocator()),
+          m_drawnEarlier(m_markedFor.get_allocator())
     {
         // A grid draws about two pairs per node.
         m_drawnEarlier.reserve(2 * nodes);
@@ -415,10 +436,10 @@ private:
     bool Listed(const CWizardLinkStateRouter& node) const { return node.m_nodeId < m_waiting.size(); }
 
     /// Per node: the node whose turn found the pair with it drawn.
-    std::vector<uint32_t> m_markedFor;
+    std::pmr::vector<uint32_t> m_markedFor;
     /// Per node: its first entry in m_drawnEarlier.
-    std::vector<uint32_t> m_waiting;
-    std::vector<Entry> m_drawnEarlier;
+    std::pmr::vector<uint32_t> m_waiting;
+    std::pmr::vector<Entry> m_drawnEarlier;
     PairSet m_outside{0};
     const CWizardLinkStateRouter* m_visited = nullptr;
 };
@@ -434,7 +455,10 @@ public:
     static constexpr std::size_t RECORD_MAX = 512;
     static constexpr std::size_t CAPACITY = 256 * 1024;
 
-    explicit TextBuffer(std::ofstream& file) : m_file(file), m_end(m_text.get()) {}
+    explicit TextBuffer(std::ofstream& file) : m_file(file), m_end(m_text) {}
+    ~TextBuffer() { CTopologyBlockCache::Instance().deallocate(m_text, CAPACITY); }
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
 
     void Room(std::size_t bytes)
     {
@@ -444,8 +468,8 @@ public:
     /// Writes what the buffer holds to the file.
     void Flush()
     {
-        m_file.write(m_text.get(), static_cast<std::streamsize>(Size()));
-        m_end = m_text.get();
+        m_file.write(m_text, static_cast<std::streamsize>(Size()));
+        m_end = m_text;
     }
     /// A literal: its length is known where it is written.
     template <std::size_t N> TextBuffer& operator<<(const char (&text)[N])
@@ -482,10 +506,10 @@ public:
     }
 
 private:
-    std::size_t Size() const { return static_cast<std::size_t>(m_end - m_text.get()); }
+    std::size_t Size() const { return static_cast<std::size_t>(m_end - m_text); }
 
     std::ofstream& m_file;
-    std::unique_ptr<char[]> m_text = std::make_unique_for_overwrite<char[]>(CAPACITY);
+    char* m_text = static_cast<char*>(CTopologyBlockCache::Instance().allocate(CAPACITY));
     char* m_end;
 };
 
