@@ -143,7 +143,9 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
     if (daemon == m_daemonPorts.end())
         return;
     core::CPort* port = daemon->second;
-    framework::ScriptableVec configs;
+    // Reused by every router: the loop below calls nothing that adds a router.
+    thread_local framework::ScriptableVec configs;
+    configs.clear();
     router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
     for (const framework::CScriptable* config : configs) {
         const auto [it, added] = m_routers.try_emplace(config->GetObjectHandle());
