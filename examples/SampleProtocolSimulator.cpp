@@ -143,8 +143,9 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
     if (daemon == m_daemonPorts.end())
         return;
     core::CPort* port = daemon->second;
-    // Reused by every router: the loop below calls nothing that adds a router.
-    thread_local framework::ScriptableVec configs;
+    // Reused by every router (the host runs plug-ins on one thread): the loop
+    // below calls nothing that adds a router.
+    static framework::ScriptableVec configs;
     configs.clear();
     router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
     for (const framework::CScriptable* config : configs) {

@@ -42,8 +42,10 @@ bool CSampleRouterConfig::OnInit()
 
 core::CPort* CSampleRouterConfig::GetPort() const
 {
-    const auto* router = dynamic_cast<const core::CRouter*>(GetParent());
-    return router ? router->GetAffiliatedPort() : nullptr;
+    const framework::CScriptable* parent = GetParent();
+    return parent && parent->IsTypeOf(core::CRouter::CLASS_ID)
+               ? static_cast<const core::CRouter*>(parent)->GetAffiliatedPort()
+               : nullptr;
 }
 
 bool CSampleRouterConfig::EstablishProtocol()
@@ -81,8 +83,9 @@ void CSampleRouterConfig::TakeOverMplsInterfaces()
     if (!router)
         return;
     kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
-    // Reused by every configuration: the map updates below never come back here.
-    thread_local framework::ScriptableVec interfaces;
+    // Reused by every configuration (the host runs plug-ins on one thread):
+    // the map updates below never come back here.
+    static framework::ScriptableVec interfaces;
     interfaces.clear();
     router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
     for (framework::CScriptable* object : interfaces) {

@@ -10,8 +10,10 @@ namespace zel::core::detail {
 inline void CollectDescendants(const framework::CScriptable& root, framework::ScriptableVec& out)
 {
     // One pending stack reused by every walk, in place of a child list per
-    // object: each object's children go on it reversed, so they come off in order.
-    thread_local framework::ScriptableVec pending;
+    // object: each object's children go on it reversed, so they come off in
+    // order. The platform runs one thread, and a walk calls out to nothing
+    // that walks again.
+    static framework::ScriptableVec pending;
     pending.clear();
     root.GetObjects(pending);
     std::reverse(pending.begin(), pending.end());
