@@ -161,7 +161,8 @@ ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(const cor
     auto query = [&](unsigned index) {
         FindStackInterface(index)->encodeGetReconfigurationState(msg, ALL_PROTOCOL_BITS, true);
         molbus::Message reply;
-        core::CRpcManager::Instance().SendSyncMessage(*port, msg, reply, 0);
+        // Handed over: the next query encodes the message afresh.
+        core::CRpcManager::Instance().SendSyncMessage(*port, std::move(msg), reply, 0);
         routingtypes_1_bll::DecodeReconfigurationState(reply, state);
     };
     if (stackIndex == ALL_STACKS) {
@@ -270,7 +271,7 @@ void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackInd
         molbus::Message request;
         iface->encodeReconfigureStack(request, ALL_PROTOCOL_BITS, m_reconfigureCounter, true);
         molbus::Message reply;
-        core::CRpcManager::Instance().SendSyncMessage(*port, request, reply, 0);
+        core::CRpcManager::Instance().SendSyncMessage(*port, std::move(request), reply, 0);
     }
     ++m_reconfigureCounter;
 }
