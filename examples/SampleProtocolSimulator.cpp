@@ -156,7 +156,10 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
     if (daemon == m_daemonPorts.end())
         return;
     core::CPort* port = daemon->second;
-    framework::ScriptableVec configs;
+    // Reused by every router (the host runs plug-ins on one thread): the loop
+    // below calls nothing that adds a router.
+    static framework::ScriptableVec configs;
+    configs.clear();
     router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
     for (const framework::CScriptable* config : configs) {
         const auto [it, added] = m_routers.try_emplace(config->GetObjectHandle());

@@ -19,7 +19,7 @@
 #include "routegen/WizRouteGenIpv4RouteData.h"
 #include "routegen/WizRouteGenIpv6RouteData.h"
 #include "routegen/WizRouteGenPortDataRouterList.h"
-#include "routegen/WizRouteGenRouterDataRouteList.h"
+#include "routegen/WizRouteGenRouterData.h"
 #include "routegen/WizRouteGenerator.h"
 
 namespace zel::sample {
@@ -44,6 +44,45 @@ std::string BlockText(const kelvane::CWizRouteGenRouteData& route)
         address = v6->m_address.ToString();
     return address + "/" + std::to_string(route.m_prefixLength);
 }
+
+/// What a run of the generator gave the wizard's routers: the blocks, their
+/// routes, and per family the first block in router order.
+struct BlockTally {
+    static constexpr size_t NO_ROUTER = static_cast<size_t>(-1);
+
+    struct First {
+        size_t router = NO_ROUTER;
+        std::string text;
+    };
+
+    uint32_t blocks = 0;
+    uint64_t routes = 0;
+    First ipv4;
+    First ipv6;
+};
+
+/// A router that adds its blocks to the tally instead of keeping copies.
+class CTallyRouter : public kelvane::CWizRouteGenRouterData {
+public:
+    CTallyRouter(BlockTally& tally, size_t index) : m_tally(tally), m_index(index) {}
+
+    void AddRoute(const kelvane::CWizRouteGenRouteData& route) override
+    {
+        ++m_tally.blocks;
+        m_tally.routes += route.m_count;
+        BlockTally::First& first =
+            route.GetType() == kelvane::CWizRouteGenRouteData::IPV4 ? m_tally.ipv4 : m_tally.ipv6;
+        // A later block of the same router never replaces its earlier one.
+        if (m_index < first.router) {
+            first.router = m_index;
+            first.text = BlockText(route);
+        }
+    }
+
+private:
+    BlockTally& m_tally;
+    size_t m_index;
+};
 
 } // namespace
 
@@ -72,21 +111,19 @@ void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params)
 {
     framework::ScriptableVec routers;
     GetObjects(routers, core::CORE_Router, framework::RelationType(kelvane::REL_SELECTED_ROUTER));
+    BlockTally tally;
     kelvane::CWizRouteGenerator generator;
     // The index of each port's data, in the order the ports first appear.
     std::unordered_map<const core::CPort*, size_t> portIndex;
     std::vector<kelvane::CWizRouteGenPortDataRouterList*> portData;
-    std::vector<const kelvane::CWizRouteGenRouterDataRouteList*> routerData;
-    for (framework::CScriptable* object : routers) {
-        core::CPort* port = static_cast<core::CRouter*>(object)->GetAffiliatedPort();
+    for (size_t index = 0; index < routers.size(); ++index) {
+        core::CPort* port = static_cast<core::CRouter*>(routers[index])->GetAffiliatedPort();
         const auto [it, added] = portIndex.try_emplace(port, portData.size());
         if (added) {
             portData.push_back(CreateWizRouteGenPortData(port));
             generator.GetGenData()->AddPort(portData.back());
         }
-        auto* router = new kelvane::CWizRouteGenRouterDataRouteList();
-        portData[it->second]->AddRouter(router);
-        routerData.push_back(router);
+        portData[it->second]->AddRouter(new CTallyRouter(tally, index));
     }
     params.InitWizRouteGeneratorParams(&generator);
 
@@ -112,15 +149,12 @@ void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params)
         skipRanges = own->GetSkipRangesOfLastRun();
     m_skipRanges += skipRanges;
 
-    for (const kelvane::CWizRouteGenRouterDataRouteList* router : routerData) {
-        for (const auto& route : router->GetRoutes()) {
-            std::string& first = route->GetType() == kelvane::CWizRouteGenRouteData::IPV4 ? m_firstIpv4 : m_firstIpv6;
-            if (first.empty())
-                first = BlockText(*route);
-            ++m_blocks;
-            m_routes += route->m_count;
-        }
-    }
+    if (m_firstIpv4.empty())
+        m_firstIpv4 = std::move(tally.ipv4.text);
+    if (m_firstIpv6.empty())
+        m_firstIpv6 = std::move(tally.ipv6.text);
+    m_blocks += tally.blocks;
+    m_routes += tally.routes;
 }
 
 void CSampleRouteWizard::DeleteRoutes()

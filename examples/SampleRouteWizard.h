@@ -11,7 +11,7 @@ namespace zel::sample {
 
 /// The BGP route wizard of the sample plug-in. Its route-generation children
 /// (IPv4 or IPv6 parameters) give the routes of its selected routers; the
-/// generated blocks are kept per router and summed up in the summary. The
+/// generated blocks are tallied and summed up in the summary. The
 /// sample keeps the first addresses of each family for its routers' own
 /// interfaces: 1.0.0.0/16 and 2000::/64 are never generated.
 class CSampleRouteWizard : public kelvane::CProtocolRouteGenParams {

@@ -42,8 +42,10 @@ bool CSampleRouterConfig::OnInit()
 
 core::CPort* CSampleRouterConfig::GetPort() const
 {
-    const auto* router = dynamic_cast<const core::CRouter*>(GetParent());
-    return router ? router->GetAffiliatedPort() : nullptr;
+    const framework::CScriptable* parent = GetParent();
+    return parent && parent->IsTypeOf(core::CRouter::CLASS_ID)
+               ? static_cast<const core::CRouter*>(parent)->GetAffiliatedPort()
+               : nullptr;
 }
 
 bool CSampleRouterConfig::EstablishProtocol()
@@ -69,10 +71,9 @@ bool CSampleRouterConfig::ControlOwnStack(bool establish)
     if (!port)
         return false;
     kelvane::CProtocolConfigHandler& handler = kelvane::CProtocolConfigHandler::Instance();
-    const std::vector<unsigned> entities{GetObjectHandle()};
     const auto status =
-        establish ? handler.EstablishStack(*port, static_cast<int>(DAEMON_INDEX), {}, PROTOCOL_BITS, entities)
-                  : handler.AdvertiseStack(*port, static_cast<int>(DAEMON_INDEX), {}, PROTOCOL_BITS, entities);
+        establish ? handler.EstablishStack(*port, static_cast<int>(DAEMON_INDEX), PROTOCOL_BITS, GetObjectHandle())
+                  : handler.AdvertiseStack(*port, static_cast<int>(DAEMON_INDEX), PROTOCOL_BITS, GetObjectHandle());
     return status == kelvane::routingtypes_1_bll::StatusCode_t::Success;
 }
 
@@ -82,7 +83,10 @@ void CSampleRouterConfig::TakeOverMplsInterfaces()
     if (!router)
         return;
     kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
-    framework::ScriptableVec interfaces;
+    // Reused by every configuration (the host runs plug-ins on one thread):
+    // the map updates below never come back here.
+    static framework::ScriptableVec interfaces;
+    interfaces.clear();
     router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
     for (framework::CScriptable* object : interfaces) {
         const auto* mplsIf = dynamic_cast<const core::CMplsIf*>(object);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,11 @@ public:
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds);
     routingtypes_1_bll::StatusCode_t AdvertiseStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds);
+    /// The same for one entity, with a request the handler keeps and reuses.
+    routingtypes_1_bll::StatusCode_t EstablishStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
+                                                    unsigned entityId);
+    routingtypes_1_bll::StatusCode_t AdvertiseStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
+                                                    unsigned entityId);
 
     /// Waits for each stack (-1: 0 to 4) to finish reconfiguring, then sends
     /// ReconfigureStack with the counter; the counter goes up after the last
@@ -73,9 +80,13 @@ public:
 private:
     CProtocolConfigHandler() = default;
 
+    /// The command, request and reply of one ControlStack exchange, kept for the next.
+    struct ControlExchange;
+
+    /// Sends request, or the exchange's own request when it is null.
     routingtypes_1_bll::StatusCode_t ControlStack(routingtypes_1_bll::ControlType_t type, const core::CPort& port,
-                                                  int stackIndex, molbus::Message& msg, unsigned protocolBits,
-                                                  const std::vector<unsigned>& entityIds);
+                                                  int stackIndex, molbus::Message* request, unsigned protocolBits,
+                                                  std::span<const unsigned> entityIds);
     routingtypes_1_bll::ReconfigurationState_t GetReconfigurationState(const core::CPort* port, int stackIndex,
                                                                        molbus::Message msg);
     const core::CPhysicalPortGroup* FindPortGroup(const core::CPort* port) const;
@@ -83,6 +94,9 @@ private:
     std::map<const core::CPhysicalPortGroup*, std::map<int, unsigned>> m_estimatedReconfigTimeouts;
     unsigned m_reconfigureCounter = 0;
     std::map<std::string, unsigned> m_protocolBits;
+    /// Taken for the length of an exchange, so that one started from within
+    /// another's reply handling makes its own.
+    std::unique_ptr<ControlExchange> m_spareExchange;
 };
 
 } // namespace zel::kelvane

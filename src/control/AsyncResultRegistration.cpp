@@ -10,6 +10,7 @@
 #include "framework/Exceptions.h"
 #include "ilmsg/DaemonInterfaces.h"
 
+#include <algorithm>
 #include <list>
 #include <map>
 #include <set>
@@ -168,11 +169,12 @@ void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigne
     const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
     auto dit = m_portDaemonMap.try_emplace(port).first;
     ZEL_ASSERT(dit != m_portDaemonMap.end(), "Cannot find daemon list");
-    std::list<int> daemons = dit->second;
-    daemons.push_back(static_cast<int>(daemonIndex));
-    daemons.sort();
-    daemons.unique();
-    dit->second = daemons;
+    // The list is kept sorted without repeats: a new daemon goes in at its place.
+    std::list<int>& daemons = dit->second;
+    const int daemon = static_cast<int>(daemonIndex);
+    const auto at = std::lower_bound(daemons.begin(), daemons.end(), daemon);
+    if (at == daemons.end() || *at != daemon)
+        daemons.insert(at, daemon);
 
     auto fit = m_portGroupStateResultProtocolFlagMap.try_emplace(&pg, 0).first;
     ZEL_ASSERT(fit != m_portGroupStateResultProtocolFlagMap.end(),

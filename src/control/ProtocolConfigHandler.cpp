@@ -57,6 +57,12 @@ CProtocolConfigHandler& CProtocolConfigHandler::Instance()
     return instance;
 }
 
+struct CProtocolConfigHandler::ControlExchange {
+    routingtypes_1_bll::ControlCommand_t command;
+    molbus::Message request;
+    molbus::Message reply;
+};
+
 CProtocolConfigHandler::~CProtocolConfigHandler() = default;
 
 int CProtocolConfigHandler::Init()
@@ -84,45 +90,67 @@ unsigned CProtocolConfigHandler::GetProtocolBits(const std::vector<std::string>&
 StatusCode_t CProtocolConfigHandler::StartStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                 unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::START, port, stackIndex, msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::START, port, stackIndex, &msg, protocolBits, entityIds);
 }
 
 StatusCode_t CProtocolConfigHandler::StopStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::STOP, port, stackIndex, msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::STOP, port, stackIndex, &msg, protocolBits, entityIds);
 }
 
 StatusCode_t CProtocolConfigHandler::EstablishStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, &msg, protocolBits, entityIds);
 }
 
 StatusCode_t CProtocolConfigHandler::AdvertiseStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, &msg, protocolBits, entityIds);
+}
+
+StatusCode_t CProtocolConfigHandler::EstablishStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
+                                                    unsigned entityId)
+{
+    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, nullptr, protocolBits, {&entityId, 1});
+}
+
+StatusCode_t CProtocolConfigHandler::AdvertiseStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
+                                                    unsigned entityId)
+{
+    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, nullptr, protocolBits, {&entityId, 1});
 }
 
 StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core::CPort& port, int stackIndex,
-                                                  molbus::Message& msg, unsigned protocolBits,
-                                                  const std::vector<unsigned>& entityIds)
+                                                  molbus::Message* request, unsigned protocolBits,
+                                                  std::span<const unsigned> entityIds)
 {
     StatusCode_t status = StatusCode_t::Failure;
-    routingtypes_1_bll::ControlCommand_t command;
-    command.ControlType = type;
-    command.ProtocolBits = protocolBits;
-    command.EntityIdList.assign(entityIds.begin(), entityIds.end());
     const StackInterface* stack = FindStackInterface(static_cast<unsigned>(stackIndex));
     if (!stack)
         return status;
+    std::unique_ptr<ControlExchange> exchange =
+        m_spareExchange ? std::move(m_spareExchange) : std::make_unique<ControlExchange>();
+    routingtypes_1_bll::ControlCommand_t& command = exchange->command;
+    command.ControlType = type;
+    command.ProtocolBits = protocolBits;
+    command.EntityIdList.assign(entityIds.begin(), entityIds.end());
+    molbus::Message& msg = request ? *request : exchange->request;
     // The id list is read from command, which outlives the exchange.
     stack->encodeControlStack(msg, command, false);
-    molbus::Message reply;
-    // Every caller passes its own copy of the message: it is handed over.
+    // The request is handed over: a caller's is its own copy.
+    molbus::Message& reply = exchange->reply;
     core::CRpcManager::Instance().SendSyncMessage(port, std::move(msg), reply, 0);
-    return routingtypes_1_bll::DecodeStatusCode(reply, status);
+    // No groups: the reply was not written, and reads as a fresh one.
+    if (reply.member_group_count() == 0)
+        reply.clear();
+    routingtypes_1_bll::DecodeStatusCode(reply, status);
+    // The reply holds the request's storage: it is the next request.
+    exchange->request = std::move(reply);
+    m_spareExchange = std::move(exchange);
+    return status;
 }
 
 ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(const core::CPort* port, int stackIndex,
@@ -133,7 +161,8 @@ ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(const cor
     auto query = [&](unsigned index) {
         FindStackInterface(index)->encodeGetReconfigurationState(msg, ALL_PROTOCOL_BITS, true);
         molbus::Message reply;
-        core::CRpcManager::Instance().SendSyncMessage(*port, msg, reply, 0);
+        // Handed over: the next query encodes the message afresh.
+        core::CRpcManager::Instance().SendSyncMessage(*port, std::move(msg), reply, 0);
         routingtypes_1_bll::DecodeReconfigurationState(reply, state);
     };
     if (stackIndex == ALL_STACKS) {
@@ -242,7 +271,7 @@ void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackInd
         molbus::Message request;
         iface->encodeReconfigureStack(request, ALL_PROTOCOL_BITS, m_reconfigureCounter, true);
         molbus::Message reply;
-        core::CRpcManager::Instance().SendSyncMessage(*port, request, reply, 0);
+        core::CRpcManager::Instance().SendSyncMessage(*port, std::move(request), reply, 0);
     }
     ++m_reconfigureCounter;
 }

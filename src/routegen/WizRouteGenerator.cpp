@@ -101,7 +101,7 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
     // Leftovers go to ports that carry weight; a port of weight 0 (no
     // routers) would only lose them.
     auto takesLeftover = [&](size_t p) { return total == 0.0 || weights[p] > 0.0; };
-    // The entries of one prefix length in port order (map nodes stay put).
+    // The entries of one prefix length in port order.
     std::vector<CRouteEntry*> portEntries(ports.size());
 
     for (size_t i = 0; i < routeCounts.size(); ++i) {
@@ -110,6 +110,10 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
         const uint32_t dups = dupCounts[i];
         int64_t routesLeft = routes;
         int64_t dupsLeft = dups;
+        // Every port's entry first: entries stay put once none is added.
+        entries.reserve(ports.size());
+        for (CWizRouteGenPortData* port : ports)
+            entries[port];
         for (size_t p = 0; p < ports.size(); ++p) {
             const double share = total == 0.0 ? 0.0 : weights[p] / total;
             CRouteEntry& entry = entries[ports[p]];

@@ -81,15 +81,24 @@ void ApplyContext::AddProcessedObject(framework::CScriptable* object, bool inclu
     if (!object)
         return;
     const framework::ObjectHandle handle = object->GetObjectHandle();
-    if (m_processedSet.insert(handle).second)
+    if (handle >= m_processedFlags.size())
+        m_processedFlags.resize(std::max<std::size_t>(handle + 1, 2 * m_processedFlags.size()));
+    uint8_t& flags = m_processedFlags[handle];
+    if ((flags & PROCESSED) == 0)
         m_processed.push_back(handle);
+    flags |= PROCESSED;
     if (includeChildren)
-        m_processedWithChildren.insert(handle);
+        flags |= WITH_CHILDREN;
+}
+
+bool ApplyContext::HasProcessedFlag(framework::ObjectHandle handle, uint8_t flag) const
+{
+    return handle < m_processedFlags.size() && (m_processedFlags[handle] & flag) != 0;
 }
 
 bool ApplyContext::IsProcessed(const framework::CScriptable* object) const
 {
-    return object && m_processedSet.contains(object->GetObjectHandle());
+    return object && HasProcessedFlag(object->GetObjectHandle(), PROCESSED);
 }
 
 framework::ScriptableVec ApplyContext::GetProcessedObjects() const
@@ -178,7 +187,7 @@ void ApplyContext::EndSubContexts()
 void ApplyContext::MarkProcessedClean()
 {
     for (framework::CScriptable* object : GetProcessedObjects()) {
-        MarkClean(*object, m_processedWithChildren.contains(object->GetObjectHandle()));
+        MarkClean(*object, HasProcessedFlag(object->GetObjectHandle(), WITH_CHILDREN));
     }
 }
 

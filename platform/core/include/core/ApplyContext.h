@@ -1,8 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/ApplySubContext.h"
@@ -72,17 +72,22 @@ public:
     void MarkProcessedClean();
 
 private:
+    static constexpr uint8_t PROCESSED = 1;
+    static constexpr uint8_t WITH_CHILDREN = 2;
+
     struct SubContextEntry {
         std::string name;
         ApplySubContext* context;
     };
 
+    bool HasProcessedFlag(framework::ObjectHandle handle, uint8_t flag) const;
+
     framework::CScriptable& m_root;
     framework::CScriptable* m_current;
     framework::HandleVec m_processed;
-    /// The handles of m_processed and of the with-children records, for look-ups.
-    std::unordered_set<framework::ObjectHandle> m_processedSet;
-    std::unordered_set<framework::ObjectHandle> m_processedWithChildren;
+    /// Per handle, PROCESSED and WITH_CHILDREN bits: handles are dense and
+    /// rising, so a flat table spares a hash node per object.
+    std::vector<uint8_t> m_processedFlags;
     std::vector<SubContextEntry> m_subContexts;
     std::vector<std::string> m_triedNames;
 };
