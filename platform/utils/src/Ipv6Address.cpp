@@ -84,12 +84,7 @@ std::string CIpv6Address::ToString() const
 
 char* CIpv6Address::WriteTo(char* out) const
 {
-    std::uint16_t words[8];
-    for (unsigned i = 0; i < 4; ++i) {
-        words[i] = static_cast<std::uint16_t>(m_high >> (48 - 16 * i));
-        words[i + 4] = static_cast<std::uint16_t>(m_low >> (48 - 16 * i));
-    }
-    return detail::FormatIpv6Words(out, words);
+    return detail::FormatIpv6(out, m_high, m_low);
 }
 
 void CIpv6Address::AppendTo(std::string& text) const

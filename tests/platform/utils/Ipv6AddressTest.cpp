@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -51,8 +53,9 @@ TEST(Ipv6AddressTest, ParseAndFormatRoundTrip)
     }
 }
 
-// Catches the address formatter parting from the C library's text: zero
-// runs of every length and place, ties between runs, and the IPv4 forms.
+// Catches the address formatter parting from the C library's text (zero
+// runs of every length and place, ties between runs, the IPv4 forms) or
+// writing past the room it is given.
 TEST(Ipv6AddressTest, FormatsAsTheCLibraryDoes)
 {
     std::mt19937_64 random(7);
@@ -71,6 +74,11 @@ TEST(Ipv6AddressTest, FormatsAsTheCLibraryDoes)
         char expected[INET6_ADDRSTRLEN] = {};
         ASSERT_NE(inet_ntop(AF_INET6, bytes.data(), expected, sizeof expected), nullptr);
         ASSERT_EQ(address.ToString(), expected);
+        // The writer stores whole groups; none may land past its room.
+        char written[CIpv6Address::TEXT_MAX + 8];
+        std::fill(std::begin(written), std::end(written), '#');
+        ASSERT_EQ(std::string(written, address.WriteTo(written)), expected);
+        ASSERT_EQ(std::string(written + CIpv6Address::TEXT_MAX, 8), "########");
     }
 }
 
