@@ -18,16 +18,18 @@ void CSampleResultDelegate::OnResults(kelvane::ProtocolResultVecStruct& results,
 {
     for (const kelvane::ngc_1_bll::NgcStatsNotification_t& section : results.NgcResultVec) {
         for (const kelvane::kelvane_1_bll::BgpResults_t& record : section.bgpResults) {
-            auto* config = framework::CHandleRegistry::Instance().FindT<CSampleRouterConfig>(
-                record.RoutingResult.BllHandle);
-            if (!config || config->IsDeleted()) {
+            // Class ids stand for the casts: each record would otherwise pay
+            // for two or three dynamic casts.
+            framework::CScriptable* object =
+                framework::CHandleRegistry::Instance().Find(record.RoutingResult.BllHandle);
+            if (!object || !object->IsTypeOf(CSampleRouterConfig::CLASS_ID) || object->IsDeleted()) {
                 ++m_unknown;
                 continue;
             }
-            auto* result = dynamic_cast<CSampleRouterResults*>(config->GetObject(CSampleRouterResults::CLASS_ID));
+            framework::CScriptable* result = object->GetObject(CSampleRouterResults::CLASS_ID);
             if (!result)
-                result = creator.CreateT<CSampleRouterResults>(config);
-            result->Update(record, tickTime);
+                result = creator.Create(CSampleRouterResults::CLASS_ID, object);
+            static_cast<CSampleRouterResults*>(result)->Update(record, tickTime);
             ++m_records;
         }
     }

@@ -225,25 +225,34 @@ namespace detail {
 /// memory) the values and the structs and arrays they hold are made there.
 class MemberValues {
 public:
+    // All slots are made at once, empty, and each add fills the next one in
+    // place: no growth check or generic move per member.
     MemberValues(std::size_t count, std::pmr::memory_resource* memory)
-        : m_memory(memory), m_values(memory ? memory : std::pmr::get_default_resource())
+        : m_memory(memory), m_values(count, std::pmr::polymorphic_allocator<molbus::Tm_value>(
+                                          memory ? memory : std::pmr::get_default_resource()))
     {
-        m_values.reserve(count);
     }
     KELVANE_ALWAYS_INLINE void add_member(std::string_view, molbus::Tm_value value)
     {
-        m_values.push_back(std::move(value));
+        m_values[m_filled++] = std::move(value);
     }
     template <class T> void add_member_and_own(std::string_view, std::unique_ptr<T> value)
     {
-        m_values.emplace_back(std::move(value));
+        m_values[m_filled++] = molbus::Tm_value(std::move(value));
     }
     std::pmr::memory_resource* Memory() const { return m_memory; }
-    std::pmr::vector<molbus::Tm_value>& Values() { return m_values; }
+    /// A struct of layout (one slot per added member) holding the values.
+    molbus::Tm_struct MakeStruct(const molbus::Tm_layout& layout)
+    {
+        if (m_filled == m_values.size())
+            return molbus::Tm_struct(layout, std::move(m_values), molbus::Tm_struct::Filled{});
+        return molbus::Tm_struct(layout, std::move(m_values));
+    }
 
 private:
     std::pmr::memory_resource* m_memory;
     std::pmr::vector<molbus::Tm_value> m_values;
+    std::size_t m_filled = 0;
 };
 
 template <class S> std::pmr::memory_resource* MemoryOf(const S& s)
@@ -281,7 +290,7 @@ molbus::Tm_struct RecordStruct(const R& record, bool copyArrays, std::pmr::memor
     R::VisitMembers(record, [&values, copyArrays](std::string_view name, auto tag, const auto& field) KELVANE_ALWAYS_INLINE {
         wire::Codec<decltype(tag)>::Write(values, name, field, copyArrays);
     });
-    return molbus::Tm_struct(layout, std::move(values.Values()));
+    return values.MakeStruct(layout);
 }
 
 /// Bytes of element memory one record of R takes as RecordStruct places it:

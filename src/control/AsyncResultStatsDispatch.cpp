@@ -1,5 +1,6 @@
 #include "control/AsyncResultManager.h"
 
+#include "RouterConfigCast.h"
 #include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
@@ -269,9 +270,9 @@ private:
         framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
         if (!object)
             return true;
-        const auto* config = dynamic_cast<const CRouterConfig*>(object);
+        const CRouterConfig* config = AsRouterConfig(object);
         if (!config)
-            config = dynamic_cast<const CRouterConfig*>(object->GetParent());
+            config = AsRouterConfig(object->GetParent());
         if (!config || m_check.Serves(*config))
             return true;
         KELVANE_LOG(s_log, framework::LOG_WARN, "Received statistics for router " << config->GetName() << " from port "

@@ -133,15 +133,20 @@ void CScriptable::Set(PropId id, const std::string& text)
         changed = p.ToString() != before;
     }
     if (changed)
-        PropertyChanged(id);
+        NotifyChanged(&p.GetMetaProperty());
 }
 
 void CScriptable::PropertyChanged(PropId id)
 {
+    NotifyChanged(GetMetaClass().FindProperty(id));
+}
+
+void CScriptable::NotifyChanged(const CMetaProperty* meta)
+{
     m_dirty = true;
     if (m_state == STATE_CLEAN)
         m_state = STATE_MODIFIED;
-    if (const CMetaProperty* meta = GetMetaClass().FindProperty(id))
+    if (meta)
         meta->NotifyModified(*this);
 }
 

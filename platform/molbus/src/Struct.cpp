@@ -132,6 +132,11 @@ Tm_struct::Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& value
     CheckValues();
 }
 
+Tm_struct::Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values, Filled)
+    : m_layout(&layout), m_values(std::move(values))
+{
+}
+
 void Tm_struct::CheckValues() const
 {
     if (m_values.size() != m_layout->size())

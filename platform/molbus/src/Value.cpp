@@ -83,15 +83,6 @@ Tm_value& Tm_value::operator=(const Tm_value& other)
     return *this;
 }
 
-Tm_value& Tm_value::operator=(Tm_value&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        Steal(other);
-    }
-    return *this;
-}
-
 void Tm_value::Release() noexcept
 {
     if (m_placed) {

@@ -113,7 +113,7 @@ public:
             changed = p.ToString() != before;
         }
         if (changed)
-            PropertyChanged(id);
+            NotifyChanged(&p.GetMetaProperty());
     }
 
     template <class T>
@@ -157,6 +157,9 @@ private:
 
     const Property& FindProperty(PropId id) const;
     Property& FindPropertyForWrite(PropId id);
+    /// PropertyChanged with the property's meta at hand (a written property
+    /// holds its own), or null for an id the class chain does not know.
+    void NotifyChanged(const CMetaProperty* meta);
     void BindDataStore();
     template <class T>
     T GetT(PropId id) const

@@ -68,6 +68,11 @@ public:
     Tm_struct(const Tm_layout& layout, std::vector<Tm_value> values);
     /// The same, keeping the values where they are: in values' memory resource.
     Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values);
+    /// Marks values that their maker filled with one typed value per slot.
+    struct Filled {};
+    /// The same without checking the values: for a writer that fills a
+    /// shared layout's slots by construction.
+    Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values, Filled);
     Tm_struct(const Tm_struct& other);
     Tm_struct(Tm_struct&& other) noexcept;
     Tm_struct& operator=(const Tm_struct& other);

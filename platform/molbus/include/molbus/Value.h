@@ -49,7 +49,16 @@ public:
     Tm_value(const Tm_value& other);
     Tm_value(Tm_value&& other) noexcept { Steal(other); }
     Tm_value& operator=(const Tm_value& other);
-    Tm_value& operator=(Tm_value&& other) noexcept;
+    // Inline, as the destructor: filling a record's slots is mostly numbers.
+    Tm_value& operator=(Tm_value&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_type >= Tm_type::STRING)
+                Release();
+            Steal(other);
+        }
+        return *this;
+    }
     // Inline: only the types from STRING on own a heap object, and records
     // are mostly numbers.
     ~Tm_value()
