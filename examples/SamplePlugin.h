@@ -8,6 +8,7 @@
 //   SampleSimulatorStart(projectHandle);      // the simulated daemons serve the project's ports
 //   ... apply, establish, wait ...
 //   SampleSimulatorSendStats();               // one statistics notification per port
+//   SampleSaveTopology(fileName);             // a link-state topology of the plug-in's wizard, saved
 //   SamplePluginUnregister();                 // stops the simulation and leaves the registries
 
 #include <cstdint>
@@ -24,4 +25,7 @@ SAMPLE_EXPORT int SampleSimulatorStart(uint32_t projectHandle);
 /// -1 when the simulation is not started.
 SAMPLE_EXPORT int SampleSimulatorSendStats(void);
 SAMPLE_EXPORT int SampleSimulatorStop(void);
+/// Builds a ring topology through the routing plug-in's link-state wizard
+/// and saves it as a graph file; -1 when it cannot.
+SAMPLE_EXPORT int SampleSaveTopology(const char* fileName);
 }

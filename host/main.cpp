@@ -26,6 +26,7 @@ using zel::host::CPluginLibrary;
 struct HostOptions {
     std::string pluginDir;
     std::string samplePath;
+    std::string topologyPath;
     bool list = false;
     zel::host::RoadOptions road;
 };
@@ -43,6 +44,7 @@ options:
   --routers N        routers per port (default 4)
   --bench            time and peak memory of each step, per router
   --progress         progress lines (on by itself from 1000 routers)
+  --topology FILE    after the road, save the sample's link-state topology to FILE
   --list             list the registrations (also with --sample)
 )";
 
@@ -120,10 +122,11 @@ int ParseOptions(int argc, char** argv, HostOptions& options)
             options.road.bench = true;
         } else if (arg == "--progress") {
             options.road.progress = true;
-        } else if (arg == "--plugin-dir" || arg == "--sample") {
+        } else if (arg == "--plugin-dir" || arg == "--sample" || arg == "--topology") {
             if (!hasValue)
-                return UsageError(arg + " needs a value: " + (arg == "--sample" ? "a path" : "a directory"));
-            (arg == "--sample" ? options.samplePath : options.pluginDir) = argv[++i];
+                return UsageError(arg + " needs a value: " + (arg == "--plugin-dir" ? "a directory" : "a path"));
+            (arg == "--sample" ? options.samplePath : arg == "--topology" ? options.topologyPath : options.pluginDir) =
+                argv[++i];
         } else if (arg == "--ports" || arg == "--routers") {
             if (!hasValue)
                 return UsageError(arg + " needs a value: " + countRange);
@@ -139,6 +142,14 @@ int ParseOptions(int argc, char** argv, HostOptions& options)
 }
 
 using EntryPoint = int (*)();
+
+bool SaveTopology(CPluginLibrary& sample, const std::string& path)
+{
+    auto save = sample.Symbol<int (*)(const char*)>("SampleSaveTopology");
+    const bool saved = save && save(path.c_str()) == 0;
+    std::cout << (saved ? "Topology saved to " : "Topology not saved to ") << path << '\n';
+    return saved;
+}
 
 int RunMainRoad(const HostOptions& options)
 {
@@ -163,6 +174,8 @@ int RunMainRoad(const HostOptions& options)
     try {
         zel::host::CMainRoad road(options.road, simulator, std::cout);
         ok = road.Run();
+        if (!options.topologyPath.empty())
+            ok = SaveTopology(sample, options.topologyPath) && ok;
     } catch (const std::exception& e) {
         std::cerr << "main road failed: " << e.what() << '\n';
     }

@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -131,6 +134,28 @@ TEST(MainRoad, ListsEachRouterOfASmallRunAndBenchFiguresOnRequest)
               (std::vector<std::string>{"  Router 1.1  Bgp 1.1  PROTOCOL_UP", "  Router 1.2  Bgp 1.2  PROTOCOL_UP",
                                         "  Router 2.1  Bgp 2.1  PROTOCOL_UP", "  Router 2.2  Bgp 2.2  PROTOCOL_UP"}));
     EXPECT_NE(run.out.find("Per router (4 routers;"), std::string::npos) << run.out;
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Catches the link-state topology classes failing to link or to run from a
+// plug-in built against the installed package (hidden visibility drops what
+// is not exported): the sample's ring must be drawn as the library draws it.
+TEST(MainRoad, SampleSavesItsLinkStateTopology)
+{
+    const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "kelvane_sample_ring.dot";
+    std::filesystem::remove(file);
+    const RunResult run = RunHost("--ports 1 --routers 1 --topology " + file.string());
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_NE(run.out.find("Topology saved to " + file.string()), std::string::npos) << run.out;
+    EXPECT_EQ(ReadAll(file), ReadAll(std::filesystem::path(KELVANE_GOLDEN_DIR) / "ring_attached.dot"));
+    std::filesystem::remove(file);
 }
 
 // Catches a bad count taken as a default or as zero routers.
