@@ -9,7 +9,6 @@
 #include "model/RouterConfig.h"
 
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -29,11 +28,6 @@ bool IsDeletedState(int state)
 template <class Entries> void UpdateConfigurations(Entries&& entries, const core::CPort& port)
 {
     CServingPortCheck servingPort(port);
-    // Whether the port serves a configuration is decided by the
-    // configuration's parent, and entries come in runs of one router's
-    // configurations: the last parent's verdict is reused.
-    const framework::CScriptable* lastParent = nullptr;
-    bool lastServed = false;
     for (auto& entry : entries) {
         framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(entry.BllHandle);
         if (!object) {
@@ -57,12 +51,7 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for deleted router");
             continue;
         }
-        const framework::CScriptable* parent = config->GetParent();
-        if (!parent || parent != lastParent) {
-            lastServed = servingPort.Serves(*config);
-            lastParent = parent;
-        }
-        if (!lastServed) {
+        if (!servingPort.Serves(*config)) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for router " << config->GetName()
                                                         << " from port " << port.GetName()
                                                         << ", which does not serve it.");
@@ -91,9 +80,7 @@ void CProtocolAsyncResultsHandler::CollectProtocolState(unsigned short, molbus::
         KELVANE_LOG(s_log, framework::LOG_ERROR, "Invalid protocol state notification");
         return;
     }
-    // The interface part of the request name, as the message's set name is, without a copy.
-    const std::string_view requestName = msg->get_request_name();
-    const std::string_view setName = requestName.substr(0, requestName.find('.'));
+    const std::string setName = msg->get_message_set_name();
     if (!IsDaemonInterface(setName))
         return;
     // Without the port there is no telling whose configurations the entries name.

@@ -7,7 +7,17 @@
 
 namespace zel::kelvane {
 
-bool CServingPortCheck::Serves(const CRouterConfig& config) { return Decide(config.GetParent()); }
+bool CServingPortCheck::Serves(const CRouterConfig& config)
+{
+    // Entries come in runs of one parent's configurations: the last parent's
+    // verdict is the one asked for again.
+    const framework::CScriptable* parent = config.GetParent();
+    if (!parent || parent != m_lastParent) {
+        m_lastVerdict = Decide(parent);
+        m_lastParent = parent;
+    }
+    return m_lastVerdict;
+}
 
 bool CServingPortCheck::Decide(const framework::CScriptable* parent)
 {

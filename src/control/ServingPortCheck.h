@@ -21,9 +21,10 @@ class CRouterConfig;
 /// the configuration's port (directly, or as the port its router is
 /// affiliated with) or a port of that port's physical port group, as the
 /// ports of a group share one subscription, made through the first of them.
-/// The verdict is kept per port the parents belong to, for the entries of
-/// one notification: a parent's own port is found in a few steps, and most
-/// configurations have a parent of their own.
+/// The verdict is kept for the last parent asked about and per port the
+/// parents belong to, for the entries of one notification: a parent's own
+/// port is found in a few steps, and entries come in runs of one parent's
+/// configurations.
 class CServingPortCheck {
 public:
     explicit CServingPortCheck(const core::CPort& port) : m_port(port) {}
@@ -37,6 +38,8 @@ private:
 
     const core::CPort& m_port;
     CVerdictMemo<const core::CPort*> m_portVerdicts;
+    const framework::CScriptable* m_lastParent = nullptr;
+    bool m_lastVerdict = false;
 };
 
 } // namespace zel::kelvane
