@@ -97,7 +97,7 @@ int SampleSimulatorSendStats(void)
 {
     if (!s_plugin || !s_plugin->Simulator().IsStarted())
         return -1;
-    zel::kelvane::CKelILSimulator::Instance().SendRouterStats(0);
+    s_plugin->Simulator().SendStats();
     return 0;
 }
 

@@ -123,7 +123,8 @@ void CSampleProtocolSimulator::Start(framework::CScriptable& project)
             continue;
         const core::CPhysicalPortGroup* group = GroupOf(*port);
         core::CPort* daemonPort = group ? groupDaemons.try_emplace(group, port).first->second : port;
-        m_daemonPorts[port] = daemonPort;
+        if (m_portIndex.try_emplace(port, m_portRouters.size()).second)
+            m_portRouters.push_back({port, daemonPort, {}});
         if (daemonPort == port)
             il.AddPort(port);
     }
@@ -152,10 +153,10 @@ void CSampleProtocolSimulator::Stop()
 
 void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
 {
-    const auto daemon = m_daemonPorts.find(router->GetAffiliatedPort());
-    if (daemon == m_daemonPorts.end())
+    const auto index = m_portIndex.find(router->GetAffiliatedPort());
+    if (index == m_portIndex.end())
         return;
-    core::CPort* port = daemon->second;
+    PortRouters& portRouters = m_portRouters[index->second];
     // Reused by every router (the host runs plug-ins on one thread): the loop
     // below calls nothing that adds a router.
     static framework::ScriptableVec configs;
@@ -165,9 +166,9 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
         const auto [it, added] = m_routers.try_emplace(config->GetObjectHandle());
         if (!added)
             continue;
-        it->second.port = port;
+        it->second.port = portRouters.daemon;
         it->second.state = kelvane::CRouterConfig::PROTOCOL_DOWN;
-        m_routersByPort[port].push_back(it->first);
+        portRouters.handles.push_back(it->first);
     }
 }
 
@@ -251,28 +252,45 @@ void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_
                                                   molbus::Tm_prenamed_struct&, molbus::Tm_prenamed_struct&,
                                                   std::uint32_t handle)
 {
-    const auto byPort = m_routersByPort.find(port);
-    if (byPort == m_routersByPort.end())
-        return;
     const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
     kelvane::ngc_1_bll::NgcStatsNotification_t stats;
-    stats.bgpResults.reserve(handle != 0 ? 1 : byPort->second.size());
-    for (std::uint32_t routerHandle : byPort->second) {
-        if (handle != 0 && handle != routerHandle)
+    bool served = false;
+    for (const PortRouters& portRouters : m_portRouters) {
+        if (portRouters.daemon != port || (m_statsPort && portRouters.port != m_statsPort))
             continue;
-        const Router& router = m_routers.at(routerHandle);
-        kelvane::kelvane_1_bll::BgpResults_t record;
-        record.RoutingResult = {routerHandle, 0, {router.state}};
-        if (router.state == kelvane::CRouterConfig::PROTOCOL_UP) {
-            record.TxOpenCount = 1;
-            record.RxOpenCount = 1;
-            record.TxKeepAliveCount = (now - router.upSinceMs) / KEEP_ALIVE_MS + 1;
-            record.RxKeepAliveCount = record.TxKeepAliveCount;
-            record.TxAdvertisedRouteCount = m_timing.routesPerRouter;
+        served = true;
+        for (std::uint32_t routerHandle : portRouters.handles) {
+            if (handle != 0 && handle != routerHandle)
+                continue;
+            const Router& router = m_routers.at(routerHandle);
+            kelvane::kelvane_1_bll::BgpResults_t& record = stats.bgpResults.emplace_back();
+            record.RoutingResult = {routerHandle, 0, {router.state}};
+            if (router.state == kelvane::CRouterConfig::PROTOCOL_UP) {
+                record.TxOpenCount = 1;
+                record.RxOpenCount = 1;
+                record.TxKeepAliveCount = (now - router.upSinceMs) / KEEP_ALIVE_MS + 1;
+                record.RxKeepAliveCount = record.TxKeepAliveCount;
+                record.TxAdvertisedRouteCount = m_timing.routesPerRouter;
+            }
         }
-        stats.bgpResults.push_back(std::move(record));
     }
-    kelvane::WriteRecord(stats, section);
+    if (served)
+        kelvane::WriteRecord(stats, section);
+}
+
+void CSampleProtocolSimulator::SendStats()
+{
+    // Each port's records go in their own notification from its daemon's
+    // port, as a daemon reports them: the notifications stay small however
+    // large the group.
+    for (const PortRouters& portRouters : m_portRouters) {
+        if (portRouters.handles.empty())
+            continue;
+        const CPortsScope daemonPort(m_ports, portRouters.daemon);
+        m_statsPort = portRouters.port;
+        kelvane::CKelILSimulator::Instance().SendRouterStats(0);
+    }
+    m_statsPort = nullptr;
 }
 
 void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Message* msg, void*)

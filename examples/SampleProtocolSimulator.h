@@ -21,8 +21,9 @@ namespace zel::sample {
 /// daemon is told to establish or start comes up after a short delay on the
 /// task manager's clock, reported by a state notification from its daemon's
 /// port; once up it advertises its routes for a while, which the daemons
-/// report as a routing event in progress. Statistics notifications carry one
-/// BGP record per router configuration of the daemon's group.
+/// report as a routing event in progress. A daemon sends statistics one
+/// notification per port of its group, from its own port, with one BGP record
+/// per router configuration of that port.
 class CSampleProtocolSimulator : public kelvane::CKelProtocolSimulator {
 public:
     struct Timing {
@@ -63,10 +64,14 @@ public:
     void PerformEvent() override {}
     void FillRouterStateMsg(core::CPort* port, molbus::Tm_prenamed_struct& state, std::uint32_t handle) override;
     /// Fills the ngc_1 section with the BGP records of the configurations the
-    /// port's daemon serves (all of them for handle 0, else that one).
+    /// port's daemon serves (all of them for handle 0, else that one), of the
+    /// port SendStats is at, if any.
     void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& section, molbus::Tm_prenamed_struct& bgp,
                             molbus::Tm_prenamed_struct& result, std::uint32_t handle) override;
 
+    /// Sends one statistics notification per port with router configurations,
+    /// in the order of the project's ports.
+    void SendStats();
     /// Sends the configuration's state from its daemon's port only.
     void ReportState(std::uint32_t handle, std::uint16_t state);
     /// True while a router is coming up or advertising its routes.
@@ -89,12 +94,23 @@ private:
     void OnEventSchedulerState(unsigned short code, molbus::Message* msg, void* context);
     void CancelPending(Router& router);
 
+    /// The router configurations of one port of the project.
+    struct PortRouters {
+        core::CPort* port = nullptr;
+        /// The port of its group's daemon.
+        core::CPort* daemon = nullptr;
+        std::vector<std::uint32_t> handles;
+    };
+
     Timing m_timing;
     std::map<std::uint32_t, Router> m_routers;
-    /// By daemon port.
-    std::map<const core::CPort*, std::vector<std::uint32_t>> m_routersByPort;
-    /// Each port of the project and the port of its group's daemon.
-    std::map<const core::CPort*, core::CPort*> m_daemonPorts;
+    /// In the order of the project's ports.
+    std::vector<PortRouters> m_portRouters;
+    /// Index into m_portRouters by port.
+    std::map<const core::CPort*, std::size_t> m_portIndex;
+    /// The port whose records the statistics notification being sent carries;
+    /// null for every port of the daemon's group.
+    const core::CPort* m_statsPort = nullptr;
     std::uint64_t m_starts = 0;
     /// The routers whose pendingTask is set, so that the daemons' state
     /// answers need no walk over every router.
