@@ -3,6 +3,7 @@
 #include "molbus/Array.h"
 #include "molbus/Exception.h"
 
+#include <array>
 #include <deque>
 #include <mutex>
 #include <unordered_set>
@@ -33,10 +34,21 @@ struct Tm_layout::Flat {
 };
 
 struct Tm_layout::Children {
-    /// The child found or made last: a struct filled like the one before it
-    /// takes the same path without the lock.
-    std::atomic<const Tm_layout*> last{nullptr};
+    /// The two children found or made last, the latest first: a struct filled
+    /// like one of the two before it takes the same path without the lock (a
+    /// message's body that alternates between a request and its reply does).
+    std::array<std::atomic<const Tm_layout*>, 2> recent{};
     std::deque<Tm_layout*> all;
+
+    /// Call under LayoutMutex.
+    void Remember(const Tm_layout* child)
+    {
+        const Tm_layout* latest = recent[0].load(std::memory_order_relaxed);
+        if (latest == child)
+            return;
+        recent[1].store(latest, std::memory_order_release);
+        recent[0].store(child, std::memory_order_release);
+    }
 };
 
 Tm_layout::Tm_layout(const Tm_layout* parent, const std::string* name)
@@ -60,19 +72,21 @@ const Tm_layout* Tm_layout::of(const std::vector<std::string>& names)
 
 const Tm_layout* Tm_layout::with(std::string_view name) const
 {
-    const Tm_layout* last = m_children->last.load(std::memory_order_acquire);
-    if (last && *last->m_name == name)
-        return last;
+    for (const std::atomic<const Tm_layout*>& recent : m_children->recent) {
+        const Tm_layout* child = recent.load(std::memory_order_acquire);
+        if (child && *child->m_name == name)
+            return child;
+    }
     std::lock_guard lock(LayoutMutex());
     for (const Tm_layout* child : m_children->all) {
         if (*child->m_name == name) {
-            m_children->last.store(child, std::memory_order_release);
+            m_children->Remember(child);
             return child;
         }
     }
     auto* child = new Tm_layout(this, Intern(name));
     m_children->all.push_back(child);
-    m_children->last.store(child, std::memory_order_release);
+    m_children->Remember(child);
     return child;
 }
 
