@@ -17,8 +17,11 @@ const char* tms_enum_to_string(int value, const tm_enum_map* map)
 
 int tms_string_to_enum(std::string_view name, const tm_enum_map* map)
 {
+    // Most names differ from the text at its first character: only those
+    // that do not are measured and compared.
+    const char first = name.empty() ? '\0' : name.front();
     for (; map->name != nullptr; ++map) {
-        if (name == map->name)
+        if (map->name[0] == first && name == map->name)
             return map->value;
     }
     return map->value;

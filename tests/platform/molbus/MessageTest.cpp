@@ -308,7 +308,7 @@ TEST(EnumMapTest, BothDirectionsAndUnknowns)
 {
     EXPECT_STREQ(tms_enum_to_string(1, s_colorMap), "GREEN");
     EXPECT_EQ(tms_string_to_enum("RED", s_colorMap), 0);
-    for (const char* unknown : {"", "red", "BLUE", "GREEN "})
+    for (const char* unknown : {"", "red", "BLUE", "GREEN ", "GREE"})
         EXPECT_EQ(tms_string_to_enum(unknown, s_colorMap), static_cast<int>(Color::Max)) << unknown;
     EXPECT_THROW(tms_enum_to_string(5, s_colorMap), Tm_out_of_range_exception);
 }
