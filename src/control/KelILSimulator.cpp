@@ -468,21 +468,24 @@ void CKelILSimulator::StpMessageHandler(unsigned short, molbus::Message* msg, vo
 void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
 {
     // A plain status answer is written over the request itself, which keeps
-    // the request's storage for the reply.
-    const auto answerStatus = [&msg](const char* status) {
+    // the request's storage for the reply. Its text is a constant that the
+    // reply refers to: never freed, so that it outlives every reply.
+    static const std::string& s_success = *new std::string("Success");
+    static const std::string& s_failure = *new std::string("Failure");
+    const auto answerStatus = [&msg](const std::string& status) {
         msg.clear();
         msg.set_msg_type(molbus::Message::REPLY);
-        msg.add_member(BODY, "status", status);
+        msg.add_member(BODY, "status", molbus::Tm_value::constant(status));
     };
     if (!m_isPositive) {
-        answerStatus("Failure");
+        answerStatus(s_failure);
         return;
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     simulator.SetMessage(&msg);
     const SpecialAnswer* special = FindSpecialAnswer(handler, ContextToCode(context));
     if (!special) {
-        answerStatus("Success");
+        answerStatus(s_success);
         return;
     }
     m_replyMessage.clear();

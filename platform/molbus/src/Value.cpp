@@ -61,6 +61,15 @@ Tm_value Tm_value::placed(Tm_array* v)
     return value;
 }
 
+Tm_value Tm_value::constant(const std::string& v)
+{
+    Tm_value value;
+    value.m_type = Tm_type::STRING;
+    value.m_string = &v;
+    value.m_placed = true;
+    return value;
+}
+
 Tm_value::Tm_value(const Tm_value& other)
 {
     switch (other.m_type) {
@@ -88,7 +97,7 @@ void Tm_value::Release() noexcept
     if (m_placed) {
         if (m_type == Tm_type::STRUCT)
             m_struct->~Tm_struct();
-        else
+        else if (m_type == Tm_type::ARRAY)
             m_array->~Tm_array();
         m_placed = false;
     } else {

@@ -299,6 +299,24 @@ TEST(ElementMemoryTest, CopiesOutliveTheArrayTheyCameFrom)
     EXPECT_THROW(Tm_value::placed(static_cast<Tm_struct*>(nullptr)), Tm_exception);
 }
 
+// A constant text must be neither freed nor copied by the values that refer
+// to it, while a copy of their message must own its own text.
+TEST(ConstantStringTest, BorrowedByTheValueOwnedByCopies)
+{
+    std::string text = "Success";
+    Message copy;
+    {
+        Message msg;
+        msg.add_member(1, "status", Tm_value::constant(text));
+        EXPECT_EQ(&msg.get_member_string(1, "status"), &text);
+        copy = msg;
+        msg.clear();
+    }
+    EXPECT_EQ(text, "Success");
+    text = "changed";
+    EXPECT_EQ(copy.get_member_string(1, "status"), "Success");
+}
+
 enum class Color { RED, GREEN, Max };
 constexpr tm_enum_map s_colorMap[] = {{0, "RED"}, {1, "GREEN"}, {2, nullptr}};
 

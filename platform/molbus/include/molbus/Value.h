@@ -46,6 +46,10 @@ public:
     /// the object but does not free it. Copies of the value are ordinary ones.
     static Tm_value placed(Tm_struct* v);
     static Tm_value placed(Tm_array* v);
+    /// A string that the caller keeps unchanged for as long as the value
+    /// lives (a constant text such as a status): the value neither copies nor
+    /// frees it. Copies of the value are ordinary ones.
+    static Tm_value constant(const std::string& v);
     Tm_value(const Tm_value& other);
     Tm_value(Tm_value&& other) noexcept { Steal(other); }
     Tm_value& operator=(const Tm_value& other);
@@ -132,13 +136,14 @@ private:
     }
 
     Tm_type m_type = Tm_type::NONE;
-    // Set for an object that placed() made: destroyed, never deleted.
+    // Set for an object that placed() made: destroyed, never deleted; and for
+    // a constant() string: neither.
     bool m_placed = false;
     // Numbers inline, everything else owned behind one pointer, so that a
     // value is two words: records are mostly numbers.
     union {
         std::uint64_t m_number = 0;
-        std::string* m_string;
+        const std::string* m_string;
         Tm_file* m_file;
         Tm_struct* m_struct;
         Tm_array* m_array;
