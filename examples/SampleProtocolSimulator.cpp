@@ -295,11 +295,16 @@ void CSampleProtocolSimulator::SendStats()
 
 void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Message* msg, void*)
 {
-    // Read before the answer replaces the request.
-    ControlCommand_t command;
+    // The command is read in place into the id list of the request before,
+    // which goes back to spare at the end: a request nested in this one (a
+    // state report's) finds spare empty and takes its own.
+    static ControlCommand_t spare;
+    ControlCommand_t command = std::move(spare);
+    // Read before the answer replaces the request; a command read only in
+    // part is not used.
     bool readable = true;
     try {
-        kelvane::ReadRecord(msg->get_member_struct(molbus::Message::BODY, "command"), command);
+        kelvane::detail::ReadRecordInPlace(msg->get_member_struct(molbus::Message::BODY, "command"), command);
     } catch (const molbus::Tm_exception&) {
         readable = false;
     }
@@ -307,21 +312,23 @@ void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Messa
                                                            reinterpret_cast<void*>(CONTROL_STACK_CODE));
     StatusCode_t status = StatusCode_t::Failure;
     kelvane::routingtypes_1_bll::DecodeStatusCode(*msg, status);
-    if (!readable || status != StatusCode_t::Success || (command.ProtocolBits & CSampleRouterConfig::PROTOCOL_BITS) == 0)
-        return;
-    for (std::uint32_t handle : command.EntityIdList) {
-        switch (command.ControlType) {
-        case ControlType_t::START:
-        case ControlType_t::ESTABLISH:
-            StartRouter(handle, m_timing.upDelayMs + m_timing.upStaggerMs * static_cast<std::uint32_t>(m_starts++ % 10));
-            break;
-        case ControlType_t::STOP:
-            StopRouter(handle, 0);
-            break;
-        default:
-            break;
+    if (readable && status == StatusCode_t::Success && (command.ProtocolBits & CSampleRouterConfig::PROTOCOL_BITS) != 0) {
+        for (std::uint32_t handle : command.EntityIdList) {
+            switch (command.ControlType) {
+            case ControlType_t::START:
+            case ControlType_t::ESTABLISH:
+                StartRouter(handle,
+                            m_timing.upDelayMs + m_timing.upStaggerMs * static_cast<std::uint32_t>(m_starts++ % 10));
+                break;
+            case ControlType_t::STOP:
+                StopRouter(handle, 0);
+                break;
+            default:
+                break;
+            }
         }
     }
+    spare = std::move(command);
 }
 
 void CSampleProtocolSimulator::OnEventSchedulerState(unsigned short, molbus::Message* msg, void* context)
