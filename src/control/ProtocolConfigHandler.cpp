@@ -1,5 +1,6 @@
 #include "control/ProtocolConfigHandler.h"
 
+#include <array>
 #include <utility>
 
 #include "control/RoutingApplySubContext.h"
@@ -59,8 +60,10 @@ CProtocolConfigHandler& CProtocolConfigHandler::Instance()
 
 struct CProtocolConfigHandler::ControlExchange {
     routingtypes_1_bll::ControlCommand_t command;
-    molbus::Message request;
-    molbus::Message reply;
+    /// A request leaves its storage in the reply, so the two messages take
+    /// turns: the reply of one exchange is the request of the next.
+    std::array<molbus::Message, 2> messages;
+    std::size_t replyIndex = 1;
 };
 
 CProtocolConfigHandler::~CProtocolConfigHandler() = default;
@@ -137,18 +140,17 @@ StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core
     command.ControlType = type;
     command.ProtocolBits = protocolBits;
     command.EntityIdList.assign(entityIds.begin(), entityIds.end());
-    molbus::Message& msg = request ? *request : exchange->request;
+    molbus::Message& reply = exchange->messages[exchange->replyIndex];
+    molbus::Message& msg = request ? *request : exchange->messages[1 - exchange->replyIndex];
     // The id list is read from command, which outlives the exchange.
     stack->encodeControlStack(msg, command, false);
     // The request is handed over: a caller's is its own copy.
-    molbus::Message& reply = exchange->reply;
     core::CRpcManager::Instance().SendSyncMessage(port, std::move(msg), reply, 0);
     // No groups: the reply was not written, and reads as a fresh one.
     if (reply.member_group_count() == 0)
         reply.clear();
     routingtypes_1_bll::DecodeStatusCode(reply, status);
-    // The reply holds the request's storage: it is the next request.
-    exchange->request = std::move(reply);
+    exchange->replyIndex = 1 - exchange->replyIndex;
     m_spareExchange = std::move(exchange);
     return status;
 }

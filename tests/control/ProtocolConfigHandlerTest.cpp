@@ -95,6 +95,40 @@ TEST_F(ProtocolConfigHandlerTest, StackControlReturnsTheReplyStatus)
     }
 }
 
+// Catches a request that carries an earlier request's command, or a status
+// read from an earlier reply, when the handler's own requests follow one
+// another.
+TEST_F(ProtocolConfigHandlerTest, SuccessiveOwnRequestsCarryTheirOwnCommandAndStatus)
+{
+    const struct {
+        bool establish;
+        unsigned id;
+        const char* status;
+        StatusCode_t expected;
+    } rows[] = {{true, 11, "Success", StatusCode_t::Success},
+                {false, 12, "Failure", StatusCode_t::Failure},
+                {true, 13, "Odd", StatusCode_t::Max},
+                {true, 14, "Success", StatusCode_t::Success}};
+    core::CPort* port = m_fx.Port(0);
+    core::CRpcManager::Instance().ResetForTest();
+    for (const auto& row : rows) {
+        core::CRpcTransport::Instance().PushReplyForTest("ngc_1.ControlStack",
+                                                         StatusReply("ngc_1.ControlStack", row.status));
+        EXPECT_EQ(row.establish ? H().EstablishStack(*port, 0, 0x1, row.id) : H().AdvertiseStack(*port, 0, 0x1, row.id),
+                  row.expected)
+            << row.id;
+    }
+    const auto sent = Requests(port);
+    ASSERT_EQ(sent.size(), std::size(rows));
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const molbus::Tm_struct& command = sent[i].get_member_struct(molbus::Message::BODY, "command");
+        EXPECT_EQ(command.get_member_string("ControlType"), rows[i].establish ? "ESTABLISH" : "ADVERTISE") << i;
+        const molbus::Tm_array& ids = command.get_member_array("EntityIdList");
+        ASSERT_EQ(ids.size(), 1u);
+        EXPECT_EQ(ids.get_uint32(0), rows[i].id);
+    }
+}
+
 // Catches a poll that queries or yields a different number of times than the
 // estimate plus two, or moves the clock other than 1000 ms per unfinished answer.
 TEST_F(ProtocolConfigHandlerTest, PollingYieldsOnTheClockForTheEstimatePlusTwoQueries)
