@@ -6,6 +6,8 @@
 #include "framework/TaskManager.h"
 
 #include <iostream>
+#include <tuple>
+#include <utility>
 
 namespace zel::framework {
 
@@ -245,7 +247,9 @@ void CTaskManager::CtmYield(uint32_t ms, void*, bool)
 uint64_t CTaskManager::Schedule(uint64_t delayMs, Task task)
 {
     const uint64_t id = m_nextId++;
-    m_tasks.emplace(m_nowMs + delayMs, std::make_pair(id, std::move(task)));
+    // Built in the node: the task is moved once.
+    m_tasks.emplace(std::piecewise_construct, std::forward_as_tuple(m_nowMs + delayMs),
+                    std::forward_as_tuple(id, std::move(task)));
     return id;
 }
 
