@@ -130,9 +130,11 @@ void CSampleProtocolSimulator::Start(framework::CScriptable& project)
     }
     framework::ScriptableVec routers;
     project.GetObjects(routers, core::CRouter::CLASS_ID);
+    // A router has a configuration or two: room for one each spares the rehashes.
+    m_routers.reserve(m_routers.size() + routers.size());
+    // GetObjects has checked the class of each.
     for (framework::CScriptable* object : routers)
-        if (auto* router = dynamic_cast<core::CRouter*>(object))
-            AddRouter(router);
+        AddRouter(static_cast<core::CRouter*>(object));
 }
 
 void CSampleProtocolSimulator::Stop()

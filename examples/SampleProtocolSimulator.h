@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "control/KelProtocolSimulator.h"
@@ -103,11 +104,13 @@ private:
     };
 
     Timing m_timing;
-    std::map<std::uint32_t, Router> m_routers;
+    /// By configuration handle; a hash map, as every state and statistics
+    /// record looks its router up.
+    std::unordered_map<std::uint32_t, Router> m_routers;
     /// In the order of the project's ports.
     std::vector<PortRouters> m_portRouters;
     /// Index into m_portRouters by port.
-    std::map<const core::CPort*, std::size_t> m_portIndex;
+    std::unordered_map<const core::CPort*, std::size_t> m_portIndex;
     /// The port whose records the statistics notification being sent carries;
     /// null for every port of the daemon's group.
     const core::CPort* m_statsPort = nullptr;

@@ -98,33 +98,56 @@ namespace {
 const bool s_registered = (CSampleRouteWizard::GetMetaClassStatic(), true);
 } // namespace
 
+struct CSampleRouteWizard::Run {
+    BlockTally tally;
+    kelvane::CWizRouteGenerator generator;
+};
+
 void CSampleRouteWizard::GenerateRoutes()
 {
     DeleteRoutes();
     framework::ScriptableVec children;
     GetObjects(children, kelvane::CRouteGenParams::CLASS_ID);
-    for (framework::CScriptable* child : children)
-        Generate(*static_cast<kelvane::CRouteGenParams*>(child));
-}
-
-void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params)
-{
+    if (children.empty())
+        return;
+    // The selected routers and their ports are the same for every parameter
+    // set: one generator holds them, one router object each.
+    Run run;
     framework::ScriptableVec routers;
     GetObjects(routers, core::CORE_Router, framework::RelationType(kelvane::REL_SELECTED_ROUTER));
-    BlockTally tally;
-    kelvane::CWizRouteGenerator generator;
     // The index of each port's data, in the order the ports first appear.
     std::unordered_map<const core::CPort*, size_t> portIndex;
     std::vector<kelvane::CWizRouteGenPortDataRouterList*> portData;
+    std::vector<size_t> routerPort(routers.size());
+    std::vector<size_t> routerCounts;
     for (size_t index = 0; index < routers.size(); ++index) {
         core::CPort* port = static_cast<core::CRouter*>(routers[index])->GetAffiliatedPort();
         const auto [it, added] = portIndex.try_emplace(port, portData.size());
         if (added) {
             portData.push_back(CreateWizRouteGenPortData(port));
-            generator.GetGenData()->AddPort(portData.back());
+            run.generator.GetGenData()->AddPort(portData.back());
+            routerCounts.push_back(0);
         }
-        portData[it->second]->AddRouter(new CTallyRouter(tally, index));
+        routerPort[index] = it->second;
+        ++routerCounts[it->second];
     }
+    for (size_t p = 0; p < portData.size(); ++p)
+        portData[p]->ReserveRouters(routerCounts[p]);
+    for (size_t index = 0; index < routers.size(); ++index)
+        portData[routerPort[index]]->AddRouter(new CTallyRouter(run.tally, index));
+
+    for (framework::CScriptable* child : children)
+        Generate(*static_cast<kelvane::CRouteGenParams*>(child), run);
+}
+
+void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
+{
+    BlockTally& tally = run.tally;
+    tally = BlockTally();
+    kelvane::CWizRouteGenerator& generator = run.generator;
+    // A fresh generator's mode, which the parameters keep when theirs is
+    // none of the known ones.
+    generator.SetWeightRouteAssignment(kelvane::CRouteGenParams::BYROUTERS);
     params.InitWizRouteGeneratorParams(&generator);
 
     std::unique_ptr<kelvane::CWizRouteAssignment> assignment;

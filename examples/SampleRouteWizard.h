@@ -33,7 +33,11 @@ protected:
     CSampleRouteWizard() = default;
 
 private:
-    void Generate(kelvane::CRouteGenParams& params);
+    /// The generator, ports and routers one call of GenerateRoutes shares
+    /// between its parameters.
+    struct Run;
+
+    void Generate(kelvane::CRouteGenParams& params, Run& run);
 
     uint32_t m_blocks = 0;
     uint64_t m_routes = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ public:
     void AddRoute(int routerIndex, const CWizRouteGenRouteData& route) override;
     /// Takes the router and makes this port its port.
     virtual void AddRouter(CWizRouteGenRouterData* router);
+    /// Makes room for `count` routers in all, for a caller that knows how many it adds.
+    void ReserveRouters(size_t count) { m_routers.reserve(count); }
     void RemoveAll();
     CWizRouteGenRouterData* GetRouterAt(int index) const;
 

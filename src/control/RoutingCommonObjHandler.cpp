@@ -66,10 +66,9 @@ std::vector<CScriptable*> ProjectMplsIfs(const framework::CProject* project)
     std::vector<CScriptable*> mplsIfs;
     if (!project)
         return mplsIfs;
-    for (const CScriptable* router : Children(*project, core::CRouter::CLASS_ID)) {
-        const framework::ScriptableVec ifs = Children(*router, core::CMplsIf::CLASS_ID);
-        mplsIfs.insert(mplsIfs.end(), ifs.begin(), ifs.end());
-    }
+    // Each router's go straight onto the one list: most routers have none.
+    for (const CScriptable* router : Children(*project, core::CRouter::CLASS_ID))
+        router->GetObjects(mplsIfs, core::CMplsIf::CLASS_ID);
     return mplsIfs;
 }
 

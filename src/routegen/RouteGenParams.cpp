@@ -19,6 +19,15 @@ constexpr EnumRow s_enums[] = {
     KELVANE_ENUM_ROW(CRouteGenParams, EnumWeightRouteAssignment),
 };
 
+/// The wizard the parameters belong to, or null. A meta-class check in place
+/// of a dynamic cast: progress is asked for every block a run creates.
+CProtocolRouteGenParams* ParentWizard(const CRouteGenParams& params)
+{
+    framework::CScriptable* parent = params.GetParent();
+    return parent && parent->IsTypeOf(CProtocolRouteGenParams::CLASS_ID) ? static_cast<CProtocolRouteGenParams*>(parent)
+                                                                         : nullptr;
+}
+
 constexpr RelationRow s_relations[] = {
     {.id = CRouteGenParams::REL_PARENT, .typeId = 1, .typeName = "ParentChild", .srcClass = CRouteGenParams::CLASS_ID,
      .srcClassRef = "RouteGenParams",
@@ -161,13 +170,13 @@ void CRouteGenParams::InitWizRouteGeneratorParams(CWizRouteGenerator* generator)
 
 void CRouteGenParams::SetStatus(const std::string& text, double progress)
 {
-    if (auto* wizard = dynamic_cast<CProtocolRouteGenParams*>(GetParent()))
+    if (CProtocolRouteGenParams* wizard = ParentWizard(*this))
         wizard->GetStatusUpdater()->SetStatus(text, progress);
 }
 
 bool CRouteGenParams::IsTimeForStatus(double progress)
 {
-    auto* wizard = dynamic_cast<CProtocolRouteGenParams*>(GetParent());
+    const CProtocolRouteGenParams* wizard = ParentWizard(*this);
     return wizard && wizard->GetStatusUpdater()->IsTimeForStatus(progress);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numeric>
 
 #include "framework/Exceptions.h"
 #include "routegen/RouteGenParams.h"
@@ -103,6 +105,14 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
     auto takesLeftover = [&](size_t p) { return total == 0.0 || weights[p] > 0.0; };
     // The entries of one prefix length in port order.
     std::vector<CRouteEntry*> portEntries(ports.size());
+    // The port indexes in port-pointer order, the order the entries keep:
+    // adding the ports so appends each entry instead of moving every entry
+    // after it, and one pass over the entries then finds every port's.
+    std::vector<size_t> byAddress(ports.size());
+    std::iota(byAddress.begin(), byAddress.end(), size_t{0});
+    std::sort(byAddress.begin(), byAddress.end(), [&ports](size_t a, size_t b) {
+        return std::less<const CWizRouteGenPortData*>()(ports[a], ports[b]);
+    });
 
     for (size_t i = 0; i < routeCounts.size(); ++i) {
         auto& entries = perPort[static_cast<int>(i)];
@@ -112,12 +122,17 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
         int64_t dupsLeft = dups;
         // Every port's entry first: entries stay put once none is added.
         entries.reserve(ports.size());
-        for (CWizRouteGenPortData* port : ports)
-            entries[port];
+        for (size_t p : byAddress)
+            entries[ports[p]];
+        auto at = entries.begin();
+        for (size_t p : byAddress) {
+            while (at->first != ports[p])
+                ++at;
+            portEntries[p] = &at->second;
+        }
         for (size_t p = 0; p < ports.size(); ++p) {
             const double share = total == 0.0 ? 0.0 : weights[p] / total;
-            CRouteEntry& entry = entries[ports[p]];
-            portEntries[p] = &entry;
+            CRouteEntry& entry = *portEntries[p];
             entry.m_routeCount = static_cast<uint32_t>(std::trunc(routes * share));
             entry.m_dupRouteCount = std::min(entry.m_routeCount, static_cast<uint32_t>(std::trunc(dups * share)));
             routesLeft -= entry.m_routeCount;

@@ -184,19 +184,15 @@ size_t CMetaProperty::RegistrationCountForTest() const
 CMetaClass::CMetaClass(const MetaClassInfo& info, const CMetaClass* parent, CreateFn create, DestroyFn destroy)
     : m_info(info), m_parent(parent), m_create(create), m_destroy(destroy)
 {
+    if (m_parent) {
+        m_ancestors = m_parent->m_ancestors;
+        m_ancestors.push_back(m_parent->GetClassId());
+    }
 }
 
 CMetaClass::~CMetaClass()
 {
     delete m_archetype;
-}
-
-bool CMetaClass::IsTypeOf(ClassId id) const
-{
-    for (const CMetaClass* c = this; c; c = c->m_parent)
-        if (c->GetClassId() == id)
-            return true;
-    return false;
 }
 
 void CMetaClass::AddProperty(CMetaProperty* property)

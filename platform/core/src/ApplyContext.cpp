@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
+#include <utility>
 
 #include "ObjectTree.h"
 #include "core/ApplyToILHandlerRegistry.h"
@@ -134,10 +136,25 @@ void ApplyContext::RunHandlers(const std::vector<ApplyObjectHandler*>& handlers)
     framework::ScriptableVec objects;
     detail::CollectTree(m_root, objects);
     const std::vector<ApplyObjectHandler*> copy = handlers;
+    // The objects of a class that several handlers ask for (the project's,
+    // most of all) are picked out of the tree once, for the first of them.
+    std::vector<std::pair<framework::ClassId, framework::ScriptableVec>> shared;
+    auto candidates = [&](framework::ClassId classId) -> const framework::ScriptableVec& {
+        const auto sameClass = [classId](const ApplyObjectHandler* h) { return h->GetClassId() == classId; };
+        if (std::count_if(copy.begin(), copy.end(), sameClass) < 2)
+            return objects;
+        auto it = std::find_if(shared.begin(), shared.end(), [classId](const auto& e) { return e.first == classId; });
+        if (it == shared.end()) {
+            it = shared.emplace(shared.end(), classId, framework::ScriptableVec());
+            std::copy_if(objects.begin(), objects.end(), std::back_inserter(it->second),
+                         [classId](const framework::CScriptable* o) { return o->IsTypeOf(classId); });
+        }
+        return it->second;
+    };
     for (ApplyObjectHandler* handler : copy) {
         if (handler->GetApplyDelegate().empty())
             continue;
-        for (framework::CScriptable* object : objects) {
+        for (framework::CScriptable* object : candidates(handler->GetClassId())) {
             if (object->IsDeleted() || !object->IsTypeOf(handler->GetClassId()))
                 continue;
             m_current = object;

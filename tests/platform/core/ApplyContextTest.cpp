@@ -143,6 +143,39 @@ TEST_F(ApplyContextTest, SubContextExceptionPassesOnAfterAllEnd)
     EXPECT_EQ(std::count(Trace().begin(), Trace().end(), "post Project 1"), 0);
 }
 
+/// Further on-apply handlers: one more of the routers' class, and one of the
+/// project's that deletes a router.
+struct MoreHooks {
+    void Again(ApplyContext& ctx) { Trace().push_back("again " + ctx.GetCurrentObject()->GetName()); }
+    void Project(ApplyContext& ctx)
+    {
+        Trace().push_back("project " + ctx.GetCurrentObject()->GetName());
+        doomed->MarkDelete(true, true);
+    }
+    framework::CScriptable* doomed = nullptr;
+};
+
+// Handlers that share a class each visit its objects in their own turn, and a
+// later one skips an object deleted since an earlier one visited it: the
+// objects found for the first are neither another class's nor stale.
+TEST_F(ApplyContextTest, HandlersOfOneClassEachVisitItsLiveObjects)
+{
+    MoreHooks more{.doomed = m_fx.Router(1)};
+    ApplyObjectHandler project;
+    project.SetClassId(framework::CProject::CLASS_ID);
+    project.SetApplyDelegate(fastdelegate::MakeDelegate(&more, &MoreHooks::Project));
+    ApplyObjectHandler again;
+    again.SetClassId(CRouter::CLASS_ID);
+    again.SetApplyDelegate(fastdelegate::MakeDelegate(&more, &MoreHooks::Again));
+    ApplyToILHandlerRegistry::Instance().RegisterOnApplyObjectHandler(&project);
+    ApplyToILHandlerRegistry::Instance().RegisterOnApplyObjectHandler(&again);
+
+    ASSERT_TRUE(ApplyContext::ApplyProject(m_fx.Project()));
+    const std::vector<std::string> onApply(Trace().begin() + 3, Trace().begin() + 7);
+    EXPECT_EQ(onApply, (std::vector<std::string>{"apply Router 1 (sub)", "apply Router 2 (sub)", "project Project 1",
+                                                 "again Router 1"}));
+}
+
 TEST_F(ApplyContextTest, FactoryAndHandlersRegisterOnce)
 {
     EXPECT_FALSE(ApplyContext::RegisterSubContexFactory("Trace", fastdelegate::FastDelegate0<ApplySubContext*>(&CTraceSubContext::Make)));

@@ -70,6 +70,28 @@ TEST(CoreMetaClasses, IdsNamesParentsAndCreatability)
     }
 }
 
+// A type check holds for the class and every ancestor up to the root, and
+// for no sibling, cousin or descendant class.
+TEST(CoreMetaClasses, IsTypeOfFollowsTheWholeClassChainOnly)
+{
+    test::ProjectFixture fx;
+    const framework::CMetaClass* emulated = framework::CMetaClassManager::Instance().GetClass(CORE_EmulatedIf);
+    ASSERT_NE(emulated, nullptr);
+    const std::pair<framework::ClassId, bool> rows[] = {
+        {CORE_EmulatedIf, true},
+        {CORE_NetworkInterface, true},
+        {CORE_NetworkEndpoint, true},
+        {framework::CScriptable::CLASS_ID, true},
+        {CORE_MplsIf, false},
+        {CORE_Ipv4If, false},
+        {CORE_NetworkBlock, false},
+        {CORE_Router, false},
+        {framework::CCommand::CLASS_ID, false},
+    };
+    for (const auto& [id, expected] : rows)
+        EXPECT_EQ(emulated->IsTypeOf(id), expected) << std::hex << id;
+}
+
 TEST(CoreMetaClasses, AttributesCarryTheirTypeIds)
 {
     EXPECT_EQ(AttributeSequenceable().GetTypeId(), 0x0100001Bu);

@@ -89,8 +89,18 @@ public:
     const std::string& GetName() const { return m_info.name; }
     const MetaClassInfo& GetMetaInfo() const { return m_info; }
     const CMetaClass* GetParent() const { return m_parent; }
-    /// True for this class and every class derived from it.
-    bool IsTypeOf(ClassId id) const;
+    /// True for this class and every class derived from it. Inline: it runs
+    /// for every edge an object walk looks at.
+    bool IsTypeOf(ClassId id) const
+    {
+        // Most checks end at the class itself or at the root, the first ancestor.
+        if (m_info.id == id)
+            return true;
+        for (const ClassId ancestor : m_ancestors)
+            if (ancestor == id)
+                return true;
+        return false;
+    }
 
     void AddProperty(CMetaProperty* property);
     /// The meta property of an id, of this class or an ancestor; nullptr when none.
@@ -124,6 +134,9 @@ public:
 private:
     MetaClassInfo m_info;
     const CMetaClass* m_parent;
+    /// The ids of the ancestors, the root's first: a type check reads one
+    /// array instead of following the parents.
+    std::vector<ClassId> m_ancestors;
     CreateFn m_create;
     DestroyFn m_destroy;
     std::vector<CMetaProperty*> m_properties;
