@@ -40,9 +40,11 @@ private:
     /// the configuration resolves.
     void OnApply(core::ApplyContext& context)
     {
-        auto* config = dynamic_cast<CSampleRouterConfig*>(context.GetCurrentObject());
-        if (!config)
+        // Told by its meta class: a dynamic cast across libraries compares type names.
+        framework::CScriptable* object = context.GetCurrentObject();
+        if (!object || !object->IsTypeOf(CSampleRouterConfig::CLASS_ID))
             return;
+        auto* config = static_cast<CSampleRouterConfig*>(object);
         if (core::CPort* port = config->GetPort()) {
             kelvane::CProtocolAsyncResultsHandler& handler = kelvane::CProtocolAsyncResultsHandler::Instance();
             handler.SetRegisterStateResult(CSampleRouterConfig::PROTOCOL_BITS, CSampleRouterConfig::DAEMON_INDEX,
