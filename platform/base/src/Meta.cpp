@@ -506,13 +506,8 @@ void CowDataStore::AddProperty(Property* property, bool replace)
     DataStore::AddProperty(owned.release(), replace);
 }
 
-Property* CowDataStore::GetProperty(PropId id)
+inline Property* CowDataStore::OwnCopy(uint32_t slot)
 {
-    if (Property* added = FindAdded(id))
-        return added;
-    const uint32_t slot = FindSlot(id);
-    if (slot == Layout::NONE)
-        return nullptr;
     const Layout& layout = m_archetype->GetLayout();
     if (!m_block)
         m_block = Block::Make(layout);
@@ -522,6 +517,23 @@ Property* CowDataStore::GetProperty(PropId id)
     return own;
 }
 
+inline const Property* CowDataStore::ReadSlot(uint32_t slot) const
+{
+    if (m_block && m_block->Own()[slot])
+        return m_block->Own()[slot];
+    return m_archetype->GetLayout().slots[slot].prototype;
+}
+
+Property* CowDataStore::GetProperty(PropId id)
+{
+    if (Property* added = FindAdded(id))
+        return added;
+    const uint32_t slot = FindSlot(id);
+    if (slot == Layout::NONE)
+        return nullptr;
+    return OwnCopy(slot);
+}
+
 const Property* CowDataStore::GetProperty(PropId id) const
 {
     if (Property* added = FindAdded(id))
@@ -529,9 +541,27 @@ const Property* CowDataStore::GetProperty(PropId id) const
     const uint32_t slot = FindSlot(id);
     if (slot == Layout::NONE)
         return nullptr;
-    if (m_block && m_block->Own()[slot])
-        return m_block->Own()[slot];
-    return m_archetype->GetLayout().slots[slot].prototype;
+    return ReadSlot(slot);
+}
+
+uint32_t CowDataStore::GetSlot(PropId id) const
+{
+    static_assert(NO_SLOT == Layout::NONE);
+    return GetLayout().Find(id);
+}
+
+Property* CowDataStore::GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot)
+{
+    if (archetype != m_archetype || !archetype || slot == NO_SLOT || !m_properties.empty())
+        return GetProperty(id);
+    return OwnCopy(slot);
+}
+
+const Property* CowDataStore::GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot) const
+{
+    if (archetype != m_archetype || !archetype || slot == NO_SLOT || !m_properties.empty())
+        return GetProperty(id);
+    return ReadSlot(slot);
 }
 
 size_t CowDataStore::OwnCountForTest() const
