@@ -37,6 +37,18 @@ namespace {
 const bool s_registered = (CSampleRouterResults::GetMetaClassStatic(), true);
 } // namespace
 
+bool CSampleRouterResults::OnInit()
+{
+    GetDataStore().PlaceBlock(m_propertyBlock, sizeof m_propertyBlock);
+    return CResult::OnInit();
+}
+
+CSampleRouterResults::~CSampleRouterResults()
+{
+    // The copies go before the storage they live in.
+    GetDataStore().ReleaseBlock();
+}
+
 void CSampleRouterResults::Update(const kelvane::kelvane_1_bll::BgpResults_t& record, double tickTime)
 {
     using framework::CPropertySlot;

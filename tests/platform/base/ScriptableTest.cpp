@@ -283,6 +283,31 @@ TEST_F(ScriptableTest, SlotReachesThePropertyOfItsId)
     EXPECT_THROW(t->GetU32(CPropertySlot(CThing::GetMetaClassStatic(), 0x00A01FFF)), CZelInvalidArgument);
 }
 
+// A block placed in storage the object holds takes the object's writes and
+// destroys them on release without freeing the storage (the sanitizer build
+// sees a leaked string or a bad free); storage that is short, or a second
+// block, is refused.
+TEST_F(ScriptableTest, PlacedBlockHoldsWritesUntilReleased)
+{
+    CThing* t = Make();
+    CThing* other = Make();
+    m_made = {t, other};
+    alignas(void*) unsigned char storage[1024];
+    ASSERT_TRUE(t->GetDataStore().PlaceBlock(storage, sizeof storage));
+    EXPECT_FALSE(t->GetDataStore().PlaceBlock(storage, sizeof storage));
+    EXPECT_FALSE(other->GetDataStore().PlaceBlock(storage, 16));
+    t->Set(P_TEXT, std::string(200, 'q'));
+    t->Set(P_COUNT, uint16_t{3});
+    other->Set(P_COUNT, uint16_t{4});
+    EXPECT_EQ(t->GetString(P_TEXT), std::string(200, 'q'));
+    EXPECT_EQ(t->GetU16(P_COUNT), 3);
+    EXPECT_EQ(other->GetU16(P_COUNT), 4);
+    EXPECT_EQ(t->GetDataStore().OwnCountForTest(), 2u);
+    t->GetDataStore().ReleaseBlock();
+    EXPECT_EQ(t->GetU16(P_COUNT), 5);
+    EXPECT_EQ(t->GetString(P_TEXT), "x");
+}
+
 TEST_F(ScriptableTest, RelationsReadFromEitherSideInStableOrder)
 {
     CThing* parent = Make();

@@ -333,6 +333,14 @@ public:
     Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot);
     const Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot) const;
     std::vector<PropId> GetPropertyIds() const override;
+    /// Puts the block that takes the object's copies of the archetype's
+    /// properties in `size` bytes the object holds, where it fits: an object
+    /// that writes its properties anyway saves an allocation. The object
+    /// calls ReleaseBlock before the storage goes. False, with nothing done,
+    /// where the block does not fit or the store has one already.
+    bool PlaceBlock(void* storage, std::size_t size);
+    /// Destroys the copies in the block and forgets it.
+    void ReleaseBlock() { DestroyBlock(); }
     /// Properties copied out of the archetype or added so far.
     size_t OwnCountForTest() const;
 
