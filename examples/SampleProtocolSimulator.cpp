@@ -254,30 +254,45 @@ void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_
                                                   molbus::Tm_prenamed_struct&, molbus::Tm_prenamed_struct&,
                                                   std::uint32_t handle)
 {
-    const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
-    kelvane::ngc_1_bll::NgcStatsNotification_t stats;
+    const auto reports = [this, port](const PortRouters& portRouters) {
+        return portRouters.daemon == port && (!m_statsPort || portRouters.port == m_statsPort);
+    };
+    std::size_t expected = 0;
     bool served = false;
     for (const PortRouters& portRouters : m_portRouters) {
-        if (portRouters.daemon != port || (m_statsPort && portRouters.port != m_statsPort))
+        if (reports(portRouters)) {
+            served = true;
+            expected += handle != 0 ? 1 : portRouters.handles.size();
+        }
+    }
+    if (!served)
+        return;
+    const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
+    // The records go straight into the message; one record is refilled for
+    // each router, its state list keeping its room.
+    kelvane::RecordArrayWriter<kelvane::kelvane_1_bll::BgpResults_t> bgp(expected);
+    kelvane::kelvane_1_bll::BgpResults_t record;
+    for (const PortRouters& portRouters : m_portRouters) {
+        if (!reports(portRouters))
             continue;
-        served = true;
         for (std::uint32_t routerHandle : portRouters.handles) {
             if (handle != 0 && handle != routerHandle)
                 continue;
             const Router& router = m_routers.at(routerHandle);
-            kelvane::kelvane_1_bll::BgpResults_t& record = stats.bgpResults.emplace_back();
-            record.RoutingResult = {routerHandle, 0, {router.state}};
-            if (router.state == kelvane::CRouterConfig::PROTOCOL_UP) {
-                record.TxOpenCount = 1;
-                record.RxOpenCount = 1;
-                record.TxKeepAliveCount = (now - router.upSinceMs) / KEEP_ALIVE_MS + 1;
-                record.RxKeepAliveCount = record.TxKeepAliveCount;
-                record.TxAdvertisedRouteCount = m_timing.routesPerRouter;
-            }
+            const bool up = router.state == kelvane::CRouterConfig::PROTOCOL_UP;
+            record.RoutingResult.BllHandle = routerHandle;
+            record.RoutingResult.States.assign(1, router.state);
+            record.TxOpenCount = up ? 1 : 0;
+            record.RxOpenCount = record.TxOpenCount;
+            record.TxKeepAliveCount = up ? (now - router.upSinceMs) / KEEP_ALIVE_MS + 1 : 0;
+            record.RxKeepAliveCount = record.TxKeepAliveCount;
+            record.TxAdvertisedRouteCount = up ? m_timing.routesPerRouter : 0;
+            bgp.Add(record);
         }
     }
-    if (served)
-        kelvane::WriteRecord(stats, section);
+    // Every member of the section, its arrays empty; then the BGP array takes its slot.
+    kelvane::WriteRecord(kelvane::ngc_1_bll::NgcStatsNotification_t{}, section);
+    section.add_member_and_own(section.layout().find("bgpResults"), bgp.Release());
 }
 
 void CSampleProtocolSimulator::SendStats()

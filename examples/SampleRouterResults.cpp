@@ -37,14 +37,33 @@ namespace {
 const bool s_registered = (CSampleRouterResults::GetMetaClassStatic(), true);
 } // namespace
 
+bool CSampleRouterResults::OnInit()
+{
+    GetDataStore().PlaceBlock(m_propertyBlock, sizeof m_propertyBlock);
+    return CResult::OnInit();
+}
+
+CSampleRouterResults::~CSampleRouterResults()
+{
+    // The copies go before the storage they live in.
+    GetDataStore().ReleaseBlock();
+}
+
 void CSampleRouterResults::Update(const kelvane::kelvane_1_bll::BgpResults_t& record, double tickTime)
 {
-    Set(PROP_UPDATE_COUNT, GetU32(PROP_UPDATE_COUNT) + 1);
-    Set(PROP_TX_OPEN_COUNT, Saturated(record.TxOpenCount));
-    Set(PROP_RX_OPEN_COUNT, Saturated(record.RxOpenCount));
-    Set(PROP_TX_KEEP_ALIVE_COUNT, Saturated(record.TxKeepAliveCount));
-    Set(PROP_TX_ADVERTISED_ROUTE_COUNT, Saturated(record.TxAdvertisedRouteCount));
-    Set(PROP_LAST_UPDATE_TIME, tickTime);
+    using framework::CPropertySlot;
+    static const CPropertySlot updates(GetMetaClassStatic(), PROP_UPDATE_COUNT);
+    static const CPropertySlot txOpen(GetMetaClassStatic(), PROP_TX_OPEN_COUNT);
+    static const CPropertySlot rxOpen(GetMetaClassStatic(), PROP_RX_OPEN_COUNT);
+    static const CPropertySlot txKeepAlive(GetMetaClassStatic(), PROP_TX_KEEP_ALIVE_COUNT);
+    static const CPropertySlot txRoutes(GetMetaClassStatic(), PROP_TX_ADVERTISED_ROUTE_COUNT);
+    static const CPropertySlot lastUpdate(GetMetaClassStatic(), PROP_LAST_UPDATE_TIME);
+    Set(updates, GetU32(updates) + 1);
+    Set(txOpen, Saturated(record.TxOpenCount));
+    Set(rxOpen, Saturated(record.RxOpenCount));
+    Set(txKeepAlive, Saturated(record.TxKeepAliveCount));
+    Set(txRoutes, Saturated(record.TxAdvertisedRouteCount));
+    Set(lastUpdate, tickTime);
 }
 
 } // namespace zel::sample

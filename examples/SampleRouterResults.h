@@ -28,9 +28,19 @@ public:
     /// Takes the counters of one record; counters past 32 bits saturate.
     void Update(const kelvane::kelvane_1_bll::BgpResults_t& record, double tickTime);
 
+    bool OnInit() override;
+    ~CSampleRouterResults() override;
+
 protected:
     ZEL_PLATFORM_CREATABLE;
     CSampleRouterResults() = default;
+
+private:
+    /// Room for the block of the object's property copies (the name and the
+    /// six values): every update writes the values, so the block is held
+    /// here rather than allocated apart. Were it short, the block is
+    /// allocated as for any object.
+    alignas(void*) unsigned char m_propertyBlock[256];
 };
 
 } // namespace zel::sample

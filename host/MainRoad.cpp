@@ -308,12 +308,14 @@ void CMainRoad::ShowProgress(const std::string& text)
 CMainRoad::Counts CMainRoad::Count() const
 {
     Counts counts;
-    const framework::PropId updates = PropertyId(*m_resultsClass, "UpdateCount");
-    const framework::PropId txOpen = PropertyId(*m_resultsClass, "TxOpenCount");
-    const framework::PropId keepAlives = PropertyId(*m_resultsClass, "TxKeepAliveCount");
-    const framework::PropId routes = PropertyId(*m_resultsClass, "TxAdvertisedRouteCount");
+    // Slots: every configuration's result is read.
+    const framework::CPropertySlot updates(*m_resultsClass, PropertyId(*m_resultsClass, "UpdateCount"));
+    const framework::CPropertySlot txOpen(*m_resultsClass, PropertyId(*m_resultsClass, "TxOpenCount"));
+    const framework::CPropertySlot keepAlives(*m_resultsClass, PropertyId(*m_resultsClass, "TxKeepAliveCount"));
+    const framework::CPropertySlot routes(*m_resultsClass, PropertyId(*m_resultsClass, "TxAdvertisedRouteCount"));
+    const framework::CPropertySlot state(*m_configClass, m_routerStateProp);
     for (const framework::CScriptable* config : m_configs) {
-        if (IsUp(config->GetU8(m_routerStateProp)))
+        if (IsUp(config->GetU8(state)))
             ++counts.up;
         const framework::CScriptable* result = config->GetObject(m_resultsClass->GetClassId());
         const uint32_t resultUpdates = result ? result->GetU32(updates) : 0;

@@ -322,17 +322,39 @@ template <class R> std::size_t PlacedBytes()
 
 } // namespace detail
 
+/// Builds the array WriteRecordArray makes one record at a time, so that a
+/// writer need not gather its records in a vector first.
+template <class R> class RecordArrayWriter {
+public:
+    /// Room for `expected` records without growing; more may be added.
+    explicit RecordArrayWriter(std::size_t expected)
+        : m_array(std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT))
+    {
+        m_array->reserve(expected);
+        if (expected != 0)
+            m_memory = &m_array->element_memory(expected * detail::PlacedBytes<R>());
+    }
+    /// Adds a struct with record's members; the record may be reused at once.
+    void Add(const R& record)
+    {
+        if (!m_memory)
+            m_memory = &m_array->element_memory(detail::PlacedBytes<R>());
+        m_array->add_struct(detail::RecordStruct(record, true, m_memory));
+    }
+    std::unique_ptr<molbus::Tm_array> Release() { return std::move(m_array); }
+
+private:
+    std::unique_ptr<molbus::Tm_array> m_array;
+    std::pmr::memory_resource* m_memory = nullptr;
+};
+
 /// An array of structs, one per record, in order.
 template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std::vector<R>& records)
 {
-    auto array = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
-    array->reserve(records.size());
-    if (records.empty())
-        return array;
-    std::pmr::memory_resource& memory = array->element_memory(records.size() * detail::PlacedBytes<R>());
+    RecordArrayWriter<R> writer(records.size());
     for (const R& record : records)
-        array->add_struct(detail::RecordStruct(record, true, &memory));
-    return array;
+        writer.Add(record);
+    return writer.Release();
 }
 
 /// Refills out from the body (group 1) array member: emptied, reserved, then

@@ -196,6 +196,29 @@ TEST(NotificationTest, EveryDecoderReadsItsNotification)
     EXPECT_EQ(labelsOut, labels);
 }
 
+// A writer fed one record at a time, past the room it was made with (and
+// from none), must build what WriteRecordArray builds from the same records:
+// a record reused between adds, or element memory outgrown, would show.
+TEST(NotificationTest, RecordArrayWriterMatchesWriteRecordArray)
+{
+    const std::vector<k::BgpResults_t> records{Filled<k::BgpResults_t>(1), Filled<k::BgpResults_t>(40),
+                                               Filled<k::BgpResults_t>(80)};
+    for (std::size_t expected : {0u, 1u, 3u}) {
+        RecordArrayWriter<k::BgpResults_t> writer(expected);
+        k::BgpResults_t reused;
+        for (const k::BgpResults_t& record : records) {
+            reused = record;
+            writer.Add(reused);
+        }
+        reused.RoutingResult.States.assign(5, 7);
+        const std::unique_ptr<Tm_array> written = writer.Release();
+        std::vector<k::BgpResults_t> out;
+        detail::ReadRecordArray(*written, out);
+        EXPECT_EQ(out, records) << expected;
+        EXPECT_EQ(written->to_string(), WriteRecordArray(records)->to_string()) << expected;
+    }
+}
+
 // IPv6 addresses must be copied byte for byte in array order.
 TEST(NotificationTest, Ipv6AddressBytesInOrder)
 {

@@ -3,6 +3,7 @@
 #include "framework/Scriptable.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -351,6 +352,7 @@ void DataStore::Merge(const DataStore& other)
 // An object's block: this header, the object's copy of each slot (null while
 // it reads the archetype's), then the slots' storage at the layout's offsets.
 // The header holds what destruction needs: an object may outlive its archetype.
+// Align 0 marks a block in storage its object holds (PlaceBlock).
 struct alignas(Property*) CowDataStore::Block {
     uint32_t count;
     uint32_t align;
@@ -363,6 +365,8 @@ struct alignas(Property*) CowDataStore::Block {
         for (uint32_t i = 0; i < count; ++i)
             if (Property* own = Own()[i])
                 own->~Property();
+        if (align == 0)
+            return;
         if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
             ::operator delete(this, std::align_val_t(align));
         else
@@ -440,6 +444,18 @@ CowDataStore::Block* CowDataStore::Block::Make(const Layout& layout)
     return block;
 }
 
+bool CowDataStore::PlaceBlock(void* storage, std::size_t size)
+{
+    if (m_block || !m_archetype)
+        return false;
+    const Layout& layout = m_archetype->GetLayout();
+    if (layout.blockSize > size || reinterpret_cast<std::uintptr_t>(storage) % layout.blockAlign != 0)
+        return false;
+    m_block = ::new (storage) Block{static_cast<uint32_t>(layout.slots.size()), 0};
+    std::uninitialized_fill_n(m_block->Own(), m_block->count, nullptr);
+    return true;
+}
+
 CowDataStore::CowDataStore() = default;
 
 CowDataStore::CowDataStore(const CowDataStore* archetype) : m_archetype(archetype) {}
@@ -502,13 +518,8 @@ void CowDataStore::AddProperty(Property* property, bool replace)
     DataStore::AddProperty(owned.release(), replace);
 }
 
-Property* CowDataStore::GetProperty(PropId id)
+inline Property* CowDataStore::OwnCopy(uint32_t slot)
 {
-    if (Property* added = FindAdded(id))
-        return added;
-    const uint32_t slot = FindSlot(id);
-    if (slot == Layout::NONE)
-        return nullptr;
     const Layout& layout = m_archetype->GetLayout();
     if (!m_block)
         m_block = Block::Make(layout);
@@ -518,6 +529,23 @@ Property* CowDataStore::GetProperty(PropId id)
     return own;
 }
 
+inline const Property* CowDataStore::ReadSlot(uint32_t slot) const
+{
+    if (m_block && m_block->Own()[slot])
+        return m_block->Own()[slot];
+    return m_archetype->GetLayout().slots[slot].prototype;
+}
+
+Property* CowDataStore::GetProperty(PropId id)
+{
+    if (Property* added = FindAdded(id))
+        return added;
+    const uint32_t slot = FindSlot(id);
+    if (slot == Layout::NONE)
+        return nullptr;
+    return OwnCopy(slot);
+}
+
 const Property* CowDataStore::GetProperty(PropId id) const
 {
     if (Property* added = FindAdded(id))
@@ -525,9 +553,27 @@ const Property* CowDataStore::GetProperty(PropId id) const
     const uint32_t slot = FindSlot(id);
     if (slot == Layout::NONE)
         return nullptr;
-    if (m_block && m_block->Own()[slot])
-        return m_block->Own()[slot];
-    return m_archetype->GetLayout().slots[slot].prototype;
+    return ReadSlot(slot);
+}
+
+uint32_t CowDataStore::GetSlot(PropId id) const
+{
+    static_assert(NO_SLOT == Layout::NONE);
+    return GetLayout().Find(id);
+}
+
+Property* CowDataStore::GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot)
+{
+    if (archetype != m_archetype || !archetype || slot == NO_SLOT || !m_properties.empty())
+        return GetProperty(id);
+    return OwnCopy(slot);
+}
+
+const Property* CowDataStore::GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot) const
+{
+    if (archetype != m_archetype || !archetype || slot == NO_SLOT || !m_properties.empty())
+        return GetProperty(id);
+    return ReadSlot(slot);
 }
 
 size_t CowDataStore::OwnCountForTest() const

@@ -105,6 +105,11 @@ void CScriptable::BindDataStore()
     m_storeBound = true;
 }
 
+void CScriptable::ThrowNoProperty(PropId id) const
+{
+    throw CZelInvalidArgument("Class " + GetMetaClass().GetName() + " has no property " + ValueText<uint32_t>::ToText(id, true));
+}
+
 const Property& CScriptable::FindProperty(PropId id) const
 {
     const Property* p = GetDataStore().GetProperty(id);
@@ -118,6 +123,28 @@ Property& CScriptable::FindPropertyForWrite(PropId id)
     Property* p = GetDataStore().GetProperty(id);
     if (!p)
         throw CZelInvalidArgument("Class " + GetMetaClass().GetName() + " has no property " + ValueText<uint32_t>::ToText(id, true));
+    return *p;
+}
+
+CPropertySlot::CPropertySlot(const CMetaClass& metaClass, PropId id)
+    : m_id(id), m_archetype(metaClass.GetArchetypeDataStore()),
+      m_slot(m_archetype ? m_archetype->GetSlot(id) : CowDataStore::NO_SLOT)
+{
+}
+
+const Property& CScriptable::FindProperty(const CPropertySlot& slot) const
+{
+    const Property* p = GetDataStore().GetProperty(slot.m_id, slot.m_archetype, slot.m_slot);
+    if (!p)
+        ThrowNoProperty(slot.m_id);
+    return *p;
+}
+
+Property& CScriptable::FindPropertyForWrite(const CPropertySlot& slot)
+{
+    Property* p = GetDataStore().GetProperty(slot.m_id, slot.m_archetype, slot.m_slot);
+    if (!p)
+        ThrowNoProperty(slot.m_id);
     return *p;
 }
 

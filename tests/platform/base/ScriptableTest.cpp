@@ -217,6 +217,97 @@ TEST_F(ScriptableTest, PropertiesAddedToAnObjectComeFirst)
     EXPECT_THROW(other->GetU32(0x00A01100), CZelInvalidArgument);
 }
 
+constexpr PropId P_LOWER = 0x00A00FFF;
+
+/// A class derived from CThing with a property whose id comes before all of
+/// CThing's: its objects keep CThing's properties at other slots.
+class CLowerThing : public CThing {
+public:
+    static constexpr ClassId CLASS_ID = 0x00A02000;
+    static const CMetaClass& GetMetaClassStatic()
+    {
+        static const CMetaClass& meta = BuildPlatformMetaClass(
+            CLASS_ID, "LowerThing", &CThing::GetMetaClassStatic(), &CreatePlatformObject<CLowerThing>,
+            &DestroyPlatformObject, {PlatformProp::Value<uint32_t>(P_LOWER, "Lower", TYPE_U32, 1)});
+        return meta;
+    }
+    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CLowerThing() = default;
+};
+
+namespace {
+const bool s_lowerRegistered = (CLowerThing::GetMetaClassStatic(), true);
+} // namespace
+
+// A property reached through its class's slot must be the one its id
+// names: on a fresh object and after writes either way, on an object of a
+// derived class (other slots), and where a holder added to the object
+// itself takes the id's place.
+TEST_F(ScriptableTest, SlotReachesThePropertyOfItsId)
+{
+    const CPropertySlot mask(CThing::GetMetaClassStatic(), P_MASK);
+    const CPropertySlot count(CThing::GetMetaClassStatic(), P_COUNT);
+    CThing* t = Make();
+    m_made.push_back(t);
+    EXPECT_EQ(t->GetU32(mask), 0u);
+    t->SetDirty(false);
+    t->Set(mask, uint32_t{0x42});
+    EXPECT_TRUE(t->IsDirty());
+    EXPECT_EQ(t->GetU32(P_MASK), 0x42u);
+    t->Set(P_MASK, uint32_t{7});
+    EXPECT_EQ(t->GetU32(mask), 7u);
+    EXPECT_THROW(t->Set(count, uint16_t{11}), CZelInvalidArgument); // still validated
+    t->Set(count, uint32_t{9});                                     // another type through the text
+    EXPECT_EQ(t->GetU16(P_COUNT), 9);
+
+    CScriptable* derived = CScriptableCreator().Create(CLowerThing::CLASS_ID);
+    m_made.push_back(derived);
+    EXPECT_EQ(derived->GetU32(mask), 0u);
+    derived->Set(mask, uint32_t{5});
+    EXPECT_EQ(derived->GetU32(P_MASK), 5u);
+    EXPECT_EQ(derived->GetU32(P_LOWER), 1u);
+    EXPECT_EQ(t->GetU32(mask), 7u);
+
+    static CMetaProperty maskMeta; // outlives the object that holds a value of it
+    MetaPropertyInfo info;
+    info.id = P_MASK;
+    info.name = "Mask";
+    maskMeta.SetMetaInfo(info);
+    t->GetDataStore().AddProperty(new PropertyT<uint32_t>(3, &maskMeta), true);
+    EXPECT_EQ(t->GetU32(mask), 3u);
+    t->Set(mask, uint32_t{4});
+    EXPECT_EQ(t->GetU32(P_MASK), 4u);
+    EXPECT_THROW(t->GetU32(CPropertySlot(CThing::GetMetaClassStatic(), 0x00A01FFF)), CZelInvalidArgument);
+}
+
+// A block placed in storage the object holds takes the object's writes and
+// destroys them on release without freeing the storage (the sanitizer build
+// sees a leaked string or a bad free); storage that is short, or a second
+// block, is refused.
+TEST_F(ScriptableTest, PlacedBlockHoldsWritesUntilReleased)
+{
+    CThing* t = Make();
+    CThing* other = Make();
+    m_made = {t, other};
+    alignas(void*) unsigned char storage[1024];
+    ASSERT_TRUE(t->GetDataStore().PlaceBlock(storage, sizeof storage));
+    EXPECT_FALSE(t->GetDataStore().PlaceBlock(storage, sizeof storage));
+    EXPECT_FALSE(other->GetDataStore().PlaceBlock(storage, 16));
+    t->Set(P_TEXT, std::string(200, 'q'));
+    t->Set(P_COUNT, uint16_t{3});
+    other->Set(P_COUNT, uint16_t{4});
+    EXPECT_EQ(t->GetString(P_TEXT), std::string(200, 'q'));
+    EXPECT_EQ(t->GetU16(P_COUNT), 3);
+    EXPECT_EQ(other->GetU16(P_COUNT), 4);
+    EXPECT_EQ(t->GetDataStore().OwnCountForTest(), 2u);
+    t->GetDataStore().ReleaseBlock();
+    EXPECT_EQ(t->GetU16(P_COUNT), 5);
+    EXPECT_EQ(t->GetString(P_TEXT), "x");
+}
+
 TEST_F(ScriptableTest, RelationsReadFromEitherSideInStableOrder)
 {
     CThing* parent = Make();

@@ -323,7 +323,24 @@ public:
     void AddProperty(Property* property, bool replace) override;
     Property* GetProperty(PropId id) override;
     const Property* GetProperty(PropId id) const override;
+    /// Where this archetype's objects keep a property: a slot for the
+    /// GetProperty overload below, NO_SLOT for an id it lacks.
+    static constexpr uint32_t NO_SLOT = UINT32_MAX;
+    uint32_t GetSlot(PropId id) const;
+    /// GetProperty(id) for an id that `archetype` gave `slot` for: no look-up
+    /// by id when that is this store's archetype and nothing was added to
+    /// the store itself.
+    Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot);
+    const Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot) const;
     std::vector<PropId> GetPropertyIds() const override;
+    /// Puts the block that takes the object's copies of the archetype's
+    /// properties in `size` bytes the object holds, where it fits: an object
+    /// that writes its properties anyway saves an allocation. The object
+    /// calls ReleaseBlock before the storage goes. False, with nothing done,
+    /// where the block does not fit or the store has one already.
+    bool PlaceBlock(void* storage, std::size_t size);
+    /// Destroys the copies in the block and forgets it.
+    void ReleaseBlock() { DestroyBlock(); }
     /// Properties copied out of the archetype or added so far.
     size_t OwnCountForTest() const;
 
@@ -337,6 +354,9 @@ private:
     Property* FindAdded(PropId id) const;
     /// The archetype's slot of an id; Layout::NONE when it has none.
     uint32_t FindSlot(PropId id) const;
+    /// The object's copy of the archetype's slot, made on first use.
+    Property* OwnCopy(uint32_t slot);
+    const Property* ReadSlot(uint32_t slot) const;
     void DestroyBlock();
 
     const CowDataStore* m_archetype = nullptr;

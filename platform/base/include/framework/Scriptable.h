@@ -13,6 +13,21 @@
 
 namespace zel::framework {
 
+/// A property of one class and where the class's objects keep it, found
+/// once. Objects of another class (a derived one too) find it by its id.
+/// Made after the class has all its properties.
+class CPropertySlot {
+public:
+    CPropertySlot(const CMetaClass& metaClass, PropId id);
+    PropId GetId() const { return m_id; }
+
+private:
+    friend class CScriptable;
+    PropId m_id;
+    const CowDataStore* m_archetype;
+    uint32_t m_slot;
+};
+
 /// The root of every framework object: typed properties in a copy-on-write
 /// store initialised from the class archetype, relations, a handle and a state.
 class CScriptable {
@@ -103,18 +118,17 @@ public:
     template <class T>
     void Set(PropId id, const T& value)
     {
-        Property& p = FindPropertyForWrite(id);
-        bool changed;
-        if (auto* typed = p.AsValue<T>()) {
-            changed = typed->Set(value);
-        } else {
-            const std::string before = p.ToString();
-            p.FromString(ValueText<T>::ToText(value));
-            changed = p.ToString() != before;
-        }
-        if (changed)
-            NotifyChanged(&p.GetMetaProperty());
+        SetValue(FindPropertyForWrite(id), value);
     }
+    /// Set and Get for a property written again and again (a result's
+    /// counters): the slot's class finds it without a look-up by id.
+    template <class T>
+    void Set(const CPropertySlot& slot, const T& value)
+    {
+        SetValue(FindPropertyForWrite(slot), value);
+    }
+    uint8_t GetU8(const CPropertySlot& slot) const { return ValueOf<uint8_t>(FindProperty(slot)); }
+    uint32_t GetU32(const CPropertySlot& slot) const { return ValueOf<uint32_t>(FindProperty(slot)); }
 
     template <class T>
     CollectionProperty<T>& GetCollection(PropId id)
@@ -157,6 +171,23 @@ private:
 
     const Property& FindProperty(PropId id) const;
     Property& FindPropertyForWrite(PropId id);
+    [[noreturn]] void ThrowNoProperty(PropId id) const;
+    const Property& FindProperty(const CPropertySlot& slot) const;
+    Property& FindPropertyForWrite(const CPropertySlot& slot);
+    template <class T>
+    void SetValue(Property& p, const T& value)
+    {
+        bool changed;
+        if (auto* typed = p.AsValue<T>()) {
+            changed = typed->Set(value);
+        } else {
+            const std::string before = p.ToString();
+            p.FromString(ValueText<T>::ToText(value));
+            changed = p.ToString() != before;
+        }
+        if (changed)
+            NotifyChanged(&p.GetMetaProperty());
+    }
     /// PropertyChanged with the property's meta at hand (a written property
     /// holds its own), or null for an id the class chain does not know.
     void NotifyChanged(const CMetaProperty* meta);
@@ -164,7 +195,11 @@ private:
     template <class T>
     T GetT(PropId id) const
     {
-        const Property& p = FindProperty(id);
+        return ValueOf<T>(FindProperty(id));
+    }
+    template <class T>
+    static T ValueOf(const Property& p)
+    {
         if (auto* typed = p.AsValue<T>())
             return typed->Get();
         T value{};
