@@ -233,6 +233,30 @@ TEST(PrenamedStructTest, SlotsByIndexAndName)
     EXPECT_EQ(s.to_string(), "{z:none}");
 }
 
+// Catches an exchange that copies one side only or loses the empty slots of a
+// prenamed struct, and one past the elements or on a number array that goes
+// unnoticed.
+TEST(StructArrayTest, SwapStructExchangesBothSides)
+{
+    Tm_array array(Tm_type::STRUCT);
+    Tm_struct first;
+    first.add_member("old", std::uint32_t{1});
+    array.add_struct(first);
+    Tm_prenamed_struct next;
+    next.clear(std::vector<std::string>{"a", "b"});
+    next.add_member(1, std::uint16_t{2});
+
+    array.swap_struct(0, next);
+    EXPECT_EQ(array.get_struct(0).to_string(), "{a:none,b:u16=2}");
+    EXPECT_EQ(array.get_struct(0).find_member("a"), nullptr);
+    EXPECT_EQ(next.to_string(), "{old:u32=1}");
+    EXPECT_THROW(array.swap_struct(1, next), Tm_out_of_range_exception);
+    Tm_array numbers(Tm_type::U32);
+    numbers.add_uint32(1);
+    EXPECT_THROW(numbers.swap_struct(0, next), Tm_type_mismatch_exception);
+    EXPECT_EQ(next.to_string(), "{old:u32=1}");
+}
+
 // Catches a struct made at once from a layout differing from the one built
 // member by member (readers reuse slots per layout pointer), and values that
 // do not fill the layout being taken.
