@@ -421,7 +421,10 @@ void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint3
     // element instead of building the message anew.
     static molbus::Tm_array* built = nullptr;
     for (core::CPort* port : simulator.GetPorts()) {
-        entry = emptyEntry;
+        if (&entry.layout() == &emptyEntry.layout())
+            entry.clear_values();
+        else
+            entry = emptyEntry;
         simulator.FillRouterStateMsg(port, entry, handle);
         if (!HoldsOnlyElementArray(m_replyMessage, name, bodyLayout, built)) {
             m_replyMessage.clear();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <new>
 
@@ -231,6 +232,23 @@ TEST(PrenamedStructTest, SlotsByIndexAndName)
     EXPECT_THROW(s.add_member(3, std::uint32_t{4}), Tm_out_of_range_exception);
     s.clear(std::vector<std::string>{"z"});
     EXPECT_EQ(s.to_string(), "{z:none}");
+}
+
+// Catches values that emptying the slots leaves behind, and a count of empty
+// slots it leaves stale, after which adding by name appends a second member
+// of the name instead of filling the slot.
+TEST(PrenamedStructTest, ClearValuesKeepsTheNamesOnly)
+{
+    Tm_prenamed_struct s;
+    s.clear(std::vector<std::string>{"a", "b"});
+    s.add_member("a", std::uint8_t{1});
+    s.add_member_and_own(1, std::make_unique<Tm_array>(Tm_type::U16));
+    s.clear_values();
+    EXPECT_EQ(s.to_string(), "{a:none,b:none}");
+    EXPECT_FALSE(s.has_member("a"));
+    s.add_member("b", std::uint32_t{2});
+    s.add_member("a", std::uint32_t{3});
+    EXPECT_EQ(s.to_string(), "{a:u32=3,b:u32=2}");
 }
 
 // Catches an exchange that copies one side only or loses the empty slots of a
