@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -176,10 +177,10 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
 
 void CSampleProtocolSimulator::SaveRouterState(std::uint32_t handle, std::uint16_t state)
 {
-    const auto it = m_routers.find(handle);
-    if (it == m_routers.end())
+    Router* const found = FindRouter(handle);
+    if (!found)
         return;
-    Router& router = it->second;
+    Router& router = *found;
     if (state == kelvane::CRouterConfig::PROTOCOL_UP && router.state != state) {
         router.upSinceMs = framework::CTaskManager::Instance().NowMs();
         m_advertisingUntilMs = std::max(m_advertisingUntilMs, router.upSinceMs + m_timing.advertiseMs);
@@ -227,8 +228,21 @@ void CSampleProtocolSimulator::ReportState(std::uint32_t handle, std::uint16_t s
     const auto it = m_routers.find(handle);
     if (it == m_routers.end())
         return;
-    const CPortsScope daemonPort(m_ports, it->second.port);
+    // Where the daemon's port is the only port already, as with one port
+    // group, no scope is needed.
+    std::optional<CPortsScope> daemonPort;
+    if (m_ports.size() != 1 || *m_ports.begin() != it->second.port)
+        daemonPort.emplace(m_ports, it->second.port);
+    m_reported = &*it;
     kelvane::CKelILSimulator::Instance().SetRouterState(handle, state);
+}
+
+CSampleProtocolSimulator::Router* CSampleProtocolSimulator::FindRouter(std::uint32_t handle)
+{
+    if (m_reported && m_reported->first == handle)
+        return &m_reported->second;
+    const auto it = m_routers.find(handle);
+    return it == m_routers.end() ? nullptr : &it->second;
 }
 
 bool CSampleProtocolSimulator::RoutingEventsInProgress() const
@@ -241,12 +255,12 @@ bool CSampleProtocolSimulator::RoutingEventsInProgress() const
 void CSampleProtocolSimulator::FillRouterStateMsg(core::CPort*, molbus::Tm_prenamed_struct& state,
                                                   std::uint32_t handle)
 {
-    const auto it = m_routers.find(handle);
-    if (it == m_routers.end())
+    const Router* const router = FindRouter(handle);
+    if (!router)
         return;
     m_stateEntry.BllHandle = handle;
     m_stateEntry.SecondaryHandle = 0;
-    m_stateEntry.States.assign(1, it->second.state);
+    m_stateEntry.States.assign(1, router->state);
     kelvane::WriteRecord(m_stateEntry, state);
 }
 

@@ -92,15 +92,17 @@ void CProtocolAsyncResultsHandler::CollectProtocolState(unsigned short, molbus::
     // notification handled while another is (from a configuration's update)
     // takes fresh storage, as the kept one is then in use.
     thread_local std::vector<kelvane_1_bll::RoutingResult_t> s_keptEntries;
-    std::vector<kelvane_1_bll::RoutingResult_t> entries = std::move(s_keptEntries);
-    s_keptEntries.clear();
+    // Looked up once: each use of a thread_local is a call.
+    std::vector<kelvane_1_bll::RoutingResult_t>& kept = s_keptEntries;
+    std::vector<kelvane_1_bll::RoutingResult_t> entries = std::move(kept);
+    kept.clear();
     kelvane_1_bll::DecodeStateNotification(*msg, entries);
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Received " << setName << ".StateNotification of size " << entries.size());
     UpdateConfigurations(entries, *static_cast<const core::CPort*>(userContext));
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Finished processing " << setName << ".StateNotification of size " << entries.size());
-    s_keptEntries = std::move(entries);
+    kept = std::move(entries);
 }
 
 void CProtocolAsyncResultsHandler::ParseState(const std::vector<kelvane_1_bll::RoutingResult_t>& entries,

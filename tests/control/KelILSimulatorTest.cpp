@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ProjectFixture.h"
@@ -430,6 +432,62 @@ TEST_F(KelILSimulatorTest, SetRouterStateSavesThenNotifiesEachPort)
     m_sim.SaveRouterStates(5, 6);
     EXPECT_EQ(m_protocol->m_saved.size(), 4u);
     EXPECT_EQ(sink.m_received.size(), 4u) << "saving alone sends nothing";
+}
+
+// Catches a state notification built on what a delegate left of the one
+// before: whatever the last delegate did to the message it was handed, every
+// notification arrives whole, with its own entry.
+TEST_F(KelILSimulatorTest, StateNotificationsArriveWholeWhateverADelegateLeft)
+{
+    class CChangingSink {
+    public:
+        explicit CChangingSink(std::function<void(molbus::Message&)> change) : m_change(std::move(change)) {}
+        void OnNotification(unsigned short, molbus::Message* msg, void*)
+        {
+            m_received.push_back(*msg);
+            m_change(*msg);
+        }
+        std::function<void(molbus::Message&)> m_change;
+        std::vector<molbus::Message> m_received;
+    };
+    const std::vector<std::pair<std::string, std::function<void(molbus::Message&)>>> rows = {
+        {"nothing", [](molbus::Message&) {}},
+        {"cleared", [](molbus::Message& m) { m.clear(); }},
+        {"moved from", [](molbus::Message& m) { molbus::Message taken(std::move(m)); }},
+        {"member added", [](molbus::Message& m) { m.add_member(BODY, "extra", std::uint32_t{1}); }},
+        {"header member added", [](molbus::Message& m) { m.add_member(0, "extra", std::uint32_t{1}); }},
+        {"group added", [](molbus::Message& m) { m.add_member(2, "extra", std::uint32_t{1}); }},
+        {"renamed", [](molbus::Message& m) { m.set_request_name("ngc_1.Other"); }},
+        {"made a reply", [](molbus::Message& m) { m.set_msg_type(molbus::Message::REPLY); }},
+        {"entries replaced",
+         [](molbus::Message& m) { kelvane_1_bll::EncodeStateNotification(m, "ngc_1", {{1, 2, {3}}, {4, 5, {6}}}); }},
+    };
+    for (const auto& [what, change] : rows) {
+        SCOPED_TRACE(what);
+        core::CRpcManager::Instance().ResetForTest();
+        SetUpSimulator();
+        CChangingSink sink(change);
+        int id = 0;
+        core::CRpcManager::Instance().RegisterForNotification(
+            *m_fx.Port(0), "ngc_1.StateNotification",
+            core::RpcMessageDelegate(fastdelegate::MakeDelegate(&sink, &CChangingSink::OnNotification)), nullptr,
+            &id);
+        const std::uint32_t handle = m_fx.Config(0)->GetObjectHandle();
+        m_sim.SetRouterStates(handle, 1, 4);
+        m_sim.SetRouterStates(handle + 1, 2, 5);
+        m_sim.SetRouterState(handle + 2, 3);
+        const std::vector<kelvane_1_bll::RoutingResult_t> expected = {
+            {handle, m_fx.Port(0)->GetObjectHandle(), {1, 4}},
+            {handle + 1, m_fx.Port(0)->GetObjectHandle(), {2, 5}},
+            {handle + 2, m_fx.Port(0)->GetObjectHandle(), {3}},
+        };
+        ASSERT_EQ(sink.m_received.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            molbus::Message fresh;
+            kelvane_1_bll::EncodeStateNotification(fresh, "ngc_1", {expected[i]});
+            EXPECT_EQ(sink.m_received[i].to_string(), fresh.to_string()) << "notification " << i;
+        }
+    }
 }
 
 // A protocol simulator that fills nothing sends records holding only their

@@ -162,6 +162,20 @@ size_t CRpcManager::DeliverNotification(const CPort& port, molbus::Message&& not
     const auto byPort = m_registrationsByPort.find(port.GetObjectHandle());
     if (byPort == m_registrationsByPort.end())
         return 0;
+    const std::vector<Registration>& registrations = byPort->second;
+    const std::string& name = notification.get_request_name();
+    const auto first = std::find_if(registrations.begin(), registrations.end(),
+                                    [&name](const Registration& r) { return r.name == name; });
+    if (first == registrations.end())
+        return 0;
+    // The common notification reaches one registration of one callback: a
+    // copy of the callback is all the call needs.
+    if (first->delegate.size() == 1 &&
+        std::none_of(first + 1, registrations.end(), [&name](const Registration& r) { return r.name == name; })) {
+        const auto callback = first->delegate.GetDelegates().front();
+        callback(static_cast<unsigned short>(0), &notification, first->userContext);
+        return 1;
+    }
     // What a call needs of each registration due, taken before the first
     // call, as a delegate may add or end registrations while it runs. A
     // registration of one callback keeps that callback alone, and the first
@@ -177,14 +191,14 @@ size_t CRpcManager::DeliverNotification(const CPort& port, molbus::Message&& not
     std::array<Due, 2> inPlace;
     std::vector<Due> spilled;
     size_t dueCount = 0;
-    for (const Registration& r : byPort->second) {
-        if (r.name != notification.get_request_name())
+    for (auto r = first; r != registrations.end(); ++r) {
+        if (r->name != name)
             continue;
-        Due d{r.id, {}, {}, r.userContext};
-        if (r.delegate.size() == 1)
-            d.single = r.delegate.GetDelegates().front();
+        Due d{r->id, {}, {}, r->userContext};
+        if (r->delegate.size() == 1)
+            d.single = r->delegate.GetDelegates().front();
         else
-            d.several = r.delegate;
+            d.several = r->delegate;
         if (dueCount < inPlace.size()) {
             inPlace[dueCount] = std::move(d);
         } else {

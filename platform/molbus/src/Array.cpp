@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace molbus {
 
@@ -154,6 +155,13 @@ void Tm_array::add_struct(Tm_struct value)
 {
     Expect(Tm_type::STRUCT);
     m_structs.push_back(std::move(value));
+}
+
+void Tm_array::swap_struct(std::size_t index, Tm_struct& value)
+{
+    Expect(Tm_type::STRUCT);
+    CheckIndex(index);
+    std::swap(m_structs[index], value);
 }
 
 void Tm_array::reserve(std::size_t count)

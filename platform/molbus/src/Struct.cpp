@@ -309,6 +309,13 @@ void Tm_struct::ResetSlots(const std::vector<std::string>& names)
     m_emptySlots = names.size();
 }
 
+void Tm_struct::EmptySlots()
+{
+    for (Tm_value& value : m_values)
+        value = Tm_value();
+    m_emptySlots = m_values.size();
+}
+
 void Tm_prenamed_struct::clear(const std::vector<std::string>& names) { ResetSlots(names); }
 
 void Tm_prenamed_struct::add_member(std::size_t index, Tm_value value) { SetSlot(index, std::move(value)); }

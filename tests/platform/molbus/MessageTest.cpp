@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <memory_resource>
 #include <new>
 
@@ -231,6 +232,47 @@ TEST(PrenamedStructTest, SlotsByIndexAndName)
     EXPECT_THROW(s.add_member(3, std::uint32_t{4}), Tm_out_of_range_exception);
     s.clear(std::vector<std::string>{"z"});
     EXPECT_EQ(s.to_string(), "{z:none}");
+}
+
+// Catches values that emptying the slots leaves behind, and a count of empty
+// slots it leaves stale, after which adding by name appends a second member
+// of the name instead of filling the slot.
+TEST(PrenamedStructTest, ClearValuesKeepsTheNamesOnly)
+{
+    Tm_prenamed_struct s;
+    s.clear(std::vector<std::string>{"a", "b"});
+    s.add_member("a", std::uint8_t{1});
+    s.add_member_and_own(1, std::make_unique<Tm_array>(Tm_type::U16));
+    s.clear_values();
+    EXPECT_EQ(s.to_string(), "{a:none,b:none}");
+    EXPECT_FALSE(s.has_member("a"));
+    s.add_member("b", std::uint32_t{2});
+    s.add_member("a", std::uint32_t{3});
+    EXPECT_EQ(s.to_string(), "{a:u32=3,b:u32=2}");
+}
+
+// Catches an exchange that copies one side only or loses the empty slots of a
+// prenamed struct, and one past the elements or on a number array that goes
+// unnoticed.
+TEST(StructArrayTest, SwapStructExchangesBothSides)
+{
+    Tm_array array(Tm_type::STRUCT);
+    Tm_struct first;
+    first.add_member("old", std::uint32_t{1});
+    array.add_struct(first);
+    Tm_prenamed_struct next;
+    next.clear(std::vector<std::string>{"a", "b"});
+    next.add_member(1, std::uint16_t{2});
+
+    array.swap_struct(0, next);
+    EXPECT_EQ(array.get_struct(0).to_string(), "{a:none,b:u16=2}");
+    EXPECT_EQ(array.get_struct(0).find_member("a"), nullptr);
+    EXPECT_EQ(next.to_string(), "{old:u32=1}");
+    EXPECT_THROW(array.swap_struct(1, next), Tm_out_of_range_exception);
+    Tm_array numbers(Tm_type::U32);
+    numbers.add_uint32(1);
+    EXPECT_THROW(numbers.swap_struct(0, next), Tm_type_mismatch_exception);
+    EXPECT_EQ(next.to_string(), "{old:u32=1}");
 }
 
 // Catches a struct made at once from a layout differing from the one built

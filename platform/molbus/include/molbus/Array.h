@@ -37,6 +37,9 @@ public:
     void add_uint32(std::uint32_t value);
     void add_uint64(std::uint64_t value);
     void add_struct(Tm_struct value);
+    /// Exchanges the struct at index with value: a message sent again and
+    /// again is refilled in place, its storage kept.
+    void swap_struct(std::size_t index, Tm_struct& value);
     void reserve(std::size_t count);
 
     /// Memory that lives as long as this array of structs, for its elements'

@@ -127,6 +127,7 @@ public:
 protected:
     void SetSlot(std::size_t index, Tm_value value);
     void ResetSlots(const std::vector<std::string>& names);
+    void EmptySlots();
 
 private:
     void CheckValues() const;
@@ -148,6 +149,9 @@ public:
 
     /// Drops every member and names the slots, all empty.
     void clear(const std::vector<std::string>& names);
+    /// Empties every slot and keeps its name, names added since included:
+    /// clear with the names the struct has, without looking their layout up.
+    void clear_values() { EmptySlots(); }
     /// Fills slot index; Tm_out_of_range_exception beyond the named slots.
     void add_member(std::size_t index, Tm_value value);
     void add_member_and_own(std::size_t index, std::unique_ptr<Tm_struct> value);
