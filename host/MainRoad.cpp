@@ -213,7 +213,7 @@ bool CMainRoad::DeliverStatistics()
 {
     m_meter.Begin("statistics");
     const bool sent = m_simulator.sendStats() == 0;
-    const Counts counts = Count();
+    const Counts counts = CountResults();
     const bool ok = sent && counts.withStats == m_configs.size();
     m_meter.End(sent ? std::to_string(counts.updates) + " records for " + std::to_string(counts.withStats) + " of " +
                            std::to_string(m_configs.size()) + " configurations"
@@ -283,7 +283,7 @@ void CMainRoad::StartProgress()
         CMainRoad* road;
         void operator()() const
         {
-            road->ShowProgress("wait for router state: " + std::to_string(road->Count().up) + "/" +
+            road->ShowProgress("wait for router state: " + std::to_string(road->CountUp()) + "/" +
                                std::to_string(road->m_configs.size()) + " routers up");
             road->m_progressTask = framework::CTaskManager::Instance().Schedule(PROGRESS_INTERVAL_MS, *this);
         }
@@ -307,16 +307,30 @@ void CMainRoad::ShowProgress(const std::string& text)
 
 CMainRoad::Counts CMainRoad::Count() const
 {
+    Counts counts = CountResults();
+    counts.up = CountUp();
+    return counts;
+}
+
+size_t CMainRoad::CountUp() const
+{
+    const framework::CPropertySlot state(*m_configClass, m_routerStateProp);
+    size_t up = 0;
+    for (const framework::CScriptable* config : m_configs)
+        if (IsUp(config->GetU8(state)))
+            ++up;
+    return up;
+}
+
+CMainRoad::Counts CMainRoad::CountResults() const
+{
     Counts counts;
     // Slots: every configuration's result is read.
     const framework::CPropertySlot updates(*m_resultsClass, PropertyId(*m_resultsClass, "UpdateCount"));
     const framework::CPropertySlot txOpen(*m_resultsClass, PropertyId(*m_resultsClass, "TxOpenCount"));
     const framework::CPropertySlot keepAlives(*m_resultsClass, PropertyId(*m_resultsClass, "TxKeepAliveCount"));
     const framework::CPropertySlot routes(*m_resultsClass, PropertyId(*m_resultsClass, "TxAdvertisedRouteCount"));
-    const framework::CPropertySlot state(*m_configClass, m_routerStateProp);
     for (const framework::CScriptable* config : m_configs) {
-        if (IsUp(config->GetU8(state)))
-            ++counts.up;
         const framework::CScriptable* result = config->GetObject(m_resultsClass->GetClassId());
         const uint32_t resultUpdates = result ? result->GetU32(updates) : 0;
         if (resultUpdates == 0)

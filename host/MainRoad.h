@@ -84,6 +84,10 @@ private:
     void StopProgress();
     void ShowProgress(const std::string& text);
     Counts Count() const;
+    /// The configurations whose router is up.
+    size_t CountUp() const;
+    /// Count() without the routers up, which is left 0.
+    Counts CountResults() const;
     std::string StateName(uint8_t state) const;
     bool IsUp(uint8_t state) const;
     static const std::vector<framework::LogRecord>& UserLog();
