@@ -270,14 +270,6 @@ void CTaskManager::ResetForTest()
     m_yields = 0;
 }
 
-void CTaskManager::CtmYielder::CtmYield(uint32_t ms)
-{
-    if (++m_calls < m_count)
-        return;
-    m_calls = 0;
-    CTaskManager::Instance().CtmYield(ms);
-}
-
 double CTimer::GetCurrentSystemTickTimeInSec()
 {
     return static_cast<double>(CTaskManager::Instance().NowMs()) / 1000.0;

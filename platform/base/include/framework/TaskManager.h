@@ -33,7 +33,14 @@ public:
     class CtmYielder {
     public:
         explicit CtmYielder(uint32_t count) : m_count(count == 0 ? 1 : count) {}
-        void CtmYield(uint32_t ms = 0);
+        // Inline: loops over every element call it, and most calls only count.
+        void CtmYield(uint32_t ms = 0)
+        {
+            if (++m_calls < m_count)
+                return;
+            m_calls = 0;
+            CTaskManager::Instance().CtmYield(ms);
+        }
 
     private:
         uint32_t m_count;
