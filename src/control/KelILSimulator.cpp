@@ -397,13 +397,9 @@ void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint3
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     // Assigned only when it changes, so that no message makes a string of it.
-    // Request names are literals: the address tells them apart.
     static std::string name;
-    static const char* named = nullptr;
-    if (requestName != named) {
+    if (name != requestName)
         name = requestName;
-        named = requestName;
-    }
     static const std::string member = "StateNotification";
     static const molbus::Tm_layout& bodyLayout = *molbus::Tm_layout::empty()->with(member);
     // An entry named once: naming the slots looks the layout up by its names.
