@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <fstream>
 #include <memory_resource>
@@ -83,22 +84,126 @@ constexpr std::size_t STORE_PIECE = 16 * 1024;
 /// The longest interface text: both addresses and " and " between them.
 constexpr std::size_t IFC_TEXT_MAX = CIpAddress::TEXT_MAX + 5 + CIpv6Address::TEXT_MAX;
 
-/// Writes the interface's text for the address families at `out`, which has
-/// room for IFC_TEXT_MAX characters; returns the end.
-char* WriteIfcText(char* out, uint32_t families, const CWizardLinkStateRouterIfc& ifc)
+/// Writes an interface's text for the address families at `out`, which has
+/// room for IFC_TEXT_MAX characters, with `ipv4` and `ipv6` writing its
+/// addresses; returns the end.
+template <class WriteIpv4, class WriteIpv6>
+char* WriteIfcText(char* out, uint32_t families, uint32_t ifNumber, WriteIpv4 ipv4, WriteIpv6 ipv6)
 {
     constexpr uint32_t IPV4 = CWizardLinkStateTopology::IPV4_FAMILY;
     constexpr uint32_t IPV6 = CWizardLinkStateTopology::IPV6_FAMILY;
     if (families & IPV4)
-        out = ifc.m_ipv4Addr.WriteTo(out);
+        out = ipv4(out);
     if (families & IPV6) {
         if (families & IPV4)
             out = std::copy_n(" and ", 5, out);
-        out = ifc.m_ipv6Addr.WriteTo(out);
+        out = ipv6(out);
     }
     if (!(families & (IPV4 | IPV6)))
-        out = std::to_chars(out, out + 10, ifc.m_ifNumber).ptr;
+        out = std::to_chars(out, out + 10, ifNumber).ptr;
     return out;
+}
+
+char* WriteIfcText(char* out, uint32_t families, const CWizardLinkStateRouterIfc& ifc)
+{
+    return WriteIfcText(
+        out, families, ifc.m_ifNumber, [&ifc](char* at) { return ifc.m_ipv4Addr.WriteTo(at); },
+        [&ifc](char* at) { return ifc.m_ipv6Addr.WriteTo(at); });
+}
+
+/// An address's text as written, and the address.
+template <class Addr> struct WrittenAddr {
+    Addr address;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+};
+
+/// Copies the text of `near` without its last group, `lastDigits` long.
+/// TEXT_MAX characters are copied whatever the length, which spares a copy
+/// of varying length; the caller's room holds them, and what lies past the
+/// kept part is written over by what follows.
+template <class Addr> char* CopyAllButLastGroup(char* out, const WrittenAddr<Addr>& near, unsigned lastDigits)
+{
+    std::memcpy(out, near.begin, Addr::TEXT_MAX);
+    return out + (near.end - near.begin) - lastDigits;
+}
+
+/// Writes the `count` lowest digits of `value` in `Base`, lower case.
+template <unsigned Base> char* WriteDigits(char* out, uint32_t value, unsigned count)
+{
+    for (unsigned i = count; i-- > 0; value /= Base)
+        out[i] = "0123456789abcdef"[value % Base];
+    return out + count;
+}
+
+unsigned DecimalDigits(uint32_t byte)
+{
+    return byte >= 100 ? 3 : byte >= 10 ? 2 : 1;
+}
+
+/// Hexadecimal digits of a group that is not zero.
+unsigned HexDigits(uint16_t group)
+{
+    return static_cast<unsigned>(std::bit_width(group) + 3) / 4;
+}
+
+/// Writes `address`; when it shares its first three bytes with `near`, its
+/// text is that of `near` with the last byte written anew.
+char* WriteIpv4Near(char* out, const CIpAddress& address, const WrittenAddr<CIpAddress>& near)
+{
+    const uint32_t value = address.ToU32();
+    const uint32_t nearValue = near.address.ToU32();
+    if ((value ^ nearValue) >> 8 != 0)
+        return address.WriteTo(out);
+    const uint32_t last = value & 0xFF;
+    out = CopyAllButLastGroup(out, near, DecimalDigits(nearValue & 0xFF));
+    return WriteDigits<10>(out, last, DecimalDigits(last));
+}
+
+/// Writes `address`; when it differs from `near` only in its last 16-bit
+/// group and neither last group is zero, the same groups are zero in both, so
+/// "::" stands where it stood in the text of `near`, and that text with the
+/// last group written anew is the address's own. An address whose text ends
+/// in dotted form (IPv4-compatible or IPv4-mapped) is written in full.
+char* WriteIpv6Near(char* out, const CIpv6Address& address, const WrittenAddr<CIpv6Address>& near)
+{
+    const uint64_t high = near.address.GetHigh();
+    const uint64_t low = near.address.GetLow();
+    const auto last = static_cast<uint16_t>(address.GetLow());
+    const auto nearLast = static_cast<uint16_t>(low);
+    const bool dotted = high == 0 && ((low >> 32) == 0 || (low >> 32) == 0xFFFF);
+    if (address.GetHigh() != high || (address.GetLow() ^ low) >> 16 != 0 || last == 0 || nearLast == 0 || dotted)
+        return address.WriteTo(out);
+    out = CopyAllButLastGroup(out, near, HexDigits(nearLast));
+    return WriteDigits<16>(out, last, HexDigits(last));
+}
+
+/// Writes the texts of a link's two ends at `out`, `between` between them;
+/// there must be room for twice IFC_TEXT_MAX characters and `between`, and
+/// CIpv6Address::TEXT_MAX more. The two
+/// ends' addresses mostly come from one link network, so the far end's text
+/// is mostly the near end's with its last group written anew.
+char* WriteLinkEndsText(char* out, uint32_t families, const CWizardLinkStateRouterIfc& nearEnd,
+                        std::string_view between, const CWizardLinkStateRouterIfc& farEnd)
+{
+    WrittenAddr<CIpAddress> ipv4;
+    WrittenAddr<CIpv6Address> ipv6;
+    out = WriteIfcText(
+        out, families, nearEnd.m_ifNumber,
+        [&](char* at) {
+            char* end = nearEnd.m_ipv4Addr.WriteTo(at);
+            ipv4 = {nearEnd.m_ipv4Addr, at, end};
+            return end;
+        },
+        [&](char* at) {
+            char* end = nearEnd.m_ipv6Addr.WriteTo(at);
+            ipv6 = {nearEnd.m_ipv6Addr, at, end};
+            return end;
+        });
+    out = std::copy(between.begin(), between.end(), out);
+    return WriteIfcText(
+        out, families, farEnd.m_ifNumber, [&](char* at) { return WriteIpv4Near(at, farEnd.m_ipv4Addr, ipv4); },
+        [&](char* at) { return WriteIpv6Near(at, farEnd.m_ipv6Addr, ipv6); });
 }
 
 } // namespace
@@ -444,6 +549,13 @@ private:
     const CWizardLinkStateRouter* m_visited = nullptr;
 };
 
+/// The texts of a point-to-point link's two ends in its record.
+struct LinkEnds {
+    uint32_t families;
+    const CWizardLinkStateRouterIfc& nearEnd;
+    const CWizardLinkStateRouterIfc& farEnd;
+};
+
 /// The file's text, formatted in memory and written to the file a piece of
 /// CAPACITY bytes at a time, which stays in the cache. Each record first
 /// makes room for its longest form (Room); its pieces then go in without a
@@ -496,6 +608,11 @@ public:
     TextBuffer& operator<<(const CIpv6Address& address)
     {
         m_end = address.WriteTo(m_end);
+        return *this;
+    }
+    TextBuffer& operator<<(const LinkEnds& ends)
+    {
+        m_end = WriteLinkEndsText(m_end, ends.families, ends.nearEnd, "\" headlabel=\"", ends.farEnd);
         return *this;
     }
     /// The interface's addresses, as IfcToString gives them.
@@ -559,11 +676,8 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
             if (b && joined.Insert(*b->GetParent())) {
                 out.Room(TextBuffer::RECORD_MAX);
                 out << "  " << *node << " -> " << *b->GetParent();
-                if (withLabels) {
-                    out << " [taillabel=\"";
-                    out.Ifc(m_ipFamilies, *a) << "\" headlabel=\"";
-                    out.Ifc(m_ipFamilies, *b) << "\"]";
-                }
+                if (withLabels)
+                    out << " [taillabel=\"" << LinkEnds{m_ipFamilies, *a, *b} << "\"]";
                 out << ";\n";
             }
             yielder.CtmYield();

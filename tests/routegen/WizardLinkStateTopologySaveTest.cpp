@@ -24,6 +24,7 @@
 #include "routegen/TreeTopologyGenParams.h"
 #include "routegen/WizardLinkState.h"
 #include "routegen/WizardLinkStateRouter.h"
+#include "routegen/WizardLinkStateRouterPtpIfc.h"
 
 namespace zel::kelvane::test {
 namespace {
@@ -305,6 +306,58 @@ TEST(TopologyFile, EachNodePairIsDrawnOnce)
                      "  transNet0 -> rtr2;\n"
                      "  rtr2 -> rtr4;\n"
                      "}\n");
+    fs::remove(file);
+}
+
+// The far end of a link is written from the near end's text where the two
+// share all but their last group; each pair here must read as IfcToString
+// gives it, whichever way the shared text is cut.
+TEST(TopologyFile, LinkEndsReadAsTheirOwnText)
+{
+    using common::CIpAddress;
+    using common::CIpv6Address;
+    struct Ends {
+        CIpAddress nearIpv4, farIpv4;
+        CIpv6Address nearIpv6, farIpv6;
+    };
+    const Ends rows[] = {
+        {CIpAddress(0x01020309), CIpAddress(0x010203FF), {0x20010DB8, 0x1}, {0x20010DB8, 0xFFFF}},
+        {CIpAddress(0x010203FF), CIpAddress(0x01020400), {0x20010DB8, 0xABCD0000000F}, {0x20010DB8, 0xABCD00001000}},
+        {CIpAddress(0x0A000064), CIpAddress(0x0A00000A), {1ull << 48, 0}, {1ull << 48, 1}},
+        {CIpAddress(0), CIpAddress(1), {1ull << 48, 1}, {1ull << 48, 0}},
+        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0x01020304}, {0, 0x01020305}},
+        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0xFFFF01020304}, {0, 0xFFFF01020305}},
+        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0x1}, {0, 0x2}},
+        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0x1, 0x1}, {0x2, 0x1}},
+        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0x100000001}, {0, 0x100000002}},
+        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0x20010DB8, 0x10001}, {0x20010DB8, 0x20001}},
+        // A zero last group ends a second run of two: the first one stays "::".
+        {CIpAddress(1), CIpAddress(2), {0x0001000000000001, 0x0001000100000005}, {0x0001000000000001, 0x0001000100000000}},
+        {CIpAddress(1), CIpAddress(2), {0x0001000000000001, 0x0001000100000000}, {0x0001000000000001, 0x0001000100000005}},
+    };
+    Topology topology;
+    topology.m_ipFamilies = V4 | V6;
+    std::vector<std::string> expected;
+    for (const Ends& row : rows) {
+        CWizardLinkStateRouter* node = topology.CreateRouter(nullptr);
+        CWizardLinkStateRouterPtpIfc* nearEnd = node->CreatePtpLink(&topology, topology.CreateRouter(nullptr));
+        CWizardLinkStateRouterPtpIfc* farEnd = nearEnd->GetPeerIfc();
+        nearEnd->m_ipv4Addr = row.nearIpv4;
+        farEnd->m_ipv4Addr = row.farIpv4;
+        nearEnd->m_ipv6Addr = row.nearIpv6;
+        farEnd->m_ipv6Addr = row.farIpv6;
+        expected.push_back("[taillabel=\"" + topology.IfcToString(nearEnd) + "\" headlabel=\"" +
+                           topology.IfcToString(farEnd) + "\"];\n");
+    }
+    const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_link_ends.dot";
+    topology.SaveTopology(file.string(), true);
+    const std::string text = ReadAll(file);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string link = "  rtr" + std::to_string(2 * i) + " -> rtr" + std::to_string(2 * i + 1) + " ";
+        const std::size_t at = text.find(link);
+        ASSERT_NE(at, std::string::npos) << link;
+        EXPECT_EQ(text.substr(at + link.size(), expected[i].size()), expected[i]) << link;
+    }
     fs::remove(file);
 }
 

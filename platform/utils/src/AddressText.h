@@ -58,50 +58,33 @@ inline char* FormatDotted(char* out, std::uint32_t value)
     return out;
 }
 
-/// A byte value's lower-case hexadecimal digits, without (`trimmed`) and
-/// with (`full`) a leading zero, and how many the trimmed form has.
-struct HexByte {
-    char trimmed[2];
-    char full[2];
-    std::uint8_t trimmedSize;
-};
+/// Each byte value's two lower-case hexadecimal digits, the first in the
+/// low byte: stored little-endian, they read in text order.
+static_assert(std::endian::native == std::endian::little, "the hex tables are laid out little-endian");
 // Internal linkage: a table exported from the library would be read through
 // a relocation on every use.
-static constexpr std::array<HexByte, 256> HEX_BYTES = [] {
+static constexpr std::array<std::uint16_t, 256> HEX_PAIRS = [] {
     constexpr char DIGITS[] = "0123456789abcdef";
-    std::array<HexByte, 256> bytes{};
-    for (unsigned value = 0; value < 256; ++value) {
-        HexByte& byte = bytes[value];
-        byte.full[0] = DIGITS[value >> 4];
-        byte.full[1] = DIGITS[value & 0xF];
-        if (value >= 0x10) {
-            byte.trimmed[0] = byte.full[0];
-            byte.trimmed[1] = byte.full[1];
-            byte.trimmedSize = 2;
-        } else {
-            byte.trimmed[0] = byte.full[1];
-            byte.trimmedSize = 1;
-        }
-    }
-    return bytes;
+    std::array<std::uint16_t, 256> pairs{};
+    for (unsigned value = 0; value < 256; ++value)
+        pairs[value] = static_cast<std::uint16_t>(DIGITS[value >> 4] | DIGITS[value & 0xF] << 8);
+    return pairs;
 }();
 
-/// Writes `word` in lower-case hexadecimal without leading zeros (0 as "0")
-/// at out; returns the end. Up to four characters are stored whatever the
-/// length.
-inline char* FormatHexWord(char* out, std::uint16_t word)
+/// Writes `word` (below 2^16) in lower-case hexadecimal without leading
+/// zeros (0 as "0") at out; returns the end. Up to four characters are
+/// stored whatever the length.
+inline char* FormatHexWord(char* out, std::uint32_t word)
 {
-    const unsigned high = word >> 8;
-    const HexByte& low = HEX_BYTES[word & 0xFF];
-    if (high == 0) {
-        std::memcpy(out, low.trimmed, 2);
-        return out + low.trimmedSize;
+    if (word < 0x10) {
+        *out = static_cast<char>(HEX_PAIRS[word] >> 8);
+        return out + 1;
     }
-    const HexByte& first = HEX_BYTES[high];
-    std::memcpy(out, first.trimmed, 2);
-    out += first.trimmedSize;
-    std::memcpy(out, low.full, 2);
-    return out + 2;
+    // Leading zero digits: at most two.
+    const unsigned skip = static_cast<unsigned>(std::countl_zero(word)) / 4 - 4;
+    const std::uint32_t digits = (HEX_PAIRS[word >> 8] | std::uint32_t{HEX_PAIRS[word & 0xFF]} << 16) >> (8 * skip);
+    std::memcpy(out, &digits, sizeof digits);
+    return out + 4 - skip;
 }
 
 /// Bit k set when 16-bit group k of `half` (0 the most significant) is zero.
@@ -136,45 +119,53 @@ static constexpr std::array<ZeroRun, 256> ZERO_RUNS = [] {
     return runs;
 }();
 
-/// Writes words[from] to words[7] joined by colons at out; returns the end.
-inline char* FormatHexWordsToEnd(char* out, const std::uint16_t (&words)[8], int from)
-{
-    for (int i = from; i < 7; ++i) {
-        out = FormatHexWord(out, words[i]);
-        *out++ = ':';
+/// The IPv6 address of the halves `high` and `low`, group by group.
+class Ipv6Groups {
+public:
+    Ipv6Groups(std::uint64_t high, std::uint64_t low) : m_high(high), m_low(low) {}
+
+    /// Group `i`, 0 the most significant.
+    std::uint32_t operator[](unsigned i) const
+    {
+        return static_cast<std::uint32_t>((i < 4 ? m_high : m_low) >> (48 - 16 * (i % 4))) & 0xFFFF;
     }
-    return FormatHexWord(out, words[7]);
-}
+    /// Writes groups `from` to `to` - 1, each followed by a colon.
+    char* Write(char* out, unsigned from, unsigned to) const
+    {
+        for (unsigned i = from; i < to; ++i) {
+            out = FormatHexWord(out, (*this)[i]);
+            *out++ = ':';
+        }
+        return out;
+    }
+
+private:
+    std::uint64_t m_high;
+    std::uint64_t m_low;
+};
 
 /// Writes the IPv6 address of the halves `high` and `low` at out, as the C
 /// library's inet_ntop does: the longest run of two or more zero groups (the
 /// first of equal ones) becomes "::", and an IPv4-compatible or IPv4-mapped
 /// address ends in dotted form. Returns the end of the text; characters past
-/// it, up to 39 from out, may be overwritten.
+/// it, up to 39 from out, may be overwritten (no group starts past 35).
 inline char* FormatIpv6(char* out, std::uint64_t high, std::uint64_t low)
 {
-    std::uint16_t words[8];
-    for (unsigned i = 0; i < 4; ++i) {
-        words[i] = static_cast<std::uint16_t>(high >> (48 - 16 * i));
-        words[i + 4] = static_cast<std::uint16_t>(low >> (48 - 16 * i));
-    }
+    const Ipv6Groups groups(high, low);
     const ZeroRun run = ZERO_RUNS[ZeroGroups(high) | (ZeroGroups(low) << 4)];
     if (run.length == 0)
-        return FormatHexWordsToEnd(out, words, 0);
-    for (int i = 0; i < run.base; ++i) {
-        out = FormatHexWord(out, words[i]);
-        *out++ = ':';
-    }
+        return FormatHexWord(groups.Write(out, 0, 7), groups[7]);
+    out = groups.Write(out, 0, run.base);
     if (run.base == 0)
         *out++ = ':';
     *out++ = ':';
-    if (run.base == 0 && (run.length == 6 || (run.length == 5 && words[5] == 0xffff))) {
+    if (run.base == 0 && (run.length == 6 || (run.length == 5 && groups[5] == 0xffff))) {
         if (run.length == 5)
             out = std::copy_n("ffff:", 5, out);
-        return FormatDotted(out, (std::uint32_t{words[6]} << 16) | words[7]);
+        return FormatDotted(out, static_cast<std::uint32_t>(low));
     }
-    const int end = run.base + run.length;
-    return end == 8 ? out : FormatHexWordsToEnd(out, words, end);
+    const unsigned end = run.base + run.length;
+    return end == 8 ? out : FormatHexWord(groups.Write(out, end, 7), groups[7]);
 }
 
 } // namespace zel::common::detail
