@@ -36,7 +36,11 @@ private:
 
     static void Add(std::ptrdiff_t change)
     {
-        thread_local Tally* const tally = Register();
+        // Set at the thread's first count: no guard of a dynamic initializer
+        // on every one.
+        Tally* tally = t_tally;
+        if (!tally) [[unlikely]]
+            t_tally = tally = Register();
         tally->count.store(tally->count.load(std::memory_order_relaxed) + change, std::memory_order_relaxed);
     }
     static Tally* Register()
@@ -50,6 +54,7 @@ private:
     }
 
     static inline std::atomic<Tally*> s_tallies{nullptr};
+    static inline constinit thread_local Tally* t_tally = nullptr;
 };
 
 } // namespace zel::kelvane

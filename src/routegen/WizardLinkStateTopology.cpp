@@ -1,6 +1,7 @@
 #include "routegen/WizardLinkStateTopology.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -81,6 +82,48 @@ constexpr std::size_t STORE_FIRST_BLOCK = 64 * 1024;
 /// What AllocateInStore takes from the store at a time.
 constexpr std::size_t STORE_PIECE = 16 * 1024;
 
+/// Writes the `count` lowest hexadecimal digits of `value`, lower case.
+char* WriteHexDigits(char* out, uint32_t value, unsigned count)
+{
+    for (unsigned i = count; i-- > 0; value >>= 4)
+        out[i] = "0123456789abcdef"[value & 0xF];
+    return out + count;
+}
+
+/// Each number below 100 as its two digits.
+constexpr std::array<char, 200> DIGIT_PAIRS = [] {
+    std::array<char, 200> pairs{};
+    for (unsigned i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+/// Writes `value` in decimal at `out`, which has room for ten characters;
+/// returns the end. Numbers below 10,000, as node numbers mostly are, take a
+/// short way.
+char* WriteDecimal(char* out, uint32_t value)
+{
+    if (value >= 10000)
+        return std::to_chars(out, out + 10, value).ptr;
+    const auto below100 = [&out](uint32_t number) {
+        if (number < 10) {
+            *out++ = static_cast<char>('0' + number);
+        } else {
+            std::memcpy(out, &DIGIT_PAIRS[2 * number], 2);
+            out += 2;
+        }
+    };
+    if (value >= 100) {
+        below100(value / 100);
+        std::memcpy(out, &DIGIT_PAIRS[2 * (value % 100)], 2);
+        return out + 2;
+    }
+    below100(value);
+    return out;
+}
+
 /// The longest interface text: both addresses and " and " between them.
 constexpr std::size_t IFC_TEXT_MAX = CIpAddress::TEXT_MAX + 5 + CIpv6Address::TEXT_MAX;
 
@@ -100,7 +143,7 @@ char* WriteIfcText(char* out, uint32_t families, uint32_t ifNumber, WriteIpv4 ip
         out = ipv6(out);
     }
     if (!(families & (IPV4 | IPV6)))
-        out = std::to_chars(out, out + 10, ifNumber).ptr;
+        out = WriteDecimal(out, ifNumber);
     return out;
 }
 
@@ -128,14 +171,6 @@ template <class Addr> char* CopyAllButLastGroup(char* out, const WrittenAddr<Add
     return out + (near.end - near.begin) - lastDigits;
 }
 
-/// Writes the `count` lowest digits of `value` in `Base`, lower case.
-template <unsigned Base> char* WriteDigits(char* out, uint32_t value, unsigned count)
-{
-    for (unsigned i = count; i-- > 0; value /= Base)
-        out[i] = "0123456789abcdef"[value % Base];
-    return out + count;
-}
-
 unsigned DecimalDigits(uint32_t byte)
 {
     return byte >= 100 ? 3 : byte >= 10 ? 2 : 1;
@@ -155,9 +190,8 @@ char* WriteIpv4Near(char* out, const CIpAddress& address, const WrittenAddr<CIpA
     const uint32_t nearValue = near.address.ToU32();
     if ((value ^ nearValue) >> 8 != 0)
         return address.WriteTo(out);
-    const uint32_t last = value & 0xFF;
     out = CopyAllButLastGroup(out, near, DecimalDigits(nearValue & 0xFF));
-    return WriteDigits<10>(out, last, DecimalDigits(last));
+    return WriteDecimal(out, value & 0xFF);
 }
 
 /// Writes `address`; when it differs from `near` only in its last 16-bit
@@ -175,7 +209,7 @@ char* WriteIpv6Near(char* out, const CIpv6Address& address, const WrittenAddr<CI
     if (address.GetHigh() != high || (address.GetLow() ^ low) >> 16 != 0 || last == 0 || nearLast == 0 || dotted)
         return address.WriteTo(out);
     out = CopyAllButLastGroup(out, near, HexDigits(nearLast));
-    return WriteDigits<16>(out, last, HexDigits(last));
+    return WriteHexDigits(out, last, HexDigits(last));
 }
 
 /// Writes the texts of a link's two ends at `out`, `between` between them;
@@ -596,7 +630,7 @@ public:
     }
     TextBuffer& operator<<(std::uint32_t number)
     {
-        m_end = std::to_chars(m_end, m_end + 10, number).ptr;
+        m_end = WriteDecimal(m_end, number);
         return *this;
     }
     TextBuffer& operator<<(const CWizardLinkStateRouter& node) { return *this << "rtr" << node.m_nodeId; }

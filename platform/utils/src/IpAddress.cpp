@@ -107,61 +107,6 @@ bool CIpAddress::IsLinkLocalAddr() const
     return (m_value >> 16) == 0xA9FEu;
 }
 
-CIpAddress CIpAddress::operator+(const CIpAddress& other) const
-{
-    return *this + other.m_value;
-}
-
-CIpAddress CIpAddress::operator-(const CIpAddress& other) const
-{
-    return *this - other.m_value;
-}
-
-CIpAddress CIpAddress::operator+(uint32_t value) const
-{
-    return CIpAddress(m_value + value);
-}
-
-CIpAddress CIpAddress::operator-(uint32_t value) const
-{
-    return CIpAddress(m_value - value);
-}
-
-CIpAddress& CIpAddress::operator+=(const CIpAddress& other)
-{
-    return *this = *this + other;
-}
-
-CIpAddress& CIpAddress::operator-=(const CIpAddress& other)
-{
-    return *this = *this - other;
-}
-
-CIpAddress& CIpAddress::operator+=(uint32_t value)
-{
-    return *this = *this + value;
-}
-
-CIpAddress& CIpAddress::operator-=(uint32_t value)
-{
-    return *this = *this - value;
-}
-
-CIpAddress CIpAddress::operator&(const CIpAddress& other) const
-{
-    return CIpAddress(m_value & other.m_value);
-}
-
-CIpAddress CIpAddress::operator|(const CIpAddress& other) const
-{
-    return CIpAddress(m_value | other.m_value);
-}
-
-CIpAddress CIpAddress::operator~() const
-{
-    return CIpAddress(~m_value);
-}
-
 CIpAddress CIpAddress::operator<<(uint32_t count) const
 {
     if (count >= 8 * SIZE) {

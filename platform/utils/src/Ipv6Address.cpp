@@ -183,64 +183,6 @@ uint32_t CIpv6Address::Divide(uint8_t prefixLength, uint32_t step) const
     return static_cast<uint32_t>(quotient.m_low);
 }
 
-CIpv6Address CIpv6Address::operator+(const CIpv6Address& other) const
-{
-    const uint64_t low = m_low + other.m_low;
-    const uint64_t carry = low < m_low ? 1 : 0;
-    return CIpv6Address(m_high + other.m_high + carry, low);
-}
-
-CIpv6Address CIpv6Address::operator-(const CIpv6Address& other) const
-{
-    const uint64_t borrow = m_low < other.m_low ? 1 : 0;
-    return CIpv6Address(m_high - other.m_high - borrow, m_low - other.m_low);
-}
-
-CIpv6Address CIpv6Address::operator+(uint64_t value) const
-{
-    return *this + CIpv6Address(0, value);
-}
-
-CIpv6Address CIpv6Address::operator-(uint64_t value) const
-{
-    return *this - CIpv6Address(0, value);
-}
-
-CIpv6Address& CIpv6Address::operator+=(const CIpv6Address& other)
-{
-    return *this = *this + other;
-}
-
-CIpv6Address& CIpv6Address::operator-=(const CIpv6Address& other)
-{
-    return *this = *this - other;
-}
-
-CIpv6Address& CIpv6Address::operator+=(uint64_t value)
-{
-    return *this = *this + value;
-}
-
-CIpv6Address& CIpv6Address::operator-=(uint64_t value)
-{
-    return *this = *this - value;
-}
-
-CIpv6Address CIpv6Address::operator&(const CIpv6Address& other) const
-{
-    return CIpv6Address(m_high & other.m_high, m_low & other.m_low);
-}
-
-CIpv6Address CIpv6Address::operator|(const CIpv6Address& other) const
-{
-    return CIpv6Address(m_high | other.m_high, m_low | other.m_low);
-}
-
-CIpv6Address CIpv6Address::operator~() const
-{
-    return CIpv6Address(~m_high, ~m_low);
-}
-
 CIpv6Address CIpv6Address::operator<<(uint32_t count) const
 {
     if (count >= MAX_PREFIX_LENGTH) {

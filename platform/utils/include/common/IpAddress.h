@@ -60,18 +60,18 @@ public:
     /// 169.254.0.0/16.
     bool IsLinkLocalAddr() const;
 
-    CIpAddress operator+(const CIpAddress& other) const;
-    CIpAddress operator-(const CIpAddress& other) const;
-    CIpAddress operator+(uint32_t value) const;
-    CIpAddress operator-(uint32_t value) const;
-    CIpAddress& operator+=(const CIpAddress& other);
-    CIpAddress& operator-=(const CIpAddress& other);
-    CIpAddress& operator+=(uint32_t value);
-    CIpAddress& operator-=(uint32_t value);
+    constexpr CIpAddress operator+(const CIpAddress& other) const { return *this + other.m_value; }
+    constexpr CIpAddress operator-(const CIpAddress& other) const { return *this - other.m_value; }
+    constexpr CIpAddress operator+(uint32_t value) const { return CIpAddress(m_value + value); }
+    constexpr CIpAddress operator-(uint32_t value) const { return CIpAddress(m_value - value); }
+    constexpr CIpAddress& operator+=(const CIpAddress& other) { return *this = *this + other; }
+    constexpr CIpAddress& operator-=(const CIpAddress& other) { return *this = *this - other; }
+    constexpr CIpAddress& operator+=(uint32_t value) { return *this = *this + value; }
+    constexpr CIpAddress& operator-=(uint32_t value) { return *this = *this - value; }
 
-    CIpAddress operator&(const CIpAddress& other) const;
-    CIpAddress operator|(const CIpAddress& other) const;
-    CIpAddress operator~() const;
+    constexpr CIpAddress operator&(const CIpAddress& other) const { return CIpAddress(m_value & other.m_value); }
+    constexpr CIpAddress operator|(const CIpAddress& other) const { return CIpAddress(m_value | other.m_value); }
+    constexpr CIpAddress operator~() const { return CIpAddress(~m_value); }
     /// A count of 32 or more gives 0.0.0.0.
     CIpAddress operator<<(uint32_t count) const;
     CIpAddress& operator<<=(uint32_t count);

@@ -82,18 +82,31 @@ public:
     /// whose product with the block is a multiple of 2^128).
     uint32_t Divide(uint8_t prefixLength, uint32_t step) const;
 
-    CIpv6Address operator+(const CIpv6Address& other) const;
-    CIpv6Address operator-(const CIpv6Address& other) const;
-    CIpv6Address operator+(uint64_t value) const;
-    CIpv6Address operator-(uint64_t value) const;
-    CIpv6Address& operator+=(const CIpv6Address& other);
-    CIpv6Address& operator-=(const CIpv6Address& other);
-    CIpv6Address& operator+=(uint64_t value);
-    CIpv6Address& operator-=(uint64_t value);
+    constexpr CIpv6Address operator+(const CIpv6Address& other) const
+    {
+        const uint64_t low = m_low + other.m_low;
+        return CIpv6Address(m_high + other.m_high + (low < m_low ? 1 : 0), low);
+    }
+    constexpr CIpv6Address operator-(const CIpv6Address& other) const
+    {
+        return CIpv6Address(m_high - other.m_high - (m_low < other.m_low ? 1 : 0), m_low - other.m_low);
+    }
+    constexpr CIpv6Address operator+(uint64_t value) const { return *this + CIpv6Address(0, value); }
+    constexpr CIpv6Address operator-(uint64_t value) const { return *this - CIpv6Address(0, value); }
+    constexpr CIpv6Address& operator+=(const CIpv6Address& other) { return *this = *this + other; }
+    constexpr CIpv6Address& operator-=(const CIpv6Address& other) { return *this = *this - other; }
+    constexpr CIpv6Address& operator+=(uint64_t value) { return *this = *this + value; }
+    constexpr CIpv6Address& operator-=(uint64_t value) { return *this = *this - value; }
 
-    CIpv6Address operator&(const CIpv6Address& other) const;
-    CIpv6Address operator|(const CIpv6Address& other) const;
-    CIpv6Address operator~() const;
+    constexpr CIpv6Address operator&(const CIpv6Address& other) const
+    {
+        return CIpv6Address(m_high & other.m_high, m_low & other.m_low);
+    }
+    constexpr CIpv6Address operator|(const CIpv6Address& other) const
+    {
+        return CIpv6Address(m_high | other.m_high, m_low | other.m_low);
+    }
+    constexpr CIpv6Address operator~() const { return CIpv6Address(~m_high, ~m_low); }
     /// Shifts all 128 bits; a count of 128 or more gives ::.
     CIpv6Address operator<<(uint32_t count) const;
     CIpv6Address& operator<<=(uint32_t count);
