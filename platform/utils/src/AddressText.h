@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zel::common::detail {
 
 /// Parses `text` as an address of `family` (AF_INET or AF_INET6) into the
@@ -99,6 +103,22 @@ inline unsigned ZeroGroups(std::uint64_t half)
     return static_cast<unsigned>(((zero >> 15) * 0x0008000400020001ull) >> 48) & 0xF;
 }
 
+/// Bit k set when group k of the address of the halves `high` and `low` is
+/// zero, k from 0 (the most significant) to 7.
+inline unsigned ZeroGroups(std::uint64_t high, std::uint64_t low)
+{
+#if defined(__SSE2__)
+    // One compare over all eight groups: lanes 0 to 3 hold groups 3 to 0 and
+    // lanes 4 to 7 groups 7 to 4, so each half's lanes are turned around first.
+    __m128i groups = _mm_set_epi64x(static_cast<long long>(low), static_cast<long long>(high));
+    groups = _mm_shufflehi_epi16(_mm_shufflelo_epi16(groups, 0x1B), 0x1B);
+    const __m128i zero = _mm_cmpeq_epi16(groups, _mm_setzero_si128());
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(zero, zero))) & 0xFF;
+#else
+    return ZeroGroups(high) | ZeroGroups(low) << 4;
+#endif
+}
+
 /// The first longest run of two or more zero groups; length 0 when there is
 /// none.
 struct ZeroRun {
@@ -119,30 +139,33 @@ static constexpr std::array<ZeroRun, 256> ZERO_RUNS = [] {
     return runs;
 }();
 
-/// The IPv6 address of the halves `high` and `low`, group by group.
-class Ipv6Groups {
-public:
-    Ipv6Groups(std::uint64_t high, std::uint64_t low) : m_high(high), m_low(low) {}
+/// Group `I` (0 the most significant) of the IPv6 address of the halves
+/// `high` and `low`.
+template <unsigned I> std::uint32_t Ipv6Group(std::uint64_t high, std::uint64_t low)
+{
+    return static_cast<std::uint32_t>((I < 4 ? high : low) >> (48 - 16 * (I % 4))) & 0xFFFF;
+}
 
-    /// Group `i`, 0 the most significant.
-    std::uint32_t operator[](unsigned i) const
-    {
-        return static_cast<std::uint32_t>((i < 4 ? m_high : m_low) >> (48 - 16 * (i % 4))) & 0xFFFF;
+/// Writes groups `from` to 7 of the address, joined by colons; nothing when
+/// `from` is 8. Unrolled, so that each group costs its few instructions.
+inline char* FormatIpv6Tail(char* out, std::uint64_t high, std::uint64_t low, unsigned from)
+{
+    const auto group = [&out](std::uint32_t word) {
+        out = FormatHexWord(out, word);
+        *out++ = ':';
+    };
+    switch (from) {
+    case 0: group(Ipv6Group<0>(high, low)); [[fallthrough]];
+    case 1: group(Ipv6Group<1>(high, low)); [[fallthrough]];
+    case 2: group(Ipv6Group<2>(high, low)); [[fallthrough]];
+    case 3: group(Ipv6Group<3>(high, low)); [[fallthrough]];
+    case 4: group(Ipv6Group<4>(high, low)); [[fallthrough]];
+    case 5: group(Ipv6Group<5>(high, low)); [[fallthrough]];
+    case 6: group(Ipv6Group<6>(high, low)); [[fallthrough]];
+    case 7: return FormatHexWord(out, Ipv6Group<7>(high, low));
+    default: return out;
     }
-    /// Writes groups `from` to `to` - 1, each followed by a colon.
-    char* Write(char* out, unsigned from, unsigned to) const
-    {
-        for (unsigned i = from; i < to; ++i) {
-            out = FormatHexWord(out, (*this)[i]);
-            *out++ = ':';
-        }
-        return out;
-    }
-
-private:
-    std::uint64_t m_high;
-    std::uint64_t m_low;
-};
+}
 
 /// Writes the IPv6 address of the halves `high` and `low` at out, as the C
 /// library's inet_ntop does: the longest run of two or more zero groups (the
@@ -151,21 +174,24 @@ private:
 /// it, up to 39 from out, may be overwritten (no group starts past 35).
 inline char* FormatIpv6(char* out, std::uint64_t high, std::uint64_t low)
 {
-    const Ipv6Groups groups(high, low);
-    const ZeroRun run = ZERO_RUNS[ZeroGroups(high) | (ZeroGroups(low) << 4)];
+    const ZeroRun run = ZERO_RUNS[ZeroGroups(high, low)];
     if (run.length == 0)
-        return FormatHexWord(groups.Write(out, 0, 7), groups[7]);
-    out = groups.Write(out, 0, run.base);
+        return FormatIpv6Tail(out, high, low, 0);
+    // The groups before the run, each followed by a colon.
+    const std::uint64_t halves[2] = {high, low};
+    for (unsigned i = 0; i < run.base; ++i) {
+        out = FormatHexWord(out, static_cast<std::uint32_t>(halves[i / 4] >> (48 - 16 * (i % 4))) & 0xFFFF);
+        *out++ = ':';
+    }
     if (run.base == 0)
         *out++ = ':';
     *out++ = ':';
-    if (run.base == 0 && (run.length == 6 || (run.length == 5 && groups[5] == 0xffff))) {
+    if (run.base == 0 && (run.length == 6 || (run.length == 5 && Ipv6Group<5>(high, low) == 0xffff))) {
         if (run.length == 5)
             out = std::copy_n("ffff:", 5, out);
         return FormatDotted(out, static_cast<std::uint32_t>(low));
     }
-    const unsigned end = run.base + run.length;
-    return end == 8 ? out : FormatHexWord(groups.Write(out, end, 7), groups[7]);
+    return FormatIpv6Tail(out, high, low, run.base + run.length);
 }
 
 } // namespace zel::common::detail
