@@ -18,7 +18,10 @@ std::string CWizardLinkStateRouter::GetNodeIdString() const
     return "rtr" + std::to_string(m_nodeId);
 }
 
-template <class Ifc> Ifc* CWizardLinkStateRouter::NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
+/// Inlined where a link makes both its ends, which then share one set-up of
+/// the call.
+template <class Ifc>
+[[gnu::always_inline]] inline Ifc* CWizardLinkStateRouter::NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
     // A grid node has four links: room for them at once spares the list its growth.
     if (ifcs.capacity() == 0)
@@ -64,8 +67,8 @@ CWizardLinkStateRouterPtpIfc* CWizardLinkStateRouter::CreatePtpLink(CWizardLinkS
                                                                     CWizardLinkStateRouter* peer)
 {
     CheckAff(peer);
-    CWizardLinkStateRouterPtpIfc* a = CreateNewPtpIfc();
-    CWizardLinkStateRouterPtpIfc* b = peer->CreateNewPtpIfc();
+    CWizardLinkStateRouterPtpIfc* a = NewIfc<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
+    CWizardLinkStateRouterPtpIfc* b = peer->NewIfc<CWizardLinkStateRouterPtpIfc>(peer->m_ptpIfcs);
     if (topology->m_ipFamilies & CWizardLinkStateTopology::IPV4_FAMILY) {
         const common::CIpAddress network = topology->GetNextNetwork();
         a->m_ipv4Addr = network + 1u;
