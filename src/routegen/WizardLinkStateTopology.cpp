@@ -107,21 +107,22 @@ char* WriteDecimal(char* out, uint32_t value)
 {
     if (value >= 10000)
         return std::to_chars(out, out + 10, value).ptr;
-    const auto below100 = [&out](uint32_t number) {
-        if (number < 10) {
-            *out++ = static_cast<char>('0' + number);
-        } else {
-            std::memcpy(out, &DIGIT_PAIRS[2 * number], 2);
-            out += 2;
-        }
-    };
+    uint32_t low = value;
     if (value >= 100) {
-        below100(value / 100);
-        std::memcpy(out, &DIGIT_PAIRS[2 * (value % 100)], 2);
-        return out + 2;
+        const uint32_t high = value / 100;
+        low = value - 100 * high;
+        if (high >= 10) {
+            std::memcpy(out, &DIGIT_PAIRS[2 * high], 2);
+            out += 2;
+        } else {
+            *out++ = static_cast<char>('0' + high);
+        }
+    } else if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
     }
-    below100(value);
-    return out;
+    std::memcpy(out, &DIGIT_PAIRS[2 * low], 2);
+    return out + 2;
 }
 
 /// The longest interface text: both addresses and " and " between them.
