@@ -361,5 +361,23 @@ TEST(TopologyFile, LinkEndsReadAsTheirOwnText)
     fs::remove(file);
 }
 
+// Node numbers of one to five digits, each written whole.
+TEST(TopologyFile, NodeNumbersOfEveryLength)
+{
+    Topology topology;
+    for (int i = 0; i < 10001; ++i)
+        topology.CreateRouter(nullptr);
+    topology.m_routers[99]->CreatePtpLink(&topology, topology.m_routers[10000]);
+    topology.m_routers[1000]->CreatePtpLink(&topology, topology.m_routers[9999]);
+    const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_numbers.dot";
+    topology.SaveTopology(file.string(), false);
+    const std::string text = ReadAll(file);
+    for (const char* line : {"  rtr0 [label=", "  rtr9 [label=", "  rtr10 [label=", "  rtr100 [label=", "  rtr999 [label=",
+                             "  rtr1000 [label=", "  rtr9999 [label=", "  rtr10000 [label=", "  rtr99 -> rtr10000;\n",
+                             "  rtr1000 -> rtr9999;\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    fs::remove(file);
+}
+
 } // namespace
 } // namespace zel::kelvane::test
