@@ -592,7 +592,8 @@ struct LinkEnds {
 };
 
 /// The file's text, formatted in memory and written to the file a piece of
-/// CAPACITY bytes at a time, which stays in the cache. Each record first
+/// CAPACITY bytes at a time: few enough writes that the file system's cost
+/// per write stays small, in pieces that stay in the cache. Each record first
 /// makes room for its longest form (Room); its pieces then go in without a
 /// check of their own.
 class TextBuffer {
@@ -600,7 +601,7 @@ public:
     /// More than the longest record: a transit network's opening lines and
     /// a member's line, with node numbers and transit counts of ten digits.
     static constexpr std::size_t RECORD_MAX = 512;
-    static constexpr std::size_t CAPACITY = 256 * 1024;
+    static constexpr std::size_t CAPACITY = 1024 * 1024;
 
     explicit TextBuffer(std::ofstream& file) : m_file(file), m_end(m_text) {}
     ~TextBuffer() { CTopologyBlockCache::Instance().deallocate(m_text, CAPACITY); }

@@ -379,5 +379,32 @@ TEST(TopologyFile, NodeNumbersOfEveryLength)
     fs::remove(file);
 }
 
+// A file larger than the writer's buffer: every record once, in order,
+// across the pieces it is written in.
+TEST(TopologyFile, LargeFileKeepsEveryRecordInOrder)
+{
+    Topology topology;
+    topology.m_ipFamilies = V4 | V6;
+    constexpr int NODES = 15000;
+    for (int i = 0; i < NODES; ++i)
+        topology.CreateRouter(nullptr);
+    for (int i = 0; i + 1 < NODES; ++i)
+        topology.m_routers[i]->CreatePtpLink(&topology, topology.m_routers[i + 1]);
+    const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_large.dot";
+    topology.SaveTopology(file.string(), true);
+    const std::string text = ReadAll(file);
+    ASSERT_GT(text.size(), 2u * 1024 * 1024);
+    std::size_t at = text.find("  rtr0 -> ");
+    for (int i = 0; i + 1 < NODES; ++i) {
+        const std::string record = "  rtr" + std::to_string(i) + " -> rtr" + std::to_string(i + 1) + " [taillabel=\"" +
+                                   topology.IfcToString(topology.m_routers[i]->m_ptpIfcs.back()) + "\" headlabel=\"" +
+                                   topology.IfcToString(topology.m_routers[i + 1]->m_ptpIfcs.front()) + "\"];\n";
+        ASSERT_EQ(text.compare(at, record.size(), record), 0) << record;
+        at += record.size();
+    }
+    EXPECT_EQ(text.substr(at), "}\n");
+    fs::remove(file);
+}
+
 } // namespace
 } // namespace zel::kelvane::test
