@@ -3,29 +3,49 @@
 # out) and the main road at 100 ports x 100 routers, and prints one line per
 # figure: the measured ratio against its baseline from the same run, and the
 # goal beside it. Ratios use CPU time, which a busy machine disturbs less
-# than wall time; the main road only reports wall time.
+# than wall time; the main road only reports wall time. On a shared machine
+# one sample is at the mercy of its neighbours: each benchmark runs
+# REPETITIONS times, interleaved at random with the others, and the main road
+# as often; each figure is taken from the medians.
 #   scripts/bench.sh                      # everything
 #   BENCH_FILTER=Decode scripts/bench.sh  # a subset of the benchmarks
+#   REPETITIONS=1 scripts/bench.sh        # one sample of each, quicker
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 build=${BUILD_DIR:-build/release}
 out="$build/bench-results"
 mkdir -p "$out"
+rm -f "$out"/mainroad*.txt
 
-echo "main road: 100 ports x 100 routers ..." >&2
-BUILD_DIR="$build" scripts/run.sh --ports 100 --routers 100 --bench >"$out/mainroad.txt"
+repetitions=${REPETITIONS:-5}
+road=(--ports 100 --routers 100 --bench)
+
+echo "main road: 100 ports x 100 routers, $repetitions runs ..." >&2
+BUILD_DIR="$build" scripts/run.sh "${road[@]}" >"$out/mainroad.txt"
+prefix="$PWD/$build/prefix"
+for ((i = 2; i <= repetitions; i++)); do
+  "$prefix/bin/kelvane_host" --plugin-dir "$prefix/lib" --sample "$build/sample/libkelvane_sample.so" "${road[@]}" \
+    >"$out/mainroad.$i.txt"
+done
 
 echo "benchmarks ..." >&2
 cmake -S . -B "$build" -DKELVANE_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target kelvane_bench >/dev/null
 "$build/bin/kelvane_bench" --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_out="$out/bench.json" \
-  --benchmark_out_format=json >"$out/bench.txt"
+  --benchmark_out_format=json --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  >"$out/bench.txt"
 
-python3 - "$out/bench.json" "$out/mainroad.txt" <<'PY'
-import json, re, sys
+python3 - "$out/bench.json" "$out"/mainroad*.txt <<'PY'
+import json, re, statistics, sys
 
-runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"] if b.get("run_type", "iteration") == "iteration"}
+# Each benchmark's repetitions, medians taken field by field.
+samples = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type", "iteration") == "iteration":
+        samples.setdefault(b["run_name"] if "run_name" in b else b["name"], []).append(b)
+runs = {name: {key: statistics.median(r[key] for r in rs) for key in ("cpu_time", "items_per_second") if key in rs[0]}
+        for name, rs in samples.items()}
 
 def cpu(name):
     return runs[name]["cpu_time"] if name in runs else None
@@ -62,28 +82,38 @@ rate_line("dispatch of a 10,000-record statistics notification", "BM_DispatchSta
 ratio_line("build and save a 100 x 100 grid topology", "BM_BuildAndSave/grid_100x100",
            "BM_WriteSameBytes/grid_100x100", 5)
 
-steps, per_router = {}, {}
-text = open(sys.argv[2]).read()
-routers = int(re.search(r"Per router \((\d+) routers", text).group(1)) if "Per router (" in text else 0
-for m in re.finditer(r"^  [ !] (\S.{25}) *([\d.]+) +([\d.]+)  ", text, re.M):
-    steps[m.group(1).strip()] = float(m.group(2))
-for m in re.finditer(r"^  (\S.{25}) *([\d.]+) +([\d.]+) +(\d+)$", text, re.M):
-    per_router[m.group(1).strip()] = (float(m.group(3)), float(m.group(4)))
-if "build project" in steps and per_router:
-    build = steps["build project"]
-    whole = sum(steps.values())
-    stats = steps.get("statistics", float("nan"))
+def road(path):
+    """The steps' wall times and the peak growth per router of one run."""
+    text = open(path).read()
+    routers = int(re.search(r"Per router \((\d+) routers", text).group(1)) if "Per router (" in text else 0
+    steps, per_router = {}, {}
+    for m in re.finditer(r"^  [ !] (\S.{25}) *([\d.]+) +([\d.]+)  ", text, re.M):
+        steps[m.group(1).strip()] = float(m.group(2))
+    for m in re.finditer(r"^  (\S.{25}) *([\d.]+) +([\d.]+) +(\d+)$", text, re.M):
+        per_router[m.group(1).strip()] = (float(m.group(3)), float(m.group(4)))
+    if "build project" not in steps or not per_router:
+        return None
     start = per_router["build project"][0] * 1048576 - per_router["build project"][1] * routers
     peak = max(p for p, _ in per_router.values()) * 1048576
-    growth = (peak - start) / routers / 1024
+    return steps, (peak - start) / routers / 1024
+
+roads = [r for r in map(road, sys.argv[2:]) if r]
+if roads:
+    median = lambda values: statistics.median(list(values))
+    build = median(steps["build project"] for steps, _ in roads)
+    whole = median(sum(steps.values()) for steps, _ in roads)
+    stats = median(steps.get("statistics", float("nan")) for steps, _ in roads)
+    whole_ratio = median(sum(steps.values()) / steps["build project"] for steps, _ in roads)
+    stats_ratio = median(steps.get("statistics", float("nan")) / steps["build project"] for steps, _ in roads)
+    growth = median(g for _, g in roads)
     line("main road 100 x 100: whole road against build project",
-         f"{whole / build:.2f}x ({whole:.0f} vs {build:.0f} ms)", "<= 3x", whole / build <= 3)
-    line("main road 100 x 100: statistics against build project", f"{stats / build:.2f}x ({stats:.0f} ms)",
-         "<= 1x", stats / build <= 1)
+         f"{whole_ratio:.2f}x ({whole:.0f} vs {build:.0f} ms)", "<= 3x", whole_ratio <= 3)
+    line("main road 100 x 100: statistics against build project", f"{stats_ratio:.2f}x ({stats:.0f} ms)",
+         "<= 1x", stats_ratio <= 1)
     line("main road 100 x 100: peak growth per router", f"{growth:.1f} KiB", "<= 4 KiB", growth <= 4)
 else:
     line("main road 100 x 100", "no step table in the output", "", None)
 ratio_line("union of 100,000 random ranges", "BM_ValueRangeUnion100KRandomRanges",
            "BM_SortAndMergeRanges100KBaseline", 3)
 PY
-echo "raw results: $out/bench.txt, $out/bench.json, $out/mainroad.txt" >&2
+echo "raw results: $out/bench.txt, $out/bench.json, $out/mainroad*.txt" >&2
