@@ -165,10 +165,14 @@ template <class Addr> struct WrittenAddr {
 /// Copies the text of `near` without its last group, `lastDigits` long.
 /// TEXT_MAX characters are copied whatever the length, which spares a copy
 /// of varying length; the caller's room holds them, and what lies past the
-/// kept part is written over by what follows.
+/// kept part is written over by what follows. What is read may reach into
+/// `out` when the text of `near` is short and close by: it is all read
+/// before anything is written.
 template <class Addr> char* CopyAllButLastGroup(char* out, const WrittenAddr<Addr>& near, unsigned lastDigits)
 {
-    std::memcpy(out, near.begin, Addr::TEXT_MAX);
+    char text[Addr::TEXT_MAX];
+    std::memcpy(text, near.begin, sizeof text);
+    std::memcpy(out, text, sizeof text);
     return out + (near.end - near.begin) - lastDigits;
 }
 
