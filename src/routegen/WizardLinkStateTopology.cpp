@@ -162,18 +162,19 @@ template <class Addr> struct WrittenAddr {
     const char* end = nullptr;
 };
 
-/// Copies the text of `near` without its last group, `lastDigits` long.
-/// TEXT_MAX characters are copied whatever the length, which spares a copy
-/// of varying length; the caller's room holds them, and what lies past the
-/// kept part is written over by what follows. What is read may reach into
-/// `out` when the text of `near` is short and close by: it is all read
-/// before anything is written.
+/// Copies the text of `near` without its last group, `lastDigits` long, in
+/// pieces of 16 characters, which spares a copy of varying length: the
+/// caller's room holds what the last piece adds past the kept part, and what
+/// follows writes over it. The text of `near` lies before `out`, so the kept
+/// part is read before anything is written over it; each piece is read whole
+/// before it is written, as the last one may reach into `out`.
 template <class Addr> char* CopyAllButLastGroup(char* out, const WrittenAddr<Addr>& near, unsigned lastDigits)
 {
-    char text[Addr::TEXT_MAX];
-    std::memcpy(text, near.begin, sizeof text);
-    std::memcpy(out, text, sizeof text);
-    return out + (near.end - near.begin) - lastDigits;
+    constexpr std::size_t PIECE = 16;
+    const auto kept = static_cast<std::size_t>(near.end - near.begin) - lastDigits;
+    for (std::size_t at = 0; at < kept; at += PIECE)
+        std::memmove(out + at, near.begin + at, PIECE);
+    return out + kept;
 }
 
 unsigned DecimalDigits(uint32_t byte)
@@ -219,9 +220,8 @@ char* WriteIpv6Near(char* out, const CIpv6Address& address, const WrittenAddr<CI
 
 /// Writes the texts of a link's two ends at `out`, `between` between them;
 /// there must be room for twice IFC_TEXT_MAX characters and `between`, and
-/// CIpv6Address::TEXT_MAX more. The two
-/// ends' addresses mostly come from one link network, so the far end's text
-/// is mostly the near end's with its last group written anew.
+/// 16 more. The two ends' addresses mostly come from one link network, so the
+/// far end's text is mostly the near end's with its last group written anew.
 char* WriteLinkEndsText(char* out, uint32_t families, const CWizardLinkStateRouterIfc& nearEnd,
                         std::string_view between, const CWizardLinkStateRouterIfc& farEnd)
 {
