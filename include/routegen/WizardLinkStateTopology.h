@@ -140,6 +140,25 @@ private:
     /// The free part of the store's piece that AllocateInStore takes from.
     std::uintptr_t m_pieceNext = 0;
     std::uintptr_t m_pieceEnd = 0;
+
+    /// The resource of the nodes' interface lists: their room comes from the
+    /// current piece too, beside the interfaces made with them.
+    class CPieceResource final : public std::pmr::memory_resource {
+    public:
+        explicit CPieceResource(CWizardLinkStateTopology& topology) : m_topology(topology) {}
+
+    private:
+        void* do_allocate(std::size_t bytes, std::size_t alignment) override
+        {
+            return m_topology.AllocateInStore(bytes, alignment);
+        }
+        /// Released with the store.
+        void do_deallocate(void*, std::size_t, std::size_t) override {}
+        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+        CWizardLinkStateTopology& m_topology;
+    };
+    CPieceResource m_pieces{*this};
 };
 
 } // namespace zel::kelvane

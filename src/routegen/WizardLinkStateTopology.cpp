@@ -282,7 +282,7 @@ void* CWizardLinkStateTopology::AllocateInNewPiece(std::size_t bytes, std::size_
 CWizardLinkStateRouter* CWizardLinkStateTopology::CreateRouter(core::CRouter* router)
 {
     auto* node = new (AllocateInStore(sizeof(CWizardLinkStateRouter), alignof(CWizardLinkStateRouter)))
-        CWizardLinkStateRouter(router, this, &m_store);
+        CWizardLinkStateRouter(router, this, &m_pieces);
     node->m_nodeId = static_cast<uint32_t>(m_routers.size());
     m_routers.push_back(node);
     if (router)
