@@ -5,8 +5,8 @@
 # goal beside it. Ratios use CPU time, which a busy machine disturbs less
 # than wall time; the main road only reports wall time. On a shared machine
 # one sample is at the mercy of its neighbours: each benchmark runs
-# REPETITIONS times, interleaved at random with the others, and the main road
-# as often; each figure is taken from the medians.
+# REPETITIONS times in a row, next to its baseline, and the main road as
+# often; each figure is taken from the medians.
 #   scripts/bench.sh                      # everything
 #   BENCH_FILTER=Decode scripts/bench.sh  # a subset of the benchmarks
 #   REPETITIONS=1 scripts/bench.sh        # one sample of each, quicker
@@ -33,8 +33,7 @@ echo "benchmarks ..." >&2
 cmake -S . -B "$build" -DKELVANE_BENCH=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target kelvane_bench >/dev/null
 "$build/bin/kelvane_bench" --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_out="$out/bench.json" \
-  --benchmark_out_format=json --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
-  >"$out/bench.txt"
+  --benchmark_out_format=json --benchmark_repetitions="$repetitions" >"$out/bench.txt"
 
 python3 - "$out/bench.json" "$out"/mainroad*.txt <<'PY'
 import json, re, statistics, sys
