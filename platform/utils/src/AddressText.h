@@ -28,7 +28,7 @@ inline bool ParseAddressText(int family, const std::string& text, void* out)
 
 /// Each byte value's decimal digits after a dot, and how many of the four
 /// characters that makes.
-struct DottedGroup {
+struct alignas(8) DottedGroup {
     char text[4];
     std::uint8_t size;
 };
