@@ -335,7 +335,7 @@ void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Messa
     // part is not used.
     bool readable = true;
     try {
-        kelvane::detail::ReadRecordInPlace(msg->get_member_struct(molbus::Message::BODY, "command"), command);
+        kelvane::ReadRecordInPlace(msg->get_member_struct(molbus::Message::BODY, "command"), command);
     } catch (const molbus::Tm_exception&) {
         readable = false;
     }

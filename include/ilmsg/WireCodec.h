@@ -143,12 +143,6 @@ template <class R> void ReadRecordWith(const molbus::Tm_struct& s, R& record, Re
     });
 }
 
-template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
-{
-    thread_local RecordSlots<R> slots;
-    ReadRecordWith(s, record, slots);
-}
-
 template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
 {
     ClearOnThrow guard(out);
@@ -183,13 +177,23 @@ template <class T> constexpr molbus::Tm_type TypeOf()
 
 } // namespace detail
 
+/// Reads as ReadRecord (below) does, but into record itself, whose arrays
+/// keep their storage for the values read: for a reader that takes many
+/// records in turn. If this throws, record is read in part and the caller
+/// discards it.
+template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
+{
+    thread_local detail::RecordSlots<R> slots;
+    detail::ReadRecordWith(s, record, slots);
+}
+
 /// Reads every declared member of record by name from s. A missing member or
 /// one of another type raises the message library's exception, and record is
 /// then left as it was. Members s holds beyond the declaration are ignored.
 template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
 {
     R read;
-    detail::ReadRecordInPlace(s, read);
+    ReadRecordInPlace(s, read);
     record = std::move(read);
 }
 
@@ -441,7 +445,7 @@ template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
 template <class R> struct Codec<Struct<R>> {
     static void Read(const molbus::Tm_value& v, std::string_view name, R& field)
     {
-        detail::ReadRecordInPlace(v.as_struct(name), field);
+        ReadRecordInPlace(v.as_struct(name), field);
     }
     template <class S> static void Write(S& s, std::string_view name, const R& field, bool copyArrays)
     {
