@@ -139,11 +139,11 @@ static constexpr std::array<ZeroRun, 256> ZERO_RUNS = [] {
     return runs;
 }();
 
-/// Group `I` (0 the most significant) of the IPv6 address of the halves
+/// Group `i` (0 the most significant) of the IPv6 address of the halves
 /// `high` and `low`.
-template <unsigned I> std::uint32_t Ipv6Group(std::uint64_t high, std::uint64_t low)
+inline std::uint32_t Ipv6Group(std::uint64_t high, std::uint64_t low, unsigned i)
 {
-    return static_cast<std::uint32_t>((I < 4 ? high : low) >> (48 - 16 * (I % 4))) & 0xFFFF;
+    return static_cast<std::uint32_t>((i < 4 ? high : low) >> (48 - 16 * (i % 4))) & 0xFFFF;
 }
 
 /// Writes groups `from` to 7 of the address, joined by colons; nothing when
@@ -155,14 +155,14 @@ inline char* FormatIpv6Tail(char* out, std::uint64_t high, std::uint64_t low, un
         *out++ = ':';
     };
     switch (from) {
-    case 0: group(Ipv6Group<0>(high, low)); [[fallthrough]];
-    case 1: group(Ipv6Group<1>(high, low)); [[fallthrough]];
-    case 2: group(Ipv6Group<2>(high, low)); [[fallthrough]];
-    case 3: group(Ipv6Group<3>(high, low)); [[fallthrough]];
-    case 4: group(Ipv6Group<4>(high, low)); [[fallthrough]];
-    case 5: group(Ipv6Group<5>(high, low)); [[fallthrough]];
-    case 6: group(Ipv6Group<6>(high, low)); [[fallthrough]];
-    case 7: return FormatHexWord(out, Ipv6Group<7>(high, low));
+    case 0: group(Ipv6Group(high, low, 0)); [[fallthrough]];
+    case 1: group(Ipv6Group(high, low, 1)); [[fallthrough]];
+    case 2: group(Ipv6Group(high, low, 2)); [[fallthrough]];
+    case 3: group(Ipv6Group(high, low, 3)); [[fallthrough]];
+    case 4: group(Ipv6Group(high, low, 4)); [[fallthrough]];
+    case 5: group(Ipv6Group(high, low, 5)); [[fallthrough]];
+    case 6: group(Ipv6Group(high, low, 6)); [[fallthrough]];
+    case 7: return FormatHexWord(out, Ipv6Group(high, low, 7));
     default: return out;
     }
 }
@@ -178,15 +178,14 @@ inline char* FormatIpv6(char* out, std::uint64_t high, std::uint64_t low)
     if (run.length == 0)
         return FormatIpv6Tail(out, high, low, 0);
     // The groups before the run, each followed by a colon.
-    const std::uint64_t halves[2] = {high, low};
     for (unsigned i = 0; i < run.base; ++i) {
-        out = FormatHexWord(out, static_cast<std::uint32_t>(halves[i / 4] >> (48 - 16 * (i % 4))) & 0xFFFF);
+        out = FormatHexWord(out, Ipv6Group(high, low, i));
         *out++ = ':';
     }
     if (run.base == 0)
         *out++ = ':';
     *out++ = ':';
-    if (run.base == 0 && (run.length == 6 || (run.length == 5 && Ipv6Group<5>(high, low) == 0xffff))) {
+    if (run.base == 0 && (run.length == 6 || (run.length == 5 && Ipv6Group(high, low, 5) == 0xffff))) {
         if (run.length == 5)
             out = std::copy_n("ffff:", 5, out);
         return FormatDotted(out, static_cast<std::uint32_t>(low));
