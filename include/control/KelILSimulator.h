@@ -77,8 +77,8 @@ private:
     CKelILSimulator();
 
     CKelProtocolSimulator& RequireProtocolSimulator() const;
-    /// handler: 0 ngc_1, 1 PIM_1, 2 BFD_1, 3 ngs_1, 4 STP_1.
-    void Answer(int handler, molbus::Message& msg, void* context);
+    /// Answers a request to the interface of a stack index.
+    void Answer(unsigned stackIndex, molbus::Message& msg, void* context);
     void SendStateNotifications(const char* requestName, std::uint32_t handle);
     void AnswerInterfaceHandles(const molbus::Message& request);
     void AnswerFile();

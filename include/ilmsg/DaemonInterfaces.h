@@ -21,9 +21,11 @@ enum DaemonStack : unsigned { KELVANE_DAEMON_INTERFACES(KELVANE_DAEMON_INDEX_) }
 struct DaemonInterface {
     unsigned stackIndex;
     const char* name;
+    /// The request name of the interface's state notifications.
+    const char* stateNotification;
 };
 
-#define KELVANE_DAEMON_ROW_(index, name, constant) DaemonInterface{index, #name},
+#define KELVANE_DAEMON_ROW_(index, name, constant) DaemonInterface{index, #name, #name ".StateNotification"},
 inline constexpr DaemonInterface DAEMON_INTERFACES[] = {KELVANE_DAEMON_INTERFACES(KELVANE_DAEMON_ROW_)};
 #undef KELVANE_DAEMON_ROW_
 

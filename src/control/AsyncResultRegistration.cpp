@@ -9,6 +9,7 @@
 #include "frame/PortGroup.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/DaemonInterfaces.h"
+#include "ilmsg/Protocols.h"
 
 #include <algorithm>
 #include <list>
@@ -23,7 +24,9 @@ CFileLogger s_log("vorsand.common.kelvane");
 
 constexpr unsigned short STATE_UPDATE_INTERVAL_MS = 1000;
 constexpr unsigned short STATS_UPDATE_INTERVAL_MS = 3000;
-constexpr unsigned STP_STATS_BIT = 0x400;
+/// Statistics of a flag with spanning tree's STP_1 bit come from STP_1, not ngs_1.
+constexpr unsigned STP_STATS_BIT = ProtocolOf(ProtocolKind::Stp).bits;
+
 const core::CPhysicalPortGroup& FindStatsPortGroup(const core::CPort& port)
 {
     return GetPortGroup(port, "Invalid physical port while registering for stats result.",

@@ -7,6 +7,7 @@
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 #include "ilmsg/DaemonInterfaces.h"
+#include "ilmsg/Protocols.h"
 #include "model/RouterConfig.h"
 
 #include <cstdint>
@@ -22,6 +23,12 @@ namespace {
 CFileLogger s_log("vorsand.common.kelvane");
 
 using ResultDelegateMap = std::map<int, CProtocolAsyncResultsHandler::ResultDelegate>;
+
+/// The flag of the delegates that take a kind of results.
+constexpr int Flag(ProtocolKind kind)
+{
+    return static_cast<int>(ProtocolOf(kind).resultFlag);
+}
 
 /// What one ParseResult call hands every delegate.
 struct DispatchContext {
@@ -76,49 +83,55 @@ using NgsElement = ngs_1_bll::NgsStatsNotification_t;
 using BfdElement = BFD_1_bll::BfdStatsNotification_t;
 
 constexpr DeletedTarget s_ngcDeleted[] = {
-    {0x100000, "Check Delete LDP LSP results.", "Unable to find results delegate for LDP LSP result"},
-    {0x80000, "Check Delete RSVP LSP results.", "Unable to find results delegate for RSVP LSP result"},
+    {Flag(ProtocolKind::LdpLsp), "Check Delete LDP LSP results.", "Unable to find results delegate for LDP LSP result"},
+    {Flag(ProtocolKind::RsvpLsp), "Check Delete RSVP LSP results.",
+     "Unable to find results delegate for RSVP LSP result"},
 };
 
 constexpr StatsRow<NgcElement> s_ngcRows[] = {
-    {KELVANE_HAS(NgcElement, bgpResults), 0x1, "Received BGP results.", "Unable to find results delegate for BGP result"},
-    {KELVANE_HAS(NgcElement, isisResults), 0x8, "Received ISIS results.",
+    {KELVANE_HAS(NgcElement, bgpResults), Flag(ProtocolKind::Bgp), "Received BGP results.",
+     "Unable to find results delegate for BGP result"},
+    {KELVANE_HAS(NgcElement, isisResults), Flag(ProtocolKind::Isis), "Received ISIS results.",
      "Unable to find results delegate for ISIS result"},
-    {KELVANE_HAS(NgcElement, ospfv2Results), 0x2, "Received OSPFv2 results.",
+    {KELVANE_HAS(NgcElement, ospfv2Results), Flag(ProtocolKind::Ospfv2), "Received OSPFv2 results.",
      "Unable to find results delegate for OSPFv2 result"},
-    {KELVANE_HAS(NgcElement, ospfv3Results), 0x80, "Received OSPFv3 results.",
+    {KELVANE_HAS(NgcElement, ospfv3Results), Flag(ProtocolKind::Ospfv3), "Received OSPFv3 results.",
      "Unable to find results delegate for OSPFv3 result"},
-    {KELVANE_HAS(NgcElement, ldpResults), 0x20, "Received LDP results.", "Unable to find results delegate for LDP result"},
+    {KELVANE_HAS(NgcElement, ldpResults), Flag(ProtocolKind::Ldp), "Received LDP results.",
+     "Unable to find results delegate for LDP result"},
     {KELVANE_HAS(NgcElement, deletedObjects), 0, "Received Delete NGC LSP results.", nullptr, s_ngcDeleted},
-    {KELVANE_HAS(NgcElement, ldpLspResults), 0x100000, "Received LDP LSP results.",
+    {KELVANE_HAS(NgcElement, ldpLspResults), Flag(ProtocolKind::LdpLsp), "Received LDP LSP results.",
      "Unable to find results delegate for LDP LSP result"},
-    {KELVANE_HAS(NgcElement, rsvpResults), 0x10, "Received RSVP results.",
+    {KELVANE_HAS(NgcElement, rsvpResults), Flag(ProtocolKind::Rsvp), "Received RSVP results.",
      "Unable to find results delegate for RSVP result"},
-    {KELVANE_HAS(NgcElement, rsvpLspResults), 0x80000, "Received RSVP Lsp results.",
+    {KELVANE_HAS(NgcElement, rsvpLspResults), Flag(ProtocolKind::RsvpLsp), "Received RSVP Lsp results.",
      "Unable to find results delegate for RSVP Lsp result"},
-    {KELVANE_HAS(NgcElement, ripResults), 0x44, "Received RIP results.", "Unable to find results delegate for RIP result"},
+    {KELVANE_HAS(NgcElement, ripResults), Flag(ProtocolKind::Rip), "Received RIP results.",
+     "Unable to find results delegate for RIP result"},
 };
 
 constexpr StatsRow<NgsElement> s_ngsRows[] = {
-    {KELVANE_HAS(NgsElement, lacpResults), 0x40000, "Received LACP results.",
+    {KELVANE_HAS(NgsElement, lacpResults), Flag(ProtocolKind::Lacp), "Received LACP results.",
      "Unable to find results delegate for LACP result"},
-    {KELVANE_HAS(NgsElement, mstpResults), 0x10400, "Received MSTP results.",
+    {KELVANE_HAS(NgsElement, mstpResults), Flag(ProtocolKind::Mstp), "Received MSTP results.",
      "Unable to find results delegate for MSTP result"},
 };
 
 constexpr DeletedTarget s_bfdDeleted[] = {
-    {0x400000, nullptr, "Unable to find results delegate for BFD ipv4 delete session results"},
-    {0x800000, nullptr, "Unable to find results delegate for BFD ipv6 delete session results"},
+    {Flag(ProtocolKind::BfdIpv4Session), nullptr,
+     "Unable to find results delegate for BFD ipv4 delete session results"},
+    {Flag(ProtocolKind::BfdIpv6Session), nullptr,
+     "Unable to find results delegate for BFD ipv6 delete session results"},
 };
 
 constexpr StatsRow<BfdElement> s_bfdRows[] = {
-    {KELVANE_HAS(BfdElement, bfdRouterResults), 0x200000, "Received BFD results.",
+    {KELVANE_HAS(BfdElement, bfdRouterResults), Flag(ProtocolKind::Bfd), "Received BFD results.",
      "Unable to find results delegate for BFD result"},
     {KELVANE_HAS(BfdElement, deletedObjects), 0, "Received Delete BFD Session results.", nullptr, s_bfdDeleted},
-    {KELVANE_HAS(BfdElement, bfdIpv4SessionResults), 0x400000, "Received BFD IPv4 Session results.",
-     "Unable to find results delegate for BFD IPv4 Session result"},
-    {KELVANE_HAS(BfdElement, bfdIpv6SessionResults), 0x800000, "Received BFD IPv6 Session results.",
-     "Unable to find results delegate for BFD IPv6 Session result"},
+    {KELVANE_HAS(BfdElement, bfdIpv4SessionResults), Flag(ProtocolKind::BfdIpv4Session),
+     "Received BFD IPv4 Session results.", "Unable to find results delegate for BFD IPv4 Session result"},
+    {KELVANE_HAS(BfdElement, bfdIpv6SessionResults), Flag(ProtocolKind::BfdIpv6Session),
+     "Received BFD IPv6 Session results.", "Unable to find results delegate for BFD IPv6 Session result"},
 };
 
 #undef KELVANE_HAS
@@ -202,10 +215,10 @@ struct PlainSection {
     const char* closingText;
 };
 
-constexpr PlainSection s_pimSection{"Received StatsNotification for PIM Stats of size ", 0x100,
+constexpr PlainSection s_pimSection{"Received StatsNotification for PIM Stats of size ", Flag(ProtocolKind::Pim),
                                     "Received PIM results.", "Unable to find results delegate for PIM result",
                                     "Completed updating PIM stats results"};
-constexpr PlainSection s_stpSection{"Received StatsNotification for STP Stats of size ", 0x10400,
+constexpr PlainSection s_stpSection{"Received StatsNotification for STP Stats of size ", Flag(ProtocolKind::Stp),
                                     "Received STP results.", "Unable to find results delegate for STP result",
                                     "Completed updating STP stats results"};
 

@@ -17,6 +17,7 @@
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
 #include "ilmsg/ResultRecords.h"
+#include "ilmsg/Protocols.h"
 #include "ilmsg/RoutingTypes.h"
 #include "ilmsg/StatsNotifications.h"
 #include "ilmsg/WireCodec.h"
@@ -155,42 +156,39 @@ static_assert(std::size(s_registrations) == 99);
 
 enum class EnumAnswer { PERFORM_EVENT, RECONFIGURATION_STATE, ECHO, INTERFACE_HANDLES, VIEW_ROUTES_COMPLETE, FILE };
 
+/// An answer to a request of one interface: a reconfiguration state names the
+/// interface's daemon, an Echo's notifications go out as its state notifications.
 struct SpecialAnswer {
-    int handler;
+    DaemonStack stack;
     unsigned code;
     EnumAnswer answer;
-    /// The daemon of a reconfiguration state, or the interface of an Echo's notifications.
-    int daemon;
-    const char* echoRequestName;
 };
 
 using routingtypes_1_bll::Daemon_t;
-/// The handlers, as Answer numbers them.
-constexpr int H_NGC = 0, H_PIM = 1, H_BFD = 2, H_NGS = 3, H_STP = 4;
 
 // The answers that are not a plain "status" = "Success"; only while positive.
 constexpr SpecialAnswer s_specialAnswers[] = {
-    {H_NGC, 0, EnumAnswer::PERFORM_EVENT, 0, nullptr},
-    {H_BFD, 42, EnumAnswer::PERFORM_EVENT, 0, nullptr},
-    {H_NGC, 3, EnumAnswer::RECONFIGURATION_STATE, static_cast<int>(Daemon_t::GATED), nullptr},
-    {H_PIM, 34, EnumAnswer::RECONFIGURATION_STATE, static_cast<int>(Daemon_t::PIMD), nullptr},
-    {H_BFD, 45, EnumAnswer::RECONFIGURATION_STATE, static_cast<int>(Daemon_t::BFDD), nullptr},
-    {H_NGS, 68, EnumAnswer::RECONFIGURATION_STATE, static_cast<int>(Daemon_t::MSTPD), nullptr},
-    {H_STP, 85, EnumAnswer::RECONFIGURATION_STATE, static_cast<int>(Daemon_t::STPD), nullptr},
-    {H_NGC, 5, EnumAnswer::ECHO, 0, "ngc_1.StateNotification"},
-    {H_BFD, 47, EnumAnswer::ECHO, 0, "BFD_1.StateNotification"},
-    {H_NGC, 8, EnumAnswer::INTERFACE_HANDLES, 0, nullptr},
-    {H_BFD, 50, EnumAnswer::INTERFACE_HANDLES, 0, nullptr},
-    {H_NGS, 76, EnumAnswer::INTERFACE_HANDLES, 0, nullptr},
-    {H_STP, 93, EnumAnswer::INTERFACE_HANDLES, 0, nullptr},
-    {H_NGC, 24, EnumAnswer::VIEW_ROUTES_COMPLETE, 0, nullptr},
-    {H_NGC, 25, EnumAnswer::FILE, 0, nullptr},
+    {NGC_STACK, 0, EnumAnswer::PERFORM_EVENT},
+    {BFD_STACK, 42, EnumAnswer::PERFORM_EVENT},
+    {NGC_STACK, 3, EnumAnswer::RECONFIGURATION_STATE},
+    {PIM_STACK, 34, EnumAnswer::RECONFIGURATION_STATE},
+    {BFD_STACK, 45, EnumAnswer::RECONFIGURATION_STATE},
+    {NGS_STACK, 68, EnumAnswer::RECONFIGURATION_STATE},
+    {STP_STACK, 85, EnumAnswer::RECONFIGURATION_STATE},
+    {NGC_STACK, 5, EnumAnswer::ECHO},
+    {BFD_STACK, 47, EnumAnswer::ECHO},
+    {NGC_STACK, 8, EnumAnswer::INTERFACE_HANDLES},
+    {BFD_STACK, 50, EnumAnswer::INTERFACE_HANDLES},
+    {NGS_STACK, 76, EnumAnswer::INTERFACE_HANDLES},
+    {STP_STACK, 93, EnumAnswer::INTERFACE_HANDLES},
+    {NGC_STACK, 24, EnumAnswer::VIEW_ROUTES_COMPLETE},
+    {NGC_STACK, 25, EnumAnswer::FILE},
 };
 
-const SpecialAnswer* FindSpecialAnswer(int handler, unsigned code)
+const SpecialAnswer* FindSpecialAnswer(unsigned stackIndex, unsigned code)
 {
     for (const SpecialAnswer& row : s_specialAnswers)
-        if (row.handler == handler && row.code == code)
+        if (row.stack == stackIndex && row.code == code)
             return &row;
     return nullptr;
 }
@@ -198,18 +196,12 @@ const SpecialAnswer* FindSpecialAnswer(int handler, unsigned code)
 void* CodeToContext(unsigned code) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(code)); }
 unsigned ContextToCode(void* context) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(context)); }
 
-// The interface of state notifications, by protocol simulator name.
+/// The request name of state notifications, by protocol simulator name:
+/// ngc_1's for a name of no protocol.
 const char* StateRequestName(const std::string& name)
 {
-    if (name == "LACP" || name == "MSTP")
-        return "ngs_1.StateNotification";
-    if (name == "PIM")
-        return "PIM_1.StateNotification";
-    if (name == "BFD")
-        return "BFD_1.StateNotification";
-    if (name == "STP")
-        return "STP_1.StateNotification";
-    return "ngc_1.StateNotification";
+    const Protocol* protocol = FindSimulatedProtocol(name);
+    return protocol ? protocol->StateRequestName() : DAEMON_INTERFACES[NGC_STACK].stateNotification;
 }
 
 using NamesFn = const std::vector<std::string>& (*)();
@@ -476,30 +468,30 @@ void CKelILSimulator::SendEcho(core::CPort& port)
 
 void CKelILSimulator::NgcMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(H_NGC, *msg, context);
+    Answer(NGC_STACK, *msg, context);
 }
 
 void CKelILSimulator::PimMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(H_PIM, *msg, context);
+    Answer(PIM_STACK, *msg, context);
 }
 
 void CKelILSimulator::BfdMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(H_BFD, *msg, context);
+    Answer(BFD_STACK, *msg, context);
 }
 
 void CKelILSimulator::NgsMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(H_NGS, *msg, context);
+    Answer(NGS_STACK, *msg, context);
 }
 
 void CKelILSimulator::StpMessageHandler(unsigned short, molbus::Message* msg, void* context)
 {
-    Answer(H_STP, *msg, context);
+    Answer(STP_STACK, *msg, context);
 }
 
-void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
+void CKelILSimulator::Answer(unsigned stackIndex, molbus::Message& msg, void* context)
 {
     // A plain status answer is written over the request itself, which keeps
     // the request's storage for the reply. Its text is a constant that the
@@ -517,7 +509,7 @@ void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     simulator.SetMessage(&msg);
-    const SpecialAnswer* special = FindSpecialAnswer(handler, ContextToCode(context));
+    const SpecialAnswer* special = FindSpecialAnswer(stackIndex, ContextToCode(context));
     if (!special) {
         answerStatus(s_success);
         return;
@@ -530,8 +522,9 @@ void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
         m_replyMessage.add_member(BODY, "status", "Success");
         break;
     case EnumAnswer::RECONFIGURATION_STATE: {
+        // The daemon values are the stack indexes.
         const routingtypes_1_bll::ReconfigurationState_t state{
-            .daemon = static_cast<Daemon_t>(special->daemon),
+            .daemon = static_cast<Daemon_t>(special->stack),
             .daemonState = routingtypes_1_bll::ReconfigurationDaemonState_t::FINISHED,
         };
         auto status = std::make_unique<molbus::Tm_struct>();
@@ -542,7 +535,7 @@ void CKelILSimulator::Answer(int handler, molbus::Message& msg, void* context)
     case EnumAnswer::ECHO:
         // The notifications take the state path's form (type 0, array
         // "StateNotification"); the sender then gets a reply, not its request.
-        SendStateNotifications(special->echoRequestName, 0);
+        SendStateNotifications(DAEMON_INTERFACES[special->stack].stateNotification, 0);
         m_replyMessage.clear();
         m_replyMessage.set_msg_type(molbus::Message::REPLY);
         m_replyMessage.add_member(BODY, "status", "Success");

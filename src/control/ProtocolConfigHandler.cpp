@@ -17,6 +17,7 @@
 #include "framework/Exceptions.h"
 #include "framework/Resource.h"
 #include "framework/TaskManager.h"
+#include "ilmsg/Protocols.h"
 
 namespace zel::kelvane {
 namespace {
@@ -29,21 +30,10 @@ using routingtypes_1_bll::StatusCode_t;
 CFileLogger s_log("vorsand.routing.kelvane");
 CFileLogger s_userLog("user.kelvane");
 
-constexpr unsigned ALL_PROTOCOL_BITS = 0xFFFFFFFF;
 constexpr uint32_t RECONFIG_POLL_MS = 1000;
 
-struct ProtocolBitsRow {
-    const char* name;
-    unsigned bits;
-};
-
-constexpr ProtocolBitsRow s_protocolBits[] = {
-    {"Bgp", 0x1},     {"Ospfv2", 0x2},   {"Isis", 0x8},       {"Rsvp", 0x10},      {"Ldp", 0x20},  {"Rip", 0x44},
-    {"Ospfv3", 0x80}, {"Pim", 0x100},    {"Stp", 0x10400},    {"Lacp", 0x40000},   {"Bfd", 0x200000},
-};
-
 /// The order in which a query of all stacks asks the daemons.
-constexpr unsigned s_stateQueryOrder[] = {0, 2, 3, 1, 4};
+constexpr unsigned s_stateQueryOrder[] = {NGC_STACK, NGS_STACK, PIM_STACK, STP_STACK, BFD_STACK};
 
 std::string LocationText(const core::CPort& port)
 {
@@ -78,8 +68,9 @@ int CProtocolConfigHandler::Init()
 unsigned CProtocolConfigHandler::GetProtocolBits(const std::vector<std::string>& names)
 {
     if (m_protocolBits.empty()) {
-        for (const ProtocolBitsRow& row : s_protocolBits)
-            m_protocolBits.emplace(row.name, row.bits);
+        for (const Protocol& protocol : PROTOCOLS)
+            if (protocol.name)
+                m_protocolBits[protocol.name] |= protocol.bits;
     }
     unsigned bits = 0;
     for (const std::string& name : names) {

@@ -11,13 +11,12 @@
 #include "frame/FileLogger.h"
 #include "frame/MetaClassBuilder.h"
 #include "framework/Exceptions.h"
+#include "ilmsg/Protocols.h"
 
 namespace zel::kelvane {
 namespace {
 
 CFileLogger s_log("user.Routing");
-
-constexpr uint32_t ALL_PROTOCOLS = 0xFFFFFFFF;
 
 constexpr PropRow s_props[] = {
     {.id = CResultsClearRoutingCommand::PROP_PROTOCOL_LIST, .name = "ProtocolList", .type = PT::String, .def = "",
@@ -31,20 +30,8 @@ constexpr ClassDef s_def{
     .props = s_props,
 };
 
-/// The interfaces that reset counters, in the order they are asked, with
-/// the protocol bits they serve.
-struct ResetTarget {
-    unsigned stackIndex;
-    uint32_t mask;
-};
-
-constexpr ResetTarget s_resetTargets[] = {
-    {0, 0xFF | 0x184000}, // ngc_1
-    {3, 0x300},           // PIM_1
-    {1, 0x400},           // STP_1
-    {2, 0x50000},         // ngs_1
-    {4, 0xE00000},        // BFD_1
-};
+/// The interfaces that reset counters, in the order they are asked.
+constexpr DaemonStack s_resetOrder[] = {NGC_STACK, PIM_STACK, STP_STACK, NGS_STACK, BFD_STACK};
 
 } // namespace
 
@@ -88,10 +75,10 @@ bool CResultsClearRoutingCommand::ResetRoutingResults(const core::CPort& port, u
     molbus::Message reply;
     const std::vector<unsigned> entityIds;
     bool ok = true;
-    for (const ResetTarget& target : s_resetTargets) {
-        if (!(bits & target.mask) && bits != ALL_PROTOCOLS)
+    for (const DaemonStack stack : s_resetOrder) {
+        if (!(bits & ResetCountersBits(stack)) && bits != ALL_PROTOCOL_BITS)
             continue;
-        FindStackInterface(target.stackIndex)->encodeResetStackCounters(request, bits, true, entityIds, false);
+        FindStackInterface(stack)->encodeResetStackCounters(request, bits, true, entityIds, false);
         // Any failed request fails the port, also when a later one succeeds.
         if (core::CRpcManager::Instance().SendSyncMessage(port, request, reply, 0) < 0)
             ok = false;

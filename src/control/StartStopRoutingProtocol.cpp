@@ -22,6 +22,7 @@
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
+#include "ilmsg/Protocols.h"
 
 namespace zel::kelvane {
 namespace {
@@ -30,23 +31,16 @@ using routingtypes_1_bll::StatusCode_t;
 
 CFileLogger s_log("user.Routing");
 
-constexpr uint32_t RECONFIG_STACK = 0;
-constexpr framework::ClassId CORE_START_COMMAND = 0x010A9000;
-constexpr framework::ClassId CORE_STOP_COMMAND = 0x010AA000;
-constexpr framework::ClassId ESTABLISH_COMMAND = KELVANE_ProtocolEstablishCommand;
-constexpr framework::ClassId ADVERTISE_COMMAND = KELVANE_ProtocolAdvertiseCommand;
+constexpr uint32_t RECONFIG_STACK = NGC_STACK;
 
-/// The stack that receives the control request of one protocol bit.
+/// The stack that receives the control request of one protocol bit: that of
+/// the named protocol the bit belongs to, ngc_1 for any other bit.
 int GetStackIndexForBit(uint32_t bit)
 {
-    switch (bit) {
-    case 0x400: return 1;
-    case 0x10000:
-    case 0x40000: return 2;
-    case 0x100: return 3;
-    case 0x200000: return 4;
-    default: return 0;
-    }
+    for (const Protocol& protocol : PROTOCOLS)
+        if (protocol.name && (protocol.bits & bit))
+            return static_cast<int>(protocol.stack);
+    return NGC_STACK;
 }
 
 const char* Verb(bool start)
@@ -172,10 +166,10 @@ void CStartStopRoutingProtocol::UpdateCommandStatus(bool start, framework::Scrip
     framework::CCommandStatusManager& statusManager = framework::CCommandStatusManager::Instance();
     for (framework::CScriptable* object : configs) {
         const framework::ObjectHandle h = object->GetObjectHandle();
-        statusManager.SetCommandStatus(h, CORE_START_COMMAND, !start);
-        statusManager.SetCommandStatus(h, CORE_STOP_COMMAND, start);
-        statusManager.SetCommandStatus(h, ESTABLISH_COMMAND, !start);
-        statusManager.SetCommandStatus(h, ADVERTISE_COMMAND, false);
+        statusManager.SetCommandStatus(h, core::CORE_ProtocolStartCommand, !start);
+        statusManager.SetCommandStatus(h, core::CORE_ProtocolStopCommand, start);
+        statusManager.SetCommandStatus(h, KELVANE_ProtocolEstablishCommand, !start);
+        statusManager.SetCommandStatus(h, KELVANE_ProtocolAdvertiseCommand, false);
         auto* proto = dynamic_cast<core::CProtocolConfig*>(object);
         ZEL_ASSERT(proto, "Protocol config not found.");
         proto->m_started = start;

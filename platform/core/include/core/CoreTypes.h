@@ -33,6 +33,9 @@ constexpr framework::ClassId CORE_PhysicalPortGroup = 0x01065000;
 constexpr framework::ClassId CORE_PhysicalPort = 0x01066000;
 constexpr framework::ClassId CORE_WaitCommand = 0x01090000;
 constexpr framework::ClassId CORE_WaitOnScriptablesCommand = 0x01091000;
+/// The protocol start and stop commands, whose statuses follow a protocol's start and stop.
+constexpr framework::ClassId CORE_ProtocolStartCommand = 0x010A9000;
+constexpr framework::ClassId CORE_ProtocolStopCommand = 0x010AA000;
 
 // Relation type ids of the test-object model. The first object named is the
 // holder (source): read from it with direction 0, from the other side with 1.
