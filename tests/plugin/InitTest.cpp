@@ -8,6 +8,7 @@
 #include "core/EventMessageResultHandler.h"
 #include "core/MplsIfCloneDelegateRegistry.h"
 #include "core/ValidatorRegistry.h"
+#include "frame/ResourceIds.h"
 #include "framework/Command.h"
 #include "framework/Logger.h"
 #include "framework/Resource.h"
@@ -53,6 +54,33 @@ TEST(PluginRegister, LogsAndRegistersResourcesPairsAndRelationTypes)
         const std::vector<std::pair<std::string, std::string>> tags = {{"name", name}, {"srcName", "none"}, {"dstName", "none"}};
         EXPECT_EQ(record->tags.GetTags(), tags);
     }
+}
+
+// Catches a text registered under the wrong id, a row left out of the
+// registration, or an id of the list out of order or repeated: the ids rise
+// one by one from 0x06000000 to 0x06000035, 0x06000001 (a relation type's)
+// left out.
+TEST(PluginRegister, RegistersEveryTextOfTheResourceList)
+{
+    PluginRegister();
+    const struct {
+        uint64_t id;
+        const char* text;
+    } rows[] = {
+#define KELVANE_TEST_ROW_(constant, id, text) {constant, text},
+        KELVANE_STRING_RESOURCES(KELVANE_TEST_ROW_)
+#undef KELVANE_TEST_ROW_
+    };
+    const auto& texts = CResourceManager::Instance().GetStringResources();
+    uint64_t expectedId = 0x06000000;
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.id, expectedId);
+        expectedId = row.id + (row.id == 0x06000000 ? 2 : 1);
+        const auto it = texts.find(row.id);
+        ASSERT_NE(it, texts.end()) << std::hex << row.id;
+        EXPECT_EQ(it->second, row.text);
+    }
+    EXPECT_EQ(expectedId, 0x06000036u);
 }
 
 TEST(PluginUnregister, ReturnsZeroAndLeavesRegistrationsInPlace)
