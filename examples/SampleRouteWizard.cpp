@@ -9,8 +9,8 @@
 #include "SampleRouteAssignmentIpv4.h"
 #include "core/CoreTypes.h"
 #include "core/Router.h"
+#include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
-#include "framework/MetaInfo.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
 #include "routegen/RouteGenParams.h"
@@ -44,6 +44,10 @@ std::string BlockText(const kelvane::CWizRouteGenRouteData& route)
         address = v6->m_address.ToString();
     return address + "/" + std::to_string(route.m_prefixLength);
 }
+
+constexpr kelvane::ClassDef s_def{
+    .cls = {.baseClass = kelvane::CProtocolRouteGenParams::META_NAME},
+};
 
 /// What a run of the generator gave the wizard's routers: the blocks, their
 /// routes, and per family the first block in router order.
@@ -86,17 +90,7 @@ private:
 
 } // namespace
 
-const framework::CMetaClass& CSampleRouteWizard::GetMetaClassStatic()
-{
-    static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
-        CLASS_ID, "SampleRouteWizard", &kelvane::CProtocolRouteGenParams::GetMetaClassStatic(),
-        &framework::CreatePlatformObject<CSampleRouteWizard>, &framework::DestroyPlatformObject, {});
-    return meta;
-}
-
-namespace {
-const bool s_registered = (CSampleRouteWizard::GetMetaClassStatic(), true);
-} // namespace
+KELVANE_DEFINE_META_CLASS(CSampleRouteWizard, kelvane::CProtocolRouteGenParams, s_def)
 
 struct CSampleRouteWizard::Run {
     BlockTally tally;

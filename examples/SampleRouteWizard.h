@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/PlatformMeta.h"
+#include "frame/MetaClassPattern.h"
 #include "routegen/ProtocolRouteGenParams.h"
 
 namespace zel::sample {
@@ -15,11 +15,7 @@ namespace zel::sample {
 /// sample keeps the first addresses of each family for its routers' own
 /// interfaces: 1.0.0.0/16 and 2000::/64 are never generated.
 class CSampleRouteWizard : public kelvane::CProtocolRouteGenParams {
-public:
-    static constexpr framework::ClassId CLASS_ID = 0x07003000;
-
-    static const framework::CMetaClass& GetMetaClassStatic();
-    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x07003000, SampleRouteWizard)
 
     void GenerateRoutes() override;
     void DeleteRoutes() override;
@@ -29,8 +25,8 @@ public:
     std::string GetSummaryInformation() override;
 
 protected:
-    ZEL_PLATFORM_CREATABLE;
     CSampleRouteWizard() = default;
+    ~CSampleRouteWizard() override = default;
 
 private:
     /// The generator, ports and routers one call of GenerateRoutes shares
