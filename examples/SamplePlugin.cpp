@@ -47,10 +47,9 @@ private:
         auto* config = static_cast<CSampleRouterConfig*>(object);
         if (core::CPort* port = config->GetPort()) {
             kelvane::CProtocolAsyncResultsHandler& handler = kelvane::CProtocolAsyncResultsHandler::Instance();
-            handler.SetRegisterStateResult(CSampleRouterConfig::PROTOCOL_BITS, CSampleRouterConfig::DAEMON_INDEX,
-                                           port, true);
-            handler.RegisterStatsResult(CSampleRouterConfig::PROTOCOL_BITS, CSampleRouterConfig::DAEMON_INDEX, port,
-                                        true);
+            const kelvane::Protocol& protocol = CSampleRouterConfig::PROTOCOL;
+            handler.SetRegisterStateResult(protocol.bits, protocol.stack, port, true);
+            handler.RegisterStatsResult(protocol.bits, protocol.stack, port, true);
         }
         config->TakeOverMplsInterfaces();
         context.AddProcessedObject(config, false);

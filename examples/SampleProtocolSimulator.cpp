@@ -90,7 +90,7 @@ private:
 
 CSampleProtocolSimulator::CSampleProtocolSimulator()
 {
-    m_name = "BGP";
+    m_name = CSampleRouterConfig::PROTOCOL.simulatorName;
 }
 
 CSampleProtocolSimulator::~CSampleProtocolSimulator()
@@ -343,7 +343,7 @@ void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Messa
                                                            reinterpret_cast<void*>(CONTROL_STACK_CODE));
     StatusCode_t status = StatusCode_t::Failure;
     kelvane::routingtypes_1_bll::DecodeStatusCode(*msg, status);
-    if (readable && status == StatusCode_t::Success && (command.ProtocolBits & CSampleRouterConfig::PROTOCOL_BITS) != 0) {
+    if (readable && status == StatusCode_t::Success && (command.ProtocolBits & CSampleRouterConfig::PROTOCOL.bits) != 0) {
         for (std::uint32_t handle : command.EntityIdList) {
             switch (command.ControlType) {
             case ControlType_t::START:

@@ -8,7 +8,7 @@ namespace zel::sample {
 void CSampleResultDelegate::Register()
 {
     kelvane::CProtocolAsyncResultsHandler::Instance().RegisterAsyncResultHandler(
-        static_cast<int>(CSampleRouterConfig::PROTOCOL_BITS),
+        static_cast<int>(CSampleRouterConfig::PROTOCOL.resultFlag),
         kelvane::CProtocolAsyncResultsHandler::ResultDelegate(
             fastdelegate::MakeDelegate(this, &CSampleResultDelegate::OnResults)));
 }

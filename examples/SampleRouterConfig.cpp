@@ -71,9 +71,9 @@ bool CSampleRouterConfig::ControlOwnStack(bool establish)
     if (!port)
         return false;
     kelvane::CProtocolConfigHandler& handler = kelvane::CProtocolConfigHandler::Instance();
-    const auto status =
-        establish ? handler.EstablishStack(*port, static_cast<int>(DAEMON_INDEX), PROTOCOL_BITS, GetObjectHandle())
-                  : handler.AdvertiseStack(*port, static_cast<int>(DAEMON_INDEX), PROTOCOL_BITS, GetObjectHandle());
+    const int stack = static_cast<int>(PROTOCOL.stack);
+    const auto status = establish ? handler.EstablishStack(*port, stack, PROTOCOL.bits, GetObjectHandle())
+                                  : handler.AdvertiseStack(*port, stack, PROTOCOL.bits, GetObjectHandle());
     return status == kelvane::routingtypes_1_bll::StatusCode_t::Success;
 }
 

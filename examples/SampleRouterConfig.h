@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ilmsg/Protocols.h"
 #include "model/RouterConfig.h"
 #include "mpls/TrafficEndpointHelper.h"
 
@@ -15,21 +16,20 @@ namespace zel::sample {
 
 /// The BGP router configuration of the sample plug-in: one per router, kept
 /// up to date by the daemon's state notifications. Establishing and
-/// advertising go to the ngc_1 stack of the router's port.
+/// advertising go to the protocol's stack of the router's port.
 class CSampleRouterConfig : public kelvane::CRouterConfig {
     KELVANE_DECLARE_META_CLASS_WITH_ID(0x07001000, SampleRouterConfig)
 
     /// The EnumProtoState value of the last state notification.
     static constexpr framework::PropId PROP_ROUTER_STATE = CLASS_ID + 1;
-    /// The protocol's bits and results flag.
-    static constexpr unsigned PROTOCOL_BITS = 0x1;
-    static constexpr uint32_t DAEMON_INDEX = 0;
+    /// The protocol: its bits, results flag, names and daemon interface.
+    static constexpr const kelvane::Protocol& PROTOCOL = kelvane::ProtocolOf(kelvane::ProtocolKind::Bgp);
 
     uint8_t GetRouterState() const override { return GetU8(PROP_ROUTER_STATE); }
     /// The first state of the list; an empty list changes nothing.
     void UpdateRouterState(std::vector<uint16_t> states) override;
-    uint32_t GetDaemonIndex() const override { return DAEMON_INDEX; }
-    const char* GetProtocolName() const override { return "Bgp"; }
+    uint32_t GetDaemonIndex() const override { return PROTOCOL.stack; }
+    const char* GetProtocolName() const override { return PROTOCOL.name; }
 
     bool EstablishProtocol() override;
     bool AdvertiseProtocol() override;
