@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -57,31 +56,18 @@ const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
     return physical ? physical->GetPortGroup() : nullptr;
 }
 
-/// Keeps one port in place of a set of ports for the life of the scope. The
-/// one-port set is made of the node the last scope left, so that a scope
-/// takes no allocation.
+/// Keeps one port in place of a set of ports for the life of the scope.
 class CPortsScope {
 public:
-    CPortsScope(std::set<core::CPort*>& ports, core::CPort* port) : m_ports(ports), m_saved(std::exchange(ports, {}))
+    CPortsScope(std::set<core::CPort*>& ports, core::CPort* port)
+        : m_ports(ports), m_saved(std::exchange(ports, {port}))
     {
-        if (s_spare.empty()) {
-            m_ports.insert(port);
-        } else {
-            s_spare.value() = port;
-            m_ports.insert(std::move(s_spare));
-        }
     }
-    ~CPortsScope()
-    {
-        if (!m_ports.empty())
-            s_spare = m_ports.extract(m_ports.begin());
-        m_ports = std::move(m_saved);
-    }
+    ~CPortsScope() { m_ports = std::move(m_saved); }
     CPortsScope(const CPortsScope&) = delete;
     CPortsScope& operator=(const CPortsScope&) = delete;
 
 private:
-    static inline std::set<core::CPort*>::node_type s_spare;
     std::set<core::CPort*>& m_ports;
     std::set<core::CPort*> m_saved;
 };
@@ -160,10 +146,7 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
     if (index == m_portIndex.end())
         return;
     PortRouters& portRouters = m_portRouters[index->second];
-    // Reused by every router (the host runs plug-ins on one thread): the loop
-    // below calls nothing that adds a router.
-    static framework::ScriptableVec configs;
-    configs.clear();
+    framework::ScriptableVec configs;
     router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
     for (const framework::CScriptable* config : configs) {
         const auto [it, added] = m_routers.try_emplace(config->GetObjectHandle());
@@ -177,10 +160,10 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
 
 void CSampleProtocolSimulator::SaveRouterState(std::uint32_t handle, std::uint16_t state)
 {
-    Router* const found = FindRouter(handle);
-    if (!found)
+    const auto it = m_routers.find(handle);
+    if (it == m_routers.end())
         return;
-    Router& router = *found;
+    Router& router = it->second;
     if (state == kelvane::CRouterConfig::PROTOCOL_UP && router.state != state) {
         router.upSinceMs = framework::CTaskManager::Instance().NowMs();
         m_advertisingUntilMs = std::max(m_advertisingUntilMs, router.upSinceMs + m_timing.advertiseMs);
@@ -228,21 +211,8 @@ void CSampleProtocolSimulator::ReportState(std::uint32_t handle, std::uint16_t s
     const auto it = m_routers.find(handle);
     if (it == m_routers.end())
         return;
-    // Where the daemon's port is the only port already, as with one port
-    // group, no scope is needed.
-    std::optional<CPortsScope> daemonPort;
-    if (m_ports.size() != 1 || *m_ports.begin() != it->second.port)
-        daemonPort.emplace(m_ports, it->second.port);
-    m_reported = &*it;
+    const CPortsScope daemonPort(m_ports, it->second.port);
     kelvane::CKelILSimulator::Instance().SetRouterState(handle, state);
-}
-
-CSampleProtocolSimulator::Router* CSampleProtocolSimulator::FindRouter(std::uint32_t handle)
-{
-    if (m_reported && m_reported->first == handle)
-        return &m_reported->second;
-    const auto it = m_routers.find(handle);
-    return it == m_routers.end() ? nullptr : &it->second;
 }
 
 bool CSampleProtocolSimulator::RoutingEventsInProgress() const
@@ -255,13 +225,11 @@ bool CSampleProtocolSimulator::RoutingEventsInProgress() const
 void CSampleProtocolSimulator::FillRouterStateMsg(core::CPort*, molbus::Tm_prenamed_struct& state,
                                                   std::uint32_t handle)
 {
-    const Router* const router = FindRouter(handle);
-    if (!router)
+    const auto it = m_routers.find(handle);
+    if (it == m_routers.end())
         return;
-    m_stateEntry.BllHandle = handle;
-    m_stateEntry.SecondaryHandle = 0;
-    m_stateEntry.States.assign(1, router->state);
-    kelvane::WriteRecord(m_stateEntry, state);
+    const kelvane::kelvane_1_bll::RoutingResult_t entry{.BllHandle = handle, .States = {it->second.state}};
+    kelvane::WriteRecord(entry, state);
 }
 
 void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& section,
@@ -271,42 +239,30 @@ void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_
     const auto reports = [this, port](const PortRouters& portRouters) {
         return portRouters.daemon == port && (!m_statsPort || portRouters.port == m_statsPort);
     };
-    std::size_t expected = 0;
-    bool served = false;
-    for (const PortRouters& portRouters : m_portRouters) {
-        if (reports(portRouters)) {
-            served = true;
-            expected += handle != 0 ? 1 : portRouters.handles.size();
-        }
-    }
-    if (!served)
-        return;
+    kelvane::ngc_1_bll::NgcStatsNotification_t stats;
     const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
-    // The records go straight into the message; one record is refilled for
-    // each router, its state list keeping its room.
-    kelvane::RecordArrayWriter<kelvane::kelvane_1_bll::BgpResults_t> bgp(expected);
-    kelvane::kelvane_1_bll::BgpResults_t record;
+    bool served = false;
     for (const PortRouters& portRouters : m_portRouters) {
         if (!reports(portRouters))
             continue;
+        served = true;
         for (std::uint32_t routerHandle : portRouters.handles) {
             if (handle != 0 && handle != routerHandle)
                 continue;
             const Router& router = m_routers.at(routerHandle);
             const bool up = router.state == kelvane::CRouterConfig::PROTOCOL_UP;
+            kelvane::kelvane_1_bll::BgpResults_t& record = stats.bgpResults.emplace_back();
             record.RoutingResult.BllHandle = routerHandle;
-            record.RoutingResult.States.assign(1, router.state);
+            record.RoutingResult.States = {router.state};
             record.TxOpenCount = up ? 1 : 0;
             record.RxOpenCount = record.TxOpenCount;
             record.TxKeepAliveCount = up ? (now - router.upSinceMs) / KEEP_ALIVE_MS + 1 : 0;
             record.RxKeepAliveCount = record.TxKeepAliveCount;
             record.TxAdvertisedRouteCount = up ? m_timing.routesPerRouter : 0;
-            bgp.Add(record);
         }
     }
-    // Every member of the section, its arrays empty; then the BGP array takes its slot.
-    kelvane::WriteRecord(kelvane::ngc_1_bll::NgcStatsNotification_t{}, section);
-    section.add_member_and_own(section.layout().find("bgpResults"), bgp.Release());
+    if (served)
+        kelvane::WriteRecord(stats, section);
 }
 
 void CSampleProtocolSimulator::SendStats()
@@ -326,16 +282,12 @@ void CSampleProtocolSimulator::SendStats()
 
 void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Message* msg, void*)
 {
-    // The command is read in place into the id list of the request before,
-    // which goes back to spare at the end: a request nested in this one (a
-    // state report's) finds spare empty and takes its own.
-    static ControlCommand_t spare;
-    ControlCommand_t command = std::move(spare);
-    // Read before the answer replaces the request; a command read only in
-    // part is not used.
+    // Read before the answer replaces the request; a command that cannot be
+    // read is not used.
+    ControlCommand_t command;
     bool readable = true;
     try {
-        kelvane::ReadRecordInPlace(msg->get_member_struct(molbus::Message::BODY, "command"), command);
+        kelvane::ReadRecord(msg->get_member_struct(molbus::Message::BODY, "command"), command);
     } catch (const molbus::Tm_exception&) {
         readable = false;
     }
@@ -359,7 +311,6 @@ void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Messa
             }
         }
     }
-    spare = std::move(command);
 }
 
 void CSampleProtocolSimulator::OnEventSchedulerState(unsigned short, molbus::Message* msg, void* context)

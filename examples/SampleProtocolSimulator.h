@@ -95,8 +95,6 @@ private:
     void OnControlStack(unsigned short code, molbus::Message* msg, void* context);
     void OnEventSchedulerState(unsigned short code, molbus::Message* msg, void* context);
     void CancelPending(Router& router);
-    /// The router of the handle, or null.
-    Router* FindRouter(std::uint32_t handle);
 
     /// The router configurations of one port of the project.
     struct PortRouters {
@@ -122,11 +120,6 @@ private:
     /// answers need no walk over every router.
     std::size_t m_pendingCount = 0;
     std::uint64_t m_advertisingUntilMs = 0;
-    /// The entry each state message is written from, kept so that its state list keeps its storage.
-    kelvane::kelvane_1_bll::RoutingResult_t m_stateEntry;
-    /// The router reported last: the save and the fill that a report leads to
-    /// find it without a look-up. Routers are never erased, so it stays valid.
-    std::pair<const std::uint32_t, Router>* m_reported = nullptr;
     bool m_started = false;
 };
 

@@ -83,10 +83,7 @@ void CSampleRouterConfig::TakeOverMplsInterfaces()
     if (!router)
         return;
     kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
-    // Reused by every configuration (the host runs plug-ins on one thread):
-    // the map updates below never come back here.
-    static framework::ScriptableVec interfaces;
-    interfaces.clear();
+    framework::ScriptableVec interfaces;
     router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
     for (framework::CScriptable* object : interfaces) {
         const auto* mplsIf = dynamic_cast<const core::CMplsIf*>(object);
