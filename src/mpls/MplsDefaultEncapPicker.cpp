@@ -5,6 +5,7 @@
 #include "core/NetworkEndpoint.h"
 #include "core/VpnSiteInfo.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
@@ -36,14 +37,41 @@ void RegisterOnce(Map& map, CMplsDefaultEncapPicker::EnumPickerPlugInId id, cons
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Registered " << what << " for: " << id);
 }
 
-/// The endpoint of a handle, or null when it is gone; handle 0 stands for a null endpoint.
+/// The endpoint of a handle, or null when it is gone (also when deleted but
+/// not yet freed); handle 0 stands for a null endpoint.
 core::CNetworkEndpoint* FindEndpoint(framework::ObjectHandle handle, bool& gone)
 {
     if (handle == 0)
         return nullptr;
-    auto* endpoint = framework::CHandleRegistry::Instance().FindT<core::CNetworkEndpoint>(handle);
+    auto* endpoint = FindLiveObject<core::CNetworkEndpoint>(handle);
     gone = gone || endpoint == nullptr;
     return endpoint;
+}
+
+/// Pairs [0, count) of a run are picked before its last yield: other tasks
+/// may delete their encapsulations during it.
+std::size_t PairsBeforeTheLastYield(std::size_t pairs)
+{
+    return pairs < PAIRS_PER_YIELD ? 0 : pairs / PAIRS_PER_YIELD * PAIRS_PER_YIELD - 1;
+}
+
+/// Empties each of the first `count` lists that holds an encapsulation gone
+/// since it was picked: a VPN pair keeps both of its encapsulations or none.
+/// `handles` are those of the lists' encapsulations, in list order.
+void DropGoneEncapsulations(CMplsDefaultEncapPicker::EndpointVecVec::iterator lists, std::size_t count,
+                            const std::vector<framework::ObjectHandle>& handles)
+{
+    auto handle = handles.begin();
+    for (std::size_t i = 0; i < count; ++i, ++lists) {
+        bool gone = false;
+        for (std::size_t k = 0; k < lists->size(); ++k, ++handle)
+            gone = gone || FindLiveObject<core::CNetworkEndpoint>(*handle) == nullptr;
+        if (!gone)
+            continue;
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "An encapsulation of pair " << i << " is gone; the pair gets no encapsulation");
+        lists->clear();
+    }
 }
 
 framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* endpoint)
@@ -101,6 +129,11 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
     for (const EndpointPair& pair : pairs)
         handles.emplace_back(HandleOf(pair.first), HandleOf(pair.second));
 
+    // The encapsulations picked before the last yield are checked once, after the last pair.
+    const std::size_t watched = PairsBeforeTheLastYield(pairs.size());
+    const std::size_t firstList = encapsulations.size();
+    std::vector<framework::ObjectHandle> watchedHandles;
+
     EndpointVec list;
     bool yielded = false;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -139,8 +172,14 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
         } else {
             PickWithoutVpn(pair, list);
         }
+        if (i < watched)
+            for (const core::CNetworkEndpoint* encap : list)
+                watchedHandles.push_back(encap->GetObjectHandle());
         encapsulations.push_back(list);
     }
+    if (watched > 0)
+        DropGoneEncapsulations(encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), watched,
+                               watchedHandles);
 
     // A snapshot: a delegate that registers or unregisters one cannot upset the walk.
     const auto endOfPickers = m_endOfEncapPickers;
