@@ -37,15 +37,25 @@ void RegisterOnce(Map& map, CMplsDefaultEncapPicker::EnumPickerPlugInId id, cons
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Registered " << what << " for: " << id);
 }
 
-/// The endpoint of a handle, or null when it is gone (also when deleted but
-/// not yet freed); handle 0 stands for a null endpoint.
-core::CNetworkEndpoint* FindEndpoint(framework::ObjectHandle handle, bool& gone)
+/// Whether the object a handle was taken from still exists and is not marked
+/// deleted. Handles are never given twice, so a live object under the handle
+/// is that object and needs no cast (a dynamic_cast would cost several times
+/// the look-up).
+bool IsLive(framework::ObjectHandle handle)
+{
+    return FindLiveObject<framework::CScriptable>(handle) != nullptr;
+}
+
+/// `endpoint` while the object of its handle lives, else null with `gone` set;
+/// handle 0 stands for a null endpoint.
+core::CNetworkEndpoint* FindEndpoint(core::CNetworkEndpoint* endpoint, framework::ObjectHandle handle, bool& gone)
 {
     if (handle == 0)
         return nullptr;
-    auto* endpoint = FindLiveObject<core::CNetworkEndpoint>(handle);
-    gone = gone || endpoint == nullptr;
-    return endpoint;
+    if (IsLive(handle))
+        return endpoint;
+    gone = true;
+    return nullptr;
 }
 
 /// Pairs [0, count) of a run are picked before its last yield: other tasks
@@ -65,7 +75,7 @@ void DropGoneEncapsulations(CMplsDefaultEncapPicker::EndpointVecVec::iterator li
     for (std::size_t i = 0; i < count; ++i, ++lists) {
         bool gone = false;
         for (std::size_t k = 0; k < lists->size(); ++k, ++handle)
-            gone = gone || FindLiveObject<core::CNetworkEndpoint>(*handle) == nullptr;
+            gone = gone || !IsLive(*handle);
         if (!gone)
             continue;
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
@@ -145,7 +155,8 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
         EndpointPair pair = pairs[i];
         if (yielded) {
             bool gone = false;
-            pair = {FindEndpoint(handles[i].first, gone), FindEndpoint(handles[i].second, gone)};
+            pair = {FindEndpoint(pair.first, handles[i].first, gone),
+                    FindEndpoint(pair.second, handles[i].second, gone)};
             if (gone) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG,
                             "An endpoint of pair " << i << " is gone; the pair gets no encapsulation");
