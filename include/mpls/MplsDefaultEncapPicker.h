@@ -73,8 +73,8 @@ public:
 
     /// The path finder: appends one list of encapsulations per pair, in pair
     /// order, then tells every end-of-picker delegate. Yields before every
-    /// thousandth pair; a pair whose endpoint is gone after a yield gets an
-    /// empty list.
+    /// thousandth pair; a pair whose endpoint is gone after a yield, or whose
+    /// encapsulation went during a later yield, gets an empty list.
     void MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations);
     /// The two encapsulations of a VPN pair: first picker `first`, then
     /// `second` or else `backup`. The list ends empty unless both are found.

@@ -47,6 +47,7 @@ public:
     void RetrieveMplsInterfaceInfo(uint32_t handle, std::string& info) const;
     /// True when every interface is bound and has no unresolved label (also
     /// for an empty map). An interface counts as resolved only with labels.
+    /// An interface whose session is gone is not counted, as in the summary.
     bool CheckInterfacesResolved(uint32_t& totalIf, uint32_t& resolvedIf, uint32_t& totalLabels,
                                  uint32_t& resolvedLabels) const;
     /// Appends one element per interface to each list; yields every 100

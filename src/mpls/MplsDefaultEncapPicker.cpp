@@ -5,6 +5,7 @@
 #include "core/NetworkEndpoint.h"
 #include "core/VpnSiteInfo.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
@@ -36,14 +37,51 @@ void RegisterOnce(Map& map, CMplsDefaultEncapPicker::EnumPickerPlugInId id, cons
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Registered " << what << " for: " << id);
 }
 
-/// The endpoint of a handle, or null when it is gone; handle 0 stands for a null endpoint.
-core::CNetworkEndpoint* FindEndpoint(framework::ObjectHandle handle, bool& gone)
+/// Whether the object a handle was taken from still exists and is not marked
+/// deleted. Handles are never given twice, so a live object under the handle
+/// is that object and needs no cast (a dynamic_cast would cost several times
+/// the look-up).
+bool IsLive(framework::ObjectHandle handle)
+{
+    return FindLiveObject<framework::CScriptable>(handle) != nullptr;
+}
+
+/// `endpoint` while the object of its handle lives, else null with `gone` set;
+/// handle 0 stands for a null endpoint.
+core::CNetworkEndpoint* FindEndpoint(core::CNetworkEndpoint* endpoint, framework::ObjectHandle handle, bool& gone)
 {
     if (handle == 0)
         return nullptr;
-    auto* endpoint = framework::CHandleRegistry::Instance().FindT<core::CNetworkEndpoint>(handle);
-    gone = gone || endpoint == nullptr;
-    return endpoint;
+    if (IsLive(handle))
+        return endpoint;
+    gone = true;
+    return nullptr;
+}
+
+/// Pairs [0, count) of a run are picked before its last yield: other tasks
+/// may delete their encapsulations during it.
+std::size_t PairsBeforeTheLastYield(std::size_t pairs)
+{
+    return pairs < PAIRS_PER_YIELD ? 0 : pairs / PAIRS_PER_YIELD * PAIRS_PER_YIELD - 1;
+}
+
+/// Empties each of the first `count` lists that holds an encapsulation gone
+/// since it was picked: a VPN pair keeps both of its encapsulations or none.
+/// `handles` are those of the lists' encapsulations, in list order.
+void DropGoneEncapsulations(CMplsDefaultEncapPicker::EndpointVecVec::iterator lists, std::size_t count,
+                            const std::vector<framework::ObjectHandle>& handles)
+{
+    auto handle = handles.begin();
+    for (std::size_t i = 0; i < count; ++i, ++lists) {
+        bool gone = false;
+        for (std::size_t k = 0; k < lists->size(); ++k, ++handle)
+            gone = gone || !IsLive(*handle);
+        if (!gone)
+            continue;
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "An encapsulation of pair " << i << " is gone; the pair gets no encapsulation");
+        lists->clear();
+    }
 }
 
 framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* endpoint)
@@ -101,6 +139,11 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
     for (const EndpointPair& pair : pairs)
         handles.emplace_back(HandleOf(pair.first), HandleOf(pair.second));
 
+    // The encapsulations picked before the last yield are checked once, after the last pair.
+    const std::size_t watched = PairsBeforeTheLastYield(pairs.size());
+    const std::size_t firstList = encapsulations.size();
+    std::vector<framework::ObjectHandle> watchedHandles;
+
     EndpointVec list;
     bool yielded = false;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
@@ -112,7 +155,8 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
         EndpointPair pair = pairs[i];
         if (yielded) {
             bool gone = false;
-            pair = {FindEndpoint(handles[i].first, gone), FindEndpoint(handles[i].second, gone)};
+            pair = {FindEndpoint(pair.first, handles[i].first, gone),
+                    FindEndpoint(pair.second, handles[i].second, gone)};
             if (gone) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG,
                             "An endpoint of pair " << i << " is gone; the pair gets no encapsulation");
@@ -139,8 +183,14 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
         } else {
             PickWithoutVpn(pair, list);
         }
+        if (i < watched)
+            for (const core::CNetworkEndpoint* encap : list)
+                watchedHandles.push_back(encap->GetObjectHandle());
         encapsulations.push_back(list);
     }
+    if (watched > 0)
+        DropGoneEncapsulations(encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), watched,
+                               watchedHandles);
 
     // A snapshot: a delegate that registers or unregisters one cannot upset the walk.
     const auto endOfPickers = m_endOfEncapPickers;

@@ -178,6 +178,10 @@ bool CMplsInterfaceMapHandler::CheckInterfacesResolved(uint32_t& totalIf, uint32
     totalIf = resolvedIf = totalLabels = resolvedLabels = 0;
     bool result = true;
     for (const auto& [handle, entry] : m_instanceMap) {
+        // The summary leaves out an entry whose session is gone; a count that
+        // held it as unresolved would keep every wait from succeeding.
+        if (!SessionOf(handle, entry))
+            continue;
         ++totalIf;
         totalLabels += entry.totalLabels;
         resolvedLabels += ResolvedLabels(entry.totalLabels, entry.unresolvedLabels);

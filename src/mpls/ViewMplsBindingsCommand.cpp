@@ -70,6 +70,9 @@ void CViewMplsBindingsCommand::DoRun()
         Fail("View bindings " + std::to_string(records.size()) + " interfaces received");
 
     const ngc_1_bll::LabelInfo_t& record = records.front();
+    if (record.interfaceId != handle)
+        Fail("View bindings received interface " + std::to_string(record.interfaceId) + " for interface " +
+             std::to_string(handle));
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "--Interface-- " << record.interfaceId);
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "    " << record.labels.size() << " labels");
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving " << record.labels.size() << " mpls labels for upload");

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "core/MplsIf.h"
 #include "core/NetworkBlock.h"
 #include "core/PathFinderManager.h"
+#include "core/Router.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
 #include "model/VpnSiteInfo6Pe.h"
@@ -286,6 +288,103 @@ TEST_F(EncapPicker, YieldsEveryThousandPairsAndSkipsWhatIsGone)
     EXPECT_EQ(m_pickers[1].calls, 2499);
     EXPECT_THAT(MplsLog(), testing::Contains("An endpoint of pair 1500 is gone; the pair gets no encapsulation"));
 }
+
+enum class Freed {
+    EARLIER_ENCAP,   ///< the first encapsulation of the VPN pairs before the yield
+    LATER_ENDPOINT,  ///< the second endpoint of pair 1501, after the yield
+    PICKERS_ROUTER,  ///< the router under which every picker's encapsulations sit
+};
+
+struct FreedRow {
+    const char* name;
+    Freed target;
+    bool purge; ///< freed as well as marked deleted
+};
+
+const FreedRow s_freedRows[] = {
+    {"EarlierEncapsulationDeleted", Freed::EARLIER_ENCAP, false},
+    {"EarlierEncapsulationFreed", Freed::EARLIER_ENCAP, true},
+    {"LaterEndpointDeleted", Freed::LATER_ENDPOINT, false},
+    {"LaterEndpointFreed", Freed::LATER_ENDPOINT, true},
+    {"PickersRouterDeleted", Freed::PICKERS_ROUTER, false},
+    {"PickersRouterFreed", Freed::PICKERS_ROUTER, true},
+};
+
+class EncapPickerFreedAtTheYield : public EncapPicker, public ::testing::WithParamInterface<FreedRow> {};
+
+// Catches lists that hold an object deleted or freed by another task during
+// the run's yield (an encapsulation collected before it, or one that goes
+// with its router), a VPN list left with one encapsulation of two, and a
+// deleted but not yet freed endpoint still handed to the pickers.
+TEST_P(EncapPickerFreedAtTheYield, NoListHoldsIt)
+{
+    const FreedRow& row = GetParam();
+    Register({0, 1, 2});
+    core::CRouter* pickersRouter = m_fx.AddRouter(m_fx.Port(0), "Pickers");
+    core::CNetworkEndpoint* encaps[3];
+    core::CNetworkEndpoint* successors[3];
+    for (int id = 0; id < 3; ++id) {
+        encaps[id] = m_pickers[id].answer = Make<core::CMplsIf>(pickersRouter, "encap " + std::to_string(id));
+        successors[id] = Make<core::CMplsIf>(m_fx.Router(1), "successor " + std::to_string(id));
+    }
+    const Picker::EndpointPair vpn{Endpoint<CVpnSiteInfoRfc2547>(), Endpoint<CVpnSiteInfoRfc2547>()};
+    const Picker::EndpointPair plain{Endpoint<void>(), Endpoint<void>()};
+    core::CNetworkEndpoint* doomed = Endpoint<void>();
+    constexpr size_t DOOMED_PAIR = 1501;
+    Picker::EndpointPairVec pairs(2500);
+    for (size_t i = 0; i < pairs.size(); ++i)
+        pairs[i] = i % 2 == 0 ? vpn : plain;
+    pairs[DOOMED_PAIR] = {plain.first, doomed};
+
+    framework::CScriptable* target = pickersRouter;
+    if (row.target == Freed::EARLIER_ENCAP)
+        target = encaps[Picker::BGP_PICKER_PLUGIN];
+    if (row.target == Freed::LATER_ENDPOINT)
+        target = doomed;
+    // What the pickers answer once their encapsulations are gone.
+    std::vector<int> replaced;
+    if (row.target == Freed::EARLIER_ENCAP)
+        replaced = {Picker::BGP_PICKER_PLUGIN};
+    if (row.target == Freed::PICKERS_ROUTER)
+        replaced = {0, 1, 2};
+    framework::CTaskManager::Instance().Schedule(0, [&] {
+        target->MarkDelete();
+        if (row.purge)
+            framework::CScriptable::PurgeDeleted();
+        for (int id : replaced)
+            m_pickers[id].answer = successors[id];
+    });
+
+    Picker::EndpointVecVec lists;
+    Picker::Instance().MplsEncapPicker(pairs, lists);
+    ASSERT_EQ(lists.size(), pairs.size());
+
+    const auto isReplaced = [&](int id) { return std::find(replaced.begin(), replaced.end(), id) != replaced.end(); };
+    size_t wrong = 0;
+    for (size_t i = 0; i < pairs.size(); ++i) {
+        const std::vector<int> ids = i % 2 == 0 ? std::vector<int>{2, 1} : std::vector<int>{1};
+        // The first yield comes before the 1000th pair, index 999.
+        const bool afterYield = i >= 999;
+        Picker::EndpointVec expected;
+        for (int id : ids)
+            expected.push_back(afterYield && isReplaced(id) ? successors[id] : encaps[id]);
+        // A list that lost one of its encapsulations is dropped whole.
+        const bool lost = !afterYield && std::any_of(ids.begin(), ids.end(), isReplaced);
+        if (lost || (row.target == Freed::LATER_ENDPOINT && i == DOOMED_PAIR))
+            expected.clear();
+        if (lists[i] != expected && ++wrong == 1)
+            ADD_FAILURE() << "pair " << i << " got " << testing::PrintToString(lists[i]) << ", expected "
+                          << testing::PrintToString(expected);
+    }
+    EXPECT_EQ(wrong, 0u);
+    if (row.target == Freed::LATER_ENDPOINT) {
+        EXPECT_EQ(std::count(m_pickers[1].pairs.begin(), m_pickers[1].pairs.end(), pairs[DOOMED_PAIR]), 0)
+            << "a picker was handed the deleted endpoint";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, EncapPickerFreedAtTheYield, ::testing::ValuesIn(s_freedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a run broken by a picker or end-of-picker delegate that registers or unregisters during it.
 TEST_F(EncapPicker, RegistrationsDuringTheRun)

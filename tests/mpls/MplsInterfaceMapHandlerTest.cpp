@@ -124,6 +124,30 @@ TEST_P(CheckResolvedTest, CountsInterfacesAndLabels)
 INSTANTIATE_TEST_SUITE_P(Entries, CheckResolvedTest, ::testing::ValuesIn(s_checkRows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class GoneSessionTest : public MplsTest, public ::testing::WithParamInterface<bool> {};
+
+// Catches a readiness count that still counts an entry whose router
+// configuration was deleted (and, with the parameter, freed) as unresolved:
+// the summary leaves it out, so no wait could succeed and none would show why.
+TEST_P(GoneSessionTest, ReadinessCountSkipsWhatTheSummarySkips)
+{
+    Map().UpdateInterfaceStats(AddMplsIf(Rc(0))->GetObjectHandle(), 4, 0, true);
+    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(1), "Deleted protocol");
+    Map().UpdateInterfaceStats(AddMplsIf(rc)->GetObjectHandle(), 6, 6, false);
+    rc->MarkDelete();
+    if (GetParam())
+        CScriptable::PurgeDeleted();
+
+    EXPECT_EQ(Check(), (Counts{true, 1, 1, 4, 4}));
+    zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
+    Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
+                                      command->GetResolvedList(), command->GetReportList());
+    EXPECT_EQ(command->GetConstInterfaceList().GetValues(), std::vector<uint32_t>{m_inserted.front()});
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, GoneSessionTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Freed" : "Deleted"); });
+
 // Catches an information text in the wrong order or with the wrong counts,
 // and a reset that keeps the bound flag or the resolved labels.
 TEST_F(MapTest, InterfaceInfoAndReset)

@@ -114,10 +114,11 @@ INSTANTIATE_TEST_SUITE_P(Words, ViewLabelsTest, ::testing::ValuesIn(s_labelRows)
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Catches a failure that keeps a success status, writes Labels, or names the
-// wrong number.
+// wrong number, and another interface's labels shown as the asked one's.
 TEST_F(ViewBindingsTest, FailuresSetTheirStatusAndKeepLabels)
 {
     core::CMplsIf* notInMap = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Router(0));
+    const uint32_t other = AddMplsIf(Rc(1))->GetObjectHandle();
     const uint32_t router = m_fx.Router(0)->GetObjectHandle();
     const auto notAReply = [](const core::CPort&, const molbus::Message& request, molbus::Message& reply) {
         reply.set_request_name(request.get_request_name());
@@ -139,6 +140,9 @@ TEST_F(ViewBindingsTest, FailuresSetTheirStatusAndKeepLabels)
         {m_handle, [this] { Reply({LabelRecord(m_handle, 1, 0, true), LabelRecord(m_handle, 1, 0, true)}); },
          "View bindings 2 interfaces received"},
         {m_handle, [this] { Reply({}); }, "View bindings 0 interfaces received"},
+        // The one record is of another interface, itself in the map: its labels are not this one's.
+        {m_handle, [&] { Reply({LabelRecord(other, 2, 0, true, {16, 17})}); },
+         "View bindings received interface " + std::to_string(other) + " for interface " + std::to_string(m_handle)},
     };
     for (const auto& row : rows) {
         core::CRpcTransport::Instance().ResetForTest();

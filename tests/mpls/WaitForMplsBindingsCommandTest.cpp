@@ -143,6 +143,22 @@ TEST_F(WaitUpdateTest, EachPassReportsTheCountsToTheUser)
               (std::vector<std::string>{"Wait for Mpls bindings - 5 secs", "Wait for Mpls Bindings timed out"}));
 }
 
+// Catches a deleted protocol whose map entry, kept by handle, holds every
+// later wait to its time-out.
+TEST_F(WaitUpdateTest, DeletedProtocolDoesNotHoldTheWait)
+{
+    Map().UpdateInterfaceStats(AddMplsIf(Rc(0))->GetObjectHandle(), 3, 0, true);
+    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(1), "Deleted protocol");
+    AddMplsIf(rc);
+    rc->MarkDelete();
+    CScriptable::PurgeDeleted();
+    m_command->SetWaitTimeout(5);
+    const uint64_t yields = CTaskManager::Instance().YieldCountForTest();
+    EXPECT_NO_THROW(m_command->Execute());
+    EXPECT_EQ(m_command->GetStatus(), "Wait For Mpls bindings is successful");
+    EXPECT_EQ(CTaskManager::Instance().YieldCountForTest(), yields);
+}
+
 // Catches a reset that keeps the cancel flag of the last run.
 TEST_F(WaitUpdateTest, ResetClearsTheCancelFlag)
 {
