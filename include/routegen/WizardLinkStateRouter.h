@@ -71,6 +71,7 @@ public:
 
 private:
     friend class CWizardLinkStateTopology;
+    friend class CTopologyFileWriter;
 
     /// A node whose interfaces and interface lists come from `store`, the
     /// store of `topology`.
@@ -79,6 +80,10 @@ private:
     {
     }
 
+    /// The interfaces of a large topology are out of the cache when a walk
+    /// over the nodes reaches them: asking early for those of the node this
+    /// many turns ahead lets their loads overlap.
+    static constexpr std::size_t PREFETCH_AHEAD = 8;
     /// Ask the cache for the interfaces, and for the interfaces at their other
     /// ends, ahead of a walk over many nodes.
     void PrefetchIfcs() const;

@@ -46,19 +46,8 @@ bool CIpAddress::CopyFromString(const std::string& text)
 
 std::string CIpAddress::ToString() const
 {
-    char text[TEXT_MAX];
-    return std::string(text, WriteTo(text));
-}
-
-char* CIpAddress::WriteTo(char* out) const
-{
-    return detail::FormatDotted(out, m_value);
-}
-
-void CIpAddress::AppendTo(std::string& text) const
-{
-    char chars[TEXT_MAX];
-    text.append(chars, WriteTo(chars));
+    const std::array<uint8_t, SIZE> bytes = GetBytes();
+    return detail::FormatAddressText(AF_INET, bytes.data());
 }
 
 std::array<uint8_t, CIpAddress::SIZE> CIpAddress::GetBytes() const

@@ -78,19 +78,8 @@ bool CIpv6Address::CopyFromString(const std::string& text)
 
 std::string CIpv6Address::ToString() const
 {
-    char text[TEXT_MAX];
-    return std::string(text, WriteTo(text));
-}
-
-char* CIpv6Address::WriteTo(char* out) const
-{
-    return detail::FormatIpv6(out, m_high, m_low);
-}
-
-void CIpv6Address::AppendTo(std::string& text) const
-{
-    char chars[TEXT_MAX];
-    text.append(chars, WriteTo(chars));
+    const std::array<uint8_t, SIZE> bytes = GetBytes();
+    return detail::FormatAddressText(AF_INET6, bytes.data());
 }
 
 std::array<uint8_t, CIpv6Address::SIZE> CIpv6Address::GetBytes() const

@@ -2,10 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
-#include <algorithm>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -39,27 +35,6 @@ TEST(IpAddressTest, ParseAndFormatRoundTrip)
         EXPECT_EQ(address.ToU32(), row.value);
         EXPECT_EQ(address.ToString(), row.text);
         EXPECT_EQ(CIpAddress(row.value), address);
-    }
-}
-
-// Catches a dropped or doubled digit (100, 10, 0) in any of the four places,
-// and a write past the room the writer is given.
-TEST(IpAddressTest, FormatsEveryByteValueAsTheCLibraryDoes)
-{
-    for (uint32_t value = 0; value < 256; ++value) {
-        for (unsigned place = 0; place < 8; ++place) {
-            // The other bytes short, then 255 so the text reaches its longest.
-            const uint32_t others = place < 4 ? 0x01020304u : 0xFFFFFFFFu;
-            const CIpAddress address((value << (8 * (place % 4))) | (others & ~(0xFFu << (8 * (place % 4)))));
-            const auto bytes = address.GetBytes();
-            char expected[INET_ADDRSTRLEN] = {};
-            ASSERT_NE(inet_ntop(AF_INET, bytes.data(), expected, sizeof expected), nullptr);
-            ASSERT_EQ(address.ToString(), expected);
-            char written[CIpAddress::TEXT_MAX + 4];
-            std::fill(std::begin(written), std::end(written), '#');
-            ASSERT_EQ(std::string(written, address.WriteTo(written)), expected);
-            ASSERT_EQ(std::string(written + CIpAddress::TEXT_MAX, 4), "####");
-        }
     }
 }
 

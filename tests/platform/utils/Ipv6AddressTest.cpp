@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-
 #include <algorithm>
-#include <iterator>
 #include <limits>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_set>
@@ -50,35 +46,6 @@ TEST(Ipv6AddressTest, ParseAndFormatRoundTrip)
         EXPECT_EQ(address.GetLow(), row.low);
         EXPECT_EQ(address.ToString(), row.formatted);
         EXPECT_EQ(CIpv6Address(row.high, row.low), address);
-    }
-}
-
-// Catches the address formatter parting from the C library's text (zero
-// runs of every length and place, ties between runs, the IPv4 forms) or
-// writing past the room it is given.
-TEST(Ipv6AddressTest, FormatsAsTheCLibraryDoes)
-{
-    std::mt19937_64 random(7);
-    for (int n = 0; n < 20000; ++n) {
-        uint64_t halves[2] = {random(), random()};
-        // Zero a random set of groups so that runs of zeros are common.
-        const unsigned zeros = static_cast<unsigned>(random());
-        for (int g = 0; g < 8; ++g) {
-            if (zeros & (1u << g))
-                halves[g / 4] &= ~(uint64_t{0xFFFF} << (16 * (3 - g % 4)));
-        }
-        if (n % 7 == 0)
-            halves[1] = (halves[1] & 0xFFFFFFFFull) | (n % 2 ? 0xFFFF00000000ull : 0);
-        const CIpv6Address address(halves[0], halves[1]);
-        const auto bytes = address.GetBytes();
-        char expected[INET6_ADDRSTRLEN] = {};
-        ASSERT_NE(inet_ntop(AF_INET6, bytes.data(), expected, sizeof expected), nullptr);
-        ASSERT_EQ(address.ToString(), expected);
-        // The writer stores whole groups; none may land past its room.
-        char written[CIpv6Address::TEXT_MAX + 8];
-        std::fill(std::begin(written), std::end(written), '#');
-        ASSERT_EQ(std::string(written, address.WriteTo(written)), expected);
-        ASSERT_EQ(std::string(written + CIpv6Address::TEXT_MAX, 8), "########");
     }
 }
 

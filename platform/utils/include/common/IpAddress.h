@@ -30,14 +30,6 @@ public:
     /// unchanged when the text is not an IPv4 address.
     bool CopyFromString(const std::string& text);
     std::string ToString() const;
-    /// Appends what ToString gives.
-    void AppendTo(std::string& text) const;
-    /// The length of the longest text ToString gives.
-    static constexpr std::size_t TEXT_MAX = 15;
-    /// Writes what ToString gives at `out`, which has room for TEXT_MAX
-    /// characters; returns the end of the text. Characters of that room past
-    /// the end may be overwritten.
-    char* WriteTo(char* out) const;
 
     constexpr uint32_t ToU32() const { return m_value; }
     /// The bytes in network order.

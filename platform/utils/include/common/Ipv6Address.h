@@ -37,14 +37,6 @@ public:
     bool CopyFromString(const std::string& text);
     /// The compressed text form (RFC 5952 style), e.g. "2001:db8::1".
     std::string ToString() const;
-    /// Appends what ToString gives.
-    void AppendTo(std::string& text) const;
-    /// The length of the longest text ToString gives.
-    static constexpr std::size_t TEXT_MAX = 39;
-    /// Writes what ToString gives at `out`, which has room for TEXT_MAX
-    /// characters; returns the end of the text. Characters of that room past
-    /// the end may be overwritten.
-    char* WriteTo(char* out) const;
 
     constexpr uint64_t GetHigh() const { return m_high; }
     constexpr uint64_t GetLow() const { return m_low; }

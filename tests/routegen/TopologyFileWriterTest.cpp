@@ -1,21 +1,25 @@
 // The Graphviz file of a topology: golden files compared line by line, and
 // every golden file drawn by Graphviz's own tools.
-#include "routegen/WizardLinkStateTopology.h"
+#include "routegen/TopologyFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
 #include "TopologyTestSupport.h"
+#include "frame/BudgetCheck.h"
 #include "framework/Exceptions.h"
 #include "routegen/FullMeshTopologyGenParams.h"
 #include "routegen/GridTopologyGenParams.h"
@@ -25,6 +29,7 @@
 #include "routegen/WizardLinkState.h"
 #include "routegen/WizardLinkStateRouter.h"
 #include "routegen/WizardLinkStateRouterPtpIfc.h"
+#include "routegen/WizardLinkStateTopology.h"
 
 namespace zel::kelvane::test {
 namespace {
@@ -404,6 +409,60 @@ TEST(TopologyFile, LargeFileKeepsEveryRecordInOrder)
     }
     EXPECT_EQ(text.substr(at), "}\n");
     fs::remove(file);
+}
+
+/// A point-to-point link between two new nodes whose ends take the longest
+/// texts of both families and share all but their last groups, so that the
+/// far end is written from copies of the near end's text.
+CWizardLinkStateRouterPtpIfc* LongestLink(Topology& topology)
+{
+    topology.m_ipFamilies = V4 | V6;
+    CWizardLinkStateRouterPtpIfc* nearEnd =
+        topology.CreateRouter(nullptr)->CreatePtpLink(&topology, topology.CreateRouter(nullptr));
+    CWizardLinkStateRouterPtpIfc* farEnd = nearEnd->GetPeerIfc();
+    nearEnd->m_ipv4Addr = common::CIpAddress(0xFFFFFFFE);
+    farEnd->m_ipv4Addr = common::CIpAddress(0xFFFFFF64);
+    nearEnd->m_ipv6Addr = common::CIpv6Address(0xFFFFEEEEDDDDCCCCull, 0xBBBBAAAA9999FFFEull);
+    farEnd->m_ipv6Addr = common::CIpv6Address(0xFFFFEEEEDDDDCCCCull, 0xBBBBAAAA99991000ull);
+    return nearEnd;
+}
+
+// The room the writer states for a link's two ends holds the longest of
+// them with every copied piece: a budget too small for its own pieces shows
+// as a changed byte past the room.
+TEST(TopologyFile, LinkEndsStayInsideTheirStatedRoom)
+{
+    Topology topology;
+    const CWizardLinkStateRouterPtpIfc* nearEnd = LongestLink(topology);
+    constexpr std::string_view BETWEEN = "\" headlabel=\"";
+    constexpr std::size_t ROOM = 2 * CTopologyFileWriter::IFC_TEXT_MAX + BETWEEN.size() + CTopologyFileWriter::COPY_PIECE;
+    char buffer[ROOM + 32];
+    std::fill(std::begin(buffer), std::end(buffer), '#');
+    char* end = CTopologyFileWriter::WriteLinkEndsText(buffer, buffer + ROOM, topology.m_ipFamilies, *nearEnd,
+                                                       BETWEEN, *nearEnd->GetPeerIfc());
+    EXPECT_EQ(std::string(buffer, end), "255.255.255.254 and ffff:eeee:dddd:cccc:bbbb:aaaa:9999:fffe" +
+                                            std::string(BETWEEN) +
+                                            "255.255.255.100 and ffff:eeee:dddd:cccc:bbbb:aaaa:9999:1000");
+    EXPECT_EQ(std::string(buffer + ROOM, 32), std::string(32, '#'));
+}
+
+// A copied piece that would land past the room it is given must stop a
+// debug or sanitizer build at once, not write on into the next record.
+TEST(TopologyFileDeathTest, LinkEndCopyPastItsRoomStopsACheckedBuild)
+{
+#if KELVANE_BUDGET_CHECKS
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Topology topology;
+    const CWizardLinkStateRouterPtpIfc* nearEnd = LongestLink(topology);
+    char buffer[4 * CTopologyFileWriter::IFC_TEXT_MAX];
+    // Room for the texts themselves, not for the pieces copied past them.
+    const std::size_t texts = 2 * CTopologyFileWriter::IFC_TEXT_MAX + 1;
+    EXPECT_DEATH(CTopologyFileWriter::WriteLinkEndsText(buffer, buffer + texts, topology.m_ipFamilies, *nearEnd, "-",
+                                                        *nearEnd->GetPeerIfc()),
+                 "budget exceeded: link end text");
+#else
+    GTEST_SKIP() << "budgets are checked in debug and sanitizer builds only";
+#endif
 }
 
 } // namespace
