@@ -19,8 +19,9 @@ TEST(ProtocolsTest, NoBitAndNoSimulatorNameInTwoRows)
         EXPECT_NE(p.bits, 0u);
         EXPECT_EQ(seen & p.bits, 0u);
         seen |= p.bits;
-        if (p.simulatorName)
+        if (p.simulatorName) {
             EXPECT_TRUE(simulatorNames.insert(p.simulatorName).second) << p.simulatorName;
+        }
     }
 }
 
