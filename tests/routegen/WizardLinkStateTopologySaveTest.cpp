@@ -15,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "RowName.h"
 #include "TopologyTestSupport.h"
 #include "framework/Exceptions.h"
 #include "routegen/FullMeshTopologyGenParams.h"
@@ -248,8 +249,7 @@ TEST_P(TopologyFileTest, GoldenFileRendersWithGraphviz)
     EXPECT_EQ(edges, c.edges) << counts;
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, TopologyFileTest, ::testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Golden, TopologyFileTest, ::testing::ValuesIn(Cases()), zel::test::RowName);
 
 TEST(TopologyFile, UnwritableFileRaisesRunTimeError)
 {
