@@ -12,10 +12,12 @@
 #   REPETITIONS=1 scripts/bench.sh        # one sample of each, quicker
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 scripts/deps.sh
 build=${BUILD_DIR:-build/release}
 out="$build/bench-results"
 mkdir -p "$out"
+log="$build/bench-build.log"
 rm -f "$out"/mainroad*.txt
 
 repetitions=${REPETITIONS:-5}
@@ -30,10 +32,12 @@ for ((i = 2; i <= repetitions; i++)); do
 done
 
 echo "benchmarks ..." >&2
-cmake -S . -B "$build" -DKELVANE_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target kelvane_bench >/dev/null
-"$build/bin/kelvane_bench" --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_out="$out/bench.json" \
-  --benchmark_out_format=json --benchmark_repetitions="$repetitions" >"$out/bench.txt"
+quietly cmake -S . -B "$build" -DKELVANE_BENCH=ON
+quietly cmake --build "$build" --parallel "$(nproc)" --target kelvane_bench
+# The console table and the machine's description go to bench.txt.
+log="$out/bench.txt"
+quietly "$build/bin/kelvane_bench" --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_out="$out/bench.json" \
+  --benchmark_out_format=json --benchmark_repetitions="$repetitions"
 
 python3 - "$out/bench.json" "$out"/mainroad*.txt <<'PY'
 import json, re, statistics, sys

@@ -6,23 +6,13 @@
 #   scripts/run.sh --ports 100 --routers 100 --bench
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 scripts/deps.sh
 build=${BUILD_DIR:-build/release}
 prefix="$PWD/$build/prefix"
 jobs=$(nproc)
 log="$build/run-build.log"
 mkdir -p "$build"
-# Each step is quiet on success; on failure its output is shown and the
-# script stops with the step's exit status.
-quietly() {
-    local status=0
-    "$@" >"$log" 2>&1 || status=$?
-    if [ "$status" -ne 0 ]; then
-        cat "$log" >&2
-        echo "run.sh: failed ($status): $*" >&2
-        exit "$status"
-    fi
-}
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF
 quietly cmake --build "$build" --parallel "$jobs"
 quietly cmake --install "$build" --prefix "$prefix"

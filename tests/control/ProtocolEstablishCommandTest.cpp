@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "RowName.h"
 #include "control/ProtocolAdvertiseCommand.h"
 #include "framework/EventMessage.h"
 #include "framework/PlatformMeta.h"
@@ -35,6 +36,8 @@ struct CommandCase {
     const char* errorText;
     int CTestProtocolConfig::*count;
 };
+
+void PrintTo(const CommandCase& r, std::ostream* os) { *os << r.name; }
 
 const CommandCase kCases[] = {
     {"Establish", kelvane::CProtocolEstablishCommand::CLASS_ID, "Event Establish Protocol Begins",
@@ -104,8 +107,7 @@ TEST_P(ProtocolHookCommandTest, ObjectThatIsNotAProtocolConfigurationFailsTheRun
     EXPECT_EQ(m_fx.Config(1)->*GetParam().count, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Commands, ProtocolHookCommandTest, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Commands, ProtocolHookCommandTest, ::testing::ValuesIn(kCases), zel::test::RowName);
 
 } // namespace
 } // namespace zel::test

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "RowName.h"
 #include "framework/Logger.h"
 
 namespace zel::kelvane::test {
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
                   CIndexMapper::ONE_TO_ONE, {}},
         MapperRow{"UnknownTypeGivesZero", 5, 2, static_cast<CIndexMapper::MAPPING_TYPE>(7), {3, 5}, {0, 1},
                   static_cast<CIndexMapper::MAPPING_TYPE>(7), {CLIPPED}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    zel::test::RowName);
 
 } // namespace
 } // namespace zel::kelvane::test

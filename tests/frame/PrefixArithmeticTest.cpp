@@ -9,26 +9,23 @@
 #include <ostream>
 #include <string>
 
+#include "AddressText.h"
+#include "RowName.h"
 #include "framework/Exceptions.h"
 
 namespace zel::kelvane::test {
 
 using common::CIpAddress;
 using common::CIpv6Address;
+using zel::test::Ip;
 
 namespace {
-
-CIpAddress Ip(const std::string& text)
-{
-    CIpAddress address;
-    EXPECT_TRUE(address.CopyFromString(text)) << text;
-    return address;
-}
 
 CIpv6Address Up(const CIpAddress& v4) { return CIpv6Address(uint64_t{v4.ToU32()} << 32, 0); }
 CIpv6Address Up(const std::string& text) { return Up(Ip(text)); }
 
 struct ArithmeticRow {
+    const char* name;
     enum Op { ROUND_UP, NEXT, SUBTRACT, DIVIDE } op;
     const char* address;
     uint8_t length;
@@ -66,23 +63,25 @@ TEST_P(PrefixArithmeticTest, Ipv4FreeFunctionsAndIpv6MembersAgree)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PrefixArithmeticTest,
-    ::testing::Values(ArithmeticRow{ArithmeticRow::ROUND_UP, "10.0.0.0", 24, 0, 0, "10.0.0.0"},
-                      ArithmeticRow{ArithmeticRow::ROUND_UP, "10.0.0.1", 24, 0, 0, "10.0.1.0"},
-                      ArithmeticRow{ArithmeticRow::ROUND_UP, "255.255.255.1", 24, 0, 0, "0.0.0.0"},
-                      ArithmeticRow{ArithmeticRow::ROUND_UP, "10.1.2.3", 32, 0, 0, "10.1.2.3"},
-                      ArithmeticRow{ArithmeticRow::ROUND_UP, "1.0.0.0", 1, 0, 0, "128.0.0.0"},
-                      ArithmeticRow{ArithmeticRow::NEXT, "10.0.0.0", 24, 2, 0, "10.0.0.0"},
-                      ArithmeticRow{ArithmeticRow::NEXT, "10.0.0.0", 24, 2, 3, "10.0.6.0"},
-                      ArithmeticRow{ArithmeticRow::NEXT, "255.255.255.0", 24, 1, 2, "0.0.1.0"},
-                      ArithmeticRow{ArithmeticRow::NEXT, "10.0.0.0", 16, 3, 0x10000, "10.0.0.0"},
-                      ArithmeticRow{ArithmeticRow::SUBTRACT, "10.0.6.0", 24, 2, 3, "10.0.0.0"},
-                      ArithmeticRow{ArithmeticRow::SUBTRACT, "0.0.1.0", 24, 1, 2, "255.255.255.0"},
-                      ArithmeticRow{ArithmeticRow::DIVIDE, "0.0.6.255", 24, 2, 0, "3"},
-                      ArithmeticRow{ArithmeticRow::DIVIDE, "0.0.1.255", 24, 2, 0, "0"},
-                      ArithmeticRow{ArithmeticRow::DIVIDE, "255.255.255.255", 32, 1, 0, "4294967295"},
-                      ArithmeticRow{ArithmeticRow::DIVIDE, "255.255.255.255", 24, 255, 0, "65793"}));
+const ArithmeticRow ARITHMETIC_ROWS[] = {
+    {"RoundUpAligned", ArithmeticRow::ROUND_UP, "10.0.0.0", 24, 0, 0, "10.0.0.0"},
+    {"RoundUpToTheNextBlock", ArithmeticRow::ROUND_UP, "10.0.0.1", 24, 0, 0, "10.0.1.0"},
+    {"RoundUpWrapsAtTheTop", ArithmeticRow::ROUND_UP, "255.255.255.1", 24, 0, 0, "0.0.0.0"},
+    {"RoundUpHostPrefixKeeps", ArithmeticRow::ROUND_UP, "10.1.2.3", 32, 0, 0, "10.1.2.3"},
+    {"RoundUpOneBitPrefix", ArithmeticRow::ROUND_UP, "1.0.0.0", 1, 0, 0, "128.0.0.0"},
+    {"NextZeroCountStays", ArithmeticRow::NEXT, "10.0.0.0", 24, 2, 0, "10.0.0.0"},
+    {"NextThreeSteps", ArithmeticRow::NEXT, "10.0.0.0", 24, 2, 3, "10.0.6.0"},
+    {"NextWrapsAtTheTop", ArithmeticRow::NEXT, "255.255.255.0", 24, 1, 2, "0.0.1.0"},
+    {"NextProductWrapsToTheStart", ArithmeticRow::NEXT, "10.0.0.0", 16, 3, 0x10000, "10.0.0.0"},
+    {"SubtractThreeSteps", ArithmeticRow::SUBTRACT, "10.0.6.0", 24, 2, 3, "10.0.0.0"},
+    {"SubtractWrapsBelowZero", ArithmeticRow::SUBTRACT, "0.0.1.0", 24, 1, 2, "255.255.255.0"},
+    {"DivideCountsWholeSteps", ArithmeticRow::DIVIDE, "0.0.6.255", 24, 2, 0, "3"},
+    {"DivideBelowOneStep", ArithmeticRow::DIVIDE, "0.0.1.255", 24, 2, 0, "0"},
+    {"DivideAllOnesHostPrefix", ArithmeticRow::DIVIDE, "255.255.255.255", 32, 1, 0, "4294967295"},
+    {"DivideAllOnesByALargeStep", ArithmeticRow::DIVIDE, "255.255.255.255", 24, 255, 0, "65793"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, PrefixArithmeticTest, ::testing::ValuesIn(ARITHMETIC_ROWS), zel::test::RowName);
 
 // Catches a shift by 32 (undefined) for /0: the block is 1, as for /32.
 TEST(PrefixArithmetic, Ipv4PrefixLengthZeroStepsBySingleAddresses)
@@ -171,7 +170,7 @@ const SkipRow SKIP_ROWS[] = {
 };
 
 void PrintTo(const SkipRow& r, std::ostream* os) { *os << r.name; }
-void PrintTo(const ArithmeticRow& r, std::ostream* os) { *os << r.op << " " << r.address << "/" << int(r.length); }
+void PrintTo(const ArithmeticRow& r, std::ostream* os) { *os << r.name; }
 
 class SkipIpAddressRangeTest : public ::testing::TestWithParam<SkipRow> {};
 
@@ -205,8 +204,7 @@ TEST_P(SkipIpAddressRangeTest, Ipv6)
     CheckSkip<CIpv6Address>(GetParam(), [](const char* text) { return Up(text); });
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SkipIpAddressRangeTest, ::testing::ValuesIn(SKIP_ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SkipIpAddressRangeTest, ::testing::ValuesIn(SKIP_ROWS), zel::test::RowName);
 
 // Catches a top bound taken as that of IPv4: an IPv6 range ending at the
 // all-ones address leaves no boundary after it.

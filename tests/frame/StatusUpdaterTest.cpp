@@ -4,6 +4,7 @@
 
 #include <ostream>
 
+#include "RowName.h"
 #include "framework/TaskManager.h"
 
 namespace zel::kelvane::test {
@@ -33,6 +34,7 @@ protected:
 };
 
 struct DueRow {
+    const char* name;
     bool withPercentage;
     double last;
     uint32_t elapsedMs;
@@ -63,13 +65,20 @@ TEST_P(StatusUpdaterDueTest, DueByBandOrByTime)
     EXPECT_EQ(updater.IsTimeForStatus(r.asked), r.due);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StatusUpdaterDueTest,
-                         ::testing::Values(DueRow{true, 35.0, 0, 39.9, false}, DueRow{true, 35.0, 0, 40.0, true},
-                                           DueRow{true, 35.0, 0, 25.0, false}, DueRow{true, 35.0, 0, 20.0, true},
-                                           DueRow{true, 35.0, 1999, 35.0, false},
-                                           DueRow{true, 35.0, 2000, 35.0, true}, DueRow{false, 0.0, 0, 9.9, false},
-                                           DueRow{false, 0.0, 0, 10.0, true}, DueRow{true, 100.0, 0, 105.0, false},
-                                           DueRow{true, -15.0, 0, 0.0, true}));
+const DueRow DUE_ROWS[] = {
+    {"JustBelowTheNextBandNotDue", true, 35.0, 0, 39.9, false},
+    {"AtTheNextBandDue", true, 35.0, 0, 40.0, true},
+    {"LessThanABandDownNotDue", true, 35.0, 0, 25.0, false},
+    {"ABandDownDue", true, 35.0, 0, 20.0, true},
+    {"JustBeforeTwoSecondsNotDue", true, 35.0, 1999, 35.0, false},
+    {"AtTwoSecondsDue", true, 35.0, 2000, 35.0, true},
+    {"TextOnlyBelowTenNotDue", false, 0.0, 0, 9.9, false},
+    {"TextOnlyAtTenDue", false, 0.0, 0, 10.0, true},
+    {"WithinTheHundredBandNotDue", true, 100.0, 0, 105.0, false},
+    {"NegativeLastDueAtZero", true, -15.0, 0, 0.0, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, StatusUpdaterDueTest, ::testing::ValuesIn(DUE_ROWS), zel::test::RowName);
 
 // Catches a first status that is due at once, or never due by time.
 TEST_F(StatusUpdaterClock, FirstStatusIsDueByTimeAfterTwoSeconds)

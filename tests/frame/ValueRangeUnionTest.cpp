@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "AddressText.h"
+#include "RowName.h"
 #include "common/IpAddress.h"
 #include "common/Ipv6Address.h"
 
@@ -16,16 +18,10 @@ namespace zel::kelvane::test {
 
 using common::CIpAddress;
 using common::CIpv6Address;
+using zel::test::Ip;
 using IpRange = CValueRange<CIpAddress>;
 
 namespace {
-
-CIpAddress Ip(const std::string& text)
-{
-    CIpAddress address;
-    EXPECT_TRUE(address.CopyFromString(text)) << text;
-    return address;
-}
 
 struct Texts {
     const char* start;
@@ -89,8 +85,7 @@ TEST_P(ValueRangeUnionInsertTest, KeepsRangesSortedAndMerged)
     EXPECT_EQ(set.Size(), GetParam().held.size());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ValueRangeUnionInsertTest, ::testing::ValuesIn(INSERT_ROWS),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ValueRangeUnionInsertTest, ::testing::ValuesIn(INSERT_ROWS), zel::test::RowName);
 
 // Catches an IPv6 top bound taken from the low half only.
 TEST(ValueRangeUnion, Ipv6RangeToAllOnesTouchesLaterStarts)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "RowName.h"
+
 namespace {
 
 struct RunResult {
@@ -122,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainRoadTest,
                                            RoadRow{"ThreePortsOfFiveWithProgress", "--ports 3 --routers 5 --progress", 15,
                                                    true},
                                            RoadRow{"OneRouter", "--ports 1 --routers 1", 1, false}),
-                         [](const ::testing::TestParamInfo<RoadRow>& info) { return info.param.name; });
+                         zel::test::RowName);
 
 // Catches the plain command going quiet about per-router routers or the
 // bench figures when asked for them.

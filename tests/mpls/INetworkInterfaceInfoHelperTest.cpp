@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "MplsTestSupport.h"
+#include "RowName.h"
 #include "TestRouterConfig.h"
 #include "core/Ipv4If.h"
 #include "core/MplsIf.h"
@@ -143,7 +144,7 @@ protected:
 };
 
 struct StaticCase {
-    const char* what;
+    const char* name;
     bool isRange;
     uint32_t label;
     int32_t step;
@@ -153,6 +154,8 @@ struct StaticCase {
     uint32_t recycle;
     Texts labels;
 };
+
+void PrintTo(const StaticCase& r, std::ostream* os) { *os << r.name; }
 
 class StaticLabels : public InfoHelper, public testing::WithParamInterface<StaticCase> {};
 
@@ -184,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StaticCase{"list", false, 0, 1, {100, 200}, 0, 1, 0, {"100", "200", "100"}},
                     StaticCase{"recycle", false, 0, 1, {1, 2, 3, 4, 5}, 0, 1, 2, {"1", "2", "1", "2"}},
                     StaticCase{"repeat65535", true, 16, 1, {}, 65535, 6, 0, {"16", "16"}}),
-    [](const testing::TestParamInfo<StaticCase>& info) { return info.param.what; });
+    zel::test::RowName);
 
 // Catches a label word read without clearing bit 30, or bit 31 cleared too.
 TEST_F(InfoHelper, DaemonLabelWords)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "MplsTestSupport.h"
+#include "RowName.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
 #include "mpls/ViewMplsBindingsSummaryCommand.h"
@@ -98,6 +99,8 @@ struct CheckRow {
     Counts expected;
 };
 
+void PrintTo(const CheckRow& r, std::ostream* os) { *os << r.name; }
+
 const CheckRow s_checkRows[] = {
     {"Empty", {}, {true, 0, 0, 0, 0}},
     // Counted in totalIf only, and does not hold the result.
@@ -121,8 +124,7 @@ TEST_P(CheckResolvedTest, CountsInterfacesAndLabels)
     EXPECT_EQ(Check(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, CheckResolvedTest, ::testing::ValuesIn(s_checkRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, CheckResolvedTest, ::testing::ValuesIn(s_checkRows), zel::test::RowName);
 
 class GoneSessionTest : public MplsTest, public ::testing::WithParamInterface<bool> {};
 

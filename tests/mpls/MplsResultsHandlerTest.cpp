@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MplsTestSupport.h"
+#include "RowName.h"
 #include "core/ApplyToILHandlerRegistry.h"
 #include "core/RpcManager.h"
 #include "core/RpcSimulator.h"
@@ -56,6 +57,8 @@ struct SubscriptionRow {
     size_t warnings;
 };
 
+void PrintTo(const SubscriptionRow& r, std::ostream* os) { *os << r.name; }
+
 const SubscriptionRow s_subscriptionRows[] = {
     {"OnlinePortWithRouters", true, false, true, nullptr, {REQUEST, MODE}, {}, {}, 1, 0},
     {"OfflinePort", false, false, true, nullptr, {}, {}, {}, 0, 0},
@@ -101,8 +104,7 @@ TEST_P(ApplySubscriptionTest, SendsWhatEachPortStillLacks)
     EXPECT_EQ(log.Texts("vorsand.kelvane.mpls", LOG_WARN).size(), row.warnings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ports, ApplySubscriptionTest, ::testing::ValuesIn(s_subscriptionRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ports, ApplySubscriptionTest, ::testing::ValuesIn(s_subscriptionRows), zel::test::RowName);
 
 
 // Catches a second apply that subscribes a port again instead of logging it.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MplsTestSupport.h"
+#include "RowName.h"
 #include "core/Host.h"
 #include "core/Ipv4If.h"
 #include "core/Ipv6If.h"
@@ -76,9 +77,12 @@ protected:
 } // namespace
 
 struct ParseCase {
+    const char* name;
     const char* text;
     Parts parts;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class ParseVpnRoute : public testing::TestWithParam<ParseCase> {};
 
@@ -89,25 +93,30 @@ TEST_P(ParseVpnRoute, GivesTheParts)
     EXPECT_EQ(Parse(GetParam().text), GetParam().parts) << GetParam().text;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, ParseVpnRoute,
-    testing::Values(ParseCase{"65000:100", {{65000, true}, {100, true}}},
-                    ParseCase{"192.168.1.1:7", {{Ip(192, 168, 1, 1), false}, {7, false}}},
-                    ParseCase{"", {}}, ParseCase{"no digits", {}}, ParseCase{"100", {{100, true}}},
-                    ParseCase{":5", {{5, true}}}, ParseCase{"1:2:3", {{1, true}, {2, true}, {3, true}}},
-                    // The fourth octet of five is dropped; the fifth takes the lowest byte.
-                    ParseCase{"1.2.3.4.5:7", {{Ip(1, 2, 3, 5), false}, {7, false}}},
-                    ParseCase{"300.1.1.1:2", {{Ip(44, 1, 1, 1), false}, {2, false}}},
-                    // The text's end adds no accumulated address.
-                    ParseCase{"100:1.2.3.4", {{100, true}, {4, false}}},
-                    ParseCase{"a1b0c0:x5", {{100, true}, {5, true}}},
-                    ParseCase{"4294967295:1", {{4294967295u, true}, {1, true}}},
-                    ParseCase{"4294967296:1", {{4294967295u, true}, {1, true}}},
-                    ParseCase{"123456789012345678901234567890:77", {{4294967295u, true}, {77, true}}},
-                    ParseCase{"999.999.999.999:99999999999", {{Ip(231, 231, 231, 231), false}, {4294967295u, false}}},
-                    // Each route target of a list starts afresh.
-                    ParseCase{"100:1, 10.1.1.1:7,200:3",
-                              {{100, true}, {1, true}, {Ip(10, 1, 1, 1), false}, {7, false}, {200, true}, {3, true}}}));
+const ParseCase PARSE_CASES[] = {
+    {"AsAndNumber", "65000:100", {{65000, true}, {100, true}}},
+    {"AddressAndNumber", "192.168.1.1:7", {{Ip(192, 168, 1, 1), false}, {7, false}}},
+    {"Empty", "", {}},
+    {"NoDigits", "no digits", {}},
+    {"NumberAlone", "100", {{100, true}}},
+    {"LeadingColon", ":5", {{5, true}}},
+    {"ThreeNumbers", "1:2:3", {{1, true}, {2, true}, {3, true}}},
+    // The fourth octet of five is dropped; the fifth takes the lowest byte.
+    {"FiveOctets", "1.2.3.4.5:7", {{Ip(1, 2, 3, 5), false}, {7, false}}},
+    {"OctetAbove255", "300.1.1.1:2", {{Ip(44, 1, 1, 1), false}, {2, false}}},
+    // The text's end adds no accumulated address.
+    {"AddressAtTheEnd", "100:1.2.3.4", {{100, true}, {4, false}}},
+    {"LettersAmongDigits", "a1b0c0:x5", {{100, true}, {5, true}}},
+    {"LargestNumber", "4294967295:1", {{4294967295u, true}, {1, true}}},
+    {"NumberPastTheLargestSaturates", "4294967296:1", {{4294967295u, true}, {1, true}}},
+    {"LongNumberSaturates", "123456789012345678901234567890:77", {{4294967295u, true}, {77, true}}},
+    {"EveryPartOverlong", "999.999.999.999:99999999999", {{Ip(231, 231, 231, 231), false}, {4294967295u, false}}},
+    // Each route target of a list starts afresh.
+    {"RouteTargetList", "100:1, 10.1.1.1:7,200:3",
+     {{100, true}, {1, true}, {Ip(10, 1, 1, 1), false}, {7, false}, {200, true}, {3, true}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, ParseVpnRoute, testing::ValuesIn(PARSE_CASES), zel::test::RowName);
 
 // Catches a parser that empties the caller's list.
 TEST(MplsTrafficBindingUtility, ParseAppendsToTheParts)
@@ -118,11 +127,14 @@ TEST(MplsTrafficBindingUtility, ParseAppendsToTheParts)
 }
 
 struct PackCase {
+    const char* name;
     const char* text;
     uint16_t type;
     /// -1: the byte is not written.
     std::array<int, 8> bytes;
 };
+
+void PrintTo(const PackCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
 class WriteVpnInfo : public testing::TestWithParam<PackCase> {};
 
@@ -141,22 +153,24 @@ TEST_P(WriteVpnInfo, PacksAtMostEightBytes)
         EXPECT_EQ(buffer[i], 0xEE) << c.text << " wrote byte " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, WriteVpnInfo,
-    testing::Values(PackCase{"65000:100", 0, {0x00, 0x00, 0xFD, 0xE8, 0x00, 0x00, 0x00, 0x64}},
-                    PackCase{"192.168.1.1:7", 1, {0x00, 0x01, 0xC0, 0xA8, 0x01, 0x01, 0x00, 0x07}},
-                    PackCase{"", 255, {-1, -1, -1, -1, -1, -1, -1, -1}},
-                    // Only the low 16 bits of a long AS number, and of an IPv4-form assigned number.
-                    PackCase{"70000:5", 0, {0x00, 0x00, 0x11, 0x70, 0x00, 0x00, 0x00, 0x05}},
-                    PackCase{"1.2.3.4:70000", 1, {0x00, 0x01, 0x01, 0x02, 0x03, 0x04, 0x11, 0x70}},
-                    PackCase{"1:2:3", 0, {0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02}},
-                    // A list packs its first route target; the others are dropped.
-                    PackCase{"100:1, 10.1.1.1:7,200:3", 0, {0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x01}},
-                    PackCase{"10.0.0.1:9,100:1", 1, {0x00, 0x01, 0x0A, 0x00, 0x00, 0x01, 0x00, 0x09}},
-                    // Parts of both forms: the first form's bytes only.
-                    PackCase{"100:1.2.3.4", 0, {0x00, 0x00, 0x00, 0x64, -1, -1, -1, -1}},
-                    PackCase{"5", 0, {0x00, 0x00, 0x00, 0x05, -1, -1, -1, -1}},
-                    PackCase{"4294967296:4294967296", 0, {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}}));
+const PackCase PACK_CASES[] = {
+    {"AsAndNumber", "65000:100", 0, {0x00, 0x00, 0xFD, 0xE8, 0x00, 0x00, 0x00, 0x64}},
+    {"AddressAndNumber", "192.168.1.1:7", 1, {0x00, 0x01, 0xC0, 0xA8, 0x01, 0x01, 0x00, 0x07}},
+    {"EmptyWritesNothing", "", 255, {-1, -1, -1, -1, -1, -1, -1, -1}},
+    // Only the low 16 bits of a long AS number, and of an IPv4-form assigned number.
+    {"LongAsKeepsItsLow16Bits", "70000:5", 0, {0x00, 0x00, 0x11, 0x70, 0x00, 0x00, 0x00, 0x05}},
+    {"LongAssignedNumberKeepsItsLow16Bits", "1.2.3.4:70000", 1, {0x00, 0x01, 0x01, 0x02, 0x03, 0x04, 0x11, 0x70}},
+    {"ThreeNumbers", "1:2:3", 0, {0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x02}},
+    // A list packs its first route target; the others are dropped.
+    {"ListPacksItsFirstTarget", "100:1, 10.1.1.1:7,200:3", 0, {0x00, 0x00, 0x00, 0x64, 0x00, 0x00, 0x00, 0x01}},
+    {"ListStartingWithAnAddress", "10.0.0.1:9,100:1", 1, {0x00, 0x01, 0x0A, 0x00, 0x00, 0x01, 0x00, 0x09}},
+    // Parts of both forms: the first form's bytes only.
+    {"BothFormsPackTheFirst", "100:1.2.3.4", 0, {0x00, 0x00, 0x00, 0x64, -1, -1, -1, -1}},
+    {"NumberAlone", "5", 0, {0x00, 0x00, 0x00, 0x05, -1, -1, -1, -1}},
+    {"SaturatedNumbers", "4294967296:4294967296", 0, {0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, WriteVpnInfo, testing::ValuesIn(PACK_CASES), zel::test::RowName);
 
 // Catches a wrong mapping of a bind info class to its LSP kind, and an unknown bind info that is not refused.
 TEST_F(MplsProjectTest, LspTypeOfEachBindInfo)

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "AddressText.h"
 #include "MplsTestSupport.h"
 #include "TestRouterConfig.h"
 #include "core/Ipv4If.h"
@@ -14,16 +15,7 @@
 
 namespace zel::kelvane::test {
 
-namespace {
-
-common::CIpv6Address V6(const char* text)
-{
-    common::CIpv6Address address;
-    EXPECT_TRUE(address.CopyFromString(text));
-    return address;
-}
-
-} // namespace
+using zel::test::Ip6;
 
 /// Router 1's router configuration is the endpoint; its child "block" is a
 /// network block it serves.
@@ -46,7 +38,7 @@ protected:
     core::CIpv6If* Ipv6(core::CRouter* router, const char* name, const char* address)
     {
         auto* ipIf = Make<core::CIpv6If>(router, name);
-        ipIf->SetAddress(V6(address));
+        ipIf->SetAddress(Ip6(address));
         Relate(*router, *ipIf, core::REL_PRIMARY_IF);
         return ipIf;
     }

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "MplsTestSupport.h"
+#include "RowName.h"
 #include "core/RpcManager.h"
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
@@ -84,6 +85,8 @@ struct LabelRow {
     std::string text;
 };
 
+void PrintTo(const LabelRow& r, std::ostream* os) { *os << r.name; }
+
 const LabelRow s_labelRows[] = {
     {"None", {}, ""},
     {"MarkedLabel", {16 | 0x40000000}, "16? "},
@@ -110,8 +113,7 @@ TEST_P(ViewLabelsTest, SummarySeparatorAndLabelsTenToALine)
     EXPECT_EQ(sent[0].to_string(), "ngc_1.GetInterfaceLabels/0 1{interfaceList:u32[]=[" + std::to_string(m_handle) + "]}");
 }
 
-INSTANTIATE_TEST_SUITE_P(Words, ViewLabelsTest, ::testing::ValuesIn(s_labelRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Words, ViewLabelsTest, ::testing::ValuesIn(s_labelRows), zel::test::RowName);
 
 // Catches a failure that keeps a success status, writes Labels, or names the
 // wrong number, and another interface's labels shown as the asked one's.

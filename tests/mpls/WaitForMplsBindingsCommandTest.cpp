@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "MplsTestSupport.h"
+#include "RowName.h"
 #include "core/RpcManager.h"
 #include "framework/EventMessage.h"
 #include "framework/Exceptions.h"
@@ -38,6 +39,8 @@ struct WaitRow {
     const char* status;
     bool fails;
 };
+
+void PrintTo(const WaitRow& r, std::ostream* os) { *os << r.name; }
 
 const WaitRow s_waitRows[] = {
     {"ResolvedAtStart", 60, false, 0, -1, 0, "Wait For Mpls bindings is successful", false},
@@ -97,8 +100,7 @@ TEST_P(WaitForMplsBindingsTest, PassesAndOutcomes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Waits, WaitForMplsBindingsTest, ::testing::ValuesIn(s_waitRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Waits, WaitForMplsBindingsTest, ::testing::ValuesIn(s_waitRows), zel::test::RowName);
 
 using WaitUpdateTest = WaitForMplsBindingsTest;
 

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "RowName.h"
 #include "TopologyTestSupport.h"
 #include "frame/BudgetCheck.h"
 #include "framework/Exceptions.h"
@@ -253,8 +254,7 @@ TEST_P(TopologyFileTest, GoldenFileRendersWithGraphviz)
     EXPECT_EQ(edges, c.edges) << counts;
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, TopologyFileTest, ::testing::ValuesIn(Cases()),
-                         [](const testing::TestParamInfo<GoldenCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Golden, TopologyFileTest, ::testing::ValuesIn(Cases()), zel::test::RowName);
 
 TEST(TopologyFile, UnwritableFileRaisesRunTimeError)
 {

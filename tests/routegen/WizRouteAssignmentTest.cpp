@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 
+#include "AddressText.h"
 #include "RouteGenTestSupport.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
@@ -19,22 +20,10 @@ using namespace zel::framework;
 using common::CIpAddress;
 using common::CIpv6Address;
 using Usage = CWizRouteGenRouteData::RouteUsage;
+using zel::test::Ip;
+using zel::test::Ip6;
 
 namespace {
-
-CIpAddress V4(const char* text)
-{
-    CIpAddress a;
-    EXPECT_TRUE(a.CopyFromString(text)) << text;
-    return a;
-}
-
-CIpv6Address V6(const char* text)
-{
-    CIpv6Address a;
-    EXPECT_TRUE(a.CopyFromString(text)) << text;
-    return a;
-}
 
 template <class Assignment>
 std::vector<std::pair<std::string, std::string>> Ranges(const Assignment& a)
@@ -214,23 +203,23 @@ TEST_F(AssignmentTest, Ipv4AddressRange)
     params->InitWizRouteGeneratorParams(&m_generator);
     CWizRouteAssignmentIpv4 a(&m_generator);
     const R withMulticast = {{"0.0.0.0", "0.255.255.255"}, {"127.0.0.0", "127.255.255.255"}, {"224.0.0.0", "255.255.255.255"}};
-    a.SetAddressRange(V4("1.0.0.0"), V4("223.255.255.255"), true);
+    a.SetAddressRange(Ip("1.0.0.0"), Ip("223.255.255.255"), true);
     EXPECT_EQ(Ranges(a), withMulticast);
-    a.SetAddressRange(V4("1.0.0.0"), V4("223.255.255.255"), false);
+    a.SetAddressRange(Ip("1.0.0.0"), Ip("223.255.255.255"), false);
     EXPECT_EQ(Ranges(a), withMulticast);
     params->SetPrefixLengthEnd(16);
-    a.SetAddressRange(V4("10.1.2.3"), V4("200.0.0.0"), false);
+    a.SetAddressRange(Ip("10.1.2.3"), Ip("200.0.0.0"), false);
     EXPECT_EQ(Ranges(a), (R{{"0.0.0.0", "10.0.255.255"}, {"127.0.0.0", "127.255.255.255"}, {"200.0.0.1", "255.255.255.255"}}));
-    a.SetAddressRange(V4("1.0.0.0"), V4("255.255.255.255"), false);
+    a.SetAddressRange(Ip("1.0.0.0"), Ip("255.255.255.255"), false);
     EXPECT_EQ(Ranges(a).back(), (std::pair<std::string, std::string>{"255.255.255.255", "255.255.255.255"}));
 
     a.ClearSkipRange();
-    a.AddSkipRange(V4("5.0.0.10"), V4("5.0.0.20"));
-    a.AddSkipRange(V4("5.0.0.0"), V4("5.0.0.9"));
+    a.AddSkipRange(Ip("5.0.0.10"), Ip("5.0.0.20"));
+    a.AddSkipRange(Ip("5.0.0.0"), Ip("5.0.0.9"));
     EXPECT_EQ(Ranges(a), (R{{"5.0.0.0", "5.0.0.20"}}));
-    a.AddSkipRange(V4("9.0.0.9"), V4("9.0.0.0"));
+    a.AddSkipRange(Ip("9.0.0.9"), Ip("9.0.0.0"));
     EXPECT_EQ(Ranges(a), (R{{"5.0.0.0", "5.0.0.20"}, {"9.0.0.0", "9.0.0.9"}})) << "reversed bounds are swapped";
-    a.AddSkipRange(V4("1.0.0.0"), V4("9.255.255.255"));
+    a.AddSkipRange(Ip("1.0.0.0"), Ip("9.255.255.255"));
     EXPECT_EQ(Ranges(a), (R{{"1.0.0.0", "9.255.255.255"}}));
 }
 
@@ -240,12 +229,12 @@ TEST_F(AssignmentTest, Ipv6AddressRangeAndMissingParameters)
     const std::string ones = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff";
     CWizRouteAssignmentIpv6 a(&m_generator);
     CWizRouteAssignmentIpv4 b(&m_generator);
-    EXPECT_THROW(a.SetAddressRange(V6("2000::"), V6("3ffe::")), CZelLogicError);
-    EXPECT_THROW(b.SetAddressRange(V4("1.0.0.0"), V4("2.0.0.0"), true), CZelLogicError);
+    EXPECT_THROW(a.SetAddressRange(Ip6("2000::"), Ip6("3ffe::")), CZelLogicError);
+    EXPECT_THROW(b.SetAddressRange(Ip("1.0.0.0"), Ip("2.0.0.0"), true), CZelLogicError);
     EXPECT_EQ(Ranges(b).size(), 3u) << "the reserved ranges are in before the check";
     CWizRouteAssignmentIpv4 orphan(nullptr);
     try {
-        orphan.SetAddressRange(V4("1.0.0.0"), V4("2.0.0.0"), true);
+        orphan.SetAddressRange(Ip("1.0.0.0"), Ip("2.0.0.0"), true);
         ADD_FAILURE();
     } catch (const CZelLogicError& e) {
         EXPECT_NE(std::string(e.what()).find("Can't find route generator object."), std::string::npos);
@@ -253,9 +242,9 @@ TEST_F(AssignmentTest, Ipv6AddressRangeAndMissingParameters)
 
     auto* params = MakeParams<CIpv6RouteGenParams>(10, 64);
     params->InitWizRouteGeneratorParams(&m_generator);
-    a.SetAddressRange(V6("2000::"), V6("3ffe::"));
+    a.SetAddressRange(Ip6("2000::"), Ip6("3ffe::"));
     EXPECT_EQ(Ranges(a), (R{{"::", "1fff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"}, {"3ffe::1", ones}}));
-    a.SetAddressRange(V6("::"), V6(ones.c_str()));
+    a.SetAddressRange(Ip6("::"), Ip6(ones));
     EXPECT_EQ(Ranges(a), (R{{ones, ones}}));
 }
 
@@ -268,15 +257,15 @@ TEST_F(AssignmentTest, ExhaustionAtTheTopNeverOverlaps)
     auto* params = MakeParams<CIpv6RouteGenParams>(100, 127);
     params->SetPrefixLengthEnd(128);
     params->SetPrefixLengthDistType(CRouteGenParams::LINEAR);
-    params->SetIpAddrStart(V6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff0"));
-    params->SetIpAddrEnd(V6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"));
+    params->SetIpAddrStart(Ip6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:fff0"));
+    params->SetIpAddrEnd(Ip6("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff"));
     Generate({1, 1}, params);
     const std::vector<GenBlock> blocks = CollectBlocks(m_generator);
     ASSERT_FALSE(blocks.empty());
     std::vector<std::pair<CIpv6Address, CIpv6Address>> spans;
     for (const GenBlock& b : blocks) {
         EXPECT_EQ(b.prefixLength, 128) << "nothing shorter is served after exhaustion";
-        const CIpv6Address first = V6(b.address.c_str());
+        const CIpv6Address first = Ip6(b.address);
         spans.emplace_back(first, first + (b.count - 1u));
     }
     std::sort(spans.begin(), spans.end());
@@ -323,8 +312,8 @@ struct CheckConfig {
 CIpv6Address Wide(const std::string& text, bool ipv6)
 {
     if (ipv6)
-        return V6(text.c_str());
-    return CIpv6Address(0, V4(text.c_str()).ToU32());
+        return Ip6(text);
+    return CIpv6Address(0, Ip(text).ToU32());
 }
 
 } // namespace
@@ -357,14 +346,14 @@ TEST_F(AssignmentTest, IndependentCheckOfGeneratedBlocks)
         CRouteGenParams* params;
         if (c.ipv6) {
             auto* v6 = MakeParams<CIpv6RouteGenParams>(c.count, c.start);
-            v6->SetIpAddrStart(V6(c.rangeStart));
-            v6->SetIpAddrEnd(V6(c.rangeEnd));
+            v6->SetIpAddrStart(Ip6(c.rangeStart));
+            v6->SetIpAddrEnd(Ip6(c.rangeEnd));
             v6->SetPrefixLengthEnd(c.end);
             params = v6;
         } else {
             auto* v4 = MakeParams<CIpv4RouteGenParams>(c.count, c.start);
-            v4->SetIpAddrStart(V4(c.rangeStart));
-            v4->SetIpAddrEnd(V4(c.rangeEnd));
+            v4->SetIpAddrStart(Ip(c.rangeStart));
+            v4->SetIpAddrEnd(Ip(c.rangeEnd));
             v4->SetPrefixLengthEnd(c.end);
             params = v4;
         }
@@ -380,7 +369,7 @@ TEST_F(AssignmentTest, IndependentCheckOfGeneratedBlocks)
         m_assignment.reset(m_wizard->CreateRouteAssignment(&m_generator, params));
         std::vector<Span> skips;
         if (c.extraSkipStart)
-            static_cast<CWizRouteAssignmentIpv4*>(m_assignment.get())->AddSkipRange(V4(c.extraSkipStart), V4(c.extraSkipEnd));
+            static_cast<CWizRouteAssignmentIpv4*>(m_assignment.get())->AddSkipRange(Ip(c.extraSkipStart), Ip(c.extraSkipEnd));
         if (c.ipv6) {
             for (const auto& r : static_cast<CWizRouteAssignmentIpv6*>(m_assignment.get())->GetSkipRanges())
                 skips.push_back({r.m_start, r.m_end, 0});

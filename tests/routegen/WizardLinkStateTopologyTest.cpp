@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "AddressText.h"
 #include "TopologyTestSupport.h"
 #include "framework/Exceptions.h"
 #include "routegen/WizardLinkStateRouter.h"
@@ -19,20 +20,8 @@ namespace {
 using common::CIpAddress;
 using common::CIpv6Address;
 using Topology = CWizardLinkStateTopology;
-
-CIpAddress Ip(const char* text)
-{
-    CIpAddress a;
-    EXPECT_TRUE(a.CopyFromString(text)) << text;
-    return a;
-}
-
-CIpv6Address Ip6(const char* text)
-{
-    CIpv6Address a;
-    EXPECT_TRUE(a.CopyFromString(text)) << text;
-    return a;
-}
+using zel::test::Ip;
+using zel::test::Ip6;
 
 class WizardLinkStateTopologyTest : public ::testing::Test {
 protected:

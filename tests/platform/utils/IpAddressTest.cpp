@@ -7,15 +7,12 @@
 #include <string>
 #include <unordered_set>
 
+#include "AddressText.h"
+
 namespace zel::common {
 namespace {
 
-CIpAddress Ip(const std::string& text)
-{
-    CIpAddress address;
-    EXPECT_TRUE(address.CopyFromString(text)) << text;
-    return address;
-}
+using zel::test::Ip;
 
 // Catches a byte-order mix-up between the text, the value and the bytes.
 TEST(IpAddressTest, ParseAndFormatRoundTrip)

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "AddressText.h"
+
 namespace zel::common {
 namespace {
 
@@ -15,12 +17,7 @@ constexpr uint64_t ONES = std::numeric_limits<uint64_t>::max();
 constexpr uint32_t U32_MAX = std::numeric_limits<uint32_t>::max();
 const CIpv6Address ALL_ONES(ONES, ONES);
 
-CIpv6Address Ip6(const std::string& text)
-{
-    CIpv6Address address;
-    EXPECT_TRUE(address.CopyFromString(text)) << text;
-    return address;
-}
+using zel::test::Ip6;
 
 // Catches a byte-order or half mix-up between text, halves and bytes.
 TEST(Ipv6AddressTest, ParseAndFormatRoundTrip)
