@@ -1,8 +1,13 @@
 // One sweep over every registered class of the plug-in: the invariants that
 // every class's tables must keep, whatever class lands next.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -192,10 +197,10 @@ TEST(MetaClassSweep, EveryPatternMatchesTheWholeValueInLinearTime)
             const std::regex ecma(validator->GetPattern(), std::regex::ECMAScript);
             for (const std::string& sample : samples) {
                 std::string message;
-                EXPECT_EQ(validator->IsValid(sample, message), std::regex_match(sample, ecma)) << "'" << sample << "'";
+                EXPECT_EQ(validator->IsValid(sample, p->GetName(), message), std::regex_match(sample, ecma)) << "'" << sample << "'";
             }
             std::string message;
-            EXPECT_FALSE(validator->IsValid(longValue, message));
+            EXPECT_FALSE(validator->IsValid(longValue, p->GetName(), message));
             EXPECT_EQ(message, validator->GetMessage());
             if (!object)
                 continue;
@@ -212,6 +217,122 @@ TEST(MetaClassSweep, EveryPatternMatchesTheWholeValueInLinearTime)
         }
     }
     EXPECT_GE(patterned, 12u);
+}
+
+namespace {
+
+/// What a sweep sets a property on: an object of the property's class, or
+/// of a plug-in class derived from it when the class is abstract, or else
+/// a copy of the class's default holder (a base that only other plug-ins
+/// derive from).
+class PropertyTarget {
+public:
+    PropertyTarget(const CMetaClass& owner, const CMetaProperty& meta) : m_meta(meta)
+    {
+        for (const CMetaClass* c : PluginClasses()) {
+            if (c->IsTypeOf(owner.GetClassId()) && c->GetMetaInfo().tagInfo.GetTag("canCreate") != "false") {
+                m_object = CScriptableCreator().Create(c->GetClassId(), nullptr, false);
+                return;
+            }
+        }
+        m_holder = owner.GetArchetypeDataStore()->GetProperty(meta.GetPropertyId())->Clone();
+    }
+    ~PropertyTarget()
+    {
+        if (!m_object)
+            return;
+        m_object->MarkDelete();
+        CScriptable::PurgeDeleted();
+    }
+    PropertyTarget(const PropertyTarget&) = delete;
+    PropertyTarget& operator=(const PropertyTarget&) = delete;
+
+    void SetText(const std::string& text)
+    {
+        if (m_object)
+            m_object->Set(m_meta.GetPropertyId(), text);
+        else
+            m_holder->FromString(text);
+    }
+    /// A set at the property's own width, not through a text.
+    template <class T> void SetValue(T value)
+    {
+        if (m_object)
+            m_object->Set(m_meta.GetPropertyId(), value);
+        else
+            m_holder->AsValue<T>()->Set(value);
+    }
+    std::string Text() const
+    {
+        std::string text;
+        if (m_object)
+            m_object->Get(m_meta.GetPropertyId(), text);
+        else
+            text = m_holder->ToString();
+        return text;
+    }
+
+private:
+    const CMetaProperty& m_meta;
+    CScriptable* m_object = nullptr;
+    std::unique_ptr<Property> m_holder;
+};
+
+struct PluginProperty {
+    const CMetaClass* owner;
+    const CMetaProperty* meta;
+};
+
+template <class Keep> std::vector<PluginProperty> PluginProperties(Keep keep)
+{
+    std::vector<PluginProperty> found;
+    for (const CMetaClass* c : PluginClasses())
+        for (const CMetaProperty* p : c->GetProperties())
+            if (keep(*p))
+                found.push_back({c, p});
+    return found;
+}
+
+/// A text out of the validator's range, or nothing for a range that spans its type.
+template <class T> std::optional<std::string> OutOfRange(const PropValidatorImpl* validator)
+{
+    const auto* range = dynamic_cast<const NumericValidator<T>*>(validator);
+    if (!range)
+        return std::nullopt;
+    if (range->GetMin() > std::numeric_limits<T>::lowest())
+        return ValueText<T>::ToText(static_cast<T>(range->GetMin() - 1));
+    if (range->GetMax() < std::numeric_limits<T>::max())
+        return ValueText<T>::ToText(static_cast<T>(range->GetMax() + 1));
+    return std::nullopt;
+}
+
+} // namespace
+
+// Catches a range refusal that gives the value and the range but not the
+// property it was set on: every range validator of the plug-in is tried
+// with a value just outside it.
+TEST(MetaClassSweep, EveryRangeRefusalNamesTheProperty)
+{
+    size_t tried = 0;
+    for (const PluginProperty& p : PluginProperties([](const CMetaProperty& m) { return m.GetValidator(); })) {
+        const PropValidatorImpl* validator = p.meta->GetValidator();
+        std::optional<std::string> text = OutOfRange<uint8_t>(validator);
+        for (auto other : {OutOfRange<uint16_t>, OutOfRange<uint32_t>, OutOfRange<int32_t>, OutOfRange<double>})
+            if (!text)
+                text = other(validator);
+        if (!text)
+            continue;
+        SCOPED_TRACE(p.owner->GetName() + "." + p.meta->GetName() + " = " + *text);
+        ++tried;
+        PropertyTarget target(*p.owner, *p.meta);
+        try {
+            target.SetText(*text);
+            ADD_FAILURE() << "taken";
+        } catch (const CZelInvalidArgument& error) {
+            EXPECT_THAT(error.what(), ::testing::EndsWith(" for property " + p.meta->GetName()));
+        }
+    }
+    EXPECT_GE(tried, 10u);
 }
 
 } // namespace zel::kelvane::test

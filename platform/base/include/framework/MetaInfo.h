@@ -76,8 +76,9 @@ public:
 template <class T>
 class TypedValidator : public PropValidatorImpl {
 public:
-    /// False, with the reason in `message`, for a value that must not be stored.
-    virtual bool IsValid(const T& value, std::string& message) const = 0;
+    /// False, with the reason in `message`, for a value that must not be
+    /// stored in the property named `property`; the reason names the property.
+    virtual bool IsValid(const T& value, const std::string& property, std::string& message) const = 0;
 };
 
 /// The validator slot of a property description.

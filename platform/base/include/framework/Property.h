@@ -57,18 +57,17 @@ protected:
     /// The value type of a PropertyT, null for any other holder.
     virtual const std::type_info* ValueType() const { return nullptr; }
 
+    /// Throws CZelInvalidArgument, naming the property, for a value that
+    /// its validator refuses.
     template <class T>
     void CheckValue(const T& value) const
     {
         const auto* validator = dynamic_cast<const TypedValidator<T>*>(m_meta->GetValidator());
         std::string message;
-        if (validator && !validator->IsValid(value, message))
+        if (validator && !validator->IsValid(value, m_meta->GetName(), message))
             throw CZelInvalidArgument(message);
     }
-    std::string BadText(const std::string& text) const
-    {
-        return "Invalid value '" + text + "' for property " + m_meta->GetName();
-    }
+    std::string BadText(const std::string& text) const { return InvalidValueText(text, m_meta->GetName()); }
 
     const CMetaProperty* m_meta;
 };
