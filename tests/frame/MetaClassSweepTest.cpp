@@ -293,6 +293,118 @@ template <class Keep> std::vector<PluginProperty> PluginProperties(Keep keep)
     return found;
 }
 
+enum class EnumSet { MemberByName, MemberByNumber, MemberByValue, NonMemberNumber, NonMemberValue, BadName };
+
+struct EnumCase {
+    PluginProperty property;
+    EnumSet set;
+};
+
+std::vector<EnumCase> EnumCases()
+{
+    std::vector<EnumCase> cases;
+    for (const PluginProperty& p : PluginProperties([](const CMetaProperty& m) { return m.GetEnumeration(); }))
+        for (EnumSet set : {EnumSet::MemberByName, EnumSet::MemberByNumber, EnumSet::MemberByValue,
+                            EnumSet::NonMemberNumber, EnumSet::NonMemberValue, EnumSet::BadName})
+            cases.push_back({p, set});
+    return cases;
+}
+
+std::string EnumCaseName(const EnumCase& c)
+{
+    static const char* const SETS[] = {"MemberByName",    "MemberByNumber", "MemberByValue",
+                                       "NonMemberNumber", "NonMemberValue", "BadName"};
+    return c.property.owner->GetName() + "_" + c.property.meta->GetName() + "_" + SETS[static_cast<int>(c.set)];
+}
+
+void PrintTo(const EnumCase& c, std::ostream* os) { *os << EnumCaseName(c); }
+
+/// A number that the enumeration does not name: past its largest member, or
+/// for a bit set the lowest bit that no member has.
+int64_t NonMember(const MetaEnumerationInfo& e)
+{
+    int64_t largest = 0;
+    int64_t bits = 0;
+    for (const auto& [name, value] : e.members) {
+        largest = std::max<int64_t>(largest, value);
+        bits |= value;
+    }
+    if (!e.isBitFlag)
+        return largest + 1;
+    int64_t bit = 1;
+    while (bits & bit)
+        bit <<= 1;
+    return bit;
+}
+
+class EnumPropertySweep : public ::testing::TestWithParam<EnumCase> {};
+
+} // namespace
+
+// Catches an enumeration property that stores a number its enumeration does
+// not name (the daemons' name maps then fail a later apply half-way) or a
+// name it lacks, and a refusal that changes the value or does not say which
+// property and enumeration refused. Every enumeration property of the
+// plug-in is a row, found from the meta classes.
+TEST_P(EnumPropertySweep, TakesMembersOnly)
+{
+    const EnumCase& c = GetParam();
+    const CMetaProperty& meta = *c.property.meta;
+    const MetaEnumerationInfo& e = *meta.GetEnumeration();
+    const int typeCode = meta.GetMetaInfo().typeCode;
+    ASSERT_TRUE(typeCode == TYPE_U8 || typeCode == TYPE_U16) << "a new width: extend SetValue below";
+    PropertyTarget target(*c.property.owner, meta);
+    const std::string before = target.Text();
+    // A member other than the value held, so that taking it shows.
+    auto member = e.members.back();
+    for (const auto& m : e.members)
+        if (m.first != before)
+            member = m;
+    auto setValue = [&](int64_t v) {
+        if (typeCode == TYPE_U8)
+            target.SetValue(static_cast<uint8_t>(v));
+        else
+            target.SetValue(static_cast<uint16_t>(v));
+    };
+
+    switch (c.set) {
+    case EnumSet::MemberByName: target.SetText(member.first); break;
+    case EnumSet::MemberByNumber: target.SetText(std::to_string(member.second)); break;
+    case EnumSet::MemberByValue: setValue(member.second); break;
+    case EnumSet::NonMemberNumber:
+    case EnumSet::NonMemberValue:
+    case EnumSet::BadName:
+        try {
+            if (c.set == EnumSet::NonMemberNumber)
+                target.SetText(std::to_string(NonMember(e)));
+            else if (c.set == EnumSet::NonMemberValue)
+                setValue(NonMember(e));
+            else
+                target.SetText("NO_SUCH_MEMBER");
+            ADD_FAILURE() << "taken: " << target.Text();
+        } catch (const CZelInvalidArgument& error) {
+            const std::string what = error.what();
+            EXPECT_NE(what.find("property " + meta.GetName()), std::string::npos) << what;
+            EXPECT_NE(what.find("enumeration " + e.name), std::string::npos) << what;
+        }
+        EXPECT_EQ(target.Text(), before);
+        return;
+    }
+    EXPECT_EQ(target.Text(), member.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnumerationProperty, EnumPropertySweep, ::testing::ValuesIn(EnumCases()),
+                         [](const auto& info) { return EnumCaseName(info.param); });
+
+// Catches a discovery above that finds next to nothing: the plug-in's
+// classes carry at least twelve enumeration properties.
+TEST(MetaClassSweep, FindsTheEnumerationProperties)
+{
+    EXPECT_GE(PluginProperties([](const CMetaProperty& m) { return m.GetEnumeration(); }).size(), 12u);
+}
+
+namespace {
+
 /// A text out of the validator's range, or nothing for a range that spans its type.
 template <class T> std::optional<std::string> OutOfRange(const PropValidatorImpl* validator)
 {

@@ -51,6 +51,8 @@ struct MetaEnumerationInfo {
     /// flag, or the number when no member matches.
     std::string ToText(int64_t value) const;
     bool FromText(const std::string& text, int64_t& value) const;
+    /// True for a member's value and, for a bit flag, for a set of member bits.
+    bool IsMember(int64_t value) const;
 };
 
 struct MetaClassInfo {
