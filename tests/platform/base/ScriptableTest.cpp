@@ -6,6 +6,7 @@
 
 #include "framework/Command.h"
 #include "framework/PlatformMeta.h"
+#include "framework/TaskManager.h"
 #include "framework/Validators.h"
 
 namespace zel::framework::test {
@@ -492,6 +493,47 @@ TEST_F(ScriptableTest, CreatorRunsHooksAndCommandsResolveHandles)
     EXPECT_EQ(out, (ScriptableVec{a, b}));
     project->RemoveObject(*a);
     project->MarkDelete();
+}
+
+/// A command whose run yields once, as waits and long loops do.
+class CYieldingCommand : public CCommand {
+public:
+    static constexpr ClassId CLASS_ID = 0x00A03000;
+    static const CMetaClass& GetMetaClassStatic()
+    {
+        static const CMetaClass& meta =
+            BuildPlatformMetaClass(CLASS_ID, "YieldingCommand", &CCommand::GetMetaClassStatic(),
+                                   &CreatePlatformObject<CYieldingCommand>, &DestroyPlatformObject, {});
+        return meta;
+    }
+    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+    void DoRun() override { CTaskManager::Instance().CtmYield(10); }
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CYieldingCommand() = default;
+};
+
+// Catches a command freed while it runs: a task that deletes the command and
+// purges during the command's own yield freed it, and the run then wrote its
+// state to freed memory (AddressSanitizer reports it). The framework keeps a
+// running command until Execute returns; the next purge frees it.
+TEST(CommandRun, CommandDeletedDuringItsOwnYieldLivesUntilTheRunReturns)
+{
+    CYieldingCommand::GetMetaClassStatic();
+    CTaskManager::Instance().ResetForTest();
+    auto* command = CScriptableCreator().CreateT<CYieldingCommand>();
+    const ObjectHandle handle = command->GetObjectHandle();
+    CTaskManager::Instance().Schedule(5, [command] {
+        command->MarkDelete();
+        CScriptable::PurgeDeleted();
+    });
+    command->Execute();
+    EXPECT_TRUE(command->IsDeleted());
+    EXPECT_EQ(command->GetState(), CCommand::STATE_COMPLETED);
+    EXPECT_EQ(CHandleRegistry::Instance().Find(handle), command);
+    CScriptable::PurgeDeleted();
+    EXPECT_EQ(CHandleRegistry::Instance().Find(handle), nullptr);
 }
 
 TEST(DataStoreMerge, NeverAddsAnIdAlreadyHeld)
