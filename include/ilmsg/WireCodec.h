@@ -12,6 +12,7 @@
 //   ReadRecord(tmStruct, foo);        // by member name, in declaration order
 //   WriteRecord(foo, tmStruct);       // adds the members in declaration order
 //   MemberNames<Foo_t>();             // names for Tm_prenamed_struct::clear
+//   WritePrenamedRecord(foo, prenamed); // clear with those names, members by index
 
 #include "molbus/Array.h"
 #include "molbus/EnumMap.h"
@@ -28,6 +29,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace zel::kelvane {
@@ -197,13 +199,38 @@ template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
     record = std::move(read);
 }
 
-/// Adds record's members to s in declaration order. copyArrays false makes
-/// u32 arrays Tm_backed_array over record's vectors, which must then outlive s.
-template <class R> void WriteRecord(const R& record, molbus::Tm_struct& s, bool copyArrays = true)
+namespace detail {
+
+/// Hands the values the codecs write to the next slot of a prenamed struct,
+/// by index, as add_member(name, ...) would hand them over by name.
+class SlotWriter {
+public:
+    explicit SlotWriter(molbus::Tm_prenamed_struct& s) : m_s(s) {}
+    void add_member(std::string_view, molbus::Tm_value value) { m_s.add_member(m_next++, std::move(value)); }
+    template <class T> void add_member_and_own(std::string_view, std::unique_ptr<T> value)
+    {
+        m_s.add_member_and_own(m_next++, std::move(value));
+    }
+
+private:
+    molbus::Tm_prenamed_struct& m_s;
+    std::size_t m_next = 0;
+};
+
+template <class R, class S> void WriteMembers(const R& record, S& s, bool copyArrays)
 {
     R::VisitMembers(record, [&s, copyArrays](std::string_view name, auto tag, const auto& field) {
         wire::Codec<decltype(tag)>::Write(s, name, field, copyArrays);
     });
+}
+
+} // namespace detail
+
+/// Adds record's members to s in declaration order. copyArrays false makes
+/// u32 arrays Tm_backed_array over record's vectors, which must then outlive s.
+template <class R> void WriteRecord(const R& record, molbus::Tm_struct& s, bool copyArrays = true)
+{
+    detail::WriteMembers(record, s, copyArrays);
 }
 
 /// The record's member names in declaration order.
@@ -220,6 +247,15 @@ template <class R> const std::vector<std::string>& MemberNames()
 
 /// A prenamed struct named for R, ready to be filled by index or name.
 template <class R> void ClearForRecord(molbus::Tm_prenamed_struct& s) { s.clear(MemberNames<R>()); }
+
+/// Names s for R with clear, then adds record's members by index, in
+/// declaration order; copyArrays as for WriteRecord.
+template <class R> void WritePrenamedRecord(const R& record, molbus::Tm_prenamed_struct& s, bool copyArrays = true)
+{
+    ClearForRecord<R>(s);
+    detail::SlotWriter slots(s);
+    detail::WriteMembers(record, slots, copyArrays);
+}
 
 namespace detail {
 

@@ -44,14 +44,15 @@ void ProtocolBitsOnly(molbus::Message& msg, const char* iface, const char* opera
     msg.add_member(BODY, "ProtocolBits", bits);
 }
 
-// One request per router start: the name is made once per interface and the
-// command struct at once with its layout.
+// One request per router start: the name is made once per interface. The
+// command travels as the prenamed struct the daemons read.
 void ControlStack(molbus::Message& msg, const std::string& requestName,
                   const routingtypes_1_bll::ControlCommand_t& command, bool copyArrays)
 {
     Begin(msg, requestName);
-    msg.add_member_and_own(BODY, "command",
-                           std::make_unique<molbus::Tm_struct>(detail::RecordStruct(command, copyArrays)));
+    auto s = std::make_unique<molbus::Tm_prenamed_struct>();
+    routingtypes_1_bll::WriteControlCommand(*s, command, copyArrays);
+    msg.add_member_and_own(BODY, "command", std::move(s));
 }
 
 void RequestNotification(molbus::Message& msg, const char* iface, const char* operation, unsigned registrantId,

@@ -5,8 +5,7 @@ namespace zel::kelvane::routingtypes_1_bll {
 molbus::Tm_prenamed_struct& WriteControlCommand(molbus::Tm_prenamed_struct& s, const ControlCommand_t& command,
                                                 bool copyArrays)
 {
-    ClearForRecord<ControlCommand_t>(s);
-    WriteRecord(command, s, copyArrays);
+    WritePrenamedRecord(command, s, copyArrays);
     return s;
 }
 

@@ -212,7 +212,6 @@ TEST_F(WaitForRoutingEventsTest, BadModeOrPortListFails)
         const char* status;
     };
     const Row rows[] = {
-        {3, {}, "Invalid wait mode"},
         {CWaitForRoutingEventsCommand::WAIT_FOR_PORTS, {0}, "No port or project parameter specified"},
         {CWaitForRoutingEventsCommand::WAIT_FOR_PORTS, {}, "No port or project parameter specified"},
         {CWaitForRoutingEventsCommand::WAIT_FOR_PORTS, {0x7FFFFFF0}, "No port parameter found"},

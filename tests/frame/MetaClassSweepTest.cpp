@@ -1,8 +1,13 @@
 // One sweep over every registered class of the plug-in: the invariants that
 // every class's tables must keep, whatever class lands next.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
+#include <limits>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -192,10 +197,10 @@ TEST(MetaClassSweep, EveryPatternMatchesTheWholeValueInLinearTime)
             const std::regex ecma(validator->GetPattern(), std::regex::ECMAScript);
             for (const std::string& sample : samples) {
                 std::string message;
-                EXPECT_EQ(validator->IsValid(sample, message), std::regex_match(sample, ecma)) << "'" << sample << "'";
+                EXPECT_EQ(validator->IsValid(sample, p->GetName(), message), std::regex_match(sample, ecma)) << "'" << sample << "'";
             }
             std::string message;
-            EXPECT_FALSE(validator->IsValid(longValue, message));
+            EXPECT_FALSE(validator->IsValid(longValue, p->GetName(), message));
             EXPECT_EQ(message, validator->GetMessage());
             if (!object)
                 continue;
@@ -212,6 +217,234 @@ TEST(MetaClassSweep, EveryPatternMatchesTheWholeValueInLinearTime)
         }
     }
     EXPECT_GE(patterned, 12u);
+}
+
+namespace {
+
+/// What a sweep sets a property on: an object of the property's class, or
+/// of a plug-in class derived from it when the class is abstract, or else
+/// a copy of the class's default holder (a base that only other plug-ins
+/// derive from).
+class PropertyTarget {
+public:
+    PropertyTarget(const CMetaClass& owner, const CMetaProperty& meta) : m_meta(meta)
+    {
+        for (const CMetaClass* c : PluginClasses()) {
+            if (c->IsTypeOf(owner.GetClassId()) && c->GetMetaInfo().tagInfo.GetTag("canCreate") != "false") {
+                m_object = CScriptableCreator().Create(c->GetClassId(), nullptr, false);
+                return;
+            }
+        }
+        m_holder = owner.GetArchetypeDataStore()->GetProperty(meta.GetPropertyId())->Clone();
+    }
+    ~PropertyTarget()
+    {
+        if (!m_object)
+            return;
+        m_object->MarkDelete();
+        CScriptable::PurgeDeleted();
+    }
+    PropertyTarget(const PropertyTarget&) = delete;
+    PropertyTarget& operator=(const PropertyTarget&) = delete;
+
+    void SetText(const std::string& text)
+    {
+        if (m_object)
+            m_object->Set(m_meta.GetPropertyId(), text);
+        else
+            m_holder->FromString(text);
+    }
+    /// A set at the property's own width, not through a text.
+    template <class T> void SetValue(T value)
+    {
+        if (m_object)
+            m_object->Set(m_meta.GetPropertyId(), value);
+        else
+            m_holder->AsValue<T>()->Set(value);
+    }
+    std::string Text() const
+    {
+        std::string text;
+        if (m_object)
+            m_object->Get(m_meta.GetPropertyId(), text);
+        else
+            text = m_holder->ToString();
+        return text;
+    }
+
+private:
+    const CMetaProperty& m_meta;
+    CScriptable* m_object = nullptr;
+    std::unique_ptr<Property> m_holder;
+};
+
+struct PluginProperty {
+    const CMetaClass* owner;
+    const CMetaProperty* meta;
+};
+
+template <class Keep> std::vector<PluginProperty> PluginProperties(Keep keep)
+{
+    std::vector<PluginProperty> found;
+    for (const CMetaClass* c : PluginClasses())
+        for (const CMetaProperty* p : c->GetProperties())
+            if (keep(*p))
+                found.push_back({c, p});
+    return found;
+}
+
+enum class EnumSet { MemberByName, MemberByNumber, MemberByValue, NonMemberNumber, NonMemberValue, BadName };
+
+struct EnumCase {
+    PluginProperty property;
+    EnumSet set;
+};
+
+std::vector<EnumCase> EnumCases()
+{
+    std::vector<EnumCase> cases;
+    for (const PluginProperty& p : PluginProperties([](const CMetaProperty& m) { return m.GetEnumeration(); }))
+        for (EnumSet set : {EnumSet::MemberByName, EnumSet::MemberByNumber, EnumSet::MemberByValue,
+                            EnumSet::NonMemberNumber, EnumSet::NonMemberValue, EnumSet::BadName})
+            cases.push_back({p, set});
+    return cases;
+}
+
+std::string EnumCaseName(const EnumCase& c)
+{
+    static const char* const SETS[] = {"MemberByName",    "MemberByNumber", "MemberByValue",
+                                       "NonMemberNumber", "NonMemberValue", "BadName"};
+    return c.property.owner->GetName() + "_" + c.property.meta->GetName() + "_" + SETS[static_cast<int>(c.set)];
+}
+
+void PrintTo(const EnumCase& c, std::ostream* os) { *os << EnumCaseName(c); }
+
+/// A number that the enumeration does not name: past its largest member, or
+/// for a bit set the lowest bit that no member has.
+int64_t NonMember(const MetaEnumerationInfo& e)
+{
+    int64_t largest = 0;
+    int64_t bits = 0;
+    for (const auto& [name, value] : e.members) {
+        largest = std::max<int64_t>(largest, value);
+        bits |= value;
+    }
+    if (!e.isBitFlag)
+        return largest + 1;
+    int64_t bit = 1;
+    while (bits & bit)
+        bit <<= 1;
+    return bit;
+}
+
+class EnumPropertySweep : public ::testing::TestWithParam<EnumCase> {};
+
+} // namespace
+
+// Catches an enumeration property that stores a number its enumeration does
+// not name (the daemons' name maps then fail a later apply half-way) or a
+// name it lacks, and a refusal that changes the value or does not say which
+// property and enumeration refused. Every enumeration property of the
+// plug-in is a row, found from the meta classes.
+TEST_P(EnumPropertySweep, TakesMembersOnly)
+{
+    const EnumCase& c = GetParam();
+    const CMetaProperty& meta = *c.property.meta;
+    const MetaEnumerationInfo& e = *meta.GetEnumeration();
+    const int typeCode = meta.GetMetaInfo().typeCode;
+    ASSERT_TRUE(typeCode == TYPE_U8 || typeCode == TYPE_U16) << "a new width: extend SetValue below";
+    PropertyTarget target(*c.property.owner, meta);
+    const std::string before = target.Text();
+    // A member other than the value held, so that taking it shows.
+    auto member = e.members.back();
+    for (const auto& m : e.members)
+        if (m.first != before)
+            member = m;
+    auto setValue = [&](int64_t v) {
+        if (typeCode == TYPE_U8)
+            target.SetValue(static_cast<uint8_t>(v));
+        else
+            target.SetValue(static_cast<uint16_t>(v));
+    };
+
+    switch (c.set) {
+    case EnumSet::MemberByName: target.SetText(member.first); break;
+    case EnumSet::MemberByNumber: target.SetText(std::to_string(member.second)); break;
+    case EnumSet::MemberByValue: setValue(member.second); break;
+    case EnumSet::NonMemberNumber:
+    case EnumSet::NonMemberValue:
+    case EnumSet::BadName:
+        try {
+            if (c.set == EnumSet::NonMemberNumber)
+                target.SetText(std::to_string(NonMember(e)));
+            else if (c.set == EnumSet::NonMemberValue)
+                setValue(NonMember(e));
+            else
+                target.SetText("NO_SUCH_MEMBER");
+            ADD_FAILURE() << "taken: " << target.Text();
+        } catch (const CZelInvalidArgument& error) {
+            const std::string what = error.what();
+            EXPECT_NE(what.find("property " + meta.GetName()), std::string::npos) << what;
+            EXPECT_NE(what.find("enumeration " + e.name), std::string::npos) << what;
+        }
+        EXPECT_EQ(target.Text(), before);
+        return;
+    }
+    EXPECT_EQ(target.Text(), member.first);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEnumerationProperty, EnumPropertySweep, ::testing::ValuesIn(EnumCases()),
+                         [](const auto& info) { return EnumCaseName(info.param); });
+
+// Catches a discovery above that finds next to nothing: the plug-in's
+// classes carry at least twelve enumeration properties.
+TEST(MetaClassSweep, FindsTheEnumerationProperties)
+{
+    EXPECT_GE(PluginProperties([](const CMetaProperty& m) { return m.GetEnumeration(); }).size(), 12u);
+}
+
+namespace {
+
+/// A text out of the validator's range, or nothing for a range that spans its type.
+template <class T> std::optional<std::string> OutOfRange(const PropValidatorImpl* validator)
+{
+    const auto* range = dynamic_cast<const NumericValidator<T>*>(validator);
+    if (!range)
+        return std::nullopt;
+    if (range->GetMin() > std::numeric_limits<T>::lowest())
+        return ValueText<T>::ToText(static_cast<T>(range->GetMin() - 1));
+    if (range->GetMax() < std::numeric_limits<T>::max())
+        return ValueText<T>::ToText(static_cast<T>(range->GetMax() + 1));
+    return std::nullopt;
+}
+
+} // namespace
+
+// Catches a range refusal that gives the value and the range but not the
+// property it was set on: every range validator of the plug-in is tried
+// with a value just outside it.
+TEST(MetaClassSweep, EveryRangeRefusalNamesTheProperty)
+{
+    size_t tried = 0;
+    for (const PluginProperty& p : PluginProperties([](const CMetaProperty& m) { return m.GetValidator(); })) {
+        const PropValidatorImpl* validator = p.meta->GetValidator();
+        std::optional<std::string> text = OutOfRange<uint8_t>(validator);
+        for (auto other : {OutOfRange<uint16_t>, OutOfRange<uint32_t>, OutOfRange<int32_t>, OutOfRange<double>})
+            if (!text)
+                text = other(validator);
+        if (!text)
+            continue;
+        SCOPED_TRACE(p.owner->GetName() + "." + p.meta->GetName() + " = " + *text);
+        ++tried;
+        PropertyTarget target(*p.owner, *p.meta);
+        try {
+            target.SetText(*text);
+            ADD_FAILURE() << "taken";
+        } catch (const CZelInvalidArgument& error) {
+            EXPECT_THAT(error.what(), ::testing::EndsWith(" for property " + p.meta->GetName()));
+        }
+    }
+    EXPECT_GE(tried, 10u);
 }
 
 } // namespace zel::kelvane::test

@@ -77,17 +77,24 @@ TYPED_TEST(RecordRoundTripTest, WriteThenRead)
     }
 }
 
-// The simulator fills a prenamed struct: it must read as the same record.
+// The simulator fills a prenamed struct, by name or by index: either must
+// read as the same record, every slot filled (a member written to the
+// wrong slot reads into the wrong field).
 TYPED_TEST(RecordRoundTripTest, PrenamedStructReads)
 {
     const TypeParam original = Filled<TypeParam>(7);
-    molbus::Tm_prenamed_struct s;
-    ClearForRecord<TypeParam>(s);
-    WriteRecord(original, s);
-    EXPECT_EQ(s.member_count(), MemberNames<TypeParam>().size());
-    TypeParam read;
-    ReadRecord(s, read);
-    EXPECT_EQ(read, original);
+    molbus::Tm_prenamed_struct byName;
+    ClearForRecord<TypeParam>(byName);
+    WriteRecord(original, byName);
+    molbus::Tm_prenamed_struct byIndex;
+    WritePrenamedRecord(original, byIndex);
+    for (const molbus::Tm_prenamed_struct* s : {&byName, &byIndex}) {
+        EXPECT_EQ(s->member_count(), MemberNames<TypeParam>().size());
+        TypeParam read;
+        ReadRecord(*s, read);
+        EXPECT_EQ(read, original);
+    }
+    EXPECT_EQ(byIndex.to_string(), byName.to_string());
 }
 
 /// "name:type" per member, arrays with their element type.

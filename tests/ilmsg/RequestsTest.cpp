@@ -34,8 +34,8 @@ void PrintTo(const GoldenRow& row, std::ostream* os) { *os << row.request; }
         {IFACE ".GetReconfigurationState", [](Message& m) { NS::EncodeGetReconfigurationState(m, 0x2, true); }, \
          IFACE ".GetReconfigurationState/0 1{ProtocolBits:u32=2}"},                                          \
         {IFACE ".ControlStack", [](Message& m) { NS::EncodeControlStack(m, s_command, true); },              \
-         IFACE ".ControlStack/0 1{command:struct{ControlType:string=\"ESTABLISH\",ProtocolBits:u32=1,"       \
-               "EntityIdList:u32[]=[7,8]}}"},                                                                \
+         IFACE ".ControlStack/0 1{command:prenamed_struct{ControlType:string=\"ESTABLISH\","                 \
+               "ProtocolBits:u32=1,EntityIdList:u32[]=[7,8]}}"},                                             \
         {IFACE ".RequestStatsNotification",                                                                  \
          [](Message& m) { NS::EncodeRequestStatsNotification(m, 11, 3, 0x20, true); },                      \
          IFACE ".RequestStatsNotification/0 1{registrantId:u32=11,updateInterval:u16=3,protocolList:u32=32}"}, \
@@ -80,6 +80,8 @@ class RequestGoldenTest : public ::testing::TestWithParam<GoldenRow> {};
 
 // Each request must carry exactly its name, type 0 and members in wire order
 // and width; encoding into a used message must leave nothing of the old one.
+// A ControlStack command that is a plain struct, not the prenamed struct of
+// its three names that the daemons read, fails its row.
 TEST_P(RequestGoldenTest, MemberTree)
 {
     Message msg;
@@ -139,7 +141,7 @@ TEST(RequestArraysTest, EmptyEntityListAndEnumAsText)
 {
     Message msg;
     ngs_1_bll::EncodeControlStack(msg, ControlCommand_t{ControlType_t::START, 0x40000, {}}, true);
-    EXPECT_EQ(msg.to_string(), "ngs_1.ControlStack/0 1{command:struct{ControlType:string=\"START\","
+    EXPECT_EQ(msg.to_string(), "ngs_1.ControlStack/0 1{command:prenamed_struct{ControlType:string=\"START\","
                                "ProtocolBits:u32=262144,EntityIdList:u32[]=[]}}");
 }
 

@@ -55,6 +55,7 @@ struct SubscriptionRow {
     Names thirdApply;
     size_t registrations;
     size_t warnings;
+    bool registrationFails = false; ///< the port's, once, at the first apply
 };
 
 void PrintTo(const SubscriptionRow& r, std::ostream* os) { *os << r.name; }
@@ -68,14 +69,17 @@ const SubscriptionRow s_subscriptionRows[] = {
     {"RequestFails", true, false, true, REQUEST, {REQUEST}, {REQUEST, MODE}, {}, 1, 1},
     // The mode is sent again at the next apply, then the port is done.
     {"ModeFails", true, false, true, MODE, {REQUEST, MODE}, {MODE}, {}, 1, 1},
+    // Nothing is asked of a port whose callback is not in place; the next apply registers it.
+    {"RegistrationFails", true, false, true, nullptr, {}, {REQUEST, MODE}, {}, 1, 1, true},
 };
 
 class ApplySubscriptionTest : public MplsResultsHandlerTest,
                               public ::testing::WithParamInterface<SubscriptionRow> {};
 
 // Catches a port subscribed although offline, deleted or without routers, a
-// port subscribed twice, a registration made twice, and a failed request or
-// mode that is never tried again.
+// port subscribed twice, a registration made twice, a failed registration,
+// request or mode that is never tried again, and a port asked to send
+// although its registration failed.
 TEST_P(ApplySubscriptionTest, SendsWhatEachPortStillLacks)
 {
     const SubscriptionRow& row = GetParam();
@@ -91,6 +95,8 @@ TEST_P(ApplySubscriptionTest, SendsWhatEachPortStillLacks)
                                                                 : core::CRpcManager::RPC_OK;
             });
     core::CRpcManager& rpc = core::CRpcManager::Instance();
+    if (row.registrationFails)
+        rpc.FailRegistrationsForTest(*port, 1);
     LogCaptureForTest log;
     size_t sentBefore = 0;
     for (const Names* expected : {&row.firstApply, &row.secondApply, &row.thirdApply}) {
@@ -102,6 +108,10 @@ TEST_P(ApplySubscriptionTest, SendsWhatEachPortStillLacks)
     // The fixture's two ports and this one.
     EXPECT_EQ(rpc.GetRegistrationCount(), 2 + row.registrations);
     EXPECT_EQ(log.Texts("vorsand.kelvane.mpls", LOG_WARN).size(), row.warnings);
+    if (row.registrationFails) {
+        EXPECT_EQ(log.Texts("vorsand.kelvane.mpls", LOG_WARN),
+                  Names{"Failed to register for InterfaceLabelNotification from port //10.0.0.1/1/3"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ports, ApplySubscriptionTest, ::testing::ValuesIn(s_subscriptionRows), zel::test::RowName);

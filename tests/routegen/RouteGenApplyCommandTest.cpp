@@ -90,7 +90,6 @@ TEST_F(RouteGenCommandTest, DeletePromptDecisions)
         {"no routes: no prompt", false, C::PROMPT, -1, {"RoutesExist", "GenerateRoutes"}, true},
         {"yes deletes", true, C::YES, -1, {"RoutesExist", "DeleteRoutes", "GenerateRoutes"}, true},
         {"no keeps", true, C::NO, -1, {"RoutesExist", "GenerateRoutes"}, true},
-        {"other value deletes", true, 7, -1, {"RoutesExist", "DeleteRoutes", "GenerateRoutes"}, true},
         {"prompt answer 2 deletes", true, C::PROMPT, 2, {"RoutesExist", "DeleteRoutes", "GenerateRoutes"}, true},
         {"prompt cancelled", true, C::PROMPT, 0x20, {"RoutesExist"}, false},
         {"prompt other answer keeps", true, C::PROMPT, 4, {"RoutesExist", "GenerateRoutes"}, true},

@@ -83,7 +83,6 @@ TEST_F(RouteGenParamsTest, FillPrefixLengthDistByKind)
         {"exponential 22-24", false, CRouteGenParams::EXPONENTIAL, 22, 24,
          Expected(32, {{21, 0.0001}, {22, 0.01}, {23, 1.0}})},
         {"exponential reversed", true, CRouteGenParams::EXPONENTIAL, 65, 64, Expected(128, {})},
-        {"unknown kind", false, 9, 24, 24, Expected(32, {})},
     };
     for (const DistCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -80,7 +80,6 @@ TEST_F(PrefixRouteCountsTest, CountsByKind)
         {"custom above 100 percent keeps the total", P::CUSTOM, 24, 24, 10, 50, false, {{16, 100}, {24, 60}},
          {{16, 4}, {24, 6}}, {{16, 2}, {24, 3}}, 0},
         {"custom capacity", P::CUSTOM, 24, 24, 10, 0, false, {{2, 100}}, {{2, 3}}, {}, 1},
-        {"unknown kind", 7, 24, 24, 10, 0, false, {}, {}, {}, 0},
     };
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -50,6 +50,9 @@ bool CCommand::Validate(CBaseValidationContext&)
 
 void CCommand::Execute()
 {
+    // A task may delete the command during a yield of its own run; the
+    // states below are still written to it.
+    const CKeepAlive running(*this);
     Set(PROP_STATE, static_cast<uint8_t>(STATE_RUNNING));
     try {
         DoRun();

@@ -92,6 +92,19 @@ bool MetaEnumerationInfo::FromText(const std::string& text, int64_t& value) cons
     return true;
 }
 
+bool MetaEnumerationInfo::IsMember(int64_t value) const
+{
+    if (value == static_cast<int32_t>(value) && FindName(static_cast<int32_t>(value)))
+        return true;
+    if (!isBitFlag || value <= 0)
+        return false;
+    int64_t bits = 0;
+    for (const auto& [n, v] : members)
+        if (v > 0)
+            bits |= v;
+    return (value & ~bits) == 0;
+}
+
 MetaEnumerationInfo& MetaClassInfo::AddEnumeration(const std::string& enumName)
 {
     enumerations.push_back({});

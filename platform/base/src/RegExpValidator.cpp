@@ -34,11 +34,11 @@ RegExpValidator::RegExpValidator(const std::string& pattern, const std::string& 
 
 RegExpValidator::~RegExpValidator() = default;
 
-bool RegExpValidator::IsValid(const std::string& value, std::string& message) const
+bool RegExpValidator::IsValid(const std::string& value, const std::string& property, std::string& message) const
 {
     if (re2::RE2::FullMatch(value, m_compiled->Get()))
         return true;
-    message = m_message;
+    message = m_message.empty() ? InvalidValueText(value, property) : m_message;
     return false;
 }
 

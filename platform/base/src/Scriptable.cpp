@@ -13,6 +13,8 @@ namespace {
 struct ObjectTable {
     CHandleTable byHandle{0x1000};
     std::vector<CScriptable*> deleted;
+    /// The objects held alive, once per hold (a few: the commands running).
+    std::vector<const CScriptable*> kept;
     /// Deletions running (nested ones count).
     int deleting = 0;
     /// The objects with blank edges (a null owner was destroyed meanwhile),
@@ -323,10 +325,26 @@ void CScriptable::MarkChildDelete(bool genEvent, bool recursive)
 
 void CScriptable::PurgeDeleted()
 {
+    ObjectTable& table = Objects();
     std::vector<CScriptable*> deleted;
-    deleted.swap(Objects().deleted);
-    for (CScriptable* object : deleted)
-        object->GetMetaClass().Destroy(object);
+    deleted.swap(table.deleted);
+    for (CScriptable* object : deleted) {
+        if (std::find(table.kept.begin(), table.kept.end(), object) != table.kept.end())
+            table.deleted.push_back(object);
+        else
+            object->GetMetaClass().Destroy(object);
+    }
+}
+
+CScriptable::CKeepAlive::CKeepAlive(const CScriptable& object) : m_object(&object)
+{
+    Objects().kept.push_back(m_object);
+}
+
+CScriptable::CKeepAlive::~CKeepAlive()
+{
+    std::vector<const CScriptable*>& kept = Objects().kept;
+    kept.erase(std::find(kept.rbegin(), kept.rend(), m_object).base() - 1);
 }
 
 // --- registries --------------------------------------------------------------------

@@ -90,6 +90,14 @@ int16_t CRpcManager::AddRegistration(const Messenger* messenger, const std::stri
             *id = 0;
         return RPC_ERR_NO_PORT;
     }
+    if (const auto failing = m_failingRegistrations.find(port->GetObjectHandle());
+        failing != m_failingRegistrations.end()) {
+        if (--failing->second == 0)
+            m_failingRegistrations.erase(failing);
+        if (id)
+            *id = 0;
+        return RPC_ERR_FAILED;
+    }
     const int newId = m_nextId++;
     m_registrationsByPort[port->GetObjectHandle()].push_back({newId, name, delegate, userContext, policy});
     m_portOfRegistration.emplace(newId, port->GetObjectHandle());
@@ -252,8 +260,17 @@ std::vector<std::string> CRpcManager::GetRequestNamesForTest(const CPort& port) 
     return names;
 }
 
+void CRpcManager::FailRegistrationsForTest(const CPort& port, unsigned count)
+{
+    if (count == 0)
+        m_failingRegistrations.erase(port.GetObjectHandle());
+    else
+        m_failingRegistrations[port.GetObjectHandle()] = count;
+}
+
 void CRpcManager::ResetForTest()
 {
+    m_failingRegistrations.clear();
     m_registrationsByPort.clear();
     m_portOfRegistration.clear();
     m_sent.clear();

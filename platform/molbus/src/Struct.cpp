@@ -163,6 +163,7 @@ void Tm_struct::CheckValues() const
 }
 
 Tm_struct::Tm_struct(const Tm_struct& other) = default;
+std::unique_ptr<Tm_struct> Tm_struct::clone() const { return std::make_unique<Tm_struct>(*this); }
 Tm_struct::Tm_struct(Tm_struct&& other) noexcept
     : m_layout(other.m_layout), m_values(std::move(other.m_values)), m_emptySlots(other.m_emptySlots)
 {
@@ -315,6 +316,8 @@ void Tm_struct::EmptySlots()
         value = Tm_value();
     m_emptySlots = m_values.size();
 }
+
+std::unique_ptr<Tm_struct> Tm_prenamed_struct::clone() const { return std::make_unique<Tm_prenamed_struct>(*this); }
 
 void Tm_prenamed_struct::clear(const std::vector<std::string>& names) { ResetSlots(names); }
 

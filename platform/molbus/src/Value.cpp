@@ -26,7 +26,7 @@ const char* tm_type_name(Tm_type type)
 Tm_value::Tm_value(std::string v) : m_type(Tm_type::STRING), m_string(new std::string(std::move(v))) {}
 Tm_value::Tm_value(const char* v) : Tm_value(std::string(v)) {}
 Tm_value::Tm_value(Tm_file v) : m_type(Tm_type::FILE), m_file(new Tm_file(std::move(v))) {}
-Tm_value::Tm_value(const Tm_struct& v) : Tm_value(std::make_unique<Tm_struct>(v)) {}
+Tm_value::Tm_value(const Tm_struct& v) : Tm_value(v.clone()) {}
 Tm_value::Tm_value(const Tm_array& v) : Tm_value(v.clone()) {}
 
 Tm_value::Tm_value(std::unique_ptr<Tm_struct> v)
@@ -75,7 +75,7 @@ Tm_value::Tm_value(const Tm_value& other)
     switch (other.m_type) {
     case Tm_type::STRING: m_string = new std::string(*other.m_string); break;
     case Tm_type::FILE: m_file = new Tm_file(*other.m_file); break;
-    case Tm_type::STRUCT: m_struct = new Tm_struct(*other.m_struct); break;
+    case Tm_type::STRUCT: m_struct = other.m_struct->clone().release(); break;
     case Tm_type::ARRAY: m_array = other.m_array->clone().release(); break;
     default: m_number = other.m_number; break;
     }
@@ -140,7 +140,9 @@ std::string Tm_value::to_string() const
     case Tm_type::BOOL: return std::string("bool=") + (as_bool() ? "true" : "false");
     case Tm_type::STRING: return "string=\"" + as_string() + "\"";
     case Tm_type::FILE: return "file=\"" + as_file().name + "\":" + std::to_string(as_file().number);
-    case Tm_type::STRUCT: return "struct" + as_struct().to_string();
+    case Tm_type::STRUCT:
+        return (dynamic_cast<const Tm_prenamed_struct*>(m_struct) ? "prenamed_struct" : "struct") +
+               as_struct().to_string();
     case Tm_type::ARRAY: return as_array().to_string();
     default: return std::string(tm_type_name(m_type)) + "=" + std::to_string(m_number);
     }

@@ -25,7 +25,7 @@ TEST(RegExpValidator, MatchesTheWholeValue)
     for (const auto& row : rows) {
         const RegExpValidator validator(row.pattern, "bad");
         std::string message;
-        EXPECT_EQ(validator.IsValid(row.value, message), row.valid) << row.pattern << " on " << row.value;
+        EXPECT_EQ(validator.IsValid(row.value, "Name", message), row.valid) << row.pattern << " on " << row.value;
         EXPECT_EQ(message, row.valid ? "" : "bad");
     }
 }
@@ -37,11 +37,21 @@ TEST(RegExpValidator, VeryLongValueIsRejectedWithTheMessage)
     const RegExpValidator validator(R"(^(\d{1,3}\.){3}\d{1,3}:\d+$|^\d+:\d+$)", "Route Distinguisher must be in the format");
     for (const std::string& value : {std::string(50000, '1'), std::string(50000, '1') + ":", "1:" + std::string(1 << 20, 'x')}) {
         std::string message;
-        EXPECT_FALSE(validator.IsValid(value, message));
+        EXPECT_FALSE(validator.IsValid(value, "RouteDistinguisher", message));
         EXPECT_EQ(message, "Route Distinguisher must be in the format");
     }
     std::string message;
-    EXPECT_TRUE(validator.IsValid(std::string(50000, '7') + ":" + std::string(50000, '9'), message));
+    EXPECT_TRUE(validator.IsValid(std::string(50000, '7') + ":" + std::string(50000, '9'), "RouteDistinguisher", message));
+}
+
+// Catches a refusal without a word of what was refused: a validator given no
+// message names the property and shows the text, control characters escaped.
+TEST(RegExpValidator, RefusalWithoutAMessageNamesTheProperty)
+{
+    const RegExpValidator validator("[a-z]*", "");
+    std::string message;
+    EXPECT_FALSE(validator.IsValid(std::string("ab\0\n", 4), "Text", message));
+    EXPECT_EQ(message, "Invalid value 'ab\\x00\\x0A' for property Text");
 }
 
 // Catches a pattern that does not compile passing unnoticed until a value is checked.

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/Command.h"
 #include "framework/PlatformMeta.h"
+#include "framework/TaskManager.h"
 #include "framework/Validators.h"
 
 namespace zel::framework::test {
@@ -109,6 +112,38 @@ TEST_F(ScriptableTest, ValidatorsRejectAndKeepTheValue)
     }
     EXPECT_EQ(t->GetString(P_TEXT), "x");
     EXPECT_THROW(t->GetU32(0x00A01FFF), CZelInvalidArgument);
+}
+
+// Catches a refusal that does not say which property refused it, and a
+// refused text whose NUL or other control characters reach the message raw
+// (a NUL cuts it where it is read as a C string, a line break forges a log
+// line); a backslash is doubled so that an escape cannot be faked.
+TEST_F(ScriptableTest, RefusalsNameThePropertyAndEscapeTheText)
+{
+    CThing* t = Make();
+    m_made.push_back(t);
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::string message;
+    } rows[] = {
+        {"RangeByValue", [&] { t->Set(P_COUNT, uint16_t{11}); }, "Value 11 is out of range [1, 10] for property Count"},
+        {"RangeByText", [&] { t->Set(P_COUNT, "0"); }, "Value 0 is out of range [1, 10] for property Count"},
+        {"ControlCharacters", [&] { t->Set(P_ADDR, std::string("10.0.0.1\0\n\x1b\x7f\\", 13)); },
+         "Invalid value '10.0.0.1\\x00\\x0A\\x1B\\x7F\\\\' for property Addr"},
+        {"ListElement", [&] { t->Set(P_LIST, "1 x\t2"); }, "Invalid value '1 x\\x092' for property List"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        try {
+            row.set();
+            ADD_FAILURE() << "taken";
+        } catch (const CZelInvalidArgument& e) {
+            EXPECT_EQ(std::string(e.what()), row.message);
+        }
+    }
+    EXPECT_EQ(t->GetU16(P_COUNT), 5);
+    EXPECT_EQ(t->GetIp(P_ADDR).ToString(), "10.0.0.1");
 }
 
 // Objects share the archetype until their first write.
@@ -458,6 +493,47 @@ TEST_F(ScriptableTest, CreatorRunsHooksAndCommandsResolveHandles)
     EXPECT_EQ(out, (ScriptableVec{a, b}));
     project->RemoveObject(*a);
     project->MarkDelete();
+}
+
+/// A command whose run yields once, as waits and long loops do.
+class CYieldingCommand : public CCommand {
+public:
+    static constexpr ClassId CLASS_ID = 0x00A03000;
+    static const CMetaClass& GetMetaClassStatic()
+    {
+        static const CMetaClass& meta =
+            BuildPlatformMetaClass(CLASS_ID, "YieldingCommand", &CCommand::GetMetaClassStatic(),
+                                   &CreatePlatformObject<CYieldingCommand>, &DestroyPlatformObject, {});
+        return meta;
+    }
+    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+    void DoRun() override { CTaskManager::Instance().CtmYield(10); }
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CYieldingCommand() = default;
+};
+
+// Catches a command freed while it runs: a task that deletes the command and
+// purges during the command's own yield freed it, and the run then wrote its
+// state to freed memory (AddressSanitizer reports it). The framework keeps a
+// running command until Execute returns; the next purge frees it.
+TEST(CommandRun, CommandDeletedDuringItsOwnYieldLivesUntilTheRunReturns)
+{
+    CYieldingCommand::GetMetaClassStatic();
+    CTaskManager::Instance().ResetForTest();
+    auto* command = CScriptableCreator().CreateT<CYieldingCommand>();
+    const ObjectHandle handle = command->GetObjectHandle();
+    CTaskManager::Instance().Schedule(5, [command] {
+        command->MarkDelete();
+        CScriptable::PurgeDeleted();
+    });
+    command->Execute();
+    EXPECT_TRUE(command->IsDeleted());
+    EXPECT_EQ(command->GetState(), CCommand::STATE_COMPLETED);
+    EXPECT_EQ(CHandleRegistry::Instance().Find(handle), command);
+    CScriptable::PurgeDeleted();
+    EXPECT_EQ(CHandleRegistry::Instance().Find(handle), nullptr);
 }
 
 TEST(DataStoreMerge, NeverAddsAnIdAlreadyHeld)

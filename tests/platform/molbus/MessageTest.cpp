@@ -251,6 +251,30 @@ TEST(PrenamedStructTest, ClearValuesKeepsTheNamesOnly)
     EXPECT_EQ(s.to_string(), "{a:u32=3,b:u32=2}");
 }
 
+
+// Catches a copy that turns a prenamed struct member into a plain struct: a
+// message copied on its way (a log, a resend) must still carry the kind of
+// struct it was built with, and a dump must tell the two kinds apart.
+TEST(PrenamedStructTest, CopiesAndDumpsKeepTheKind)
+{
+    auto prenamed = std::make_unique<Tm_prenamed_struct>();
+    prenamed->clear(std::vector<std::string>{"a"});
+    prenamed->add_member(0, std::uint8_t{1});
+    const Tm_prenamed_struct standalone = *prenamed;
+    Message msg;
+    msg.add_member_and_own(1, "p", std::move(prenamed));
+    msg.add_member(1, "copied", standalone);
+    auto plain = std::make_unique<Tm_struct>();
+    plain->add_member("a", std::uint8_t{1});
+    msg.add_member_and_own(1, "s", std::move(plain));
+    const Message copy = msg;
+    for (const Message* m : {const_cast<const Message*>(&msg), &copy}) {
+        EXPECT_NE(dynamic_cast<const Tm_prenamed_struct*>(&m->get_member_struct(1, "p")), nullptr);
+        EXPECT_NE(dynamic_cast<const Tm_prenamed_struct*>(&m->get_member_struct(1, "copied")), nullptr);
+        EXPECT_EQ(dynamic_cast<const Tm_prenamed_struct*>(&m->get_member_struct(1, "s")), nullptr);
+        EXPECT_EQ(m->to_string(), "/0 1{p:prenamed_struct{a:u8=1},copied:prenamed_struct{a:u8=1},s:struct{a:u8=1}}");
+    }
+}
 // Catches an exchange that copies one side only or loses the empty slots of a
 // prenamed struct, and one past the elements or on a number array that goes
 // unnoticed.

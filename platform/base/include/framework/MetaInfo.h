@@ -51,6 +51,8 @@ struct MetaEnumerationInfo {
     /// flag, or the number when no member matches.
     std::string ToText(int64_t value) const;
     bool FromText(const std::string& text, int64_t& value) const;
+    /// True for a member's value and, for a bit flag, for a set of member bits.
+    bool IsMember(int64_t value) const;
 };
 
 struct MetaClassInfo {
@@ -76,8 +78,9 @@ public:
 template <class T>
 class TypedValidator : public PropValidatorImpl {
 public:
-    /// False, with the reason in `message`, for a value that must not be stored.
-    virtual bool IsValid(const T& value, std::string& message) const = 0;
+    /// False, with the reason in `message`, for a value that must not be
+    /// stored in the property named `property`; the reason names the property.
+    virtual bool IsValid(const T& value, const std::string& property, std::string& message) const = 0;
 };
 
 /// The validator slot of a property description.

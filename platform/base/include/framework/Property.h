@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -57,17 +58,34 @@ protected:
     /// The value type of a PropertyT, null for any other holder.
     virtual const std::type_info* ValueType() const { return nullptr; }
 
+    /// Throws CZelInvalidArgument, naming the property, for a value that
+    /// the property's enumeration lacks or that its validator refuses.
     template <class T>
     void CheckValue(const T& value) const
     {
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            if (!m_meta->GetMetaInfo().enumName.empty())
+                CheckMember(static_cast<int64_t>(value));
+        }
         const auto* validator = dynamic_cast<const TypedValidator<T>*>(m_meta->GetValidator());
         std::string message;
-        if (validator && !validator->IsValid(value, message))
+        if (validator && !validator->IsValid(value, m_meta->GetName(), message))
             throw CZelInvalidArgument(message);
     }
+    void CheckMember(int64_t value) const
+    {
+        const MetaEnumerationInfo* e = m_meta->GetEnumeration();
+        if (e && !e->IsMember(value))
+            throw CZelInvalidArgument(BadText(std::to_string(value)));
+    }
+    /// The refusal of a text: it names the property and, for one that
+    /// takes an enumeration, the enumeration.
     std::string BadText(const std::string& text) const
     {
-        return "Invalid value '" + text + "' for property " + m_meta->GetName();
+        std::string message = InvalidValueText(text, m_meta->GetName());
+        if (const MetaEnumerationInfo* e = m_meta->GetEnumeration())
+            message += ": not a member of enumeration " + e->name;
+        return message;
     }
 
     const CMetaProperty* m_meta;
@@ -111,7 +129,9 @@ protected:
     T m_value;
 };
 
-/// A number whose text is a member name of the property's enumeration.
+/// A number whose text is a member name of the property's enumeration. A
+/// value or text that is no member (for a bit set: not made of members) is
+/// refused and the value kept.
 template <class T>
 class EnumProperty : public PropertyT<T> {
 public:

@@ -66,8 +66,22 @@ public:
     void MarkDelete(bool genEvent = true, bool recursive = true);
     /// Marks every child deleted.
     void MarkChildDelete(bool genEvent = true, bool recursive = true);
-    /// Frees the objects marked deleted so far.
+    /// Frees the objects marked deleted so far, but for those held alive.
     static void PurgeDeleted();
+
+    /// Keeps an object's memory while it is held, as the framework keeps a
+    /// command it runs: an object deleted meanwhile stays until the first
+    /// PurgeDeleted after the last hold on it ends.
+    class CKeepAlive {
+    public:
+        explicit CKeepAlive(const CScriptable& object);
+        ~CKeepAlive();
+        CKeepAlive(const CKeepAlive&) = delete;
+        CKeepAlive& operator=(const CKeepAlive&) = delete;
+
+    private:
+        const CScriptable* m_object;
+    };
 
     // Relations. Parent-child is type 1; the parent holds its children.
     /// False when the relation is already there. The trailing arguments are

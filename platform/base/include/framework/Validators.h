@@ -14,12 +14,12 @@ class NumericValidator : public TypedValidator<T> {
 public:
     NumericValidator(T minimum, T maximum) : m_min(minimum), m_max(maximum) {}
 
-    bool IsValid(const T& value, std::string& message) const override
+    bool IsValid(const T& value, const std::string& property, std::string& message) const override
     {
         if (value >= m_min && value <= m_max)
             return true;
         message = "Value " + ValueText<T>::ToText(value) + " is out of range [" + ValueText<T>::ToText(m_min) + ", " +
-                  ValueText<T>::ToText(m_max) + "]";
+                  ValueText<T>::ToText(m_max) + "] for property " + property;
         return false;
     }
     T GetMin() const { return m_min; }
@@ -31,7 +31,8 @@ private:
 };
 
 /// Rejects strings that the pattern does not match as a whole, with the
-/// validator's message. The pattern is compiled once, when the validator is
+/// validator's message, which names the property in the user's words (a
+/// validator without one names the property by its name). The pattern is compiled once, when the validator is
 /// made, by a matcher that runs in time linear in the value's length and
 /// without recursion, so a value of any length is checked safely; patterns
 /// take the Perl-like syntax without backreferences or lookaround, and bytes
@@ -43,7 +44,7 @@ public:
     RegExpValidator(const RegExpValidator&) = delete;
     RegExpValidator& operator=(const RegExpValidator&) = delete;
 
-    bool IsValid(const std::string& value, std::string& message) const override;
+    bool IsValid(const std::string& value, const std::string& property, std::string& message) const override;
     const std::string& GetPattern() const { return m_pattern; }
     const std::string& GetMessage() const { return m_message; }
 

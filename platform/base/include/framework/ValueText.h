@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "common/IpAddress.h"
@@ -126,5 +127,34 @@ struct ValueText<A, std::enable_if_t<std::is_same_v<A, common::CIpAddress> || st
         return true;
     }
 };
+
+/// A text as a message shows it: a control character (NUL included) or DEL
+/// as \xHH and a backslash doubled, so that what was refused is seen as it
+/// was, and nothing in it cuts or rewrites the message.
+inline std::string EscapedText(std::string_view text)
+{
+    static constexpr char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            out += HEX[byte >> 4];
+            out += HEX[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+/// The refusal of a text that is no value of the named property.
+inline std::string InvalidValueText(std::string_view text, const std::string& property)
+{
+    return "Invalid value '" + EscapedText(text) + "' for property " + property;
+}
 
 } // namespace zel::framework

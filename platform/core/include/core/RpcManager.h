@@ -110,6 +110,10 @@ public:
     std::vector<molbus::Message> GetRequestsForTest(const CPort& port) const;
     /// The request names sent to one port, in order.
     std::vector<std::string> GetRequestNamesForTest(const CPort& port) const;
+    /// Fails the next `count` notification registrations of the port with
+    /// RPC_ERR_FAILED and id 0, on a port that is live; a registration with
+    /// a request has sent it. 0 ends the failing, as ResetForTest does.
+    void FailRegistrationsForTest(const CPort& port, unsigned count);
     /// Forgets registrations and the log of sent requests, and logs every
     /// request sent from then on. Until the first call nothing is logged, so
     /// a long run outside tests keeps no copy of what it sent.
@@ -136,6 +140,8 @@ private:
     std::unordered_map<framework::ObjectHandle, std::vector<Registration>> m_registrationsByPort;
     std::unordered_map<int, framework::ObjectHandle> m_portOfRegistration;
     std::vector<SentRecord> m_sent;
+    /// Registrations still to fail, by port.
+    std::unordered_map<framework::ObjectHandle, unsigned> m_failingRegistrations;
     bool m_logSent = false;
     int m_nextId = 1;
 };

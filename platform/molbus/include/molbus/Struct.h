@@ -78,6 +78,9 @@ public:
     Tm_struct& operator=(const Tm_struct& other);
     Tm_struct& operator=(Tm_struct&& other) noexcept;
     virtual ~Tm_struct();
+    /// A deep copy of the same kind: a prenamed struct's copy is prenamed.
+    /// A value holding a struct copies it this way.
+    virtual std::unique_ptr<Tm_struct> clone() const;
 
     /// Appends a member, or fills the first empty slot of that name (a
     /// prenamed struct's). Copies struct and array values.
@@ -141,11 +144,13 @@ private:
 
 /// A struct whose member names are given first (clear with a name list) and
 /// whose members are then added by index. Slots that were never filled count
-/// as missing members.
+/// as missing members. A dump shows a member of this kind as prenamed_struct.
 class Tm_prenamed_struct : public Tm_struct {
 public:
     using Tm_struct::add_member;
     using Tm_struct::clear;
+
+    std::unique_ptr<Tm_struct> clone() const override;
 
     /// Drops every member and names the slots, all empty.
     void clear(const std::vector<std::string>& names);
