@@ -13,8 +13,10 @@
 #include "ProjectFixture.h"
 #include "control/AsyncResultManager.h"
 #include "control/ProtocolConfigHandler.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 #include "framework/TaskManager.h"
 #include "ilmsg/DaemonInterfaces.h"
 #include "ilmsg/RoutingTypes.h"
@@ -94,11 +96,11 @@ protected:
 
     std::vector<std::string> Sent(const core::CPort* port) const
     {
-        return core::CRpcManager::Instance().GetRequestNamesForTest(*port);
+        return core::CRpcManagerForTest::GetRequestNames(*port);
     }
     std::vector<molbus::Message> Requests(const core::CPort* port) const
     {
-        return core::CRpcManager::Instance().GetRequestsForTest(*port);
+        return core::CRpcManagerForTest::GetRequests(*port);
     }
     std::vector<std::string> Logged(const std::string& category, int level) const
     {
@@ -117,7 +119,7 @@ protected:
     static std::vector<std::string> SentTo(framework::ObjectHandle port)
     {
         std::vector<std::string> names;
-        for (const auto& sent : core::CRpcManager::Instance().GetSentForTest())
+        for (const auto& sent : core::CRpcManagerForTest::GetSent())
             if (sent.port == port)
                 names.push_back(sent.request.get_request_name());
         return names;

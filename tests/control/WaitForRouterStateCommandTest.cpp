@@ -10,6 +10,7 @@
 #include "control/KelILSimulator.h"
 #include "control/ProtocolConfigHandler.h"
 #include "core/ApplyContext.h"
+#include "framework/LoggerForTest.h"
 #include "plugin/init.h"
 #include "framework/EventMessage.h"
 #include "framework/Logger.h"
