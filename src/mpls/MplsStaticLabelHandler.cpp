@@ -1,5 +1,6 @@
 #include "mpls/MplsStaticLabelHandler.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -157,10 +158,14 @@ void CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force
     auto helper = std::make_unique<CINetworkInterfaceInfoHelper>(mplsIf, nullptr);
     helper->GetBindInfo()->lspType = ngc_1_bll::LspType_t::STATIC;
     RegisterFecDelegates(*helper);
-    mplsIf->SetINetworkInterfaceInfo(helper.get());
-    mplsIf->SetMplsBindCount(0);
+    // Room first, so that the slot named in the index always exists: the push cannot throw.
+    if (m_helpers.size() == m_helpers.capacity())
+        m_helpers.reserve(std::max<std::size_t>(16, 2 * m_helpers.size()));
     m_unbindMap.emplace(handle, m_helpers.size());
+    CINetworkInterfaceInfoHelper* owned = helper.get();
     m_helpers.push_back({handle, std::move(helper)});
+    mplsIf->SetINetworkInterfaceInfo(owned);
+    mplsIf->SetMplsBindCount(0);
 }
 
 void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const
