@@ -439,7 +439,7 @@ TEST_F(StaticLabelHandlerTest, ADeletedInterfaceAtHandLosesItsHelperAtOnce)
     m_request.encapsulator = m_mplsIf;
     ASSERT_TRUE(Handler().Bind(m_request));
     m_mplsIf->MarkDelete();
-    BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    BLLLoggerFactoryForTest::ClearCaptured();
     Handler().ForceUnbind(m_mplsIf);
     EXPECT_EQ(MplsLog().back(), NOT_FOUND);
     EXPECT_EQ(m_mplsIf->GetINetworkInterfaceInfo(), nullptr);

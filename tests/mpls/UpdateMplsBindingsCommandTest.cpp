@@ -90,10 +90,10 @@ TEST_F(UpdateMplsBindingsTest, PortsAreServedInTheOrderTheirFirstInterfaceCame)
     std::vector<uint32_t> handles;
     for (size_t p : order)
         handles.push_back(AddMplsIf(configs[p])->GetObjectHandle());
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     Run(handles, false);
     std::vector<framework::ObjectHandle> served;
-    for (const auto& sent : core::CRpcManager::Instance().GetSentForTest())
+    for (const auto& sent : core::CRpcManagerForTest::GetSent())
         served.push_back(sent.port);
     const std::vector<framework::ObjectHandle> firstSeen = {
         ports[4]->GetObjectHandle(), ports[1]->GetObjectHandle(), ports[5]->GetObjectHandle(),
