@@ -267,7 +267,7 @@ void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackInd
     ++m_reconfigureCounter;
 }
 
-void CProtocolConfigHandler::ResetForTest()
+void CProtocolConfigHandler::Reset()
 {
     m_estimatedReconfigTimeouts.clear();
     m_reconfigureCounter = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlForTest.h"
 #include "ProjectFixture.h"
 #include "control/AsyncResultManager.h"
 #include "control/ProtocolConfigHandler.h"
@@ -84,14 +85,14 @@ protected:
     {
         static const bool registered = (PluginRegister(), true);
         (void)registered;
-        kelvane::CProtocolConfigHandler::Instance().ResetForTest();
-        kelvane::CProtocolAsyncResultsHandler::Instance().ResetForTest();
+        kelvane::CProtocolConfigHandlerForTest::Reset();
+        kelvane::CProtocolAsyncResultsHandlerForTest::Reset();
         ScriptHealthyDaemons();
     }
     ~ControlTest() override
     {
-        kelvane::CProtocolConfigHandler::Instance().ResetForTest();
-        kelvane::CProtocolAsyncResultsHandler::Instance().ResetForTest();
+        kelvane::CProtocolConfigHandlerForTest::Reset();
+        kelvane::CProtocolAsyncResultsHandlerForTest::Reset();
     }
 
     std::vector<std::string> Sent(const core::CPort* port) const

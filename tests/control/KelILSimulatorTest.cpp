@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlForTest.h"
 #include "ProjectFixture.h"
 #include "ProtocolSimulatorDouble.h"
 #include "TestRouterConfig.h"
@@ -663,14 +664,14 @@ class KelILSimulatorRoadTest : public KelILSimulatorTest {
 protected:
     KelILSimulatorRoadTest() : m_handler(CProtocolAsyncResultsHandler::Instance())
     {
-        m_handler.ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
         m_config = m_fx.AddProtocolConfig<test::CTestRouterConfig>(m_fx.Router(0), "Bgp 1");
     }
     ~KelILSimulatorRoadTest() override
     {
-        m_handler.ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
     }
     std::uint32_t ConfigHandle() const { return m_config->GetObjectHandle(); }
 
@@ -722,7 +723,7 @@ TEST_F(KelILSimulatorRoadTest, StatsNotificationsReachTheResultDelegates)
     };
     for (const Row& row : {Row{"BGP", 0x1, 0}, Row{"PIM", 0x100, 3}}) {
         SCOPED_TRACE(row.name);
-        m_handler.ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
         core::CRpcManagerForTest::Reset();
         SetUpSimulator(row.name);
         m_protocol->m_statsFiller = [&row](std::vector<molbus::Tm_prenamed_struct*>& s, std::uint32_t handle) {

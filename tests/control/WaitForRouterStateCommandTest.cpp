@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WaitTestSupport.h"
+#include "ControlForTest.h"
 #include "ProjectFixture.h"
 #include "ProtocolSimulatorDouble.h"
 #include "TestRouterConfig.h"
@@ -199,8 +200,8 @@ protected:
     {
         PluginRegister();
         CProtocolConfigHandler::Init();
-        CProtocolAsyncResultsHandler::Instance().ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
         m_config = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "Bgp 1");
         m_sim.SetProtocolSimulator(&m_protocol);
         m_sim.Initialize();
@@ -212,8 +213,8 @@ protected:
     {
         m_sim.SetProtocolSimulator(nullptr);
         m_sim.SetIsPositive(false);
-        CProtocolAsyncResultsHandler::Instance().ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
     }
 
     void ApplyAndEstablish()
