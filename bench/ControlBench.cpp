@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../tests/support/ControlForTest.h"
 #include "../tests/support/TestRouterConfig.h"
 #include "core/PhysicalPort.h"
 #include "core/PhysicalPortGroup.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace zel;
 using kelvane::CProtocolAsyncResultsHandler;
+using kelvane::CProtocolAsyncResultsHandlerForTest;
 
 constexpr std::size_t ENTRIES = 10000;
 
@@ -138,7 +140,7 @@ void BM_DispatchStatsNotification(benchmark::State& state)
     BenchProject bench;
     CountingDelegate counter;
     CProtocolAsyncResultsHandler& handler = CProtocolAsyncResultsHandler::Instance();
-    handler.ResetForTest();
+    CProtocolAsyncResultsHandlerForTest::Reset();
     handler.RegisterAsyncResultHandler(
         0x1, CProtocolAsyncResultsHandler::ResultDelegate(fastdelegate::MakeDelegate(&counter, &CountingDelegate::OnResult)));
     molbus::Message msg = StatsNotification(bench);
@@ -146,7 +148,7 @@ void BM_DispatchStatsNotification(benchmark::State& state)
         handler.CollectProtocolResult(0, &msg, bench.port);
         benchmark::DoNotOptimize(counter.sum);
     }
-    handler.ResetForTest();
+    CProtocolAsyncResultsHandlerForTest::Reset();
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
 }
 BENCHMARK(BM_DispatchStatsNotification)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
 #include "routegen/WizRouteAssignmentIpv4.h"
@@ -50,7 +51,7 @@ template <class Params, class Assignment>
 void GenerateInternetRoutes(benchmark::State& state)
 {
     // The IPv4 cap is expected here; its warning would only add noise.
-    framework::BLLLoggerFactory::GetInstance()->SetEnabledForTest("kelvane", framework::LOG_WARN, false);
+    framework::BLLLoggerFactoryForTest::SetEnabled("kelvane", framework::LOG_WARN, false);
     auto* params = framework::CScriptableCreator().CreateT<Params>();
     params->SetCount(1000000);
     params->SetPrefixLengthDistType(CRouteGenParams::INTERNET);

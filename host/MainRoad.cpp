@@ -16,6 +16,7 @@
 #include "framework/Command.h"
 #include "framework/EventMessage.h"
 #include "framework/MetaClass.h"
+#include "framework/PropertySlot.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 
@@ -317,7 +318,7 @@ size_t CMainRoad::CountUp() const
     const framework::CPropertySlot state(*m_configClass, m_routerStateProp);
     size_t up = 0;
     for (const framework::CScriptable* config : m_configs)
-        if (IsUp(config->GetU8(state)))
+        if (IsUp(state.GetU8(*config)))
             ++up;
     return up;
 }
@@ -332,14 +333,14 @@ CMainRoad::Counts CMainRoad::CountResults() const
     const framework::CPropertySlot routes(*m_resultsClass, PropertyId(*m_resultsClass, "TxAdvertisedRouteCount"));
     for (const framework::CScriptable* config : m_configs) {
         const framework::CScriptable* result = config->GetObject(m_resultsClass->GetClassId());
-        const uint32_t resultUpdates = result ? result->GetU32(updates) : 0;
+        const uint32_t resultUpdates = result ? updates.GetU32(*result) : 0;
         if (resultUpdates == 0)
             continue;
         ++counts.withStats;
         counts.updates += resultUpdates;
-        counts.txOpen += result->GetU32(txOpen);
-        counts.keepAlives += result->GetU32(keepAlives);
-        counts.routes += result->GetU32(routes);
+        counts.txOpen += txOpen.GetU32(*result);
+        counts.keepAlives += keepAlives.GetU32(*result);
+        counts.routes += routes.GetU32(*result);
     }
     return counts;
 }

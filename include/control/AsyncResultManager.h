@@ -27,6 +27,9 @@ class CPhysicalPortGroup;
 
 namespace zel::kelvane {
 
+/// Reaches the test hooks below; defined by the tests alone.
+class CProtocolAsyncResultsHandlerForTest;
+
 class KELVANE_EXPORT CProtocolAsyncResultsHandler {
 public:
     /// Called with the decoded statistics of one notification, an object
@@ -86,10 +89,9 @@ public:
     std::map<unsigned, int> GetStateRegistrationIds(const core::CPort* port) const;
     std::map<unsigned, int> GetStatsRegistrationIds(const core::CPort* port) const;
 
-    /// Forgets every subscription, flag and delegate without cancelling anything.
-    void ResetForTest();
-
 private:
+    friend class CProtocolAsyncResultsHandlerForTest;
+
     /// One live subscription: the port whose messenger registered (by handle,
     /// as the port may be deleted while the group lives on) and its id.
     struct Registration {
@@ -100,6 +102,8 @@ private:
     using GroupKey = const core::CPhysicalPortGroup*;
 
     CProtocolAsyncResultsHandler();
+    /// Forgets every subscription, flag and delegate without cancelling anything.
+    void Reset();
 
     /// Cancels the group's subscription with the daemon, if any, and registers
     /// again through the port.

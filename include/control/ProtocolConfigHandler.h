@@ -22,6 +22,9 @@ class CPhysicalPortGroup;
 
 namespace zel::kelvane {
 
+/// Reaches the test hooks below; defined by the tests alone.
+class CProtocolConfigHandlerForTest;
+
 /// Stack indexes: 0 ngc_1, 1 STP_1, 2 ngs_1, 3 PIM_1, 4 BFD_1; -1 all five
 /// where an operation accepts it.
 class KELVANE_EXPORT CProtocolConfigHandler {
@@ -74,11 +77,13 @@ public:
 
     /// The reconfiguration counter: completed ReconfigStack calls.
     unsigned GetReconfigureCounter() const { return m_reconfigureCounter; }
-    /// Forgets the estimates and sets the counter back to 0.
-    void ResetForTest();
 
 private:
+    friend class CProtocolConfigHandlerForTest;
+
     CProtocolConfigHandler() = default;
+    /// Forgets the estimates and sets the counter back to 0.
+    void Reset();
 
     /// The command, request and reply of one ControlStack exchange, kept for the next.
     struct ControlExchange;

@@ -24,8 +24,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
-#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -102,60 +100,7 @@ private:
     bool m_done = false;
 };
 
-/// The slot of each declared member of R in one struct layout, found once
-/// and reused for every struct of that layout (all elements of an array,
-/// as a rule). The first slot of a name is the member of that name.
-template <class R> struct RecordSlots {
-    const molbus::Tm_layout* layout = nullptr;
-    std::array<std::size_t, R::MEMBER_COUNT> slots{};
-
-    void Resolve(const molbus::Tm_layout& of)
-    {
-        std::size_t i = 0;
-        R record{};
-        R::VisitMembers(record,
-                        [this, &of, &i](std::string_view name, auto, const auto&) { slots[i++] = of.find(name); });
-        layout = &of;
-    }
-};
-
-/// The declared member's value: found at its slot, or (a missing member, or
-/// an empty first slot of its name) by the struct's own lookup, which raises
-/// for a member that is not there.
-KELVANE_ALWAYS_INLINE inline const molbus::Tm_value& MemberAt(const molbus::Tm_struct& s, std::size_t slot, std::string_view name)
-{
-    if (slot < s.member_count()) {
-        const molbus::Tm_value& value = s.slot_value(slot);
-        if (value.type() != molbus::Tm_type::NONE)
-            return value;
-    }
-    return s.get_member(name);
-}
-
-/// Reads the record in place through slots resolved for its layout; the
-/// caller discards the record if this throws.
-template <class R> void ReadRecordWith(const molbus::Tm_struct& s, R& record, RecordSlots<R>& slots)
-{
-    if (slots.layout != &s.layout())
-        slots.Resolve(s.layout());
-    std::size_t i = 0;
-    // Inlined: a record of twenty numbers is otherwise twenty calls.
-    R::VisitMembers(record, [&s, &slots, &i](std::string_view name, auto tag, auto& field) KELVANE_ALWAYS_INLINE {
-        wire::Codec<decltype(tag)>::Read(MemberAt(s, slots.slots[i++], name), name, field);
-    });
-}
-
-template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
-{
-    ClearOnThrow guard(out);
-    const std::size_t n = array.size();
-    out.clear();
-    out.reserve(n);
-    RecordSlots<R> slots;
-    for (std::size_t i = 0; i < n; ++i)
-        ReadRecordWith(array.get_struct(i), out.emplace_back(), slots);
-    guard.Done();
-}
+template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out);
 
 template <class T> T NumberAt(const molbus::Tm_array& array, std::size_t i)
 {
@@ -185,8 +130,11 @@ template <class T> constexpr molbus::Tm_type TypeOf()
 /// discards it.
 template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
 {
-    thread_local detail::RecordSlots<R> slots;
-    detail::ReadRecordWith(s, record, slots);
+    // Inlined: a record of twenty numbers is otherwise twenty calls. Each
+    // member is taken by name, in declaration order.
+    R::VisitMembers(record, [&s](std::string_view name, auto tag, auto& field) KELVANE_ALWAYS_INLINE {
+        wire::Codec<decltype(tag)>::Read(s, name, field);
+    });
 }
 
 /// Reads every declared member of record by name from s. A missing member or
@@ -201,12 +149,26 @@ template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
 
 namespace detail {
 
+template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
+{
+    ClearOnThrow guard(out);
+    const std::size_t n = array.size();
+    out.clear();
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ReadRecordInPlace(array.get_struct(i), out.emplace_back());
+    guard.Done();
+}
+
 /// Hands the values the codecs write to the next slot of a prenamed struct,
 /// by index, as add_member(name, ...) would hand them over by name.
 class SlotWriter {
 public:
     explicit SlotWriter(molbus::Tm_prenamed_struct& s) : m_s(s) {}
-    void add_member(std::string_view, molbus::Tm_value value) { m_s.add_member(m_next++, std::move(value)); }
+    KELVANE_ALWAYS_INLINE void add_member(std::string_view, molbus::Tm_value value)
+    {
+        m_s.add_member(m_next++, std::move(value));
+    }
     template <class T> void add_member_and_own(std::string_view, std::unique_ptr<T> value)
     {
         m_s.add_member_and_own(m_next++, std::move(value));
@@ -219,7 +181,8 @@ private:
 
 template <class R, class S> void WriteMembers(const R& record, S& s, bool copyArrays)
 {
-    R::VisitMembers(record, [&s, copyArrays](std::string_view name, auto tag, const auto& field) {
+    // Inlined: a record of twenty numbers is otherwise twenty calls.
+    R::VisitMembers(record, [&s, copyArrays](std::string_view name, auto tag, const auto& field) KELVANE_ALWAYS_INLINE {
         wire::Codec<decltype(tag)>::Write(s, name, field, copyArrays);
     });
 }
@@ -233,7 +196,7 @@ template <class R> void WriteRecord(const R& record, molbus::Tm_struct& s, bool 
     detail::WriteMembers(record, s, copyArrays);
 }
 
-/// The record's member names in declaration order.
+/// The record's member names in declaration order, made once per record type.
 template <class R> const std::vector<std::string>& MemberNames()
 {
     static const std::vector<std::string> names = [] {
@@ -257,111 +220,6 @@ template <class R> void WritePrenamedRecord(const R& record, molbus::Tm_prenamed
     detail::WriteMembers(record, slots, copyArrays);
 }
 
-namespace detail {
-
-/// Takes the values the codecs write, in declaration order, so that a
-/// record's own struct is made at once with the record's layout instead of
-/// growing its layout member by member. With memory (a struct array's element
-/// memory) the values and the structs and arrays they hold are made there.
-class MemberValues {
-public:
-    // All slots are made at once, empty, and each add fills the next one in
-    // place: no growth check or generic move per member.
-    MemberValues(std::size_t count, std::pmr::memory_resource* memory)
-        : m_memory(memory), m_values(count, std::pmr::polymorphic_allocator<molbus::Tm_value>(
-                                          memory ? memory : std::pmr::get_default_resource()))
-    {
-    }
-    KELVANE_ALWAYS_INLINE void add_member(std::string_view, molbus::Tm_value value)
-    {
-        m_values[m_filled++] = std::move(value);
-    }
-    template <class T> void add_member_and_own(std::string_view, std::unique_ptr<T> value)
-    {
-        m_values[m_filled++] = molbus::Tm_value(std::move(value));
-    }
-    std::pmr::memory_resource* Memory() const { return m_memory; }
-    /// A struct of layout (one slot per added member) holding the values.
-    molbus::Tm_struct MakeStruct(const molbus::Tm_layout& layout)
-    {
-        if (m_filled == m_values.size())
-            return molbus::Tm_struct(layout, std::move(m_values), molbus::Tm_struct::Filled{});
-        return molbus::Tm_struct(layout, std::move(m_values));
-    }
-
-private:
-    std::pmr::memory_resource* m_memory;
-    std::pmr::vector<molbus::Tm_value> m_values;
-    std::size_t m_filled = 0;
-};
-
-template <class S> std::pmr::memory_resource* MemoryOf(const S& s)
-{
-    if constexpr (std::is_same_v<S, MemberValues>)
-        return s.Memory();
-    else
-        return nullptr;
-}
-
-/// Adds a struct or array member made from args, in the writer's memory
-/// where it has some, and returns it for filling.
-template <class T, class S, class... Args> T& AddObject(S& s, std::string_view name, Args&&... args)
-{
-    if (std::pmr::memory_resource* memory = MemoryOf(s)) {
-        // A throwing constructor leaves its bytes unused in memory that is
-        // freed with the array.
-        T* object = new (memory->allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
-        s.add_member(name, molbus::Tm_value::placed(object));
-        return *object;
-    }
-    auto object = std::make_unique<T>(std::forward<Args>(args)...);
-    T& made = *object;
-    s.add_member_and_own(name, std::move(object));
-    return made;
-}
-
-/// A new struct holding record's members, as WriteRecord into an empty struct makes it.
-template <class R>
-molbus::Tm_struct RecordStruct(const R& record, bool copyArrays, std::pmr::memory_resource* memory = nullptr)
-{
-    static const molbus::Tm_layout& layout = *molbus::Tm_layout::of(MemberNames<R>());
-    MemberValues values(R::MEMBER_COUNT, memory);
-    // Inlined: a record of twenty numbers is otherwise twenty calls.
-    R::VisitMembers(record, [&values, copyArrays](std::string_view name, auto tag, const auto& field) KELVANE_ALWAYS_INLINE {
-        wire::Codec<decltype(tag)>::Write(values, name, field, copyArrays);
-    });
-    return values.MakeStruct(layout);
-}
-
-/// Bytes of element memory one record of R takes as RecordStruct places it:
-/// its values and its nested structs and arrays.
-template <class R> std::size_t PlacedBytes();
-
-template <class W> struct PlacedExtra {
-    static constexpr std::size_t Bytes() { return 0; }
-};
-template <class T> struct PlacedExtra<wire::Array<T>> {
-    static constexpr std::size_t Bytes() { return sizeof(molbus::Tm_copy_backed_array); }
-};
-template <class R> struct PlacedExtra<wire::Struct<R>> {
-    static std::size_t Bytes() { return sizeof(molbus::Tm_struct) + PlacedBytes<R>(); }
-};
-
-template <class R> std::size_t PlacedBytes()
-{
-    static const std::size_t bytes = [] {
-        std::size_t sum = R::MEMBER_COUNT * sizeof(molbus::Tm_value);
-        R record{};
-        R::VisitMembers(record, [&sum](std::string_view, auto tag, const auto&) {
-            sum += PlacedExtra<decltype(tag)>::Bytes();
-        });
-        return sum;
-    }();
-    return bytes;
-}
-
-} // namespace detail
-
 /// Builds the array WriteRecordArray makes one record at a time, so that a
 /// writer need not gather its records in a vector first.
 template <class R> class RecordArrayWriter {
@@ -371,21 +229,19 @@ public:
         : m_array(std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT))
     {
         m_array->reserve(expected);
-        if (expected != 0)
-            m_memory = &m_array->element_memory(expected * detail::PlacedBytes<R>());
     }
     /// Adds a struct with record's members; the record may be reused at once.
     void Add(const R& record)
     {
-        if (!m_memory)
-            m_memory = &m_array->element_memory(detail::PlacedBytes<R>());
-        m_array->add_struct(detail::RecordStruct(record, true, m_memory));
+        WritePrenamedRecord(record, m_element);
+        m_array->add_struct(std::move(m_element));
     }
     std::unique_ptr<molbus::Tm_array> Release() { return std::move(m_array); }
 
 private:
     std::unique_ptr<molbus::Tm_array> m_array;
-    std::pmr::memory_resource* m_memory = nullptr;
+    /// Named anew for each record; the array takes its members.
+    molbus::Tm_prenamed_struct m_element;
 };
 
 /// An array of structs, one per record, in order.
@@ -441,18 +297,18 @@ namespace wire {
 
 template <class W> struct NumberCodec {
     using Native = typename W::Native;
-    static void Read(const molbus::Tm_value& v, std::string_view name, Native& field)
+    KELVANE_ALWAYS_INLINE static void Read(const molbus::Tm_struct& s, std::string_view name, Native& field)
     {
         if constexpr (std::is_same_v<W, U8>)
-            field = v.as_uint8(name);
+            field = s.get_member_uint8(name);
         else if constexpr (std::is_same_v<W, U16>)
-            field = v.as_uint16(name);
+            field = s.get_member_uint16(name);
         else if constexpr (std::is_same_v<W, U32>)
-            field = v.as_uint32(name);
+            field = s.get_member_uint32(name);
         else if constexpr (std::is_same_v<W, U64>)
-            field = v.as_uint64(name);
+            field = s.get_member_uint64(name);
         else
-            field = v.as_bool(name);
+            field = s.get_member_bool(name);
     }
     template <class S> KELVANE_ALWAYS_INLINE static void Write(S& s, std::string_view name, Native field, bool)
     {
@@ -468,9 +324,9 @@ template <> struct Codec<Bool> : NumberCodec<Bool> {};
 
 template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
     /// A name outside the map reads as the map's end value, none of the named ones.
-    static void Read(const molbus::Tm_value& v, std::string_view name, E& field)
+    static void Read(const molbus::Tm_struct& s, std::string_view name, E& field)
     {
-        field = static_cast<E>(molbus::tms_string_to_enum(v.as_string(name), Map));
+        field = static_cast<E>(molbus::tms_string_to_enum(s.get_member_string(name), Map));
     }
     template <class S> static void Write(S& s, std::string_view name, E field, bool)
     {
@@ -479,26 +335,25 @@ template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
 };
 
 template <class R> struct Codec<Struct<R>> {
-    static void Read(const molbus::Tm_value& v, std::string_view name, R& field)
+    KELVANE_ALWAYS_INLINE static void Read(const molbus::Tm_struct& s, std::string_view name, R& field)
     {
-        ReadRecordInPlace(v.as_struct(name), field);
+        ReadRecordInPlace(s.get_member_struct(name), field);
     }
     template <class S> static void Write(S& s, std::string_view name, const R& field, bool copyArrays)
     {
-        detail::AddObject<molbus::Tm_struct>(s, name, detail::RecordStruct(field, copyArrays, detail::MemoryOf(s)));
+        // Named first, so that its slots are made at once, then held as the
+        // plain struct a nested record is.
+        molbus::Tm_prenamed_struct named;
+        WritePrenamedRecord(field, named, copyArrays);
+        s.add_member_and_own(name, std::make_unique<molbus::Tm_struct>(std::move(named)));
     }
 };
 
 template <class T> struct Codec<Array<T>> {
-    static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<T>& field)
+    KELVANE_ALWAYS_INLINE static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<T>& field)
     {
-        const molbus::Tm_array& array = v.as_array(name);
+        const molbus::Tm_array& array = s.get_member_array(name);
         const std::size_t n = array.size();
-        const std::uint64_t* numbers = array.number_data();
-        if (numbers && array.element_type() == detail::TypeOf<T>()) {
-            field.assign(numbers, numbers + n);
-            return;
-        }
         detail::ClearOnThrow guard(field);
         field.clear();
         field.reserve(n);
@@ -511,32 +366,31 @@ template <class T> struct Codec<Array<T>> {
     {
         if constexpr (std::is_same_v<T, std::uint32_t>) {
             if (copyArrays)
-                detail::AddObject<molbus::Tm_copy_backed_array>(s, name, field);
+                s.add_member_and_own(name, std::make_unique<molbus::Tm_copy_backed_array>(field));
             else
-                detail::AddObject<molbus::Tm_backed_array>(s, name, field);
+                s.add_member_and_own(name, std::make_unique<molbus::Tm_backed_array>(field));
         } else {
-            auto& array = detail::AddObject<molbus::Tm_array>(s, name, detail::TypeOf<T>());
-            array.reserve(field.size());
+            auto array = std::make_unique<molbus::Tm_array>(detail::TypeOf<T>());
             for (T v : field) {
                 if constexpr (std::is_same_v<T, std::uint8_t>)
-                    array.add_uint8(v);
+                    array->add_uint8(v);
                 else
-                    array.add_uint16(v);
+                    array->add_uint16(v);
             }
+            s.add_member_and_own(name, std::move(array));
         }
     }
 };
 
 template <std::size_t N> struct Codec<Address<N>> {
-    static void Read(const molbus::Tm_value& v, std::string_view name, std::array<std::uint8_t, N>& field)
+    static void Read(const molbus::Tm_struct& s, std::string_view name, std::array<std::uint8_t, N>& field)
     {
-        kelvane_1_bll::ReadAddress(v.as_struct(name), field);
+        kelvane_1_bll::ReadAddress(s.get_member_struct(name), field);
     }
     template <class S>
     static void Write(S& s, std::string_view name, const std::array<std::uint8_t, N>& field, bool)
     {
         auto bytes = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U8);
-        bytes->reserve(N);
         for (std::uint8_t b : field)
             bytes->add_uint8(b);
         auto address = std::make_unique<molbus::Tm_struct>();
@@ -546,9 +400,9 @@ template <std::size_t N> struct Codec<Address<N>> {
 };
 
 template <class R> struct Codec<StructArray<R>> {
-    static void Read(const molbus::Tm_value& v, std::string_view name, std::vector<R>& field)
+    static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<R>& field)
     {
-        detail::ReadRecordArray(v.as_array(name), field);
+        detail::ReadRecordArray(s.get_member_array(name), field);
     }
     template <class S> static void Write(S& s, std::string_view name, const std::vector<R>& field, bool)
     {

@@ -8,7 +8,7 @@
 
 #include "common/IpAddress.h"
 #include "frame/Export.h"
-#include "routegen/LiveCountForTest.h"
+#include "routegen/LiveCount.h"
 
 namespace zel::core {
 class CRouter;
@@ -31,9 +31,6 @@ public:
     virtual ~CWizardLinkStateRouter();
     CWizardLinkStateRouter(const CWizardLinkStateRouter&) = delete;
     CWizardLinkStateRouter& operator=(const CWizardLinkStateRouter&) = delete;
-
-    /// Nodes not yet destroyed, in the whole program.
-    static std::size_t GetLiveCountForTest() { return CLiveCountForTest<CWizardLinkStateRouter>::Get(); }
 
     /// "rtr" and the node number.
     std::string GetNodeIdString() const;
@@ -91,7 +88,7 @@ private:
     template <class Ifc> Ifc* NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
     template <class Ifc> void DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
 
-    [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouter> m_liveCount;
+    [[no_unique_address]] CLiveCount<CWizardLinkStateRouter> m_liveCount;
     /// The topology that keeps the node's interfaces in its store, released
     /// as a whole with the nodes; null puts each on the heap.
     CWizardLinkStateTopology* m_topology = nullptr;

@@ -7,7 +7,7 @@
 #include "common/IpAddress.h"
 #include "common/Ipv6Address.h"
 #include "frame/Export.h"
-#include "routegen/LiveCountForTest.h"
+#include "routegen/LiveCount.h"
 
 namespace zel::kelvane {
 
@@ -21,8 +21,6 @@ public:
     explicit CWizardLinkStateRouterIfc(CWizardLinkStateRouter* parent) : m_parent(parent) {}
 
     CWizardLinkStateRouter* GetParent() const { return m_parent; }
-    /// Interfaces of either kind not yet destroyed, in the whole program.
-    static std::size_t GetLiveCountForTest() { return CLiveCountForTest<CWizardLinkStateRouterIfc>::Get(); }
 
     CWizardLinkStateRouter* m_parent;
     /// Free for the wizards; the plug-in neither fills nor reads it.
@@ -35,7 +33,7 @@ public:
     uint8_t m_ipv6PrefixLength = 64;
 
 private:
-    [[no_unique_address]] CLiveCountForTest<CWizardLinkStateRouterIfc> m_liveCount;
+    [[no_unique_address]] CLiveCount<CWizardLinkStateRouterIfc> m_liveCount;
 };
 
 } // namespace zel::kelvane

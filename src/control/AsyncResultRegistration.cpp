@@ -297,7 +297,7 @@ std::map<unsigned, int> CProtocolAsyncResultsHandler::GetStatsRegistrationIds(co
 }
 
 
-void CProtocolAsyncResultsHandler::ResetForTest()
+void CProtocolAsyncResultsHandler::Reset()
 {
     m_resultDelegateMap.clear();
     m_stateRegisteredPorts.clear();

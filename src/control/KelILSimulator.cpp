@@ -271,32 +271,12 @@ const StatsLayout& FindStatsLayout(const std::string& name)
     return s_otherStatsLayout;
 }
 
-/// Adds the one-element array member that carries a notification's record;
-/// the array returned is the message's.
-molbus::Tm_array& AddElementArray(molbus::Message& msg, const std::string& member, molbus::Tm_struct element)
+/// Adds the one-element array member that carries a notification's record.
+void AddElementArray(molbus::Message& msg, const std::string& member, molbus::Tm_struct element)
 {
     auto array = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
     array->add_struct(std::move(element));
-    molbus::Tm_array& added = *array;
     msg.add_member_and_own(BODY, member, std::move(array));
-    return added;
-}
-
-/// Whether msg is still a notification of that name whose one member, in the
-/// body, is array with one struct: what a delegate handed the message left
-/// as it was. bodyLayout is the body's layout of that one member; array is
-/// only compared by address until it is found in the body.
-bool HoldsOnlyElementArray(const molbus::Message& msg, const std::string& requestName,
-                           const molbus::Tm_layout& bodyLayout, const molbus::Tm_array* array)
-{
-    if (!array || msg.get_msg_type() != molbus::Message::REQUEST || msg.member_group_count() != BODY + 1 ||
-        msg.get_member_group(0).member_count() != 0 || msg.get_request_name() != requestName)
-        return false;
-    const molbus::Tm_struct& body = msg.get_member_group(BODY);
-    if (&body.layout() != &bodyLayout || body.slot_value(0).type() != molbus::Tm_type::ARRAY ||
-        &body.slot_value(0).as_array() != array)
-        return false;
-    return array->element_type() == molbus::Tm_type::STRUCT && array->size() == 1;
 }
 
 } // namespace
@@ -388,40 +368,22 @@ void CKelILSimulator::SendRouterState(std::uint32_t handle)
 void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint32_t handle)
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
-    // Assigned only when it changes, so that no message makes a string of it.
+    // Assigned only when it changes, so that no notification makes a string of it.
     static std::string name;
     if (name != requestName)
         name = requestName;
-    static const std::string member = "StateNotification";
-    static const molbus::Tm_layout& bodyLayout = *molbus::Tm_layout::empty()->with(member);
-    // An entry named once: naming the slots looks the layout up by its names.
-    static const molbus::Tm_prenamed_struct emptyEntry = [] {
-        molbus::Tm_prenamed_struct empty;
-        ClearForRecord<kelvane_1_bll::RoutingResult_t>(empty);
-        return empty;
-    }();
-    // The entry being filled. It is exchanged with the element of the
-    // message sent, so that it then holds the entry sent before, whose
-    // storage the next fill reuses.
-    static molbus::Tm_prenamed_struct entry;
-    // The array of the last notification built. While m_replyMessage still
-    // holds it as it was built, the next notification only exchanges its
-    // element instead of building the message anew.
-    static molbus::Tm_array* built = nullptr;
+    m_replyMessage.clear();
+    m_replyMessage.set_msg_type(molbus::Message::REQUEST);
+    m_replyMessage.set_request_name(name);
     for (core::CPort* port : simulator.GetPorts()) {
-        if (&entry.layout() == &emptyEntry.layout())
-            entry.clear_values();
-        else
-            entry = emptyEntry;
+        molbus::Tm_prenamed_struct entry;
+        ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
         simulator.FillRouterStateMsg(port, entry, handle);
-        if (!HoldsOnlyElementArray(m_replyMessage, name, bodyLayout, built)) {
-            m_replyMessage.clear();
-            m_replyMessage.set_msg_type(molbus::Message::REQUEST);
-            m_replyMessage.set_request_name(name);
-            built = &AddElementArray(m_replyMessage, member, molbus::Tm_struct());
-        }
-        built->swap_struct(0, entry);
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(m_replyMessage));
+        AddElementArray(m_replyMessage, "StateNotification", std::move(entry));
+        core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
+        m_replyMessage.clear();
+        m_replyMessage.set_msg_type(molbus::Message::REQUEST);
+        m_replyMessage.set_request_name(name);
     }
 }
 
@@ -451,8 +413,7 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
             break;
         }
         AddElementArray(m_replyMessage, "StatsNotification", std::move(s[layout.element]));
-        // The notification is built anew for each port: handed over, not copied.
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(m_replyMessage));
+        core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
         m_replyMessage.clear();
         m_replyMessage.set_msg_type(molbus::Message::REQUEST);
     }
@@ -494,24 +455,21 @@ void CKelILSimulator::StpMessageHandler(unsigned short, molbus::Message* msg, vo
 void CKelILSimulator::Answer(unsigned stackIndex, molbus::Message& msg, void* context)
 {
     // A plain status answer is written over the request itself, which keeps
-    // the request's storage for the reply. Its text is a constant that the
-    // reply refers to: never freed, so that it outlives every reply.
-    static const std::string& s_success = *new std::string("Success");
-    static const std::string& s_failure = *new std::string("Failure");
-    const auto answerStatus = [&msg](const std::string& status) {
+    // the request's storage for the reply.
+    const auto answerStatus = [&msg](const char* status) {
         msg.clear();
         msg.set_msg_type(molbus::Message::REPLY);
-        msg.add_member(BODY, "status", molbus::Tm_value::constant(status));
+        msg.add_member(BODY, "status", status);
     };
     if (!m_isPositive) {
-        answerStatus(s_failure);
+        answerStatus("Failure");
         return;
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     simulator.SetMessage(&msg);
     const SpecialAnswer* special = FindSpecialAnswer(stackIndex, ContextToCode(context));
     if (!special) {
-        answerStatus(s_success);
+        answerStatus("Success");
         return;
     }
     m_replyMessage.clear();

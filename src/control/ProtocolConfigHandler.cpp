@@ -135,11 +135,10 @@ StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core
     molbus::Message& msg = request ? *request : exchange->messages[1 - exchange->replyIndex];
     // The id list is read from command, which outlives the exchange.
     stack->encodeControlStack(msg, command, false);
-    // The request is handed over: a caller's is its own copy.
-    core::CRpcManager::Instance().SendSyncMessage(port, std::move(msg), reply, 0);
-    // No groups: the reply was not written, and reads as a fresh one.
-    if (reply.member_group_count() == 0)
-        reply.clear();
+    // A reply the send does not write reads as a fresh one, not as the
+    // message this one held before.
+    reply.clear();
+    core::CRpcManager::Instance().SendSyncMessage(port, msg, reply, 0);
     routingtypes_1_bll::DecodeStatusCode(reply, status);
     exchange->replyIndex = 1 - exchange->replyIndex;
     m_spareExchange = std::move(exchange);
@@ -154,8 +153,7 @@ ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(const cor
     auto query = [&](unsigned index) {
         FindStackInterface(index)->encodeGetReconfigurationState(msg, ALL_PROTOCOL_BITS, true);
         molbus::Message reply;
-        // Handed over: the next query encodes the message afresh.
-        core::CRpcManager::Instance().SendSyncMessage(*port, std::move(msg), reply, 0);
+        core::CRpcManager::Instance().SendSyncMessage(*port, msg, reply, 0);
         routingtypes_1_bll::DecodeReconfigurationState(reply, state);
     };
     if (stackIndex == ALL_STACKS) {
@@ -264,12 +262,12 @@ void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackInd
         molbus::Message request;
         iface->encodeReconfigureStack(request, ALL_PROTOCOL_BITS, m_reconfigureCounter, true);
         molbus::Message reply;
-        core::CRpcManager::Instance().SendSyncMessage(*port, std::move(request), reply, 0);
+        core::CRpcManager::Instance().SendSyncMessage(*port, request, reply, 0);
     }
     ++m_reconfigureCounter;
 }
 
-void CProtocolConfigHandler::ResetForTest()
+void CProtocolConfigHandler::Reset()
 {
     m_estimatedReconfigTimeouts.clear();
     m_reconfigureCounter = 0;

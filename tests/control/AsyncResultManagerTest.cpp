@@ -8,6 +8,9 @@
 
 #include "ControlTestSupport.h"
 #include "TestRouterConfig.h"
+#include "core/RpcManagerForTest.h"
+#include "core/RpcTransport.h"
+#include "framework/LoggerForTest.h"
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/StatsNotifications.h"
 
@@ -114,7 +117,7 @@ TEST_F(AsyncResultsTest, RegistrationOfADeletedPortIsNotCancelledThroughIt)
     H().SetRegisterStateResult(0x8, 0, B(), true);
     A()->MarkDelete();
     framework::CScriptable::PurgeDeleted();
-    const auto& sent = core::CRpcManager::Instance().GetSentForTest();
+    const auto& sent = core::CRpcManagerForTest::GetSent();
     const size_t before = sent.size();
 
     H().RegisterStatsResult(0x20, 0, B(), true);
@@ -147,7 +150,7 @@ TEST_F(AsyncResultsTest, GroupCanBeSubscribedAgainAfterAnUnregister)
     H().RegisterStateResult(A());
     B()->SetOnline(false);
     H().UnregisterForResultNotification(A());
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     H().SetRegisterStateResult(0x2, 0, A(), true);
     H().RegisterStateResult(A());
     EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStateNotification"}));
@@ -173,7 +176,7 @@ TEST_F(AsyncResultsTest, UnregisterWithoutRegistrationsSendsNothingAndZeroesFlag
     H().SetRegisterStateResult(0x2, 0, port, true);
     H().RegisterStateResult(port);
     EXPECT_TRUE(H().GetStateRegistrationIds(port).empty());
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     EXPECT_TRUE(H().UnregisterForResultNotification(port));
     EXPECT_TRUE(Sent(port).empty());
     EXPECT_EQ(H().GetResultProtocolFlag(port), 0u);
@@ -255,7 +258,7 @@ protected:
         m_other = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.AddRouter(elsewhere, "Router 3"), "RC 3");
         H().SetRegisterStateResult(0x2, 0, A(), true);
         H().RegisterStateResult(A());
-        framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+        framework::BLLLoggerFactoryForTest::ClearCaptured();
     }
     molbus::Message Notification(std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries,
                                  const std::string& iface = "ngc_1")
@@ -404,7 +407,7 @@ protected:
     StatsDispatchTest()
     {
         H().RegisterStatsResult(0x3, 0, A(), true);
-        framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+        framework::BLLLoggerFactoryForTest::ClearCaptured();
     }
     static Ngc Element(bool bgp, bool ldpLsp = false, bool deleted = false, bool rip = false)
     {
@@ -553,7 +556,7 @@ TEST_F(StatsDispatchTest, RecordsReachTheDelegatesOnlyFromAPortThatServesTheirCo
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         m_rec.calls.clear();
-        framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+        framework::BLLLoggerFactoryForTest::ClearCaptured();
         auto* config = m_fx.AddProtocolConfig<CTestRouterConfig>(row.parent, std::string("RC ") + row.what);
         ProtocolResultVecStruct bundle;
         bundle.NgcResultVec.resize(1);
@@ -597,7 +600,7 @@ TEST_F(StatsDispatchTest, BadAndEmptyNotifications)
                                         "Invalid protocol stats notification", "Invalid protocol stats notification",
                                         "Invalid userContext. ProtocolResult ignored."}));
 
-    framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    framework::BLLLoggerFactoryForTest::ClearCaptured();
     molbus::Message empty;
     kelvane::PIM_1_bll::EncodeStatsNotification(empty, {});
     H().CollectProtocolResult(0, &empty, A());

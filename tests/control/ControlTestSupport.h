@@ -10,11 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "ControlForTest.h"
 #include "ProjectFixture.h"
 #include "control/AsyncResultManager.h"
 #include "control/ProtocolConfigHandler.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 #include "framework/TaskManager.h"
 #include "ilmsg/DaemonInterfaces.h"
 #include "ilmsg/RoutingTypes.h"
@@ -82,23 +85,23 @@ protected:
     {
         static const bool registered = (PluginRegister(), true);
         (void)registered;
-        kelvane::CProtocolConfigHandler::Instance().ResetForTest();
-        kelvane::CProtocolAsyncResultsHandler::Instance().ResetForTest();
+        kelvane::CProtocolConfigHandlerForTest::Reset();
+        kelvane::CProtocolAsyncResultsHandlerForTest::Reset();
         ScriptHealthyDaemons();
     }
     ~ControlTest() override
     {
-        kelvane::CProtocolConfigHandler::Instance().ResetForTest();
-        kelvane::CProtocolAsyncResultsHandler::Instance().ResetForTest();
+        kelvane::CProtocolConfigHandlerForTest::Reset();
+        kelvane::CProtocolAsyncResultsHandlerForTest::Reset();
     }
 
     std::vector<std::string> Sent(const core::CPort* port) const
     {
-        return core::CRpcManager::Instance().GetRequestNamesForTest(*port);
+        return core::CRpcManagerForTest::GetRequestNames(*port);
     }
     std::vector<molbus::Message> Requests(const core::CPort* port) const
     {
-        return core::CRpcManager::Instance().GetRequestsForTest(*port);
+        return core::CRpcManagerForTest::GetRequests(*port);
     }
     std::vector<std::string> Logged(const std::string& category, int level) const
     {
@@ -117,7 +120,7 @@ protected:
     static std::vector<std::string> SentTo(framework::ObjectHandle port)
     {
         std::vector<std::string> names;
-        for (const auto& sent : core::CRpcManager::Instance().GetSentForTest())
+        for (const auto& sent : core::CRpcManagerForTest::GetSent())
             if (sent.port == port)
                 names.push_back(sent.request.get_request_name());
         return names;

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "ControlForTest.h"
 #include "ProjectFixture.h"
 #include "ProtocolSimulatorDouble.h"
 #include "TestRouterConfig.h"
@@ -20,6 +21,7 @@
 #include "control/ProtocolConfigHandler.h"
 #include "core/ApplyContext.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcSimulator.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
@@ -385,7 +387,7 @@ TEST_F(KelILSimulatorTest, StateNotificationInterfaceFollowsTheName)
         {"BGP", "ngc_1"},  {"RSVP", "ngc_1"}, {"bgp", "ngc_1"}, {"Stp", "ngc_1"}, {"", "ngc_1"}};
     for (const auto& [name, iface] : rows) {
         SCOPED_TRACE(name);
-        core::CRpcManager::Instance().ResetForTest();
+        core::CRpcManagerForTest::Reset();
         SetUpSimulator(name);
         CNotificationSink sink;
         Listen(iface + ".StateNotification", sink);
@@ -464,7 +466,7 @@ TEST_F(KelILSimulatorTest, StateNotificationsArriveWholeWhateverADelegateLeft)
     };
     for (const auto& [what, change] : rows) {
         SCOPED_TRACE(what);
-        core::CRpcManager::Instance().ResetForTest();
+        core::CRpcManagerForTest::Reset();
         SetUpSimulator();
         CChangingSink sink(change);
         int id = 0;
@@ -526,7 +528,7 @@ TEST_F(KelILSimulatorTest, EchoNotifiesEveryPortAndRepliesToTheSender)
     Listen("BFD_1.StateNotification", bfd);
 
     m_sim.SendEcho(*m_fx.Port(1));
-    const std::vector<molbus::Message> sent = core::CRpcManager::Instance().GetRequestsForTest(*m_fx.Port(1));
+    const std::vector<molbus::Message> sent = core::CRpcManagerForTest::GetRequests(*m_fx.Port(1));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].get_request_name(), "ngc_1.Echo");
     EXPECT_EQ(sent[0].get_member_string(BODY, "Command"), "Echo");
@@ -593,7 +595,7 @@ TEST_F(KelILSimulatorTest, StatsLayoutFollowsTheName)
 {
     for (const StatsRow& row : StatsRows()) {
         SCOPED_TRACE(row.name);
-        core::CRpcManager::Instance().ResetForTest();
+        core::CRpcManagerForTest::Reset();
         SetUpSimulator(row.name);
         m_protocol->m_statsFiller = [](std::vector<molbus::Tm_prenamed_struct*>& structs, std::uint32_t) {
             for (size_t i = 0; i < structs.size(); ++i)
@@ -662,14 +664,14 @@ class KelILSimulatorRoadTest : public KelILSimulatorTest {
 protected:
     KelILSimulatorRoadTest() : m_handler(CProtocolAsyncResultsHandler::Instance())
     {
-        m_handler.ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
         m_config = m_fx.AddProtocolConfig<test::CTestRouterConfig>(m_fx.Router(0), "Bgp 1");
     }
     ~KelILSimulatorRoadTest() override
     {
-        m_handler.ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
     }
     std::uint32_t ConfigHandle() const { return m_config->GetObjectHandle(); }
 
@@ -686,7 +688,7 @@ TEST_F(KelILSimulatorRoadTest, ApplyEstablishAndRouterStateRunOnTheSimulator)
     SetUpSimulator("BGP");
     m_handler.SetRegisterStateResult(0x1, 0, m_fx.Port(0), true);
     ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
-    const std::vector<std::string> sent = core::CRpcManager::Instance().GetRequestNamesForTest(*m_fx.Port(0));
+    const std::vector<std::string> sent = core::CRpcManagerForTest::GetRequestNames(*m_fx.Port(0));
     for (const char* name : {"ngc_1.RequestStateNotification", "ngc_1.GetReconfigurationState",
                              "ngc_1.ReconfigureStack", "BFD_1.ReconfigureStack"})
         EXPECT_NE(std::find(sent.begin(), sent.end(), name), sent.end()) << name;
@@ -721,8 +723,8 @@ TEST_F(KelILSimulatorRoadTest, StatsNotificationsReachTheResultDelegates)
     };
     for (const Row& row : {Row{"BGP", 0x1, 0}, Row{"PIM", 0x100, 3}}) {
         SCOPED_TRACE(row.name);
-        m_handler.ResetForTest();
-        core::CRpcManager::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        core::CRpcManagerForTest::Reset();
         SetUpSimulator(row.name);
         m_protocol->m_statsFiller = [&row](std::vector<molbus::Tm_prenamed_struct*>& s, std::uint32_t handle) {
             const kelvane_1_bll::RoutingResult_t head{handle, 0, {CRouterConfig::PROTOCOL_UP}};

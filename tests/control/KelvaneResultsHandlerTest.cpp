@@ -5,12 +5,14 @@
 #include "ProjectFixture.h"
 #include "control/KelvaneResultLocator.h"
 #include "core/ResultHelper.h"
+#include "core/ResultHelperForTest.h"
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane::test {
 
 using namespace zel::framework;
 using core::CResultHelper;
+using core::CResultHelperForTest;
 using core::ResultSubscription;
 
 namespace {
@@ -27,14 +29,14 @@ protected:
         for (uint32_t id : {2u, 5u, 7u})
             m_handler.HandleUnsubscribe(id);
         m_handler.UpdateSubscription();
-        CResultHelper::ResetForTest();
+        CResultHelperForTest::Reset();
     }
 
     /// The live and removed subscriptions of the last update, checked to be
     /// the same for the helper's three calls, in their order.
     std::pair<std::vector<ResultSubscription>, std::vector<ResultSubscription>> LastUpdate() const
     {
-        const auto& calls = CResultHelper::GetCallsForTest();
+        const auto& calls = CResultHelperForTest::GetCalls();
         EXPECT_EQ(calls.size(), 3u);
         if (calls.size() < 3)
             return {};
@@ -48,7 +50,7 @@ protected:
 
     void Update()
     {
-        CResultHelper::ResetForTest();
+        CResultHelperForTest::Reset();
         m_handler.UpdateSubscription();
     }
 
@@ -65,7 +67,7 @@ TEST_F(ResultsHandlerTest, NameTypesAndEmptyUpdate)
     EXPECT_TRUE(m_handler.GetResultTypeVector().empty());
     m_handler.HandleRequest({});
     Update();
-    const auto& calls = CResultHelper::GetCallsForTest();
+    const auto& calls = CResultHelperForTest::GetCalls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_STREQ(calls[0].operation, "AggregateSubscriptions");
     EXPECT_STREQ(calls[1].operation, "UpdateResultChildren");

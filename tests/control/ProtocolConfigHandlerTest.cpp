@@ -4,7 +4,10 @@
 
 #include "ControlTestSupport.h"
 #include "core/ApplyContext.h"
+#include "core/RpcManagerForTest.h"
+#include "core/RpcTransport.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 #include "ilmsg/Requests.h"
 
 namespace zel::test {
@@ -61,7 +64,7 @@ TEST_F(ProtocolConfigHandlerTest, StackControlSendsOneControlStackToTheIndexedIn
     core::CPort* port = m_fx.Port(0);
     for (const auto& op : ops) {
         for (int stack = 0; stack < 5; ++stack) {
-            core::CRpcManager::Instance().ResetForTest();
+            core::CRpcManagerForTest::Reset();
             EXPECT_EQ((H().*op.op)(*port, stack, molbus::Message(), 0x22, {7, 9}), StatusCode_t::Success);
             const auto sent = Requests(port);
             ASSERT_EQ(sent.size(), 1u);
@@ -74,7 +77,7 @@ TEST_F(ProtocolConfigHandlerTest, StackControlSendsOneControlStackToTheIndexedIn
             EXPECT_EQ(ids.get_uint32(1), 9u);
         }
         for (int stack : {-1, 5, 7}) {
-            core::CRpcManager::Instance().ResetForTest();
+            core::CRpcManagerForTest::Reset();
             EXPECT_EQ((H().*op.op)(*port, stack, molbus::Message(), 0x1, {}), StatusCode_t::Failure);
             EXPECT_TRUE(Sent(port).empty());
         }
@@ -110,7 +113,7 @@ TEST_F(ProtocolConfigHandlerTest, SuccessiveOwnRequestsCarryTheirOwnCommandAndSt
                 {true, 13, "Odd", StatusCode_t::Max},
                 {true, 14, "Success", StatusCode_t::Success}};
     core::CPort* port = m_fx.Port(0);
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     for (const auto& row : rows) {
         core::CRpcTransport::Instance().PushReplyForTest("ngc_1.ControlStack",
                                                          StatusReply("ngc_1.ControlStack", row.status));
@@ -136,8 +139,8 @@ TEST_F(ProtocolConfigHandlerTest, PollingYieldsOnTheClockForTheEstimatePlusTwoQu
     core::CPort* port = m_fx.Port(0);
     KeepInProgress("ngc_1");
     for (unsigned estimate : {0u, 3u}) {
-        core::CRpcManager::Instance().ResetForTest();
-        framework::CTaskManager::Instance().ResetForTest();
+        core::CRpcManagerForTest::Reset();
+        framework::CTaskManagerForTest::Reset();
         if (estimate)
             H().SetEstimatedReconfigTimeout(port, 0, estimate);
         EXPECT_FALSE(H().IsReconfigCompleted(port, 0));
@@ -213,7 +216,7 @@ TEST_F(ProtocolConfigHandlerTest, ReconfigureAllStacksInOrderWithOneCounter)
 {
     core::CPort* port = m_fx.Port(0);
     for (unsigned call = 0; call < 2; ++call) {
-        core::CRpcManager::Instance().ResetForTest();
+        core::CRpcManagerForTest::Reset();
         H().ReconfigStack(port, -1);
         const auto sent = Requests(port);
         ASSERT_EQ(sent.size(), 10u);
@@ -241,7 +244,7 @@ TEST_F(ProtocolConfigHandlerTest, UnfinishedStackStopsThePortAndKeepsTheCounter)
     EXPECT_EQ(H().GetReconfigureCounter(), 0u);
 
     ScriptHealthyDaemons();
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     H().ReconfigStack(port, -1);
     const auto sent = Requests(port);
     ASSERT_EQ(sent.size(), 10u);

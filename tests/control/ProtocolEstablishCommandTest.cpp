@@ -60,7 +60,7 @@ protected:
     std::vector<std::string> Marks() const
     {
         std::vector<std::string> texts;
-        for (const auto& m : framework::CEventMessageManager::Instance().GetMessagesForTest()) {
+        for (const auto& m : framework::CEventMessageManager::Instance().GetMessages()) {
             EXPECT_EQ(m.type, "WaitForRoutingEventsCommand.RoutingFlapEvent");
             EXPECT_EQ(m.level, 20000);
             texts.push_back(m.text);

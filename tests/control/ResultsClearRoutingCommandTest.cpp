@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "core/RpcManagerForTest.h"
+#include "core/RpcTransport.h"
 #include "framework/EventMessage.h"
 
 namespace zel::test {
@@ -37,7 +39,7 @@ TEST_F(ResultsClearRoutingCommandTest, EachPortResetsTheInterfacesOfTheBitsInOrd
         {0, {}},
     };
     for (const auto& row : rows) {
-        core::CRpcManager::Instance().ResetForTest();
+        core::CRpcManagerForTest::Reset();
         EXPECT_TRUE(CResultsClearRoutingCommand::ResetRoutingResults(*m_fx.Port(0), row.bits));
         const auto sent = Requests(m_fx.Port(0));
         ASSERT_EQ(sent.size(), row.interfaces.size()) << row.bits;
@@ -70,7 +72,7 @@ TEST_F(ResultsClearRoutingCommandTest, SuccessfulRunResetsOnlinePortsAndMarksThe
     EXPECT_EQ(command->GetStatus(), "Clear Routing Results is successful");
     EXPECT_EQ(Logged("user.Routing", framework::LOG_INFO),
               (std::vector<std::string>{"Clearing Routing Results ( Bgp Ospfv2 )"}));
-    const auto& marks = framework::CEventMessageManager::Instance().GetMessagesForTest();
+    const auto& marks = framework::CEventMessageManager::Instance().GetMessages();
     ASSERT_EQ(marks.size(), 1u);
     EXPECT_EQ(marks[0].text, "Event Clear Routing Results done Begins");
 }
@@ -83,14 +85,14 @@ TEST_F(ResultsClearRoutingCommandTest, FailingPortFailsTheCommand)
     EXPECT_THROW(command->Execute(), framework::CCommandErrorException);
     EXPECT_EQ(command->GetStatus(), "Failed to clear routing results");
     EXPECT_TRUE(Sent(m_fx.Port(1)).empty());
-    EXPECT_TRUE(framework::CEventMessageManager::Instance().GetMessagesForTest().empty());
+    EXPECT_TRUE(framework::CEventMessageManager::Instance().GetMessages().empty());
 }
 
 // Catches unknown names sending requests or failing the run.
 TEST_F(ResultsClearRoutingCommandTest, UnknownNamesSendNothingAndSucceed)
 {
     MakeCommand({"Nope"})->Execute();
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
 }
 
 } // namespace

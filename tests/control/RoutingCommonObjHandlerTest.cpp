@@ -12,6 +12,8 @@
 #include "core/MplsIf.h"
 #include "core/ValidatorRegistry.h"
 #include "frame/ResourceIds.h"
+#include "framework/CommandForTest.h"
+#include "framework/LoggerForTest.h"
 #include "plugin/init.h"
 #include "framework/Logger.h"
 #include "framework/Resource.h"
@@ -314,12 +316,12 @@ protected:
 
 TEST_F(DeletionTest, PromptCancelKeepsEverything)
 {
-    CActiveEvent::PushResponseForTest(CActiveEvent::RESPONSE_CANCEL);
+    CActiveEventForTest::PushResponse(CActiveEvent::RESPONSE_CANCEL);
     Delete({m_rc}, true);
     EXPECT_TRUE(m_delete->WasCancelled());
     EXPECT_FALSE(m_rc->IsDeleted());
     EXPECT_FALSE(m_mplsIf->IsDeleted());
-    const auto& prompts = CActiveEvent::GetPromptsForTest();
+    const auto& prompts = CActiveEventForTest::GetPrompts();
     ASSERT_EQ(prompts.size(), 1u);
     EXPECT_EQ(prompts[0].text, ResourceFormatter(RES_DELETING_RESOLVER).ToString());
     EXPECT_EQ(prompts[0].level, 2);
@@ -334,7 +336,7 @@ TEST_F(DeletionTest, SecondPassDeletesTheResolvedInterface)
 {
     for (bool warn : {true, false}) {
         SCOPED_TRACE(warn);
-        CActiveEvent::ResetForTest();
+        CActiveEventForTest::Reset();
         CTestRouterConfig* rc = AddResolver(m_fx.Router(1), "Ldp");
         CMplsIf* mplsIf = AddMplsIf(m_fx.Router(1), "Ldp", rc);
         AddBindInfo<CMplsVcBindInfo>(mplsIf);
@@ -342,7 +344,7 @@ TEST_F(DeletionTest, SecondPassDeletesTheResolvedInterface)
         EXPECT_FALSE(m_delete->WasCancelled());
         EXPECT_TRUE(rc->IsDeleted());
         EXPECT_TRUE(mplsIf->IsDeleted());
-        EXPECT_EQ(CActiveEvent::GetPromptsForTest().size(), warn ? 1u : 0u);
+        EXPECT_EQ(CActiveEventForTest::GetPrompts().size(), warn ? 1u : 0u);
     }
     EXPECT_FALSE(m_mplsIf->IsDeleted());
 }
@@ -358,7 +360,7 @@ TEST_F(DeletionTest, DirectCallsByPass)
     m_delete->SetWarnOnAdditionalDelete(false);
     handler.ProcessObjectDeletion(*m_delete, objects, list, cancel, false);
     EXPECT_EQ(list.size(), 1u);
-    EXPECT_TRUE(CActiveEvent::GetPromptsForTest().empty());
+    EXPECT_TRUE(CActiveEventForTest::GetPrompts().empty());
 
     // Adding pass: at the end of the list and in the set.
     handler.ProcessObjectDeletion(*m_delete, objects, list, cancel, true);
@@ -378,7 +380,7 @@ TEST_F(DeletionTest, DirectCallsByPass)
 TEST_F(DeletionTest, DeletingTheInterfaceWithItsResolverAsksNothing)
 {
     Delete({m_rc, m_mplsIf}, true);
-    EXPECT_TRUE(CActiveEvent::GetPromptsForTest().empty());
+    EXPECT_TRUE(CActiveEventForTest::GetPrompts().empty());
     EXPECT_TRUE(m_mplsIf->IsDeleted());
 }
 

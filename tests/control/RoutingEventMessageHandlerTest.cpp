@@ -9,6 +9,7 @@
 #include "core/EventMessageResultHandler.h"
 #include "framework/EventMessage.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 
 namespace zel::kelvane::test {
 
@@ -50,7 +51,7 @@ protected:
     std::vector<std::tuple<std::string, std::string, std::string>> Written() const
     {
         std::vector<std::tuple<std::string, std::string, std::string>> out;
-        for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessagesForTest()) {
+        for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessages()) {
             const CScriptable* o = CHandleRegistry::Instance().Find(m.objectHandle);
             EXPECT_EQ(m.level, 20000);
             out.emplace_back(o ? o->GetName() : "?", m.type, m.text);

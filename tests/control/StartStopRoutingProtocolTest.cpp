@@ -4,7 +4,9 @@
 
 #include "ControlTestSupport.h"
 #include "control/ProtocolEstablishCommand.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcSimulator.h"
+#include "core/RpcTransport.h"
 #include "framework/Command.h"
 
 namespace zel::test {
@@ -71,9 +73,9 @@ TEST_F(StartStopTest, StartSkipsStartedPortsAndFailureKeepsTheGroupsStatuses)
 
     m_fx.Config(0)->m_started = true;
     m_fx.Config(1)->m_started = true;
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     EXPECT_TRUE(CStartStopRoutingProtocol::StartStopRoutingProtocol(true, "Bgp", kConfigClass));
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
 }
 
 // Catches control requests sent while the daemon still reconfigures.
@@ -126,7 +128,7 @@ TEST_F(StartStopTest, PortFreedDuringItsOwnPollLeavesTheGroupToTheNextPort)
 TEST_F(StartStopTest, UnknownProtocolNameChangesNothingAndReportsFalse)
 {
     EXPECT_FALSE(CStartStopRoutingProtocol::StartStopRoutingProtocol(false, "Nope", kConfigClass));
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
     EXPECT_FALSE(Statuses(m_fx.Config(0))[0].has_value());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WaitTestSupport.h"
+#include "ControlForTest.h"
 #include "ProjectFixture.h"
 #include "ProtocolSimulatorDouble.h"
 #include "TestRouterConfig.h"
@@ -10,6 +11,7 @@
 #include "control/KelILSimulator.h"
 #include "control/ProtocolConfigHandler.h"
 #include "core/ApplyContext.h"
+#include "framework/LoggerForTest.h"
 #include "plugin/init.h"
 #include "framework/EventMessage.h"
 #include "framework/Logger.h"
@@ -198,8 +200,8 @@ protected:
     {
         PluginRegister();
         CProtocolConfigHandler::Init();
-        CProtocolAsyncResultsHandler::Instance().ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
         m_config = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(0), "Bgp 1");
         m_sim.SetProtocolSimulator(&m_protocol);
         m_sim.Initialize();
@@ -211,8 +213,8 @@ protected:
     {
         m_sim.SetProtocolSimulator(nullptr);
         m_sim.SetIsPositive(false);
-        CProtocolAsyncResultsHandler::Instance().ResetForTest();
-        CProtocolConfigHandler::Instance().ResetForTest();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CProtocolConfigHandlerForTest::Reset();
     }
 
     void ApplyAndEstablish()

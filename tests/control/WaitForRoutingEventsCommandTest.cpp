@@ -7,6 +7,10 @@
 
 #include "WaitTestSupport.h"
 #include "ProjectFixture.h"
+#include "core/RpcManagerForTest.h"
+#include "framework/EventMessageForTest.h"
+#include "framework/LoggerForTest.h"
+#include "framework/TaskManagerForTest.h"
 #include "plugin/init.h"
 #include "framework/EventMessage.h"
 #include "framework/Logger.h"
@@ -48,7 +52,7 @@ public:
 private:
     void Answer(unsigned short, molbus::Message* msg, void*)
     {
-        const core::CRpcManager::SentRecord& sent = core::CRpcManager::Instance().GetSentForTest().back();
+        const core::CRpcManagerForTest::SentRecord& sent = core::CRpcManagerForTest::GetSent().back();
         const std::string name = msg->get_request_name();
         m_asked.push_back(CHandleRegistry::Instance().Find(sent.port)->GetName() + " " + name);
         int& busy = m_busy[{sent.port, name}];
@@ -141,7 +145,7 @@ TEST_F(WaitForRoutingEventsTest, TimeOutEndsTheWaitNormally)
     };
     const Row rows[] = {{1, -1, 2}, {3, -1, 4}, {0, 6, 7}, {5, 2, 3}};
     for (const Row& r : rows) {
-        CTaskManager::Instance().ResetForTest();
+        CTaskManagerForTest::Reset();
         m_daemons.SetBusy(m_fx.Port(1), "STP_1.GetEventSchedulerState", r.busyAnswers);
         m_command->SetWaitTimeout(r.timeout);
         m_command->Execute();
@@ -218,7 +222,7 @@ TEST_F(WaitForRoutingEventsTest, BadModeOrPortListFails)
         {CWaitForRoutingEventsCommand::WAIT_FOR_PORTS, {m_fx.Router(0)->GetObjectHandle()}, "No port parameter found"},
     };
     for (const Row& r : rows) {
-        CEventMessageManager::Instance().ClearForTest();
+        CEventMessageManagerForTest::Clear();
         m_command->SetWaitMode(r.mode);
         m_command->GetPortList().Assign(r.ports);
         m_command->OnInit();
@@ -236,7 +240,7 @@ TEST(WaitForRoutingEvents, ProjectWithoutPortsEndsAtOnce)
     LogCaptureForTest capture;
     CommandGuard<CWaitForRoutingEventsCommand> command;
     command->Execute();
-    EXPECT_EQ(CTaskManager::Instance().YieldCountForTest(), 0u);
+    EXPECT_EQ(CTaskManagerForTest::YieldCount(), 0u);
     EXPECT_EQ(command->GetStatus(), "Routing Events done.");
     EXPECT_EQ(FlapEvents(), BOTH_MARKERS);
     const auto debug = capture.Texts("vorsand.kelvane.waitevent", LOG_DEBUG);

@@ -16,7 +16,7 @@ namespace zel::kelvane::test {
 inline std::vector<std::string> FlapEvents()
 {
     std::vector<std::string> texts;
-    for (const framework::EventMessageRecord& m : framework::CEventMessageManager::Instance().GetMessagesForTest())
+    for (const framework::EventMessageRecord& m : framework::CEventMessageManager::Instance().GetMessages())
         if (m.type == "WaitForRoutingEventsCommand.RoutingFlapEvent")
             texts.push_back(m.text);
     return texts;

@@ -6,6 +6,7 @@
 
 #include "framework/Command.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 
 namespace zel::kelvane::test {
 
@@ -49,13 +50,13 @@ TEST_F(CommandStatusUpdaterTest, WritesStatusesAndEmptiesOnDestruction)
 // Catches a null command dereferenced; the status is still yielded and stamped.
 TEST(CommandStatusUpdater, WithoutCommandPublishesNothingButStamps)
 {
-    CTaskManager::Instance().ResetForTest();
+    CTaskManagerForTest::Reset();
     CTaskManager::Instance().CtmYield(10000);
-    const uint64_t yields = CTaskManager::Instance().YieldCountForTest();
+    const uint64_t yields = CTaskManagerForTest::YieldCount();
     {
         CCommandStatusUpdater updater(nullptr);
         updater.SetStatus("x", 50.0);
-        EXPECT_EQ(CTaskManager::Instance().YieldCountForTest(), yields + 1);
+        EXPECT_EQ(CTaskManagerForTest::YieldCount(), yields + 1);
         EXPECT_FALSE(updater.IsTimeForStatus(50.0)); // stamped now, not at 0
     }
 }

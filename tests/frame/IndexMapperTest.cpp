@@ -7,6 +7,7 @@
 
 #include "RowName.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 
 namespace zel::kelvane::test {
 

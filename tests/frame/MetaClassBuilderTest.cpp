@@ -4,6 +4,7 @@
 
 #include "core/Attributes.h"
 #include "framework/Command.h"
+#include "framework/MetaClassForTest.h"
 #include "framework/Validators.h"
 
 namespace zel::kelvane::test {
@@ -81,7 +82,7 @@ TEST(MetaClassBuilder, RegistersOnceAndReturnsTheSameMetaClass)
 {
     const CMetaClass& a = CBuilderLeaf::GetMetaClassStatic();
     EXPECT_EQ(&a, &CBuilderLeaf::GetMetaClassStatic());
-    EXPECT_EQ(CMetaClassManager::Instance().RegistrationCountForTest(LEAF_ID), 1u);
+    EXPECT_EQ(CMetaClassManagerForTest::RegistrationCount(LEAF_ID), 1u);
     EXPECT_EQ(CMetaClassManager::Instance().GetClass(LEAF_ID), &a);
     EXPECT_EQ(a.GetParent(), &CBuilderBase::GetMetaClassStatic());
     EXPECT_EQ(CBuilderLeaf::CLASS_ID, LEAF_ID);

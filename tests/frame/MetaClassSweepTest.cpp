@@ -260,7 +260,7 @@ public:
         if (m_object)
             m_object->Set(m_meta.GetPropertyId(), value);
         else
-            m_holder->AsValue<T>()->Set(value);
+            dynamic_cast<PropertyT<T>&>(*m_holder).Set(value);
     }
     std::string Text() const
     {

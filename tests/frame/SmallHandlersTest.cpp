@@ -3,6 +3,7 @@
 #include "frame/BfdInstanceManager.h"
 #include "frame/CommandMarkerHelper.h"
 #include "framework/EventMessage.h"
+#include "framework/EventMessageForTest.h"
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane::test {
@@ -50,20 +51,20 @@ TEST(BfdInstanceManager, FirstRegistrationWinsUntilCleared)
 
 TEST(CommandMarkerHelper, WritesBeginAndEndOnTheActiveProject)
 {
-    CEventMessageManager::Instance().ClearForTest();
+    CEventMessageManagerForTest::Clear();
     CProject* project = CProject::GetCurrentActiveInstance();
     if (!project)
         project = CScriptableCreator().CreateT<CProject>();
     CCommandMarkerHelper::Instance().MarkFlapBegin(nullptr, "Establish Protocol");
     CCommandMarkerHelper::Instance().MarkFlapEnd(nullptr, "");
-    const auto& messages = CEventMessageManager::Instance().GetMessagesForTest();
+    const auto& messages = CEventMessageManager::Instance().GetMessages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].text, "Event Establish Protocol Begins");
     EXPECT_EQ(messages[0].type, "WaitForRoutingEventsCommand.RoutingFlapEvent");
     EXPECT_EQ(messages[0].level, 20000);
     EXPECT_EQ(messages[0].objectHandle, project->GetObjectHandle());
     EXPECT_EQ(messages[1].text, "Event  Ends"); // an empty name leaves two blanks
-    CEventMessageManager::Instance().ClearForTest();
+    CEventMessageManagerForTest::Clear();
 }
 
 } // namespace zel::kelvane::test

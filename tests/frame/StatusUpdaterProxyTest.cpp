@@ -6,6 +6,7 @@
 
 #include "frame/StatusUpdater.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 
 namespace zel::kelvane::test {
 namespace {
@@ -30,7 +31,7 @@ TEST(StatusUpdaterProxy, WithoutUpdaterAnswersFalseAndIgnoresStatus)
 // Catches forwarding that loses the percentage or the answer.
 TEST(StatusUpdaterProxy, ForwardsToTheAttachedUpdater)
 {
-    framework::CTaskManager::Instance().ResetForTest();
+    framework::CTaskManagerForTest::Reset();
     CCountingUpdater updater;
     CStatusUpdaterProxy proxy;
     proxy.SetStatusUpdater(&updater);

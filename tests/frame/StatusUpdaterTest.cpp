@@ -6,10 +6,12 @@
 
 #include "RowName.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 
 namespace zel::kelvane::test {
 
 using framework::CTaskManager;
+using framework::CTaskManagerForTest;
 
 namespace {
 
@@ -28,8 +30,8 @@ protected:
 
 class StatusUpdaterClock : public ::testing::Test {
 protected:
-    void SetUp() override { CTaskManager::Instance().ResetForTest(); }
-    void TearDown() override { CTaskManager::Instance().ResetForTest(); }
+    void SetUp() override { CTaskManagerForTest::Reset(); }
+    void TearDown() override { CTaskManagerForTest::Reset(); }
     static void Advance(uint32_t ms) { CTaskManager::Instance().CtmYield(ms); }
 };
 
@@ -106,7 +108,7 @@ TEST_F(StatusUpdaterClock, EverySetStatusPublishesYieldsAndFormats)
     };
     CRecordingUpdater updater;
     for (const auto& r : rows) {
-        const uint64_t yields = CTaskManager::Instance().YieldCountForTest();
+        const uint64_t yields = CTaskManagerForTest::YieldCount();
         const int published = updater.published;
         if (r.withPercentage)
             updater.SetStatus(r.text, r.percentage);
@@ -115,7 +117,7 @@ TEST_F(StatusUpdaterClock, EverySetStatusPublishesYieldsAndFormats)
         EXPECT_EQ(updater.published, published + 1);
         EXPECT_EQ(updater.lastText, r.published);
         EXPECT_EQ(updater.StatusToString(), r.published);
-        EXPECT_EQ(CTaskManager::Instance().YieldCountForTest(), yields + 1);
+        EXPECT_EQ(CTaskManagerForTest::YieldCount(), yields + 1);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "ModelTestSupport.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 
 namespace zel::kelvane::test {
 

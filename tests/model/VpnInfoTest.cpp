@@ -6,6 +6,7 @@
 #include "core/VpnIdGroup.h"
 #include "frame/ResourceIds.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 #include "model/VpnInfo6Pe.h"
 #include "model/VpnInfoPwe3.h"
 #include "model/VpnInfoRfc2547.h"

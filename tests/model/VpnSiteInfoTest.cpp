@@ -1,6 +1,8 @@
 // The four VPN site kinds and their two abstract bases: defaults, validators,
 // and which test-object model handler a property change reaches.
 #include "model/VpnSiteInfo6Pe.h"
+#include "core/VpnSiteInfoForTest.h"
+#include "framework/MetaClassForTest.h"
 #include "model/VpnSiteInfoRfc2547.h"
 #include "model/VpnSiteInfoVplsBgp.h"
 #include "model/VpnSiteInfoVplsLdp.h"
@@ -16,6 +18,7 @@ namespace zel::kelvane::test {
 
 using namespace zel::framework;
 using core::CVpnSiteInfo;
+using core::CVpnSiteInfoForTest;
 using common::CIpAddress;
 
 namespace {
@@ -33,13 +36,13 @@ using Call = std::tuple<ObjectHandle, PropId, bool>;
 
 class VpnSiteInfoTest : public ModelTest {
 protected:
-    void SetUp() override { CVpnSiteInfo::ClearDirtyCallsForTest(); }
+    void SetUp() override { CVpnSiteInfoForTest::ClearDirtyCalls(); }
 
     /// The dirty-handler calls so far: site, property id, from the static handler.
     static std::vector<Call> Calls()
     {
         std::vector<Call> calls;
-        for (const auto& c : CVpnSiteInfo::GetDirtyCallsForTest())
+        for (const auto& c : CVpnSiteInfoForTest::GetDirtyCalls())
             calls.emplace_back(c.site, c.id, c.fromStaticHandler);
         return calls;
     }
@@ -126,7 +129,7 @@ TEST_F(VpnSiteInfoTest, PerObjectSitesReachTheirOwnHandler)
     auto* rfc = static_cast<CVpnSiteInfoRfc2547*>(Make(RFC2547));
     auto* other = static_cast<CVpnSiteInfoRfc2547*>(Make(RFC2547));
     auto* sixPe = static_cast<CVpnSiteInfo6Pe*>(Make(SIX_PE));
-    CVpnSiteInfo::ClearDirtyCallsForTest();
+    CVpnSiteInfoForTest::ClearDirtyCalls();
 
     rfc->SetRouteDistinguisher("200:2");
     rfc->SetPeIpv4PrefixLength(24);
@@ -152,10 +155,10 @@ TEST_F(VpnSiteInfoTest, VplsBgpRegistersOnceForAnySite)
     auto* second = static_cast<CVpnSiteInfoVplsBgp*>(Make(VPLS_BGP));
     const CMetaClass& meta = CVpnSiteInfoVplsBgp::GetMetaClassStatic();
     for (PropId id = 0x06038001; id <= 0x06038005; ++id)
-        EXPECT_EQ(meta.FindProperty(id)->RegistrationCountForTest(), 1u) << std::hex << id;
+        EXPECT_EQ(CMetaPropertyForTest::RegistrationCount(*meta.FindProperty(id)), 1u) << std::hex << id;
 
     auto* ldp = static_cast<CVpnSiteInfoVplsLdp*>(Make(VPLS_LDP));
-    CVpnSiteInfo::ClearDirtyCallsForTest();
+    CVpnSiteInfoForTest::ClearDirtyCalls();
     second->SetRouteTarget("10.1.1.1:7");
     ldp->SetPeIpv4Addr(CIpAddress(0x0A000001));
     ldp->SetVcIdStep(3);
@@ -183,7 +186,7 @@ TEST_F(VpnSiteInfoTest, VplsBgpRegistrationIsSafeAcrossThreads)
     for (std::thread& t : threads)
         t.join();
     const CMetaClass& meta = CVpnSiteInfoVplsBgp::GetMetaClassStatic();
-    EXPECT_EQ(meta.FindProperty(0x06038005)->RegistrationCountForTest(), 1u);
+    EXPECT_EQ(CMetaPropertyForTest::RegistrationCount(*meta.FindProperty(0x06038005)), 1u);
 }
 
 // Catches an abstract base the framework could create.

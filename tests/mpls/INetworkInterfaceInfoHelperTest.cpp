@@ -14,6 +14,7 @@
 #include "core/Ipv4If.h"
 #include "core/MplsIf.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/StatsNotifications.h"
@@ -175,7 +176,7 @@ TEST_P(StaticLabels, ReadPerInstance)
     m_mplsIf->SetIfCountPerLowerIf(c.ifCount);
     m_mplsIf->SetIfRecycleCount(c.recycle);
     EXPECT_EQ(Labels(static_cast<int>(c.labels.size())), c.labels);
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty()) << "a static interface asks no daemon";
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty()) << "a static interface asks no daemon";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -195,7 +196,7 @@ TEST_F(InfoHelper, DaemonLabelWords)
     MakeResolvedIpv4Prefix();
     ReplyLabels({17 | UNRESOLVED, 0x80000000u + 17, 42});
     EXPECT_EQ(Labels(4), (Texts{"17??", "2147483665", "42", "NA"}));
-    const auto requests = core::CRpcManager::Instance().GetRequestsForTest(*m_fx.Port(0));
+    const auto requests = core::CRpcManagerForTest::GetRequests(*m_fx.Port(0));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].get_request_name(), "ngc_1.GetInterfaceLabels");
     const molbus::Tm_array& list = requests[0].get_member_array(molbus::Message::BODY, "interfaceList");
@@ -293,7 +294,7 @@ TEST_F(InfoHelper, NoSessionAsksNoDaemon)
     m_mplsIf->SetLabelResolver("Ldp");
     m_helper->GetBindInfo()->lspType = LspType_t::IPV4_PREFIX;
     EXPECT_EQ(Labels(1), (Texts{"NA"}));
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
     EXPECT_THAT(MplsLog(), testing::Contains("mpls interface " + std::to_string(m_mplsIf->GetObjectHandle()) +
                                              " not apply to IL for binding."));
     EXPECT_THAT(Summary(), ElementsAre("Unresolved/Unbounded", "F"));

@@ -19,7 +19,9 @@
 #include "core/PathFinderManager.h"
 #include "core/Router.h"
 #include "framework/Exceptions.h"
+#include "framework/PlatformMeta.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 #include "model/VpnSiteInfo6Pe.h"
 #include "model/VpnSiteInfoRfc2547.h"
 #include "model/VpnSiteInfoVplsBgp.h"
@@ -269,18 +271,18 @@ TEST_F(EncapPicker, YieldsEveryThousandPairsAndSkipsWhatIsGone)
         doomed->MarkDelete();
         framework::CScriptable::PurgeDeleted();
     });
-    const uint64_t before = tasks.YieldCountForTest();
+    const uint64_t before = framework::CTaskManagerForTest::YieldCount();
     m_pickers[1].onCall = [&] {
         if (m_pickers[1].calls == 999) {
-            EXPECT_EQ(tasks.YieldCountForTest(), before) << "no yield before the 1000th pair";
+            EXPECT_EQ(framework::CTaskManagerForTest::YieldCount(), before) << "no yield before the 1000th pair";
         }
         if (m_pickers[1].calls == 1000) {
-            EXPECT_EQ(tasks.YieldCountForTest(), before + 1) << "one yield before the 1000th pair";
+            EXPECT_EQ(framework::CTaskManagerForTest::YieldCount(), before + 1) << "one yield before the 1000th pair";
         }
     };
     Picker::EndpointVecVec lists;
     Picker::Instance().MplsEncapPicker(pairs, lists);
-    EXPECT_EQ(tasks.YieldCountForTest(), before + 2);
+    EXPECT_EQ(framework::CTaskManagerForTest::YieldCount(), before + 2);
     ASSERT_EQ(lists.size(), 2500u);
     EXPECT_TRUE(lists[1500].empty());
     EXPECT_THAT(lists[1499], ElementsAre(m_encaps[1]));

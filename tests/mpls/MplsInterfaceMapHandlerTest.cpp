@@ -6,7 +6,9 @@
 #include "MplsTestSupport.h"
 #include "RowName.h"
 #include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 #include "mpls/ViewMplsBindingsSummaryCommand.h"
 
 namespace zel::kelvane::test {
@@ -178,10 +180,10 @@ TEST_F(MapTest, SummaryYieldsEveryHundredInterfaces)
     auto& reports = command->GetReportList();
     reports.EnableNotify(true);
     LogCaptureForTest log;
-    const uint64_t yields = CTaskManager::Instance().YieldCountForTest();
+    const uint64_t yields = CTaskManagerForTest::YieldCount();
     Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
                                       command->GetResolvedList(), reports);
-    EXPECT_EQ(CTaskManager::Instance().YieldCountForTest() - yields, 2u);
+    EXPECT_EQ(CTaskManagerForTest::YieldCount() - yields, 2u);
     std::vector<std::string> retrieved;
     for (const std::string& text : log.Texts("vorsand.kelvane.mpls", LOG_DEBUG))
         if (text.find("interfaces retrieved") != std::string::npos)

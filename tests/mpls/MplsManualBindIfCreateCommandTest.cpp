@@ -16,6 +16,7 @@
 #include "core/MplsIf.h"
 #include "frame/ResourceIds.h"
 #include "framework/PlatformMeta.h"
+#include "framework/ScriptableForTest.h"
 #include "mpls/MplsIpv4BindIfCreateCommand.h"
 #include "mpls/MplsIpv4PrefixBindIfCreateCommand.h"
 #include "mpls/MplsIpv4PrefixBindInfo.h"

@@ -8,9 +8,11 @@
 #include "RowName.h"
 #include "core/ApplyToILHandlerRegistry.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcSimulator.h"
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
 
 namespace zel::kelvane::test {
 
@@ -24,7 +26,7 @@ using Names = std::vector<std::string>;
 
 Names Sent(const core::CPort& port)
 {
-    return core::CRpcManager::Instance().GetRequestNamesForTest(port);
+    return core::CRpcManagerForTest::GetRequestNames(port);
 }
 
 /// Through the scripted transport, so that requests can fail.
@@ -40,7 +42,7 @@ protected:
     bool Apply() { return core::ApplyContext::ApplyProject(m_fx.Project()); }
     std::vector<molbus::Message> Requests(const core::CPort& port) const
     {
-        return core::CRpcManager::Instance().GetRequestsForTest(port);
+        return core::CRpcManagerForTest::GetRequests(port);
     }
 };
 
@@ -96,7 +98,7 @@ TEST_P(ApplySubscriptionTest, SendsWhatEachPortStillLacks)
             });
     core::CRpcManager& rpc = core::CRpcManager::Instance();
     if (row.registrationFails)
-        rpc.FailRegistrationsForTest(*port, 1);
+        core::CRpcManagerForTest::FailRegistrations(*port, 1);
     LogCaptureForTest log;
     size_t sentBefore = 0;
     for (const Names* expected : {&row.firstApply, &row.secondApply, &row.thirdApply}) {
@@ -206,7 +208,7 @@ TEST_F(MplsResultsHandlerTest, ProjectWithoutTheConfigurationFailsBeforeSending)
                   std::string::npos);
         EXPECT_NE(std::string(e.what()).find("Expression: glbCfg"), std::string::npos);
     }
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
 }
 
 // Catches a project stand-in without its label-binding configuration, or

@@ -12,6 +12,7 @@
 #include "MplsBindIfCreateTestSupport.h"
 #include "core/Attributes.h"
 #include "core/MplsIf.h"
+#include "framework/ScriptableForTest.h"
 
 namespace zel::kelvane::test {
 

@@ -18,6 +18,8 @@
 #include "core/Ipv6If.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
+#include "framework/LoggerForTest.h"
+#include "framework/PlatformMeta.h"
 #include "plugin/init.h"
 #include "mpls/IBinderHelper.h"
 #include "mpls/INetworkInterfaceInfoHelper.h"
@@ -285,7 +287,7 @@ TEST_F(StaticLabelHandlerTest, RefusesAnIncompleteRequestWithoutChangingAnything
         core::CIBinder::BindInfo request = m_request;
         request.dstEndpoints = &dst;
         row.spoil(request);
-        BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+        BLLLoggerFactoryForTest::ClearCaptured();
         EXPECT_FALSE(Handler().Bind(request));
         EXPECT_THAT(MplsLog(), ElementsAre(START_LINE, row.log));
         ExpectUnchanged();
@@ -361,7 +363,7 @@ TEST_F(StaticLabelHandlerTest, AForcedBindOfAHelperWithoutConfigurationFails)
 TEST_F(StaticLabelHandlerTest, ForceUnbindReleasesOnlyStaticallyBoundMplsInterfaces)
 {
     ASSERT_TRUE(Handler().Bind(m_request));
-    BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    BLLLoggerFactoryForTest::ClearCaptured();
     Handler().ForceUnbind(m_mplsIf);
     EXPECT_EQ(m_mplsIf->GetINetworkInterfaceInfo(), nullptr);
     EXPECT_THAT(MplsLog(), ElementsAre("***************Start CMplsStaticLabelHandler Unbind()************"));
@@ -437,7 +439,7 @@ TEST_F(StaticLabelHandlerTest, ADeletedInterfaceAtHandLosesItsHelperAtOnce)
     m_request.encapsulator = m_mplsIf;
     ASSERT_TRUE(Handler().Bind(m_request));
     m_mplsIf->MarkDelete();
-    BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    BLLLoggerFactoryForTest::ClearCaptured();
     Handler().ForceUnbind(m_mplsIf);
     EXPECT_EQ(MplsLog().back(), NOT_FOUND);
     EXPECT_EQ(m_mplsIf->GetINetworkInterfaceInfo(), nullptr);

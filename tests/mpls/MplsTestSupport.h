@@ -20,6 +20,7 @@
 #include "TestRouterConfig.h"
 #include "core/ApplyContext.h"
 #include "core/MplsIf.h"
+#include "framework/LoggerForTest.h"
 #include "plugin/init.h"
 #include "framework/Logger.h"
 #include "framework/Scriptable.h"

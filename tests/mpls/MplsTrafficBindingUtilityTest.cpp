@@ -18,6 +18,8 @@
 #include "frame/ResourceIds.h"
 #include "framework/Exceptions.h"
 #include "TestRouterConfig.h"
+#include "framework/LoggerForTest.h"
+#include "framework/PlatformMeta.h"
 #include "model/VpnSiteInfo6Pe.h"
 #include "model/VpnSiteInfoRfc2547.h"
 #include "model/VpnSiteInfoVplsLdp.h"
@@ -259,14 +261,14 @@ TEST_F(EndpointTrace, UnservedEndpointsGiveNullWithTheirReason)
                         {portIf, "Unexpected parent for the Network interface endpoint"},
                         {other, "Unexpected endpoint type is selected."}};
     for (const Row& row : rows) {
-        framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+        framework::BLLLoggerFactoryForTest::ClearCaptured();
         EXPECT_EQ(Utility().GetEndpointRouter(row.endpoint), nullptr);
         EXPECT_THAT(MplsLog(), ElementsAre("***************Start MplsTrafficBindingUtility GetEndpointRouter()************",
                                            row.reason, end));
     }
     EXPECT_EQ(Utility().GetEndpointRouterConfig(m_routerIf), nullptr);
     EXPECT_EQ(Utility().GetEndpointPort(other), nullptr);
-    framework::BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    framework::BLLLoggerFactoryForTest::ClearCaptured();
     EXPECT_EQ(Utility().GetVpnInfo(other), nullptr);
     EXPECT_THAT(MplsLog(), ElementsAre("***************Start MplsTrafficBindingUtility GetVpnInfo()************",
                                        "Unable to Get VPN from Network Endpoint which are not NetworkInterface or "

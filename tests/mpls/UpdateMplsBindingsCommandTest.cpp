@@ -6,8 +6,10 @@
 
 #include "MplsTestSupport.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
 
 namespace zel::kelvane::test {
 
@@ -39,7 +41,7 @@ protected:
     std::vector<std::string> Sent(const core::CPort& port) const
     {
         std::vector<std::string> texts;
-        for (const molbus::Message& m : core::CRpcManager::Instance().GetRequestsForTest(port))
+        for (const molbus::Message& m : core::CRpcManagerForTest::GetRequests(port))
             texts.push_back(m.to_string());
         return texts;
     }
@@ -65,7 +67,7 @@ TEST_F(UpdateMplsBindingsTest, OneRequestPerPortWithItsHandlesInInputOrder)
     const uint32_t c = AddMplsIf(rc)->GetObjectHandle();
     const uint32_t notInMap = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Router(0))->GetObjectHandle();
     for (bool partial : {false, true}) {
-        core::CRpcManager::Instance().ResetForTest();
+        core::CRpcManagerForTest::Reset();
         Run({c, m_fx.Router(0)->GetObjectHandle(), b, notInMap, a, c}, partial);
         EXPECT_EQ(Sent(*m_fx.Port(0)), std::vector<std::string>{Request({c, a, c}, partial)});
         EXPECT_EQ(Sent(*m_fx.Port(1)), std::vector<std::string>{Request({b}, partial)});
@@ -88,10 +90,10 @@ TEST_F(UpdateMplsBindingsTest, PortsAreServedInTheOrderTheirFirstInterfaceCame)
     std::vector<uint32_t> handles;
     for (size_t p : order)
         handles.push_back(AddMplsIf(configs[p])->GetObjectHandle());
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     Run(handles, false);
     std::vector<framework::ObjectHandle> served;
-    for (const auto& sent : core::CRpcManager::Instance().GetSentForTest())
+    for (const auto& sent : core::CRpcManagerForTest::GetSent())
         served.push_back(sent.port);
     const std::vector<framework::ObjectHandle> firstSeen = {
         ports[4]->GetObjectHandle(), ports[1]->GetObjectHandle(), ports[5]->GetObjectHandle(),
@@ -106,7 +108,7 @@ TEST_F(UpdateMplsBindingsTest, EmptyListSendsNothing)
 {
     LogCaptureForTest log;
     Run({}, false);
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
     EXPECT_EQ(log.Texts("vorsand.kelvane.mpls", LOG_DEBUG),
               (std::vector<std::string>{"Sending SendInterfaceToGenerator for 0 ports",
                                         "Sending SendInterfaceToGenerator done"}));
@@ -159,7 +161,7 @@ TEST_F(UpdateMplsBindingsTest, ResolverOutsideARoutedPortIsAnInternalError)
             EXPECT_NE(std::string(e.what()).find(row.text), std::string::npos) << e.what();
         }
     }
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "MplsTestSupport.h"
 #include "RowName.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
 #include "mpls/ViewMplsBindingsSummaryCommand.h"
@@ -108,7 +109,7 @@ TEST_P(ViewLabelsTest, SummarySeparatorAndLabelsTenToALine)
     m_command->Execute();
     EXPECT_EQ(m_command->GetLabels(), Summary() + SEPARATOR + GetParam().text);
     EXPECT_EQ(m_command->GetStatus(), "View Mpls Bindings command is successful");
-    const auto sent = core::CRpcManager::Instance().GetRequestsForTest(*m_fx.Port(0));
+    const auto sent = core::CRpcManagerForTest::GetRequests(*m_fx.Port(0));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].to_string(), "ngc_1.GetInterfaceLabels/0 1{interfaceList:u32[]=[" + std::to_string(m_handle) + "]}");
 }

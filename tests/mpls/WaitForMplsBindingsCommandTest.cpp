@@ -7,9 +7,13 @@
 #include "MplsTestSupport.h"
 #include "RowName.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "framework/EventMessage.h"
+#include "framework/EventMessageForTest.h"
 #include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 
 namespace zel::kelvane::test {
 
@@ -20,7 +24,7 @@ namespace {
 std::vector<std::string> FlapEvents()
 {
     std::vector<std::string> texts;
-    for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessagesForTest())
+    for (const EventMessageRecord& m : CEventMessageManager::Instance().GetMessages())
         if (m.type == "WaitForRoutingEventsCommand.RoutingFlapEvent")
             texts.push_back(m.text);
     return texts;
@@ -81,16 +85,16 @@ TEST_P(WaitForMplsBindingsTest, PassesAndOutcomes)
                        [this] { m_command->SetProgressCancelled(true); });
     m_command->SetWaitTimeout(row.timeout);
     m_command->SetUpdatePartial(row.updatePartial);
-    const uint64_t yields = tasks.YieldCountForTest();
+    const uint64_t yields = CTaskManagerForTest::YieldCount();
     const uint64_t start = tasks.NowMs();
-    CEventMessageManager::Instance().ClearForTest();
+    CEventMessageManagerForTest::Clear();
 
     if (row.fails) {
         EXPECT_THROW(m_command->Execute(), CCommandErrorException);
     } else {
         EXPECT_NO_THROW(m_command->Execute());
     }
-    EXPECT_EQ(tasks.YieldCountForTest() - yields, row.yields);
+    EXPECT_EQ(CTaskManagerForTest::YieldCount() - yields, row.yields);
     EXPECT_EQ(tasks.NowMs() - start, row.yields * 5000);
     EXPECT_EQ(m_command->GetStatus(), row.status);
     EXPECT_EQ(FlapEvents(), BEGIN_AND_END);
@@ -114,18 +118,18 @@ TEST_F(WaitUpdateTest, TimeOutUpdatesOnlyTheUnboundInterfaces)
     Map().UpdateInterfaceStats(unbound, 4, 0, false);
     m_command->SetWaitTimeout(5);
     m_command->SetUpdatePartial(true);
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     m_command->Execute();
-    const auto sent = core::CRpcManager::Instance().GetRequestsForTest(*m_fx.Port(0));
+    const auto sent = core::CRpcManagerForTest::GetRequests(*m_fx.Port(0));
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].to_string(), "ngc_1.SendInterfaceToGenerator/0 1{interfaceList:u32[]=[" +
                                        std::to_string(unbound) + "],sendPartiallyResolvedInterfaces:bool=true}");
     EXPECT_EQ(m_command->GetProgressCurrentStepName(), "Updating Mpls Bindings");
 
     Map().UpdateInterfaceStats(unbound, 4, 1, true);
-    core::CRpcManager::Instance().ResetForTest();
+    core::CRpcManagerForTest::Reset();
     m_command->Execute();
-    EXPECT_TRUE(core::CRpcManager::Instance().GetSentForTest().empty());
+    EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
     EXPECT_EQ(m_command->GetStatus(), "Wait for Mpls Bindings timed out");
 }
 
@@ -155,10 +159,10 @@ TEST_F(WaitUpdateTest, DeletedProtocolDoesNotHoldTheWait)
     rc->MarkDelete();
     CScriptable::PurgeDeleted();
     m_command->SetWaitTimeout(5);
-    const uint64_t yields = CTaskManager::Instance().YieldCountForTest();
+    const uint64_t yields = CTaskManagerForTest::YieldCount();
     EXPECT_NO_THROW(m_command->Execute());
     EXPECT_EQ(m_command->GetStatus(), "Wait For Mpls bindings is successful");
-    EXPECT_EQ(CTaskManager::Instance().YieldCountForTest(), yields);
+    EXPECT_EQ(CTaskManagerForTest::YieldCount(), yields);
 }
 
 // Catches a reset that keeps the cancel flag of the last run.

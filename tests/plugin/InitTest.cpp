@@ -11,6 +11,7 @@
 #include "frame/ResourceIds.h"
 #include "framework/Command.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
 

@@ -15,6 +15,7 @@
 #include "frame/CommandStatusUpdater.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
+#include "framework/LoggerForTest.h"
 #include "framework/TaskManager.h"
 #include "model/RouteParams.h"
 #include "routegen/Ipv4RouteGenParams.h"
@@ -169,7 +170,7 @@ TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsAndObjectsExist)
         m_wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
         LogCaptureForTest capture;
         BLLLogger* logger = BLLLoggerFactory::GetInstance()->GetLogger("test.routegen");
-        BLLLoggerFactory::GetInstance()->SetEnabledForTest("test.routegen", LOG_DEBUG, true);
+        BLLLoggerFactoryForTest::SetEnabled("test.routegen", LOG_DEBUG, true);
         m_wizard->DeleteObjects("blocks", core::CORE_Host, classes, logger);
         EXPECT_EQ(capture.Texts("test.routegen", LOG_DEBUG), std::vector<std::string>{"Deleting blocks for 2 routers."});
     }

@@ -7,6 +7,7 @@
 #include "core/Router.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
+#include "framework/CommandForTest.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
 #include "routegen/RouteGenGetPrefixLengthDistCommand.h"
@@ -45,7 +46,7 @@ class RouteGenCommandTest : public ObjectTest {
 protected:
     void SetUp() override
     {
-        CActiveEvent::ResetForTest();
+        CActiveEventForTest::Reset();
         m_wizard = Make<CTestWizard>();
         m_apply = Make<CRouteGenApplyCommand>();
         m_apply->SetGenParams(m_wizard->GetObjectHandle());
@@ -53,7 +54,7 @@ protected:
     void TearDown() override
     {
         ObjectTest::TearDown();
-        CActiveEvent::ResetForTest();
+        CActiveEventForTest::Reset();
     }
     /// Runs a command and returns the text of its failure, empty on success.
     static std::string Run(CCommand& command)
@@ -96,19 +97,19 @@ TEST_F(RouteGenCommandTest, DeletePromptDecisions)
     };
     for (const DecisionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CActiveEvent::ResetForTest();
+        CActiveEventForTest::Reset();
         m_wizard->m_calls.clear();
         m_wizard->m_routesExist = c.routesExist;
         m_wizard->m_summary = "3 blocks";
         m_apply->SetSummary("before");
         m_apply->SetDeleteRoutesOnApply(c.mode);
         if (c.answer >= 0)
-            CActiveEvent::PushResponseForTest(c.answer);
+            CActiveEventForTest::PushResponse(c.answer);
         EXPECT_EQ(Run(*m_apply), "");
         EXPECT_EQ(m_wizard->m_calls, c.calls);
         EXPECT_EQ(m_apply->GetSummary(), c.summarySet ? "3 blocks" : "before");
         EXPECT_EQ(m_apply->GetStatus(), "");
-        const auto& prompts = CActiveEvent::GetPromptsForTest();
+        const auto& prompts = CActiveEventForTest::GetPrompts();
         ASSERT_EQ(prompts.size(), c.answer >= 0 ? 1u : 0u);
         if (prompts.empty())
             continue;

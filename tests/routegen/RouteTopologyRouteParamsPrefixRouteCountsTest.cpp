@@ -7,6 +7,8 @@
 
 #include "RouteGenTestSupport.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
+#include "framework/ScriptableForTest.h"
 #include "routegen/Ipv4RouteGenParams.h"
 #include "routegen/Ipv6RouteGenParams.h"
 
@@ -116,11 +118,11 @@ TEST_F(PrefixRouteCountsTest, InternetAddsUpAndDeletesItsCommand)
     v6->SetPrefixLengthDistType(CRouteGenParams::INTERNET);
     v6->SetCount(1000000);
     v6->SetDuplicationPercentage(100);
-    const size_t before = CHandleRegistry::Instance().CountForTest();
+    const size_t before = CHandleRegistryForTest::Count();
     CRouteTopologyRouteParamsPrefixRouteCounts counts(nullptr, v6);
     counts.CalcPrefixRouteCounts();
     CScriptable::PurgeDeleted();
-    EXPECT_EQ(CHandleRegistry::Instance().CountForTest(), before);
+    EXPECT_EQ(CHandleRegistryForTest::Count(), before);
     const auto& r = counts.GetRouteCounts();
     ASSERT_EQ(r.size(), 128u);
     EXPECT_EQ(std::accumulate(r.begin(), r.end(), uint64_t{0}), 1000000u);

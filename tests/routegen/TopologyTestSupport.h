@@ -14,6 +14,7 @@
 #include "frame/ResourceIds.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 
 namespace zel::kelvane::test {
 
@@ -23,7 +24,7 @@ class CTopologyObjects {
 public:
     CTopologyObjects()
     {
-        framework::CTaskManager::Instance().ResetForTest();
+        framework::CTaskManagerForTest::Reset();
         m_project = framework::CScriptableCreator().Create(framework::CProject::CLASS_ID);
     }
     ~CTopologyObjects()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TopologyTestSupport.h"
+#include "framework/TaskManagerForTest.h"
 #include "routegen/FullMeshTopologyGenParams.h"
 #include "routegen/GridTopologyGenParams.h"
 #include "routegen/HubSpokeTopologyGenParams.h"
@@ -276,9 +277,9 @@ TEST_F(WizardLinkStateTest, BuildsYieldToTheTaskManager)
     AddEmulated();
     auto* ring = Params<CRingTopologyGenParams>();
     ring->SetNumRouters(100);
-    const uint64_t before = framework::CTaskManager::Instance().YieldCountForTest();
+    const uint64_t before = framework::CTaskManagerForTest::YieldCount();
     Build(ring);
-    EXPECT_GE(framework::CTaskManager::Instance().YieldCountForTest() - before, 10u);
+    EXPECT_GE(framework::CTaskManagerForTest::YieldCount() - before, 10u);
 }
 
 TEST_F(WizardLinkStateTest, EveryBuilderCreatesTheCountItsParametersGive)

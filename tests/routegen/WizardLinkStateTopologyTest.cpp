@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AddressText.h"
+#include "LiveCountForTest.h"
 #include "TopologyTestSupport.h"
 #include "framework/Exceptions.h"
 #include "routegen/WizardLinkStateRouter.h"
@@ -370,18 +371,18 @@ TEST_F(WizardLinkStateTopologyTest, ClearDeletesNodesAndKeepsSettings)
 // interfaces.
 TEST_F(WizardLinkStateTopologyTest, DestructorReleasesRemainingNodes)
 {
-    const std::size_t nodes = CWizardLinkStateRouter::GetLiveCountForTest();
-    const std::size_t ifcs = CWizardLinkStateRouterIfc::GetLiveCountForTest();
+    const std::size_t nodes = CLiveCountForTest::Get<CWizardLinkStateRouter>();
+    const std::size_t ifcs = CLiveCountForTest::Get<CWizardLinkStateRouterIfc>();
     auto topology = std::make_unique<Topology>();
     CWizardLinkStateRouter* a = topology->CreateRouter(nullptr);
     CWizardLinkStateRouter* b = topology->CreateRouter(nullptr);
     a->CreatePtpLink(topology.get(), b);
     a->CreateBcLink(topology.get(), b, nullptr);
-    ASSERT_EQ(CWizardLinkStateRouter::GetLiveCountForTest(), nodes + 2);
-    ASSERT_EQ(CWizardLinkStateRouterIfc::GetLiveCountForTest(), ifcs + 4);
+    ASSERT_EQ(CLiveCountForTest::Get<CWizardLinkStateRouter>(), nodes + 2);
+    ASSERT_EQ(CLiveCountForTest::Get<CWizardLinkStateRouterIfc>(), ifcs + 4);
     topology.reset();
-    EXPECT_EQ(CWizardLinkStateRouter::GetLiveCountForTest(), nodes);
-    EXPECT_EQ(CWizardLinkStateRouterIfc::GetLiveCountForTest(), ifcs);
+    EXPECT_EQ(CLiveCountForTest::Get<CWizardLinkStateRouter>(), nodes);
+    EXPECT_EQ(CLiveCountForTest::Get<CWizardLinkStateRouterIfc>(), ifcs);
 }
 
 // A transit network of /24 with 300 members runs past its network: the

@@ -22,14 +22,21 @@
 #include "core/Port.h"
 #include "core/ProtocolConfig.h"
 #include "core/ResultHelper.h"
+#include "core/ResultHelperForTest.h"
 #include "core/Router.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcSimulator.h"
 #include "core/RpcTransport.h"
 #include "core/VpnSiteInfo.h"
+#include "core/VpnSiteInfoForTest.h"
 #include "framework/Command.h"
+#include "framework/CommandForTest.h"
 #include "framework/EventMessage.h"
+#include "framework/EventMessageForTest.h"
+#include "framework/PlatformMeta.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 
 namespace zel::test {
 
@@ -69,14 +76,14 @@ protected:
 /// Resets the shared state of the framework and test-object model stand-ins.
 inline void ResetPlatformForTest()
 {
-    framework::CTaskManager::Instance().ResetForTest();
-    framework::CEventMessageManager::Instance().ClearForTest();
-    framework::CActiveEvent::ResetForTest();
-    core::CRpcManager::Instance().ResetForTest();
-    core::CRpcSimulator::Instance(true)->ResetForTest();
+    framework::CTaskManagerForTest::Reset();
+    framework::CEventMessageManagerForTest::Clear();
+    framework::CActiveEventForTest::Reset();
+    core::CRpcManagerForTest::Reset();
+    core::CRpcSimulatorForTest::Reset();
     core::CRpcTransport::Instance().ResetForTest();
-    core::CVpnSiteInfo::ClearDirtyCallsForTest();
-    core::CResultHelper::ResetForTest();
+    core::CVpnSiteInfoForTest::ClearDirtyCalls();
+    core::CResultHelperForTest::Reset();
 }
 
 class ProjectFixture {

@@ -163,7 +163,7 @@ int CActiveEvent::GetUserResponseUtil(const std::string& source, const std::stri
     return response;
 }
 
-void CActiveEvent::PushResponseForTest(int response)
+void CActiveEvent::PushResponse(int response)
 {
     Prompts().scripted.push_back(response);
 }
@@ -173,12 +173,12 @@ void CActiveEvent::SetDefaultResponse(int response)
     Prompts().defaultResponse = response;
 }
 
-const std::vector<CActiveEvent::Prompt>& CActiveEvent::GetPromptsForTest()
+const std::vector<CActiveEvent::Prompt>& CActiveEvent::GetPrompts()
 {
     return Prompts().asked;
 }
 
-void CActiveEvent::ResetForTest()
+void CActiveEvent::Reset()
 {
     Prompts() = PromptState();
 }

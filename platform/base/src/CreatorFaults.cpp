@@ -13,17 +13,17 @@ std::set<ClassId>& FailingClasses()
 
 } // namespace
 
-void CScriptableCreator::FailCreateForTest(ClassId classId)
+void CScriptableCreator::FailCreate(ClassId classId)
 {
     FailingClasses().insert(classId);
 }
 
-void CScriptableCreator::ClearCreateFailuresForTest()
+void CScriptableCreator::ClearCreateFailures()
 {
     FailingClasses().clear();
 }
 
-bool CScriptableCreator::CreateFailsForTest(ClassId classId)
+bool CScriptableCreator::CreateFails(ClassId classId)
 {
     return !FailingClasses().empty() && FailingClasses().count(classId) != 0;
 }

@@ -185,7 +185,7 @@ void CMetaProperty::DropRegistrations(const CScriptable* object)
         m_onModified.erase(object);
 }
 
-size_t CMetaProperty::RegistrationCountForTest() const
+size_t CMetaProperty::RegistrationCount() const
 {
     size_t n = 0;
     for (const auto& [object, d] : m_onModified)
@@ -297,7 +297,7 @@ const CMetaClass* CMetaClassManager::GetClass(const std::string& name) const
     return nullptr;
 }
 
-size_t CMetaClassManager::RegistrationCountForTest(ClassId id) const
+size_t CMetaClassManager::RegistrationCount(ClassId id) const
 {
     auto it = m_registrations.find(id);
     return it == m_registrations.end() ? 0 : it->second;
@@ -365,7 +365,6 @@ void DataStore::Merge(const DataStore& other)
 // An object's block: this header, the object's copy of each slot (null while
 // it reads the archetype's), then the slots' storage at the layout's offsets.
 // The header holds what destruction needs: an object may outlive its archetype.
-// Align 0 marks a block in storage its object holds (PlaceBlock).
 struct alignas(Property*) CowDataStore::Block {
     uint32_t count;
     uint32_t align;
@@ -378,8 +377,6 @@ struct alignas(Property*) CowDataStore::Block {
         for (uint32_t i = 0; i < count; ++i)
             if (Property* own = Own()[i])
                 own->~Property();
-        if (align == 0)
-            return;
         if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
             ::operator delete(this, std::align_val_t(align));
         else
@@ -455,18 +452,6 @@ CowDataStore::Block* CowDataStore::Block::Make(const Layout& layout)
                                     static_cast<uint32_t>(layout.blockAlign)};
     std::uninitialized_fill_n(block->Own(), block->count, nullptr);
     return block;
-}
-
-bool CowDataStore::PlaceBlock(void* storage, std::size_t size)
-{
-    if (m_block || !m_archetype)
-        return false;
-    const Layout& layout = m_archetype->GetLayout();
-    if (layout.blockSize > size || reinterpret_cast<std::uintptr_t>(storage) % layout.blockAlign != 0)
-        return false;
-    m_block = ::new (storage) Block{static_cast<uint32_t>(layout.slots.size()), 0};
-    std::uninitialized_fill_n(m_block->Own(), m_block->count, nullptr);
-    return true;
 }
 
 CowDataStore::CowDataStore() = default;
@@ -589,7 +574,7 @@ const Property* CowDataStore::GetProperty(PropId id, const CowDataStore* archety
     return ReadSlot(slot);
 }
 
-size_t CowDataStore::OwnCountForTest() const
+size_t CowDataStore::OwnCount() const
 {
     size_t count = m_properties.size();
     if (m_block)

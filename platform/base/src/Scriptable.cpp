@@ -5,6 +5,7 @@
 
 #include "HandleTable.h"
 #include "framework/PlatformMeta.h"
+#include "framework/PropertySlot.h"
 
 namespace zel::framework {
 
@@ -134,19 +135,19 @@ CPropertySlot::CPropertySlot(const CMetaClass& metaClass, PropId id)
 {
 }
 
-const Property& CScriptable::FindProperty(const CPropertySlot& slot) const
+const Property& CPropertySlot::Find(const CScriptable& object) const
 {
-    const Property* p = GetDataStore().GetProperty(slot.m_id, slot.m_archetype, slot.m_slot);
+    const Property* p = object.GetDataStore().GetProperty(m_id, m_archetype, m_slot);
     if (!p)
-        ThrowNoProperty(slot.m_id);
+        object.ThrowNoProperty(m_id);
     return *p;
 }
 
-Property& CScriptable::FindPropertyForWrite(const CPropertySlot& slot)
+Property& CPropertySlot::Find(CScriptable& object) const
 {
-    Property* p = GetDataStore().GetProperty(slot.m_id, slot.m_archetype, slot.m_slot);
+    Property* p = object.GetDataStore().GetProperty(m_id, m_archetype, m_slot);
     if (!p)
-        ThrowNoProperty(slot.m_id);
+        object.ThrowNoProperty(m_id);
     return *p;
 }
 
@@ -360,7 +361,7 @@ CScriptable* CHandleRegistry::Find(ObjectHandle handle) const
     return Objects().byHandle.Find(handle);
 }
 
-size_t CHandleRegistry::CountForTest() const
+size_t CHandleRegistry::Count() const
 {
     return Objects().byHandle.Size();
 }
@@ -380,7 +381,7 @@ CScriptable* CScriptableCreator::Create(ClassId classId, CScriptable* parent, bo
     const CMetaClass* meta = CMetaClassManager::Instance().GetClass(classId);
     if (!meta)
         throw CZelInvalidArgument("Unknown class id " + ValueText<uint32_t>::ToText(classId, true));
-    if (CreateFailsForTest(classId))
+    if (CreateFails(classId))
         return nullptr;
     CScriptable* object = meta->Create();
     if (!object)

@@ -1,6 +1,7 @@
 #include "framework/Exceptions.h"
 #include "framework/EventMessage.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
 #include "framework/Resource.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
@@ -59,7 +60,7 @@ BLLLogger* BLLLoggerFactory::GetLogger(const std::string& category)
     return slot.get();
 }
 
-void BLLLoggerFactory::SetEnabledForTest(const std::string& category, int level, bool enabled)
+void BLLLoggerFactory::SetEnabled(const std::string& category, int level, bool enabled)
 {
     std::lock_guard lock(m_mutex);
     m_enabled[{category, level}] = enabled;
@@ -77,7 +78,7 @@ bool BLLLoggerFactory::IsEnabled(const std::string& category, int level) const
     return it == m_enabled.end() || it->second;
 }
 
-void BLLLoggerFactory::StartCaptureForTest()
+void BLLLoggerFactory::StartCapture()
 {
     std::lock_guard lock(m_mutex);
     m_capture = true;
@@ -85,7 +86,7 @@ void BLLLoggerFactory::StartCaptureForTest()
     ++m_generation;
 }
 
-void BLLLoggerFactory::StopCaptureForTest()
+void BLLLoggerFactory::StopCapture()
 {
     std::lock_guard lock(m_mutex);
     m_capture = false;
@@ -94,13 +95,13 @@ void BLLLoggerFactory::StopCaptureForTest()
     ++m_generation;
 }
 
-std::vector<LogRecord> BLLLoggerFactory::CapturedForTest() const
+std::vector<LogRecord> BLLLoggerFactory::Captured() const
 {
     std::lock_guard lock(m_mutex);
     return m_captured;
 }
 
-void BLLLoggerFactory::ClearCapturedForTest()
+void BLLLoggerFactory::ClearCaptured()
 {
     std::lock_guard lock(m_mutex);
     m_captured.clear();
@@ -263,7 +264,7 @@ void CTaskManager::Cancel(uint64_t id)
     }
 }
 
-void CTaskManager::ResetForTest()
+void CTaskManager::Reset()
 {
     m_tasks.clear();
     m_nowMs = 0;

@@ -38,7 +38,7 @@ void ApplyToILHandlerRegistry::UnregisterObjectHandler(ApplyObjectHandler* handl
     std::erase(m_postApply, handler);
 }
 
-void ApplyToILHandlerRegistry::ClearForTest()
+void ApplyToILHandlerRegistry::Clear()
 {
     m_onApply.clear();
     m_postApply.clear();

@@ -1,5 +1,7 @@
 #include "core/BindInfo.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CBindInfo::GetMetaClassStatic()

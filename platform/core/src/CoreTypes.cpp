@@ -4,6 +4,9 @@
 
 namespace zel::core {
 
+namespace {
+
+/// Registers the relation types of the test-object model with the framework, once, at load.
 void RegisterCoreRelationTypes()
 {
     struct Row {
@@ -28,8 +31,8 @@ void RegisterCoreRelationTypes()
     }
 }
 
-namespace {
 const bool s_registered = (RegisterCoreRelationTypes(), true);
+
 } // namespace
 
 } // namespace zel::core

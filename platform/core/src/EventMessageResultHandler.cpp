@@ -56,7 +56,7 @@ size_t CEventMessageResultHandler::Publish(const CPort& port, const std::string&
     return due.size();
 }
 
-void CEventMessageResultHandler::ClearForTest()
+void CEventMessageResultHandler::Clear()
 {
     m_handlers.clear();
     m_subscriptions.clear();

@@ -1,5 +1,7 @@
 #include "core/Host.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CHost::GetMetaClassStatic()

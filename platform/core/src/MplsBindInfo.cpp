@@ -1,5 +1,7 @@
 #include "core/MplsBindInfo.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CMplsBindInfo::GetMetaClassStatic()

@@ -1,5 +1,7 @@
 #include "core/MplsIf.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 using framework::PlatformProp;

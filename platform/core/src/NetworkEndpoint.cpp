@@ -1,5 +1,7 @@
 #include "core/NetworkEndpoint.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CNetworkEndpoint::GetMetaClassStatic()

@@ -1,5 +1,7 @@
 #include "core/NetworkInterface.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 using framework::PlatformProp;

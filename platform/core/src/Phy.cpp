@@ -1,5 +1,7 @@
 #include "core/Phy.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CPhy::GetMetaClassStatic()

@@ -2,6 +2,7 @@
 
 #include "core/PhysicalPortGroup.h"
 #include "core/Port.h"
+#include "framework/PlatformMeta.h"
 
 namespace zel::core {
 

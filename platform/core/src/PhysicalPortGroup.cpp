@@ -1,5 +1,7 @@
 #include "core/PhysicalPortGroup.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CPhysicalPortGroup::GetMetaClassStatic()

@@ -1,5 +1,7 @@
 #include "core/ProtocolConfig.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CProtocolConfig::GetMetaClassStatic()

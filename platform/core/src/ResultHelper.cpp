@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "core/ResultHelperForTest.h"
+
 namespace zel::core {
 
 namespace {
@@ -11,7 +13,7 @@ struct HelperState {
     std::set<framework::ObjectHandle> subscribed;
     std::vector<std::pair<framework::ObjectHandle, bool>> changes;
     CResultHelper::ListenerDelegate listeners;
-    std::vector<CResultHelper::CallRecord> calls;
+    std::vector<CResultHelperForTest::CallRecord> calls;
 };
 
 HelperState& State()
@@ -92,12 +94,12 @@ void CResultHelper::RemoveListener(const ListenerDelegate& listener)
     State().listeners -= listener;
 }
 
-const std::vector<CResultHelper::CallRecord>& CResultHelper::GetCallsForTest()
+const std::vector<CResultHelperForTest::CallRecord>& CResultHelperForTest::GetCalls()
 {
     return State().calls;
 }
 
-void CResultHelper::ResetForTest()
+void CResultHelperForTest::Reset()
 {
     State() = HelperState();
 }

@@ -1,6 +1,7 @@
 #include "core/Router.h"
 
 #include "core/Port.h"
+#include "framework/PlatformMeta.h"
 
 namespace zel::core {
 

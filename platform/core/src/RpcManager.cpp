@@ -25,8 +25,8 @@ CRpcManager& CRpcManager::Instance()
     return *instance;
 }
 
-template <class Request>
-int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, Request&& request, molbus::Message& reply)
+int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, const molbus::Message& request,
+                              molbus::Message& reply)
 {
     const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
     if (!port || port->IsDeleted())
@@ -38,7 +38,7 @@ int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, Req
         m_sent.push_back({port->GetObjectHandle(), kind, request});
     // The simulator clears or replaces the reply itself.
     if (simulated)
-        return CRpcSimulator::Instance(true)->HandleRequest(*port, std::forward<Request>(request), reply);
+        return CRpcSimulator::Instance(true)->HandleRequest(*port, request, reply);
     reply.clear();
     return CRpcTransport::Instance().HandleRequest(*port, request, reply);
 }
@@ -53,12 +53,6 @@ int16_t CRpcManager::SendSyncMessage(const Messenger* messenger, const molbus::M
                                      uint32_t)
 {
     return Exchange(messenger, EnumSendKind::SYNC, request, reply);
-}
-
-int16_t CRpcManager::SendSyncMessage(const Messenger& messenger, molbus::Message&& request, molbus::Message& reply,
-                                     uint32_t)
-{
-    return Exchange(&messenger, EnumSendKind::SYNC, std::move(request), reply);
 }
 
 int16_t CRpcManager::SendAsyncMessage(const Messenger& messenger, const molbus::Message& request,
@@ -242,7 +236,7 @@ bool CRpcManager::IsRegistered(int id) const
     return m_portOfRegistration.contains(id);
 }
 
-std::vector<molbus::Message> CRpcManager::GetRequestsForTest(const CPort& port) const
+std::vector<molbus::Message> CRpcManager::RequestsTo(const CPort& port) const
 {
     std::vector<molbus::Message> requests;
     for (const SentRecord& s : m_sent)
@@ -251,7 +245,7 @@ std::vector<molbus::Message> CRpcManager::GetRequestsForTest(const CPort& port) 
     return requests;
 }
 
-std::vector<std::string> CRpcManager::GetRequestNamesForTest(const CPort& port) const
+std::vector<std::string> CRpcManager::RequestNamesTo(const CPort& port) const
 {
     std::vector<std::string> names;
     for (const SentRecord& s : m_sent)
@@ -260,7 +254,7 @@ std::vector<std::string> CRpcManager::GetRequestNamesForTest(const CPort& port) 
     return names;
 }
 
-void CRpcManager::FailRegistrationsForTest(const CPort& port, unsigned count)
+void CRpcManager::FailRegistrations(const CPort& port, unsigned count)
 {
     if (count == 0)
         m_failingRegistrations.erase(port.GetObjectHandle());
@@ -268,7 +262,7 @@ void CRpcManager::FailRegistrationsForTest(const CPort& port, unsigned count)
         m_failingRegistrations[port.GetObjectHandle()] = count;
 }
 
-void CRpcManager::ResetForTest()
+void CRpcManager::Reset()
 {
     m_failingRegistrations.clear();
     m_registrationsByPort.clear();

@@ -33,16 +33,7 @@ size_t CRpcSimulator::SendNotification(const Messenger* messenger, const molbus:
     return CRpcManager::Instance().DeliverNotification(*port, notification);
 }
 
-size_t CRpcSimulator::SendNotification(const Messenger& messenger, molbus::Message&& notification)
-{
-    const CPort* port = messenger.GetMessengerPort();
-    if (!port || port->IsDeleted())
-        return 0;
-    return CRpcManager::Instance().DeliverNotification(*port, std::move(notification));
-}
-
-template <class Request>
-int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
+int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)
 {
     auto it = m_responders.find(request.get_request_name());
     if (it == m_responders.end()) {
@@ -51,7 +42,7 @@ int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
         reply.set_msg_type(molbus::Message::REPLY);
         return CRpcManager::RPC_OK;
     }
-    reply = std::forward<Request>(request);
+    reply = request;
     // The handler may replace or drop its own registration while it runs:
     // call a copy. A single callback is copied on its own, without the
     // allocation a copy of the whole set takes.
@@ -65,16 +56,6 @@ int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
         delegate(static_cast<unsigned short>(0), &reply, userContext);
     }
     return CRpcManager::RPC_OK;
-}
-
-int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)
-{
-    return Respond(request, reply);
-}
-
-int16_t CRpcSimulator::HandleRequest(const CPort&, molbus::Message&& request, molbus::Message& reply)
-{
-    return Respond(std::move(request), reply);
 }
 
 } // namespace zel::core

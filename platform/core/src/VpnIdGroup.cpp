@@ -1,5 +1,7 @@
 #include "core/VpnIdGroup.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CVpnIdGroup::GetMetaClassStatic()

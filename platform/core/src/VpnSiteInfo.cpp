@@ -1,12 +1,15 @@
 #include "core/VpnSiteInfo.h"
 
+#include "core/VpnSiteInfoForTest.h"
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 namespace {
 
-std::vector<CVpnSiteInfo::DirtyCall>& DirtyCalls()
+std::vector<CVpnSiteInfoForTest::DirtyCall>& DirtyCalls()
 {
-    static std::vector<CVpnSiteInfo::DirtyCall> calls;
+    static std::vector<CVpnSiteInfoForTest::DirtyCall> calls;
     return calls;
 }
 
@@ -47,12 +50,12 @@ void CVpnSiteInfo::MarkEndpointsDirty(framework::CScriptable* changed, framework
         endpoint->SetDirty(true);
 }
 
-const std::vector<CVpnSiteInfo::DirtyCall>& CVpnSiteInfo::GetDirtyCallsForTest()
+const std::vector<CVpnSiteInfoForTest::DirtyCall>& CVpnSiteInfoForTest::GetDirtyCalls()
 {
     return DirtyCalls();
 }
 
-void CVpnSiteInfo::ClearDirtyCallsForTest()
+void CVpnSiteInfoForTest::ClearDirtyCalls()
 {
     DirtyCalls().clear();
 }

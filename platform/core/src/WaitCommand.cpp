@@ -1,5 +1,7 @@
 #include "core/WaitCommand.h"
 
+#include "framework/PlatformMeta.h"
+
 namespace zel::core {
 
 const framework::CMetaClass& CWaitCommand::GetMetaClassStatic()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/PlatformMeta.h"
 #include "framework/TaskManager.h"
 
 namespace zel::core {

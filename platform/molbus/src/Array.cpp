@@ -20,9 +20,11 @@ Tm_array::Tm_array(Tm_type elementType) : m_elementType(elementType)
     }
 }
 
+Tm_array::Tm_array(Tm_type elementType, ReadsElsewhere) : Tm_array(elementType) { m_readsElsewhere = true; }
+
 Tm_array::Tm_array(const Tm_array& other)
     : m_inlineCount(other.m_inlineCount), m_spilled(other.m_spilled), m_numbers(other.m_numbers),
-      m_elementType(other.m_elementType), m_structs(other.m_structs)
+      m_elementType(other.m_elementType), m_readsElsewhere(other.m_readsElsewhere), m_structs(other.m_structs)
 {
     std::copy(std::begin(other.m_inline), std::end(other.m_inline), std::begin(m_inline));
 }
@@ -35,17 +37,13 @@ Tm_array& Tm_array::operator=(const Tm_array& other)
         m_spilled = other.m_spilled;
         m_numbers = other.m_numbers;
         m_elementType = other.m_elementType;
-        // Copied elements are made anew on the heap, so the old element
-        // memory is no longer used once the old elements are gone.
-        m_structs.clear();
-        m_elementMemory.reset();
         m_structs = other.m_structs;
     }
     return *this;
 }
 Tm_array::~Tm_array() = default;
 
-std::size_t Tm_array::size() const
+std::size_t Tm_array::ElementCount() const
 {
     return m_elementType == Tm_type::STRUCT ? m_structs.size() : NumberCount();
 }
@@ -65,11 +63,6 @@ void Tm_array::CheckIndex(std::size_t index) const
 }
 
 std::uint64_t Tm_array::NumberAt(std::size_t index) const { return Numbers()[index]; }
-
-const std::uint64_t* Tm_array::number_data() const
-{
-    return m_elementType == Tm_type::STRUCT ? nullptr : Numbers();
-}
 
 void Tm_array::AppendNumber(std::uint64_t value)
 {
@@ -92,35 +85,14 @@ void Tm_array::Spill(std::size_t count)
     m_spilled = true;
 }
 
-std::uint8_t Tm_array::get_uint8(std::size_t index) const
+std::uint64_t Tm_array::CheckedNumber(Tm_type type, std::size_t index) const
 {
-    Expect(Tm_type::U8);
-    CheckIndex(index);
-    return static_cast<std::uint8_t>(NumberAt(index));
-}
-
-std::uint16_t Tm_array::get_uint16(std::size_t index) const
-{
-    Expect(Tm_type::U16);
-    CheckIndex(index);
-    return static_cast<std::uint16_t>(NumberAt(index));
-}
-
-std::uint32_t Tm_array::get_uint32(std::size_t index) const
-{
-    Expect(Tm_type::U32);
-    CheckIndex(index);
-    return static_cast<std::uint32_t>(NumberAt(index));
-}
-
-std::uint64_t Tm_array::get_uint64(std::size_t index) const
-{
-    Expect(Tm_type::U64);
+    Expect(type);
     CheckIndex(index);
     return NumberAt(index);
 }
 
-const Tm_struct& Tm_array::get_struct(std::size_t index) const
+const Tm_struct& Tm_array::CheckedStruct(std::size_t index) const
 {
     Expect(Tm_type::STRUCT);
     CheckIndex(index);
@@ -157,28 +129,12 @@ void Tm_array::add_struct(Tm_struct value)
     m_structs.push_back(std::move(value));
 }
 
-void Tm_array::swap_struct(std::size_t index, Tm_struct& value)
-{
-    Expect(Tm_type::STRUCT);
-    CheckIndex(index);
-    std::swap(m_structs[index], value);
-}
-
 void Tm_array::reserve(std::size_t count)
 {
     if (m_elementType == Tm_type::STRUCT)
         m_structs.reserve(count);
     else if (m_spilled || count > INLINE_NUMBERS)
         Spill(count);
-}
-
-std::pmr::memory_resource& Tm_array::element_memory(std::size_t expectedBytes)
-{
-    if (!m_elementMemory) {
-        m_elementMemory = expectedBytes != 0 ? std::make_unique<std::pmr::monotonic_buffer_resource>(expectedBytes)
-                                             : std::make_unique<std::pmr::monotonic_buffer_resource>();
-    }
-    return *m_elementMemory;
 }
 
 std::unique_ptr<Tm_array> Tm_array::clone() const { return std::make_unique<Tm_array>(*this); }
@@ -218,7 +174,7 @@ Tm_backed_array::Tm_backed_array(const std::vector<std::uint32_t>& source) : Tm_
 }
 
 Tm_backed_array::Tm_backed_array(const std::vector<std::uint32_t>& source, std::size_t count)
-    : Tm_array(Tm_type::U32), m_source(&source), m_count(count)
+    : Tm_array(Tm_type::U32, ReadsElsewhere{}), m_source(&source), m_count(count)
 {
     if (count > source.size())
         throw Tm_out_of_range_exception("backed array of " + std::to_string(count) + " elements over a vector of " +

@@ -1,5 +1,6 @@
 #include "molbus/Struct.h"
 
+#include "Layout.h"
 #include "molbus/Array.h"
 #include "molbus/Exception.h"
 
@@ -27,11 +28,6 @@ const std::string* Intern(std::string_view name)
 }
 
 } // namespace
-
-struct Tm_layout::Flat {
-    std::vector<const std::string*> names;
-    std::vector<std::size_t> firstOf;
-};
 
 struct Tm_layout::Children {
     /// The two children found or made last, the latest first: a struct filled
@@ -104,81 +100,61 @@ const Tm_layout::Flat& Tm_layout::Flattened() const
     for (const Tm_layout* node = this; node->m_parent; node = node->m_parent)
         made->names[node->m_size - 1] = node->m_name;
     // Equal names are one interned string, so a pointer tells them apart.
-    made->firstOf.resize(m_size);
+    made->firstNames.reserve(m_size);
     for (std::size_t i = 0; i < m_size; ++i) {
-        made->firstOf[i] = i;
+        Tm_struct::SlotName name{made->names[i]->data(), made->names[i]->size()};
         for (std::size_t j = 0; j < i; ++j) {
             if (made->names[j] == made->names[i]) {
-                made->firstOf[i] = j;
+                name.size = Tm_struct::NOT_FIRST;
                 break;
             }
         }
+        made->firstNames.push_back(name);
     }
     m_flat.store(made, std::memory_order_release);
     return *made;
 }
 
-const std::vector<const std::string*>& Tm_layout::Names() const { return Flattened().names; }
+Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()), m_firstNames(m_layout->first_names()) {}
 
-std::size_t Tm_layout::find(std::string_view name) const
+void Tm_struct::SetLayout(const Tm_layout* layout)
 {
-    const std::vector<const std::string*>& names = Names();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (*names[i] == name)
-            return i;
-    }
-    return NO_SLOT;
+    m_layout = layout;
+    m_firstNames = layout->first_names();
 }
 
-std::size_t Tm_layout::first_of(std::size_t slot) const { return Flattened().firstOf.at(slot); }
-
-Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()) {}
-
-Tm_struct::Tm_struct(const Tm_layout& layout, std::vector<Tm_value> values)
-    : m_layout(&layout), m_values(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()))
-{
-    CheckValues();
-}
-
-Tm_struct::Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values)
-    : m_layout(&layout), m_values(std::move(values))
-{
-    CheckValues();
-}
-
-Tm_struct::Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values, Filled)
-    : m_layout(&layout), m_values(std::move(values))
+Tm_struct::Tm_struct(const Tm_struct& other)
+    : m_layout(other.m_layout), m_firstNames(other.m_firstNames), m_values(other.m_values),
+      m_emptySlots(other.m_emptySlots)
 {
 }
-
-void Tm_struct::CheckValues() const
-{
-    if (m_values.size() != m_layout->size())
-        throw Tm_exception(std::to_string(m_values.size()) + " values for a struct of " +
-                           std::to_string(m_layout->size()) + " members");
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
-        if (m_values[i].type() == Tm_type::NONE)
-            throw Tm_exception("member '" + m_layout->name(i) + "' added without a value");
-    }
-}
-
-Tm_struct::Tm_struct(const Tm_struct& other) = default;
 std::unique_ptr<Tm_struct> Tm_struct::clone() const { return std::make_unique<Tm_struct>(*this); }
 Tm_struct::Tm_struct(Tm_struct&& other) noexcept
-    : m_layout(other.m_layout), m_values(std::move(other.m_values)), m_emptySlots(other.m_emptySlots)
+    : m_layout(other.m_layout), m_firstNames(other.m_firstNames), m_values(std::move(other.m_values)),
+      m_emptySlots(other.m_emptySlots)
 {
-    other.m_layout = Tm_layout::empty();
+    other.SetLayout(Tm_layout::empty());
     other.m_values.clear();
     other.m_emptySlots = 0;
 }
-Tm_struct& Tm_struct::operator=(const Tm_struct& other) = default;
+Tm_struct& Tm_struct::operator=(const Tm_struct& other)
+{
+    if (this != &other) {
+        m_values = other.m_values;
+        SetLayout(other.m_layout);
+        m_emptySlots = other.m_emptySlots;
+        m_next.store(0, std::memory_order_relaxed);
+    }
+    return *this;
+}
 Tm_struct& Tm_struct::operator=(Tm_struct&& other) noexcept
 {
     if (this != &other) {
-        m_layout = other.m_layout;
+        SetLayout(other.m_layout);
         m_values = std::move(other.m_values);
         m_emptySlots = other.m_emptySlots;
-        other.m_layout = Tm_layout::empty();
+        m_next.store(0, std::memory_order_relaxed);
+        other.SetLayout(Tm_layout::empty());
         other.m_values.clear();
         other.m_emptySlots = 0;
     }
@@ -198,7 +174,7 @@ void Tm_struct::add_member(std::string_view name, Tm_value value)
     }
     if (value.type() == Tm_type::NONE)
         throw Tm_exception("member '" + std::string(name) + "' added without a value");
-    m_layout = m_layout->with(name);
+    SetLayout(m_layout->with(name));
     m_values.push_back(std::move(value));
 }
 
@@ -212,49 +188,24 @@ void Tm_struct::add_member_and_own(std::string_view name, std::unique_ptr<Tm_arr
     add_member(name, Tm_value(std::move(value)));
 }
 
-const Tm_value* Tm_struct::find_member(std::string_view name) const
+const Tm_value* Tm_struct::Search(std::string_view name) const
 {
     for (std::size_t i = 0; i < m_values.size(); ++i) {
-        if (m_values[i].type() != Tm_type::NONE && m_layout->name(i) == name)
+        if (m_values[i].type() != Tm_type::NONE && m_layout->name(i) == name) {
+            m_next.store(static_cast<std::uint32_t>(i + 1), std::memory_order_relaxed);
             return &m_values[i];
+        }
     }
     return nullptr;
 }
 
-const Tm_value& Tm_struct::get_member(std::string_view name, std::size_t& hint) const
+const Tm_value& Tm_struct::Lookup(std::string_view name) const
 {
-    const std::size_t n = m_values.size();
-    for (std::size_t k = 0; k < n; ++k) {
-        const std::size_t i = (hint + k) % n;
-        if (m_values[i].type() == Tm_type::NONE || m_layout->name(i) != name)
-            continue;
-        // A later slot of a name counts only when every earlier one is empty.
-        std::size_t first = m_layout->first_of(i);
-        while (first < i && (m_values[first].type() == Tm_type::NONE || m_layout->name(first) != name))
-            ++first;
-        hint = first + 1;
-        return m_values[first];
-    }
-    throw Tm_out_of_range_exception("no member '" + std::string(name) + "'");
-}
-
-const Tm_value& Tm_struct::get_member(std::string_view name) const
-{
-    const Tm_value* value = find_member(name);
+    const Tm_value* value = Search(name);
     if (value == nullptr)
         throw Tm_out_of_range_exception("no member '" + std::string(name) + "'");
     return *value;
 }
-
-std::uint8_t Tm_struct::get_member_uint8(std::string_view name) const { return get_member(name).as_uint8(name); }
-std::uint16_t Tm_struct::get_member_uint16(std::string_view name) const { return get_member(name).as_uint16(name); }
-std::uint32_t Tm_struct::get_member_uint32(std::string_view name) const { return get_member(name).as_uint32(name); }
-std::uint64_t Tm_struct::get_member_uint64(std::string_view name) const { return get_member(name).as_uint64(name); }
-bool Tm_struct::get_member_bool(std::string_view name) const { return get_member(name).as_bool(name); }
-const std::string& Tm_struct::get_member_string(std::string_view name) const { return get_member(name).as_string(name); }
-const Tm_file& Tm_struct::get_member_file(std::string_view name) const { return get_member(name).as_file(name); }
-const Tm_struct& Tm_struct::get_member_struct(std::string_view name) const { return get_member(name).as_struct(name); }
-const Tm_array& Tm_struct::get_member_array(std::string_view name) const { return get_member(name).as_array(name); }
 
 const std::string& Tm_struct::member_name(std::size_t index) const
 {
@@ -272,9 +223,10 @@ const Tm_value& Tm_struct::member_value(std::size_t index) const
 
 void Tm_struct::clear()
 {
-    m_layout = Tm_layout::empty();
+    SetLayout(Tm_layout::empty());
     m_values.clear();
     m_emptySlots = 0;
+    m_next.store(0, std::memory_order_relaxed);
 }
 
 std::string Tm_struct::to_string() const
@@ -304,17 +256,11 @@ void Tm_struct::SetSlot(std::size_t index, Tm_value value)
 
 void Tm_struct::ResetSlots(const std::vector<std::string>& names)
 {
-    m_layout = Tm_layout::of(names);
+    SetLayout(Tm_layout::of(names));
     m_values.clear();
     m_values.resize(names.size());
     m_emptySlots = names.size();
-}
-
-void Tm_struct::EmptySlots()
-{
-    for (Tm_value& value : m_values)
-        value = Tm_value();
-    m_emptySlots = m_values.size();
+    m_next.store(0, std::memory_order_relaxed);
 }
 
 std::unique_ptr<Tm_struct> Tm_prenamed_struct::clone() const { return std::make_unique<Tm_prenamed_struct>(*this); }

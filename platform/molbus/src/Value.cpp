@@ -45,31 +45,6 @@ Tm_value::Tm_value(std::unique_ptr<Tm_array> v)
     m_array = v.release();
 }
 
-// The owning constructors check for null and take the pointer without
-// throwing after, so the object is never deleted here.
-Tm_value Tm_value::placed(Tm_struct* v)
-{
-    Tm_value value{std::unique_ptr<Tm_struct>(v)};
-    value.m_placed = true;
-    return value;
-}
-
-Tm_value Tm_value::placed(Tm_array* v)
-{
-    Tm_value value{std::unique_ptr<Tm_array>(v)};
-    value.m_placed = true;
-    return value;
-}
-
-Tm_value Tm_value::constant(const std::string& v)
-{
-    Tm_value value;
-    value.m_type = Tm_type::STRING;
-    value.m_string = &v;
-    value.m_placed = true;
-    return value;
-}
-
 Tm_value::Tm_value(const Tm_value& other)
 {
     switch (other.m_type) {
@@ -94,20 +69,12 @@ Tm_value& Tm_value::operator=(const Tm_value& other)
 
 void Tm_value::Release() noexcept
 {
-    if (m_placed) {
-        if (m_type == Tm_type::STRUCT)
-            m_struct->~Tm_struct();
-        else if (m_type == Tm_type::ARRAY)
-            m_array->~Tm_array();
-        m_placed = false;
-    } else {
-        switch (m_type) {
-        case Tm_type::STRING: delete m_string; break;
-        case Tm_type::FILE: delete m_file; break;
-        case Tm_type::STRUCT: delete m_struct; break;
-        case Tm_type::ARRAY: delete m_array; break;
-        default: break;
-        }
+    switch (m_type) {
+    case Tm_type::STRING: delete m_string; break;
+    case Tm_type::FILE: delete m_file; break;
+    case Tm_type::STRUCT: delete m_struct; break;
+    case Tm_type::ARRAY: delete m_array; break;
+    default: break;
     }
     m_type = Tm_type::NONE;
     m_number = 0;

@@ -5,8 +5,12 @@
 #include <functional>
 
 #include "framework/Command.h"
+#include "framework/MetaClassForTest.h"
 #include "framework/PlatformMeta.h"
+#include "framework/PropertySlot.h"
+#include "framework/ScriptableForTest.h"
 #include "framework/TaskManager.h"
+#include "framework/TaskManagerForTest.h"
 #include "framework/Validators.h"
 
 namespace zel::framework::test {
@@ -152,10 +156,10 @@ TEST_F(ScriptableTest, CopyOnWriteKeepsOtherObjectsAtDefaults)
     CThing* a = Make();
     CThing* b = Make();
     m_made = {a, b};
-    EXPECT_EQ(a->GetDataStore().OwnCountForTest(), 0u);
+    EXPECT_EQ(CowDataStoreForTest::OwnCount(a->GetDataStore()), 0u);
     a->Set(P_COUNT, uint16_t{3});
     a->GetCollection<uint32_t>(P_LIST).Add(4);
-    EXPECT_EQ(a->GetDataStore().OwnCountForTest(), 2u);
+    EXPECT_EQ(CowDataStoreForTest::OwnCount(a->GetDataStore()), 2u);
     EXPECT_EQ(b->GetU16(P_COUNT), 5);
     EXPECT_EQ(b->GetCollection<uint32_t>(P_LIST).Count(), 0u);
 }
@@ -213,7 +217,7 @@ TEST_F(ScriptableTest, DestroysAnObjectWithSomeSlotsWritten)
     t->Set(P_TEXT, std::string(200, 'q'));
     t->GetCollection<uint32_t>(P_LIST).Assign({1, 2, 3});
     t->Set(P_V6, "2001:db8::1");
-    EXPECT_EQ(t->GetDataStore().OwnCountForTest(), 3u);
+    EXPECT_EQ(CowDataStoreForTest::OwnCount(t->GetDataStore()), 3u);
     t->MarkDelete();
     CScriptable::PurgeDeleted();
     CThing* next = Make();
@@ -246,7 +250,7 @@ TEST_F(ScriptableTest, PropertiesAddedToAnObjectComeFirst)
     EXPECT_EQ(t->GetU32(0x00A01100), 4u);
     EXPECT_EQ(store.GetPropertyIds().back(), 0x00A01100u);
     EXPECT_EQ(store.Size(), 9u);
-    EXPECT_EQ(store.OwnCountForTest(), 2u);
+    EXPECT_EQ(CowDataStoreForTest::OwnCount(store), 2u);
     CThing* other = Make();
     m_made.push_back(other);
     EXPECT_THROW(other->GetU32(0x00A01100), CZelInvalidArgument);
@@ -287,24 +291,24 @@ TEST_F(ScriptableTest, SlotReachesThePropertyOfItsId)
     const CPropertySlot count(CThing::GetMetaClassStatic(), P_COUNT);
     CThing* t = Make();
     m_made.push_back(t);
-    EXPECT_EQ(t->GetU32(mask), 0u);
+    EXPECT_EQ(mask.GetU32(*t), 0u);
     t->SetDirty(false);
-    t->Set(mask, uint32_t{0x42});
+    mask.Set(*t, uint32_t{0x42});
     EXPECT_TRUE(t->IsDirty());
     EXPECT_EQ(t->GetU32(P_MASK), 0x42u);
     t->Set(P_MASK, uint32_t{7});
-    EXPECT_EQ(t->GetU32(mask), 7u);
-    EXPECT_THROW(t->Set(count, uint16_t{11}), CZelInvalidArgument); // still validated
-    t->Set(count, uint32_t{9});                                     // another type through the text
+    EXPECT_EQ(mask.GetU32(*t), 7u);
+    EXPECT_THROW(count.Set(*t, uint16_t{11}), CZelInvalidArgument); // still validated
+    count.Set(*t, uint32_t{9});                                     // another type through the text
     EXPECT_EQ(t->GetU16(P_COUNT), 9);
 
     CScriptable* derived = CScriptableCreator().Create(CLowerThing::CLASS_ID);
     m_made.push_back(derived);
-    EXPECT_EQ(derived->GetU32(mask), 0u);
-    derived->Set(mask, uint32_t{5});
+    EXPECT_EQ(mask.GetU32(*derived), 0u);
+    mask.Set(*derived, uint32_t{5});
     EXPECT_EQ(derived->GetU32(P_MASK), 5u);
     EXPECT_EQ(derived->GetU32(P_LOWER), 1u);
-    EXPECT_EQ(t->GetU32(mask), 7u);
+    EXPECT_EQ(mask.GetU32(*t), 7u);
 
     static CMetaProperty maskMeta; // outlives the object that holds a value of it
     MetaPropertyInfo info;
@@ -312,35 +316,10 @@ TEST_F(ScriptableTest, SlotReachesThePropertyOfItsId)
     info.name = "Mask";
     maskMeta.SetMetaInfo(info);
     t->GetDataStore().AddProperty(new PropertyT<uint32_t>(3, &maskMeta), true);
-    EXPECT_EQ(t->GetU32(mask), 3u);
-    t->Set(mask, uint32_t{4});
+    EXPECT_EQ(mask.GetU32(*t), 3u);
+    mask.Set(*t, uint32_t{4});
     EXPECT_EQ(t->GetU32(P_MASK), 4u);
-    EXPECT_THROW(t->GetU32(CPropertySlot(CThing::GetMetaClassStatic(), 0x00A01FFF)), CZelInvalidArgument);
-}
-
-// A block placed in storage the object holds takes the object's writes and
-// destroys them on release without freeing the storage (the sanitizer build
-// sees a leaked string or a bad free); storage that is short, or a second
-// block, is refused.
-TEST_F(ScriptableTest, PlacedBlockHoldsWritesUntilReleased)
-{
-    CThing* t = Make();
-    CThing* other = Make();
-    m_made = {t, other};
-    alignas(void*) unsigned char storage[1024];
-    ASSERT_TRUE(t->GetDataStore().PlaceBlock(storage, sizeof storage));
-    EXPECT_FALSE(t->GetDataStore().PlaceBlock(storage, sizeof storage));
-    EXPECT_FALSE(other->GetDataStore().PlaceBlock(storage, 16));
-    t->Set(P_TEXT, std::string(200, 'q'));
-    t->Set(P_COUNT, uint16_t{3});
-    other->Set(P_COUNT, uint16_t{4});
-    EXPECT_EQ(t->GetString(P_TEXT), std::string(200, 'q'));
-    EXPECT_EQ(t->GetU16(P_COUNT), 3);
-    EXPECT_EQ(other->GetU16(P_COUNT), 4);
-    EXPECT_EQ(t->GetDataStore().OwnCountForTest(), 2u);
-    t->GetDataStore().ReleaseBlock();
-    EXPECT_EQ(t->GetU16(P_COUNT), 5);
-    EXPECT_EQ(t->GetString(P_TEXT), "x");
+    EXPECT_THROW(CPropertySlot(CThing::GetMetaClassStatic(), 0x00A01FFF).GetU32(*t), CZelInvalidArgument);
 }
 
 TEST_F(ScriptableTest, RelationsReadFromEitherSideInStableOrder)
@@ -392,7 +371,7 @@ TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)
     EXPECT_TRUE(child->IsDeleted());
     EXPECT_EQ(child->GetObjectState(), STATE_DELETED);
     EXPECT_EQ(watcher->GetObject(CThing::CLASS_ID, RelationType(0x00A00002)), nullptr);
-    EXPECT_EQ(meta->RegistrationCountForTest(), 0u);
+    EXPECT_EQ(CMetaPropertyForTest::RegistrationCount(*meta), 0u);
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), child);
     CScriptable::PurgeDeleted();
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), nullptr);
@@ -454,7 +433,7 @@ TEST_F(ScriptableTest, DeletingManyRelatedObjectsKeepsTheRestInOrder)
 TEST_F(ScriptableTest, HandlesResolveAcrossPagesAfterMassDeletion)
 {
     CHandleRegistry& registry = CHandleRegistry::Instance();
-    const size_t before = registry.CountForTest();
+    const size_t before = CHandleRegistryForTest::Count();
     std::vector<CThing*> things;
     for (int i = 0; i < 10000; ++i)
         things.push_back(Make());
@@ -468,14 +447,14 @@ TEST_F(ScriptableTest, HandlesResolveAcrossPagesAfterMassDeletion)
     for (ObjectHandle h : gone)
         ASSERT_EQ(registry.Find(h), nullptr) << h;
     EXPECT_EQ(registry.Find(things.back()->GetObjectHandle()), things.back());
-    EXPECT_EQ(registry.CountForTest(), before + 1);
+    EXPECT_EQ(CHandleRegistryForTest::Count(), before + 1);
 
     for (int i = 0; i < 5000; ++i) {
         CThing* fresh = Make();
         m_made.push_back(fresh);
         ASSERT_EQ(registry.Find(fresh->GetObjectHandle()), fresh);
     }
-    EXPECT_EQ(registry.CountForTest(), before + 5001);
+    EXPECT_EQ(CHandleRegistryForTest::Count(), before + 5001);
 }
 
 TEST_F(ScriptableTest, CreatorRunsHooksAndCommandsResolveHandles)
@@ -521,7 +500,7 @@ protected:
 TEST(CommandRun, CommandDeletedDuringItsOwnYieldLivesUntilTheRunReturns)
 {
     CYieldingCommand::GetMetaClassStatic();
-    CTaskManager::Instance().ResetForTest();
+    CTaskManagerForTest::Reset();
     auto* command = CScriptableCreator().CreateT<CYieldingCommand>();
     const ObjectHandle handle = command->GetObjectHandle();
     CTaskManager::Instance().Schedule(5, [command] {

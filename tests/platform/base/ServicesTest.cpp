@@ -3,6 +3,8 @@
 #include "framework/Delegate.h"
 #include "framework/Exceptions.h"
 #include "framework/Logger.h"
+#include "framework/LoggerForTest.h"
+#include "framework/TaskManagerForTest.h"
 #include "framework/Resource.h"
 #include "framework/TaskManager.h"
 
@@ -73,7 +75,7 @@ TEST(Logger, EnabledByCategoryAndCaptured)
     LogCaptureForTest capture;
     BLLLogger* log = BLLLoggerFactory::GetInstance()->GetLogger("user.test");
     EXPECT_EQ(log, BLLLoggerFactory::GetInstance()->GetLogger("user.test"));
-    BLLLoggerFactory::GetInstance()->SetEnabledForTest("user.test", LOG_DEBUG, false);
+    BLLLoggerFactoryForTest::SetEnabled("user.test", LOG_DEBUG, false);
     EXPECT_FALSE(log->IsEnabledFor(LOG_DEBUG));
     EXPECT_TRUE(log->IsEnabledFor(LOG_FATAL));
     log->Fatal("boom", __FILE__, __LINE__);
@@ -105,7 +107,7 @@ TEST(Logger, SinkFilterDisablesTheCategoriesItDoesNotTake)
 TEST(TaskManager, YieldsMoveTheClockAndRunDueTasks)
 {
     CTaskManager& tm = CTaskManager::Instance();
-    tm.ResetForTest();
+    CTaskManagerForTest::Reset();
     std::vector<std::pair<int, double>> ran;
     tm.Schedule(1500, [&] { ran.push_back({1, CTimer::GetCurrentSystemTickTimeInSec()}); });
     tm.Schedule(500, [&] {
@@ -123,11 +125,11 @@ TEST(TaskManager, YieldsMoveTheClockAndRunDueTasks)
     EXPECT_EQ(ran.size(), 3u);
 
     CTaskManager::CtmYielder yielder(10);
-    const uint64_t before = tm.YieldCountForTest();
+    const uint64_t before = CTaskManagerForTest::YieldCount();
     for (int i = 0; i < 25; ++i)
         yielder.CtmYield();
-    EXPECT_EQ(tm.YieldCountForTest() - before, 2u);
-    tm.ResetForTest();
+    EXPECT_EQ(CTaskManagerForTest::YieldCount() - before, 2u);
+    CTaskManagerForTest::Reset();
 }
 
 } // namespace zel::framework::test

@@ -5,6 +5,7 @@
 #include "ProjectFixture.h"
 #include "core/ApplyContext.h"
 #include "core/ApplyToILHandlerRegistry.h"
+#include "core/RegistriesForTest.h"
 #include "core/ValidatorRegistry.h"
 
 namespace zel::core {
@@ -197,7 +198,7 @@ TEST(ApplyObjectHandler, UnregisterOnDelete)
     }
     EXPECT_TRUE(ApplyToILHandlerRegistry::Instance().GetOnApplyHandlers().empty());
     EXPECT_EQ(ApplyToILHandlerRegistry::Instance().GetPostApplyHandlers().size(), 1u);
-    ApplyToILHandlerRegistry::Instance().ClearForTest();
+    ApplyToILHandlerRegistryForTest::Clear();
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "ProjectFixture.h"
 #include "core/Ipv4If.h"
 #include "core/MplsIf.h"
+#include "framework/ScriptableForTest.h"
 
 namespace zel::core {
 namespace {

@@ -11,7 +11,9 @@
 #include "core/ScriptableLocator.h"
 #include "core/VpnIdGroup.h"
 #include "core/VpnSiteInfo.h"
+#include "core/VpnSiteInfoForTest.h"
 #include "core/WaitOnScriptablesCommand.h"
+#include "framework/PlatformMeta.h"
 
 namespace zel::core {
 namespace {
@@ -265,17 +267,17 @@ TEST(CoreModel, VpnSiteDirtyHandlersMarkEndpoints)
     const_cast<framework::CMetaProperty*>(key)->RegisterOnModified(
         site, framework::OnModifiedDelegate(fastdelegate::MakeDelegate(site, &CVpnSiteInfo::EndpointDirtyHandler)));
     other->Set(CTestVpnSite::PROP_KEY, uint32_t{5});
-    EXPECT_TRUE(CVpnSiteInfo::GetDirtyCallsForTest().empty());
+    EXPECT_TRUE(CVpnSiteInfoForTest::GetDirtyCalls().empty());
     site->Set(CTestVpnSite::PROP_KEY, uint32_t{5});
-    ASSERT_EQ(CVpnSiteInfo::GetDirtyCallsForTest().size(), 1u);
-    EXPECT_EQ(CVpnSiteInfo::GetDirtyCallsForTest()[0].site, site->GetObjectHandle());
-    EXPECT_EQ(CVpnSiteInfo::GetDirtyCallsForTest()[0].id, CTestVpnSite::PROP_KEY);
-    EXPECT_FALSE(CVpnSiteInfo::GetDirtyCallsForTest()[0].fromStaticHandler);
+    ASSERT_EQ(CVpnSiteInfoForTest::GetDirtyCalls().size(), 1u);
+    EXPECT_EQ(CVpnSiteInfoForTest::GetDirtyCalls()[0].site, site->GetObjectHandle());
+    EXPECT_EQ(CVpnSiteInfoForTest::GetDirtyCalls()[0].id, CTestVpnSite::PROP_KEY);
+    EXPECT_FALSE(CVpnSiteInfoForTest::GetDirtyCalls()[0].fromStaticHandler);
     EXPECT_TRUE(endpoint->IsDirty());
 
     CVpnSiteInfo::OnEndpointDirty(other, CTestVpnSite::PROP_KEY);
-    EXPECT_TRUE(CVpnSiteInfo::GetDirtyCallsForTest().back().fromStaticHandler);
-    EXPECT_EQ(CVpnSiteInfo::GetDirtyCallsForTest().back().site, other->GetObjectHandle());
+    EXPECT_TRUE(CVpnSiteInfoForTest::GetDirtyCalls().back().fromStaticHandler);
+    EXPECT_EQ(CVpnSiteInfoForTest::GetDirtyCalls().back().site, other->GetObjectHandle());
 }
 
 // The locator follows the relation as seen from the located objects: the

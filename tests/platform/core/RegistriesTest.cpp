@@ -4,7 +4,9 @@
 #include "core/EventMessageResultHandler.h"
 #include "core/MplsIf.h"
 #include "core/MplsIfCloneDelegateRegistry.h"
+#include "core/RegistriesForTest.h"
 #include "core/ResultHelper.h"
+#include "core/ResultHelperForTest.h"
 #include "core/ResultLocator.h"
 #include "core/ScriptableLocator.h"
 
@@ -58,7 +60,7 @@ TEST(EventMessageResultHandler, PublishesToSubscribedHandlers)
     EXPECT_EQ(registry.Publish(*fx.Port(0), "ngc_1", entries), 0u);
     registry.UpdateSubscriptions({{fx.Port(0), {}}});
     EXPECT_TRUE(pim.lastRefresh);
-    registry.ClearForTest();
+    CEventMessageResultHandlerForTest::Clear();
 }
 
 class CTestResultLocator : public CResultLocator {
@@ -106,7 +108,7 @@ TEST(ResultHelper, TracksSubscribedObjects)
     ASSERT_EQ(listener.changes.size(), 3u);
     EXPECT_EQ(listener.changes[2], std::make_pair(static_cast<framework::CScriptable*>(fx.Config(1)), false));
 
-    const auto& calls = CResultHelper::GetCallsForTest();
+    const auto& calls = CResultHelperForTest::GetCalls();
     ASSERT_EQ(calls.size(), 6u);
     EXPECT_STREQ(calls[3].operation, "AggregateSubscriptions");
     EXPECT_EQ(calls[3].live, std::vector<ResultSubscription>{router1});

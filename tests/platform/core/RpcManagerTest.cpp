@@ -2,6 +2,7 @@
 
 #include "ProjectFixture.h"
 #include "core/RpcManager.h"
+#include "core/RpcManagerForTest.h"
 #include "core/RpcSimulator.h"
 #include "core/RpcTransport.h"
 
@@ -76,9 +77,9 @@ TEST(RpcSimulator, RequestReachesHandlerAndEditedRequestIsTheReply)
     EXPECT_EQ(CRpcManager::Instance().SendSyncMessage(fx.Port(0), Request("ngc_1.Other"), reply, 0), 0);
     EXPECT_EQ(reply.get_request_name(), "ngc_1.Other");
     EXPECT_EQ(reply.find_member(Message::BODY, "status"), nullptr);
-    EXPECT_EQ(CRpcManager::Instance().GetRequestNamesForTest(*fx.Port(0)),
+    EXPECT_EQ(CRpcManagerForTest::GetRequestNames(*fx.Port(0)),
               (std::vector<std::string>{"ngc_1.ControlStack", "ngc_1.Other"}));
-    EXPECT_TRUE(CRpcManager::Instance().GetRequestNamesForTest(*fx.Port(1)).empty());
+    EXPECT_TRUE(CRpcManagerForTest::GetRequestNames(*fx.Port(1)).empty());
 }
 
 // Simulated ports answer even when offline; outside simulation an offline
@@ -90,7 +91,7 @@ TEST(RpcManager, OfflinePortAnswersOnlyInSimulation)
         Message reply;
         const int16_t result = CRpcManager::Instance().SendSyncMessage(fx.Port(0), Request("ngc_1.Echo"), reply, 0);
         EXPECT_EQ(result, simulation ? CRpcManager::RPC_OK : CRpcManager::RPC_ERR_PORT_OFFLINE) << simulation;
-        EXPECT_EQ(CRpcManager::Instance().GetSentForTest().size(), simulation ? 1u : 0u);
+        EXPECT_EQ(CRpcManagerForTest::GetSent().size(), simulation ? 1u : 0u);
     }
 }
 
@@ -114,7 +115,7 @@ TEST(RpcManager, NotificationReachesRegistrationsOfItsPortAndName)
     EXPECT_GT(idB, 0);
     EXPECT_NE(idA, idB);
     // The five-argument form sends nothing.
-    EXPECT_EQ(rpc.GetRequestNamesForTest(*fx.Port(0)), std::vector<std::string>{"ngc_1.RequestStateNotification"});
+    EXPECT_EQ(CRpcManagerForTest::GetRequestNames(*fx.Port(0)), std::vector<std::string>{"ngc_1.RequestStateNotification"});
 
     struct Row {
         size_t port;
@@ -160,7 +161,7 @@ TEST(RpcManager, DeregistrationEndsDelivery)
         CPhysicalPort::CLASS_ID, framework::RelationType(REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
     EXPECT_EQ(rpc.DeregisterForNotification(physical, Request("ngc_1.DeleteStateNotification"), idA), 0);
     EXPECT_FALSE(rpc.IsRegistered(idA));
-    EXPECT_EQ(rpc.GetRequestNamesForTest(*fx.Port(0)).back(), "ngc_1.DeleteStateNotification");
+    EXPECT_EQ(CRpcManagerForTest::GetRequestNames(*fx.Port(0)).back(), "ngc_1.DeleteStateNotification");
 
     CRpcSimulator::Instance(true)->SendNotification(fx.Port(0), Notification("ngc_1.StateNotification", 1));
     EXPECT_TRUE(a.calls.empty());

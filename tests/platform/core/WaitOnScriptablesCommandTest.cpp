@@ -4,6 +4,7 @@
 
 #include "ProjectFixture.h"
 #include "core/WaitOnScriptablesCommand.h"
+#include "framework/PlatformMeta.h"
 
 namespace zel::core {
 namespace {

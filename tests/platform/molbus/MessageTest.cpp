@@ -8,8 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <memory_resource>
-#include <new>
 
 namespace {
 
@@ -181,10 +179,8 @@ TEST(NumberArrayTest, ElementsSurviveEveryLengthReserveAndCopy)
             const Tm_copy_backed_array backed(std::vector<std::uint32_t>(count, 7));
             for (const Tm_array* a : {&array, &assigned, clone.get()}) {
                 ASSERT_EQ(a->size(), count);
-                for (std::size_t i = 0; i < count; ++i) {
+                for (std::size_t i = 0; i < count; ++i)
                     EXPECT_EQ(a->get_uint32(i), 100 + i);
-                    EXPECT_EQ(a->number_data()[i], 100 + i);
-                }
                 EXPECT_THROW(a->get_uint32(count), Tm_out_of_range_exception);
             }
             ASSERT_EQ(backed.size(), count);
@@ -193,30 +189,44 @@ TEST(NumberArrayTest, ElementsSurviveEveryLengthReserveAndCopy)
         }
     }
 }
-// Catches the hinted lookup taking a later duplicate of a name because it
-// searches on from its hint: the first member of a name wins, whatever the
-// hint, and an empty prenamed slot of the name does not count.
-TEST(StructLookupTest, FirstMemberOfANameWinsWhateverTheHint)
+// Catches the lookup that tries the slot after the last one found taking a
+// later duplicate of a name, or a slot of a struct the struct no longer is
+// (cleared, renamed, assigned over, moved from): the first member of a name
+// wins in any reading order, and an empty prenamed slot of the name does not
+// count.
+TEST(StructLookupTest, FirstMemberOfANameWinsInAnyReadingOrder)
 {
     Tm_struct s;
     s.add_member("a", std::uint32_t{2});
     s.add_member("b", std::uint32_t{1});
     s.add_member("a", std::uint32_t{8});
-    for (std::size_t start = 0; start < 4; ++start) {
-        std::size_t hint = start;
-        EXPECT_EQ(s.get_member("a", hint).as_uint32(), 2u) << "hint " << start;
-        EXPECT_EQ(hint, 1u);
+    for (const char* before : {"", "a", "b"}) {
+        if (*before != '\0')
+            s.get_member(before);
+        EXPECT_EQ(s.get_member_uint32("a"), 2u) << "after " << before;
+        EXPECT_EQ(s.get_member_uint32("b"), 1u) << "after " << before;
+        EXPECT_EQ(s.get_member_uint32("a"), 2u) << "after " << before;
     }
-    std::size_t hint = 1;
-    EXPECT_EQ(s.get_member("b", hint).as_uint32(), 1u);
-    EXPECT_EQ(s.get_member("a", hint).as_uint32(), 2u);
+    const Tm_struct copy = s;
+    EXPECT_EQ(copy.get_member_uint32("b"), 1u);
+    EXPECT_EQ(copy.get_member_uint32("a"), 2u);
 
     Tm_prenamed_struct p;
     p.clear({"a", "a"});
     p.add_member(1, std::uint32_t{5});
-    hint = 0;
-    EXPECT_EQ(p.get_member("a", hint).as_uint32(), 5u);
     EXPECT_EQ(p.get_member_uint32("a"), 5u);
+    EXPECT_EQ(p.get_member_uint32("a"), 5u);
+
+    Tm_struct moved = std::move(s);
+    EXPECT_EQ(moved.get_member_uint32("b"), 1u);
+    EXPECT_FALSE(s.has_member("a"));
+    moved.clear();
+    moved.add_member("b", std::uint16_t{4});
+    EXPECT_EQ(moved.get_member_uint16("b"), 4u);
+    EXPECT_THROW(moved.get_member("a"), Tm_out_of_range_exception);
+    moved = copy;
+    EXPECT_EQ(moved.get_member_uint32("a"), 2u);
+    EXPECT_EQ(moved.get_member_uint32("b"), 1u);
 }
 
 // Prenamed slots that were never filled are missing members, and adding by
@@ -233,24 +243,6 @@ TEST(PrenamedStructTest, SlotsByIndexAndName)
     s.clear(std::vector<std::string>{"z"});
     EXPECT_EQ(s.to_string(), "{z:none}");
 }
-
-// Catches values that emptying the slots leaves behind, and a count of empty
-// slots it leaves stale, after which adding by name appends a second member
-// of the name instead of filling the slot.
-TEST(PrenamedStructTest, ClearValuesKeepsTheNamesOnly)
-{
-    Tm_prenamed_struct s;
-    s.clear(std::vector<std::string>{"a", "b"});
-    s.add_member("a", std::uint8_t{1});
-    s.add_member_and_own(1, std::make_unique<Tm_array>(Tm_type::U16));
-    s.clear_values();
-    EXPECT_EQ(s.to_string(), "{a:none,b:none}");
-    EXPECT_FALSE(s.has_member("a"));
-    s.add_member("b", std::uint32_t{2});
-    s.add_member("a", std::uint32_t{3});
-    EXPECT_EQ(s.to_string(), "{a:u32=3,b:u32=2}");
-}
-
 
 // Catches a copy that turns a prenamed struct member into a plain struct: a
 // message copied on its way (a log, a resend) must still carry the kind of
@@ -275,114 +267,6 @@ TEST(PrenamedStructTest, CopiesAndDumpsKeepTheKind)
         EXPECT_EQ(m->to_string(), "/0 1{p:prenamed_struct{a:u8=1},copied:prenamed_struct{a:u8=1},s:struct{a:u8=1}}");
     }
 }
-// Catches an exchange that copies one side only or loses the empty slots of a
-// prenamed struct, and one past the elements or on a number array that goes
-// unnoticed.
-TEST(StructArrayTest, SwapStructExchangesBothSides)
-{
-    Tm_array array(Tm_type::STRUCT);
-    Tm_struct first;
-    first.add_member("old", std::uint32_t{1});
-    array.add_struct(first);
-    Tm_prenamed_struct next;
-    next.clear(std::vector<std::string>{"a", "b"});
-    next.add_member(1, std::uint16_t{2});
-
-    array.swap_struct(0, next);
-    EXPECT_EQ(array.get_struct(0).to_string(), "{a:none,b:u16=2}");
-    EXPECT_EQ(array.get_struct(0).find_member("a"), nullptr);
-    EXPECT_EQ(next.to_string(), "{old:u32=1}");
-    EXPECT_THROW(array.swap_struct(1, next), Tm_out_of_range_exception);
-    Tm_array numbers(Tm_type::U32);
-    numbers.add_uint32(1);
-    EXPECT_THROW(numbers.swap_struct(0, next), Tm_type_mismatch_exception);
-    EXPECT_EQ(next.to_string(), "{old:u32=1}");
-}
-
-// Catches a struct made at once from a layout differing from the one built
-// member by member (readers reuse slots per layout pointer), and values that
-// do not fill the layout being taken.
-TEST(StructAtOnceTest, MatchesTheStructBuiltMemberByMember)
-{
-    Tm_struct byMember;
-    byMember.add_member("a", std::uint32_t{1});
-    byMember.add_member("b", "text");
-    byMember.add_member("a", std::uint8_t{2});
-    const Tm_layout& layout = *Tm_layout::of({"a", "b", "a"});
-    std::vector<Tm_value> values;
-    values.emplace_back(std::uint32_t{1});
-    values.emplace_back("text");
-    values.emplace_back(std::uint8_t{2});
-    const Tm_struct atOnce(layout, std::move(values));
-    EXPECT_EQ(&atOnce.layout(), &byMember.layout());
-    EXPECT_EQ(atOnce.to_string(), byMember.to_string());
-    EXPECT_EQ(atOnce.get_member_uint32("a"), 1u);
-
-    std::vector<Tm_value> tooFew(2);
-    tooFew[0] = Tm_value(std::uint32_t{1});
-    tooFew[1] = Tm_value("text");
-    EXPECT_THROW(Tm_struct(layout, std::move(tooFew)), Tm_exception);
-    std::vector<Tm_value> withEmpty(3);
-    withEmpty[0] = Tm_value(std::uint32_t{1});
-    withEmpty[2] = Tm_value(std::uint8_t{2});
-    EXPECT_THROW(Tm_struct(layout, std::move(withEmpty)), Tm_exception);
-}
-
-// Catches elements made in an array's element memory that a copy still
-// points into (read after the original is gone), or that a copy assigned over
-// such an array leaves behind.
-TEST(ElementMemoryTest, CopiesOutliveTheArrayTheyCameFrom)
-{
-    // Three elements {head:{handle}, states:u16[]} all made in element memory.
-    const auto build = [](std::uint32_t first) {
-        auto array = std::make_unique<Tm_array>(Tm_type::STRUCT);
-        std::pmr::memory_resource& memory = array->element_memory(64);
-        for (std::uint32_t i = first; i < first + 3; ++i) {
-            std::pmr::vector<Tm_value> headValues(&memory);
-            headValues.emplace_back(i);
-            auto* head = new (memory.allocate(sizeof(Tm_struct), alignof(Tm_struct)))
-                Tm_struct(*Tm_layout::of({"handle"}), std::move(headValues));
-            auto* states = new (memory.allocate(sizeof(Tm_array), alignof(Tm_array))) Tm_array(Tm_type::U16);
-            states->add_uint16(static_cast<std::uint16_t>(10 + i));
-            std::pmr::vector<Tm_value> values(&memory);
-            values.push_back(Tm_value::placed(head));
-            values.push_back(Tm_value::placed(states));
-            array->add_struct(Tm_struct(*Tm_layout::of({"head", "states"}), std::move(values)));
-        }
-        return array;
-    };
-    Message msg;
-    msg.add_member_and_own(1, "records", build(0));
-    const std::string text = msg.get_member_array(1, "records").to_string();
-    const Message copy = msg;
-    msg.clear(1);
-    EXPECT_EQ(copy.get_member_array(1, "records").to_string(), text);
-
-    auto over = build(5);
-    *over = copy.get_member_array(1, "records");
-    EXPECT_EQ(over->to_string(), text);
-    EXPECT_EQ(over->get_struct(2).get_member_struct("head").get_member_uint32("handle"), 2u);
-    EXPECT_THROW(Tm_value::placed(static_cast<Tm_struct*>(nullptr)), Tm_exception);
-}
-
-// A constant text must be neither freed nor copied by the values that refer
-// to it, while a copy of their message must own its own text.
-TEST(ConstantStringTest, BorrowedByTheValueOwnedByCopies)
-{
-    std::string text = "Success";
-    Message copy;
-    {
-        Message msg;
-        msg.add_member(1, "status", Tm_value::constant(text));
-        EXPECT_EQ(&msg.get_member_string(1, "status"), &text);
-        copy = msg;
-        msg.clear();
-    }
-    EXPECT_EQ(text, "Success");
-    text = "changed";
-    EXPECT_EQ(copy.get_member_string(1, "status"), "Success");
-}
-
 enum class Color { RED, GREEN, Max };
 constexpr tm_enum_map s_colorMap[] = {{0, "RED"}, {1, "GREEN"}, {2, nullptr}};
 

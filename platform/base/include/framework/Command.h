@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "framework/Delegate.h"
-#include "framework/PlatformMeta.h"
 #include "framework/Scriptable.h"
 
 namespace zel::framework {
+
+class CActiveEventForTest;
+class DeleteCommandDelegateRegistryForTest;
 
 /// Collects validation findings.
 class CBaseValidationContext {
@@ -161,10 +163,13 @@ public:
     static int GetUserResponseUtil(const std::string& source, const std::string& text, int level, int requestKind,
                                    bool flag);
 
-    static void PushResponseForTest(int response);
     static void SetDefaultResponse(int response);
-    static const std::vector<Prompt>& GetPromptsForTest();
-    static void ResetForTest();
+
+private:
+    friend class CActiveEventForTest;
+    static void PushResponse(int response);
+    static const std::vector<Prompt>& GetPrompts();
+    static void Reset();
 };
 
 class CDeleteCommand;
@@ -179,9 +184,10 @@ public:
     void RegisterProcessDeleteDelegate(const ProcessDeleteDelegate& delegate) { m_delegates += delegate; }
     void UnregisterProcessDeleteDelegate(const ProcessDeleteDelegate& delegate) { m_delegates -= delegate; }
     const ProcessDeleteDelegate& GetDelegates() const { return m_delegates; }
-    void ClearForTest() { m_delegates.Clear(); }
 
 private:
+    friend class DeleteCommandDelegateRegistryForTest;
+
     ProcessDeleteDelegate m_delegates;
 };
 

@@ -6,6 +6,7 @@
 namespace zel::framework {
 
 class CScriptable;
+class CEventMessageManagerForTest;
 
 /// An event message type by name ("WaitForRoutingEventsCommand.RoutingFlapEvent").
 class EventMessageType {
@@ -51,10 +52,10 @@ public:
 
     /// The messages written so far, oldest first (what the application's event view shows).
     const std::vector<EventMessageRecord>& GetMessages() const { return m_messages; }
-    const std::vector<EventMessageRecord>& GetMessagesForTest() const { return m_messages; }
-    void ClearForTest() { m_messages.clear(); }
 
 private:
+    friend class CEventMessageManagerForTest;
+
     std::vector<EventMessageRecord> m_messages;
 };
 

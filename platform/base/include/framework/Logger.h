@@ -11,6 +11,8 @@
 
 namespace zel::framework {
 
+class BLLLoggerFactoryForTest;
+
 /// Log levels as numbers. They are names, not severities: nothing compares them.
 enum LogLevel : int { LOG_DEBUG = 1, LOG_INFO = 2, LOG_ERROR = 3, LOG_WARN = 4, LOG_FATAL = 5 };
 
@@ -57,13 +59,6 @@ public:
     /// The logger of a category, created on first use; never null.
     BLLLogger* GetLogger(const std::string& category);
 
-    /// Levels enabled per category; by default every level of every category.
-    void SetEnabledForTest(const std::string& category, int level, bool enabled);
-    /// Records every log record in memory instead of writing it out.
-    void StartCaptureForTest();
-    void StopCaptureForTest();
-    std::vector<LogRecord> CapturedForTest() const;
-    void ClearCapturedForTest();
     /// Sends records to a sink of the caller's (the host's report), or back to standard error with nullptr.
     /// With takes, a category the sink does not take is enabled at no level
     /// (unless records are captured for a test), so its lines are not built.
@@ -76,7 +71,16 @@ public:
     void Write(const std::string& category, int level, const std::string& text, const char* file, int line);
 
 private:
+    friend class BLLLoggerFactoryForTest;
+
     BLLLoggerFactory() = default;
+    /// Levels enabled per category; by default every level of every category.
+    void SetEnabled(const std::string& category, int level, bool enabled);
+    /// Records every log record in memory instead of writing it out.
+    void StartCapture();
+    void StopCapture();
+    std::vector<LogRecord> Captured() const;
+    void ClearCaptured();
     /// Takes the record with the mutex held.
     void WriteLocked(const LogRecord& record);
 
@@ -89,16 +93,6 @@ private:
     CategoryFilter m_sinkTakes;
     std::atomic<std::uint32_t> m_generation{1};
     LogRecord m_record;
-};
-
-/// Captures log records for the scope of a test.
-class LogCaptureForTest {
-public:
-    LogCaptureForTest() { BLLLoggerFactory::GetInstance()->StartCaptureForTest(); }
-    ~LogCaptureForTest() { BLLLoggerFactory::GetInstance()->StopCaptureForTest(); }
-    std::vector<LogRecord> Records() const { return BLLLoggerFactory::GetInstance()->CapturedForTest(); }
-    /// The records of one category and level, texts only.
-    std::vector<std::string> Texts(const std::string& category, int level) const;
 };
 
 } // namespace zel::framework

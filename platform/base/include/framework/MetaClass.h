@@ -13,6 +13,8 @@ namespace zel::framework {
 
 class CScriptable;
 class CowDataStore;
+class CMetaPropertyForTest;
+class CMetaClassManagerForTest;
 
 using OnModifiedDelegate = Delegate<fastdelegate::FastDelegate2<CScriptable*, PropId>>;
 
@@ -42,9 +44,11 @@ public:
     void UnregisterOnModified(const CScriptable* object, const OnModifiedDelegate& delegate);
     void NotifyModified(CScriptable& object) const;
     void DropRegistrations(const CScriptable* object);
-    size_t RegistrationCountForTest() const;
 
 private:
+    friend class CMetaPropertyForTest;
+    size_t RegistrationCount() const;
+
     MetaPropertyInfo m_info;
     std::vector<const AttributeType*> m_attributes;
     std::map<const CScriptable*, OnModifiedDelegate> m_onModified;
@@ -154,9 +158,11 @@ public:
     const CMetaClass* GetClass(const std::string& name) const;
     /// Classes in registration order.
     const std::vector<const CMetaClass*>& GetClasses() const { return m_ordered; }
-    size_t RegistrationCountForTest(ClassId id) const;
 
 private:
+    friend class CMetaClassManagerForTest;
+    size_t RegistrationCount(ClassId id) const;
+
     std::map<ClassId, const CMetaClass*> m_byId;
     std::map<ClassId, size_t> m_registrations;
     std::vector<const CMetaClass*> m_ordered;

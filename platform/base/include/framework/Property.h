@@ -15,6 +15,8 @@
 namespace zel::framework {
 
 class CScriptable;
+class CowDataStore;
+class CPropertySlot;
 template <class T> class PropertyT;
 
 /// Tells an object that one of its properties changed (on-modified delegates, dirty flag).
@@ -30,12 +32,6 @@ public:
     PropId GetPropertyId() const { return m_meta->GetPropertyId(); }
 
     virtual std::unique_ptr<Property> Clone() const = 0;
-    /// Copy-constructs this holder into `where`, which has room for
-    /// HolderSize() bytes aligned to HolderAlign(); returns the copy.
-    virtual Property* CloneInto(void* where) const = 0;
-    /// Size and alignment of the most derived holder class.
-    virtual std::size_t HolderSize() const = 0;
-    virtual std::size_t HolderAlign() const = 0;
     /// The value as text, in the property's format.
     virtual std::string ToString() const = 0;
     /// Sets the value from text; throws CZelInvalidArgument for text that is
@@ -43,6 +39,19 @@ public:
     virtual void FromString(const std::string& text) = 0;
     virtual bool IsCollection() const { return false; }
 
+private:
+    // The stand-in's own working: how an object's store keeps its copies and
+    // how its objects read a value without a cast down the holder classes.
+    friend class CowDataStore;
+    friend class CScriptable;
+    friend class CPropertySlot;
+
+    /// Copy-constructs this holder into `where`, which has room for
+    /// HolderSize() bytes aligned to HolderAlign(); returns the copy.
+    virtual Property* CloneInto(void* where) const = 0;
+    /// Size and alignment of the most derived holder class.
+    virtual std::size_t HolderSize() const = 0;
+    virtual std::size_t HolderAlign() const = 0;
     /// This holder as a single value of type T (a PropertyT<T> or a class
     /// derived from it), or null. Compares the value type instead of casting
     /// down the holder classes, which across libraries costs a walk with
@@ -109,9 +118,6 @@ public:
     }
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<PropertyT>(*this); }
-    Property* CloneInto(void* where) const override { return ::new (where) PropertyT(*this); }
-    std::size_t HolderSize() const override { return sizeof(PropertyT); }
-    std::size_t HolderAlign() const override { return alignof(PropertyT); }
     std::string ToString() const override { return ValueText<T>::ToText(m_value, m_meta->IsHexFormat()); }
     void FromString(const std::string& text) override
     {
@@ -127,6 +133,11 @@ protected:
     virtual bool ParseText(const std::string& text, T& out) const { return ValueText<T>::FromText(text, out); }
 
     T m_value;
+
+private:
+    Property* CloneInto(void* where) const override { return ::new (where) PropertyT(*this); }
+    std::size_t HolderSize() const override { return sizeof(PropertyT); }
+    std::size_t HolderAlign() const override { return alignof(PropertyT); }
 };
 
 /// A number whose text is a member name of the property's enumeration. A
@@ -138,9 +149,6 @@ public:
     using PropertyT<T>::PropertyT;
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<EnumProperty>(*this); }
-    Property* CloneInto(void* where) const override { return ::new (where) EnumProperty(*this); }
-    std::size_t HolderSize() const override { return sizeof(EnumProperty); }
-    std::size_t HolderAlign() const override { return alignof(EnumProperty); }
     std::string ToString() const override
     {
         const MetaEnumerationInfo* e = this->m_meta->GetEnumeration();
@@ -160,6 +168,11 @@ protected:
         }
         return ValueText<T>::FromText(text, out);
     }
+
+private:
+    Property* CloneInto(void* where) const override { return ::new (where) EnumProperty(*this); }
+    std::size_t HolderSize() const override { return sizeof(EnumProperty); }
+    std::size_t HolderAlign() const override { return alignof(EnumProperty); }
 };
 
 /// A list of values, with the object that owns it and a notify switch.
@@ -288,6 +301,8 @@ public:
         copy->SetOwner(nullptr);
         return copy;
     }
+
+private:
     Property* CloneInto(void* where) const override
     {
         auto* copy = ::new (where) VectorProperty(*this);
@@ -297,7 +312,6 @@ public:
     std::size_t HolderSize() const override { return sizeof(VectorProperty); }
     std::size_t HolderAlign() const override { return alignof(VectorProperty); }
 
-private:
     T m_elementDefault;
 };
 
@@ -343,6 +357,11 @@ public:
     void AddProperty(Property* property, bool replace) override;
     Property* GetProperty(PropId id) override;
     const Property* GetProperty(PropId id) const override;
+    std::vector<PropId> GetPropertyIds() const override;
+
+private:
+    friend class CPropertySlot;
+    friend class CowDataStoreForTest;
     /// Where this archetype's objects keep a property: a slot for the
     /// GetProperty overload below, NO_SLOT for an id it lacks.
     static constexpr uint32_t NO_SLOT = UINT32_MAX;
@@ -352,19 +371,9 @@ public:
     /// the store itself.
     Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot);
     const Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot) const;
-    std::vector<PropId> GetPropertyIds() const override;
-    /// Puts the block that takes the object's copies of the archetype's
-    /// properties in `size` bytes the object holds, where it fits: an object
-    /// that writes its properties anyway saves an allocation. The object
-    /// calls ReleaseBlock before the storage goes. False, with nothing done,
-    /// where the block does not fit or the store has one already.
-    bool PlaceBlock(void* storage, std::size_t size);
-    /// Destroys the copies in the block and forgets it.
-    void ReleaseBlock() { DestroyBlock(); }
     /// Properties copied out of the archetype or added so far.
-    size_t OwnCountForTest() const;
+    size_t OwnCount() const;
 
-private:
     struct Layout;
     struct Block;
     /// Where an object's copy of each of this archetype's properties goes.

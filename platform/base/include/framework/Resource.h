@@ -9,6 +9,8 @@
 
 namespace zel::framework {
 
+class CResourceManagerForTest;
+
 /// The registered message texts by 64-bit id.
 class CResourceManager {
 public:
@@ -18,9 +20,10 @@ public:
     /// The text of an id, or nullptr when none is registered.
     const std::string* FindStringResource(uint64_t id) const;
     const std::map<uint64_t, std::string>& GetStringResources() const { return m_texts; }
-    void ClearForTest() { m_texts.clear(); }
 
 private:
+    friend class CResourceManagerForTest;
+
     std::map<uint64_t, std::string> m_texts;
 };
 

@@ -7,26 +7,15 @@
 
 #include "framework/Exceptions.h"
 #include "framework/MetaClass.h"
-#include "framework/PlatformMeta.h"
 #include "framework/Property.h"
 #include "framework/Types.h"
 
 namespace zel::framework {
 
-/// A property of one class and where the class's objects keep it, found
-/// once. Objects of another class (a derived one too) find it by its id.
-/// Made after the class has all its properties.
-class CPropertySlot {
-public:
-    CPropertySlot(const CMetaClass& metaClass, PropId id);
-    PropId GetId() const { return m_id; }
-
-private:
-    friend class CScriptable;
-    PropId m_id;
-    const CowDataStore* m_archetype;
-    uint32_t m_slot;
-};
+// The stand-in's own (framework/PropertySlot.h, framework/ScriptableForTest.h).
+class CPropertySlot;
+class CHandleRegistryForTest;
+class CScriptableCreatorForTest;
 
 /// The root of every framework object: typed properties in a copy-on-write
 /// store initialised from the class archetype, relations, a handle and a state.
@@ -134,16 +123,6 @@ public:
     {
         SetValue(FindPropertyForWrite(id), value);
     }
-    /// Set and Get for a property written again and again (a result's
-    /// counters): the slot's class finds it without a look-up by id.
-    template <class T>
-    void Set(const CPropertySlot& slot, const T& value)
-    {
-        SetValue(FindPropertyForWrite(slot), value);
-    }
-    uint8_t GetU8(const CPropertySlot& slot) const { return ValueOf<uint8_t>(FindProperty(slot)); }
-    uint32_t GetU32(const CPropertySlot& slot) const { return ValueOf<uint32_t>(FindProperty(slot)); }
-
     template <class T>
     CollectionProperty<T>& GetCollection(PropId id)
     {
@@ -177,6 +156,7 @@ protected:
 private:
     friend class CMetaProperty;
     friend class CScriptableCreator;
+    friend class CPropertySlot;
 
     struct Edge {
         uint32_t type;
@@ -186,8 +166,6 @@ private:
     const Property& FindProperty(PropId id) const;
     Property& FindPropertyForWrite(PropId id);
     [[noreturn]] void ThrowNoProperty(PropId id) const;
-    const Property& FindProperty(const CPropertySlot& slot) const;
-    Property& FindPropertyForWrite(const CPropertySlot& slot);
     template <class T>
     void SetValue(Property& p, const T& value)
     {
@@ -252,10 +230,11 @@ public:
     CScriptable* Find(ObjectHandle handle) const;
     template <class T>
     T* FindT(ObjectHandle handle) const { return dynamic_cast<T*>(Find(handle)); }
-    size_t CountForTest() const;
 
 private:
     friend class CScriptable;
+    friend class CHandleRegistryForTest;
+    size_t Count() const;
     ObjectHandle Add(CScriptable* object);
     void Remove(ObjectHandle handle);
 };
@@ -273,19 +252,12 @@ public:
         return dynamic_cast<T*>(Create(T::CLASS_ID, parent, createDefaultChild));
     }
 
+private:
+    friend class CScriptableCreatorForTest;
     /// From now on Create of exactly this class id gives null.
-    static void FailCreateForTest(ClassId classId);
-    static void ClearCreateFailuresForTest();
-    static bool CreateFailsForTest(ClassId classId);
-};
-
-/// Makes the creation of one class fail while it lives.
-class CreateFailureForTest {
-public:
-    explicit CreateFailureForTest(ClassId classId) { CScriptableCreator::FailCreateForTest(classId); }
-    ~CreateFailureForTest() { CScriptableCreator::ClearCreateFailuresForTest(); }
-    CreateFailureForTest(const CreateFailureForTest&) = delete;
-    CreateFailureForTest& operator=(const CreateFailureForTest&) = delete;
+    static void FailCreate(ClassId classId);
+    static void ClearCreateFailures();
+    static bool CreateFails(ClassId classId);
 };
 
 /// The registered relation types and the classes' declared relations.

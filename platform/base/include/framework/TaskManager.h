@@ -6,6 +6,8 @@
 
 namespace zel::framework {
 
+class CTaskManagerForTest;
+
 /// The host's cooperative task manager, on one virtual clock. A yield moves
 /// the clock forward by the time given and runs the tasks that are due then;
 /// nothing ever sleeps.
@@ -25,9 +27,6 @@ public:
 
     /// Milliseconds on the clock.
     uint64_t NowMs() const { return m_nowMs; }
-    uint64_t YieldCountForTest() const { return m_yields; }
-    /// Resets the clock and drops pending tasks.
-    void ResetForTest();
 
     /// Yields once every `count` calls.
     class CtmYielder {
@@ -48,7 +47,11 @@ public:
     };
 
 private:
+    friend class CTaskManagerForTest;
+
     CTaskManager() = default;
+    /// Resets the clock and drops pending tasks.
+    void Reset();
 
     uint64_t m_nowMs = 0;
     uint64_t m_yields = 0;

@@ -6,6 +6,8 @@
 namespace zel::framework {
 
 class CScriptable;
+/// The stand-in's maker of the host library's own classes.
+struct PlatformCreate;
 
 using ClassId = uint32_t;
 using PropId = uint32_t;
@@ -39,3 +41,6 @@ enum ObjectState : int {
 };
 
 } // namespace zel::framework
+
+/// Lets the library's own class maker reach a host-library class's protected constructor.
+#define ZEL_PLATFORM_CREATABLE friend struct ::zel::framework::PlatformCreate

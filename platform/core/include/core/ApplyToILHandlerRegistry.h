@@ -6,6 +6,8 @@
 
 namespace zel::core {
 
+class ApplyToILHandlerRegistryForTest;
+
 /// The apply handlers, held by address and called in registration order.
 class ApplyToILHandlerRegistry {
 public:
@@ -20,9 +22,10 @@ public:
     const std::vector<ApplyObjectHandler*>& GetOnApplyHandlers() const { return m_onApply; }
     const std::vector<ApplyObjectHandler*>& GetPostApplyHandlers() const { return m_postApply; }
 
-    void ClearForTest();
-
 private:
+    friend class ApplyToILHandlerRegistryForTest;
+    void Clear();
+
     ApplyToILHandlerRegistry() = default;
     std::vector<ApplyObjectHandler*> m_onApply;
     std::vector<ApplyObjectHandler*> m_postApply;

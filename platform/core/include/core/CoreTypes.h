@@ -56,7 +56,4 @@ constexpr uint32_t REL_AFFILIATED_ROUTER = 0x0100000C;
 /// An endpoint, host or router -> its VPN site info.
 constexpr uint32_t REL_VPN_SITE_INFO = 0x0100000F;
 
-/// Registers the relation types above with the framework (idempotent; runs at load).
-void RegisterCoreRelationTypes();
-
 } // namespace zel::core

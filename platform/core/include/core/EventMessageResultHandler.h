@@ -8,6 +8,8 @@
 
 namespace zel::core {
 
+class CEventMessageResultHandlerForTest;
+
 /// The registry of event-log handlers. It asks each handler what to
 /// subscribe, keeps the ports' subscriptions to that handler's daemon log,
 /// and hands every batch of entries published by a subscribed port's daemon
@@ -38,9 +40,10 @@ public:
     size_t Publish(const CPort& port, const std::string& module,
                    const std::vector<LOGGINGAPI_2_bll::EventLogEntry_t>& entries);
 
-    void ClearForTest();
-
 private:
+    friend class CEventMessageResultHandlerForTest;
+    void Clear();
+
     CEventMessageResultHandler() = default;
     std::vector<CEventMessageHandler*> m_handlers;
     std::vector<PortSubscription> m_subscriptions;

@@ -9,6 +9,8 @@
 
 namespace zel::core {
 
+class MplsIfCloneDelegateRegistryForTest;
+
 /// The delegates that copy an MPLS interface's further relations when it is cloned.
 class MplsIfCloneDelegateRegistry {
 public:
@@ -27,9 +29,10 @@ public:
     /// Calls every delegate for a clone (what CMplsIf::DoCloneCopyOtherRelations does).
     void DoCloneCopyOtherRelations(framework::CScriptable& clone, const CloneMap& cloneMap, const std::string& name) const;
 
-    void ClearForTest() { m_delegates.Clear(); }
 
 private:
+    friend class MplsIfCloneDelegateRegistryForTest;
+
     MplsIfCloneDelegateRegistry() = default;
     CloneDelegate m_delegates;
 };

@@ -15,13 +15,6 @@ public:
     /// Called with the result object and whether it is now subscribed.
     using ListenerDelegate = framework::Delegate<fastdelegate::FastDelegate2<framework::CScriptable*, bool>>;
 
-    /// One call of the helper, as recorded for tests.
-    struct CallRecord {
-        const char* operation;
-        std::vector<ResultSubscription> live;
-        std::vector<ResultSubscription> removed;
-    };
-
     /// Counts, per result object, the live subscriptions that reach it.
     static void AggregateSubscriptions(const CSubscriptionInfoMap& live, const CSubscriptionInfoMap& removed);
     /// Marks the live subscriptions' objects subscribed and the objects that
@@ -36,9 +29,6 @@ public:
     static size_t GetSubscriptionCount(framework::ObjectHandle handle);
     static void AddListener(const ListenerDelegate& listener);
     static void RemoveListener(const ListenerDelegate& listener);
-
-    static const std::vector<CallRecord>& GetCallsForTest();
-    static void ResetForTest();
 };
 
 } // namespace zel::core

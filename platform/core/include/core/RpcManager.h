@@ -13,6 +13,10 @@
 namespace zel::core {
 
 class CPort;
+// The stand-in's own: its transport, simulator access and test hooks.
+class CRpcTransport;
+class CRpcSimulator;
+class CRpcManagerForTest;
 
 /// Callback for notifications and asynchronous replies: a code (0), the
 /// message, and the user context given when registering.
@@ -20,8 +24,9 @@ using RpcMessageDelegate = framework::Delegate<fastdelegate::FastDelegate3<unsig
 
 /// The channel to the per-port daemons. Every request goes to the port its
 /// messenger reaches: to CRpcSimulator in simulation mode
-/// (CZelSystem::GetInSimulationMode), else to CRpcTransport. Notifications
-/// from a port reach the registrations of that port and notification name.
+/// (CZelSystem::GetInSimulationMode), else to the hardware (on this machine
+/// a scripted transport). Notifications from a port reach the registrations
+/// of that port and notification name.
 class CRpcManager {
 public:
     using NotificationDelegate = RpcMessageDelegate;
@@ -45,25 +50,12 @@ public:
         uint32_t m_minIntervalMs;
     };
 
-    enum class EnumSendKind { SYNC, ASYNC, REGISTER, DEREGISTER };
-
-    /// One request as it left, for tests.
-    struct SentRecord {
-        framework::ObjectHandle port;
-        EnumSendKind kind;
-        molbus::Message request;
-    };
-
     static CRpcManager& Instance();
 
     /// Sends and waits; fills the reply. The time-out is not used (answers are immediate).
     int16_t SendSyncMessage(const Messenger& messenger, const molbus::Message& request, molbus::Message& reply,
                             uint32_t timeoutMs);
     int16_t SendSyncMessage(const Messenger* messenger, const molbus::Message& request, molbus::Message& reply,
-                            uint32_t timeoutMs);
-    /// The same with a request the caller gives up: in simulation mode the
-    /// answering party gets it without a copy.
-    int16_t SendSyncMessage(const Messenger& messenger, molbus::Message&& request, molbus::Message& reply,
                             uint32_t timeoutMs);
 
     /// Sends without waiting. The reply, when a delegate is given, is delivered
@@ -94,32 +86,22 @@ public:
     int16_t DeregisterForNotification(const Messenger& messenger, const molbus::Message& deleteRequest, int id);
     int16_t DeregisterForNotification(const Messenger* messenger, const molbus::Message& deleteRequest, int id);
 
-    /// Hands a notification from a port to every registration of that port
-    /// and the message's request name; returns how many it reached. Used by
-    /// the simulator and the transport.
-    size_t DeliverNotification(const CPort& port, const molbus::Message& notification);
-    /// The same with a notification the caller gives up: the last
-    /// registration reached gets it without a copy.
-    size_t DeliverNotification(const CPort& port, molbus::Message&& notification);
-
     bool IsRegistered(int id) const;
     size_t GetRegistrationCount() const { return m_portOfRegistration.size(); }
 
-    const std::vector<SentRecord>& GetSentForTest() const { return m_sent; }
-    /// The requests sent to one port, in order.
-    std::vector<molbus::Message> GetRequestsForTest(const CPort& port) const;
-    /// The request names sent to one port, in order.
-    std::vector<std::string> GetRequestNamesForTest(const CPort& port) const;
-    /// Fails the next `count` notification registrations of the port with
-    /// RPC_ERR_FAILED and id 0, on a port that is live; a registration with
-    /// a request has sent it. 0 ends the failing, as ResetForTest does.
-    void FailRegistrationsForTest(const CPort& port, unsigned count);
-    /// Forgets registrations and the log of sent requests, and logs every
-    /// request sent from then on. Until the first call nothing is logged, so
-    /// a long run outside tests keeps no copy of what it sent.
-    void ResetForTest();
-
 private:
+    friend class CRpcTransport;
+    friend class CRpcSimulator;
+    friend class CRpcManagerForTest;
+
+    enum class EnumSendKind { SYNC, ASYNC, REGISTER, DEREGISTER };
+    /// One request as it left, kept for tests once they ask for it.
+    struct SentRecord {
+        framework::ObjectHandle port;
+        EnumSendKind kind;
+        molbus::Message request;
+    };
+
     struct Registration {
         int id;
         std::string name;
@@ -130,8 +112,19 @@ private:
 
     CRpcManager() = default;
     /// Logs the request and has the answering party answer it.
-    template <class Request>
-    int16_t Exchange(const Messenger* messenger, EnumSendKind kind, Request&& request, molbus::Message& reply);
+    int16_t Exchange(const Messenger* messenger, EnumSendKind kind, const molbus::Message& request,
+                     molbus::Message& reply);
+    /// Hands a notification from a port to every registration of that port
+    /// and the message's request name; returns how many it reached. Used by
+    /// the simulator and the transport.
+    size_t DeliverNotification(const CPort& port, const molbus::Message& notification);
+    /// The same with a notification of its own: the last registration
+    /// reached gets it without a copy.
+    size_t DeliverNotification(const CPort& port, molbus::Message&& notification);
+    std::vector<molbus::Message> RequestsTo(const CPort& port) const;
+    std::vector<std::string> RequestNamesTo(const CPort& port) const;
+    void FailRegistrations(const CPort& port, unsigned count);
+    void Reset();
     int16_t AddRegistration(const Messenger* messenger, const std::string& name, const NotificationDelegate& delegate,
                             void* userContext, int* id, const NotificationRatePolicy& policy);
 

@@ -8,6 +8,8 @@
 
 namespace zel::core {
 
+class CRpcSimulatorForTest;
+
 /// The daemons' stand-in in simulation mode. Response delegates are
 /// registered by request name with a user context; a request reaching a
 /// simulated port is handed to its delegate as a copy, and the message as
@@ -30,27 +32,19 @@ public:
     /// returns how many registrations it reached.
     size_t SendNotification(const Messenger& messenger, const molbus::Message& notification);
     size_t SendNotification(const Messenger* messenger, const molbus::Message& notification);
-    /// The same with a notification the caller gives up, delivered without a
-    /// copy to the last registration it reaches.
-    size_t SendNotification(const Messenger& messenger, molbus::Message&& notification);
-
-    /// Answers a request that reached a simulated port (called by CRpcManager).
-    int16_t HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply);
-    /// The same with a request the caller gives up: it becomes the delegate's message without a copy.
-    int16_t HandleRequest(const CPort& port, molbus::Message&& request, molbus::Message& reply);
-
-    /// Drops every response delegate.
-    void ResetForTest() { m_responders.clear(); }
 
 private:
+    friend class CRpcManager;
+    friend class CRpcSimulatorForTest;
+
     struct Responder {
         ResponseDelegate delegate;
         void* userContext;
     };
 
     CRpcSimulator() = default;
-    template <class Request>
-    int16_t Respond(Request&& request, molbus::Message& reply);
+    /// Answers a request that reached a simulated port.
+    int16_t HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply);
 
     std::unordered_map<std::string, Responder> m_responders;
 };

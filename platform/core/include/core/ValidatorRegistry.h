@@ -6,6 +6,8 @@
 
 namespace zel::core {
 
+class ValidatorRegistryForTest;
+
 /// The validators run before an apply, in registration order. Holds them by address.
 class ValidatorRegistry {
 public:
@@ -21,9 +23,10 @@ public:
     /// are passed over. True when the context holds no error afterwards.
     bool Validate(framework::CScriptable& root, ValidationContext& context) const;
 
-    void ClearForTest() { m_validators.clear(); }
 
 private:
+    friend class ValidatorRegistryForTest;
+
     ValidatorRegistry() = default;
     std::vector<Validator*> m_validators;
 };

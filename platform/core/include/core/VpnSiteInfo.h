@@ -13,13 +13,6 @@ namespace zel::core {
 class CVpnSiteInfo : public framework::CScriptable {
     ZEL_CORE_META_CLASS(CORE_VpnSiteInfo)
 public:
-    /// One call of the dirty handlers, as recorded for tests.
-    struct DirtyCall {
-        framework::ObjectHandle site;
-        framework::PropId id;
-        bool fromStaticHandler;
-    };
-
     /// Member handler, bound to the site object: marks the site's endpoints dirty.
     void EndpointDirtyHandler(framework::CScriptable* changed, framework::PropId id);
     /// Static handler for a change on any site: marks that site's endpoints dirty.
@@ -28,13 +21,11 @@ public:
     /// The endpoints that refer to this site.
     void GetEndpoints(framework::ScriptableVec& endpoints) const;
 
-    static const std::vector<DirtyCall>& GetDirtyCallsForTest();
-    static void ClearDirtyCallsForTest();
-
 protected:
     CVpnSiteInfo() = default;
 
 private:
+
     static void MarkEndpointsDirty(framework::CScriptable* changed, framework::PropId id, bool fromStatic);
 };
 

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <vector>
 
@@ -24,35 +23,40 @@ public:
     virtual ~Tm_array();
 
     Tm_type element_type() const { return m_elementType; }
-    virtual std::size_t size() const;
+    std::size_t size() const
+    {
+        if (m_readsElsewhere)
+            return ElementCount();
+        return m_elementType == Tm_type::STRUCT ? m_structs.size() : NumberCount();
+    }
 
-    std::uint8_t get_uint8(std::size_t index) const;
-    std::uint16_t get_uint16(std::size_t index) const;
-    std::uint32_t get_uint32(std::size_t index) const;
-    std::uint64_t get_uint64(std::size_t index) const;
-    const Tm_struct& get_struct(std::size_t index) const;
+    // Inline, as records read their arrays element by element.
+    MOLBUS_INLINE std::uint8_t get_uint8(std::size_t index) const
+    {
+        return static_cast<std::uint8_t>(GetNumber(Tm_type::U8, index));
+    }
+    MOLBUS_INLINE std::uint16_t get_uint16(std::size_t index) const
+    {
+        return static_cast<std::uint16_t>(GetNumber(Tm_type::U16, index));
+    }
+    MOLBUS_INLINE std::uint32_t get_uint32(std::size_t index) const
+    {
+        return static_cast<std::uint32_t>(GetNumber(Tm_type::U32, index));
+    }
+    MOLBUS_INLINE std::uint64_t get_uint64(std::size_t index) const { return GetNumber(Tm_type::U64, index); }
+    MOLBUS_INLINE const Tm_struct& get_struct(std::size_t index) const
+    {
+        if (m_elementType == Tm_type::STRUCT && index < m_structs.size())
+            return m_structs[index];
+        return CheckedStruct(index);
+    }
 
     void add_uint8(std::uint8_t value);
     void add_uint16(std::uint16_t value);
     void add_uint32(std::uint32_t value);
     void add_uint64(std::uint64_t value);
     void add_struct(Tm_struct value);
-    /// Exchanges the struct at index with value: a message sent again and
-    /// again is refilled in place, its storage kept.
-    void swap_struct(std::size_t index, Tm_struct& value);
     void reserve(std::size_t count);
-
-    /// Memory that lives as long as this array of structs, for its elements'
-    /// values and the structs and arrays placed in them (Tm_value::placed), so
-    /// that a record array is made in a few allocations instead of several
-    /// per element. Only elements of this array may use it. expectedBytes
-    /// sizes the first block on the first call. Copies of the array do not
-    /// share it.
-    std::pmr::memory_resource& element_memory(std::size_t expectedBytes = 0);
-
-    /// The elements of a number array in order, each widened to 64 bits, or
-    /// null for an array of structs or one that reads its elements elsewhere.
-    virtual const std::uint64_t* number_data() const;
 
     /// A deep copy; a backed array's copy holds the elements it reads now.
     virtual std::unique_ptr<Tm_array> clone() const;
@@ -61,6 +65,11 @@ public:
     std::string to_string() const;
 
 protected:
+    /// For an array whose elements are read elsewhere (a backed array): its
+    /// size and elements come from ElementCount and NumberAt.
+    struct ReadsElsewhere {};
+    Tm_array(Tm_type elementType, ReadsElsewhere);
+    virtual std::size_t ElementCount() const;
     virtual std::uint64_t NumberAt(std::size_t index) const;
     virtual void AppendNumber(std::uint64_t value);
     void CheckIndex(std::size_t index) const;
@@ -68,6 +77,15 @@ protected:
     const std::uint64_t* Numbers() const { return m_spilled ? m_numbers.data() : m_inline; }
 
 private:
+    MOLBUS_INLINE std::uint64_t GetNumber(Tm_type type, std::size_t index) const
+    {
+        if (type == m_elementType && !m_readsElsewhere && index < NumberCount())
+            return Numbers()[index];
+        return CheckedNumber(type, index);
+    }
+    /// An element read with every check, raising for the wrong type or index.
+    std::uint64_t CheckedNumber(Tm_type type, std::size_t index) const;
+    const Tm_struct& CheckedStruct(std::size_t index) const;
     void Expect(Tm_type type) const;
     /// Moves the inline numbers into m_numbers, with room for count in all.
     void Spill(std::size_t count);
@@ -80,8 +98,7 @@ private:
     bool m_spilled = false;
     std::vector<std::uint64_t> m_numbers;
     Tm_type m_elementType;
-    // Declared before the elements, which may use it, so that it outlives them.
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_elementMemory;
+    bool m_readsElsewhere = false;
     std::vector<Tm_struct> m_structs;
 };
 
@@ -108,11 +125,10 @@ public:
     explicit Tm_backed_array(std::vector<std::uint32_t>&& source) = delete;
     Tm_backed_array(std::vector<std::uint32_t>&& source, std::size_t count) = delete;
 
-    std::size_t size() const override { return m_count; }
-    const std::uint64_t* number_data() const override { return nullptr; }
     std::unique_ptr<Tm_array> clone() const override;
 
 protected:
+    std::size_t ElementCount() const override { return m_count; }
     std::uint64_t NumberAt(std::size_t index) const override;
     void AppendNumber(std::uint64_t value) override;
 

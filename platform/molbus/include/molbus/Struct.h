@@ -5,56 +5,23 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
-#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#if defined(__GNUC__)
+#define MOLBUS_INLINE __attribute__((always_inline)) inline
+#else
+#define MOLBUS_INLINE inline
+#endif
+
 namespace molbus {
 
-/// The member names of a struct, in slot order, shared by every struct
-/// built with the same names in the same order: a struct holds its values
-/// and a pointer to its layout, so a name is stored once, not per member.
-/// Layouts live as long as the program and are safe to share between
-/// threads; a reader that resolves names to slots once per layout may reuse
-/// the slots for every struct of that layout.
-class Tm_layout {
-public:
-    static constexpr std::size_t NO_SLOT = static_cast<std::size_t>(-1);
-
-    /// The layout without members.
-    static const Tm_layout* empty();
-    /// The layout of exactly these names, in this order.
-    static const Tm_layout* of(const std::vector<std::string>& names);
-    /// This layout with one more member at its end.
-    const Tm_layout* with(std::string_view name) const;
-
-    std::size_t size() const { return m_size; }
-    const std::string& name(std::size_t slot) const { return *Names()[slot]; }
-    /// The first slot of the name, or NO_SLOT.
-    std::size_t find(std::string_view name) const;
-    /// The first slot holding the same name as slot.
-    std::size_t first_of(std::size_t slot) const;
-
-    Tm_layout(const Tm_layout&) = delete;
-    Tm_layout& operator=(const Tm_layout&) = delete;
-
-private:
-    struct Flat;
-
-    Tm_layout(const Tm_layout* parent, const std::string* name);
-    ~Tm_layout() = delete;
-    const std::vector<const std::string*>& Names() const;
-    const Flat& Flattened() const;
-
-    const Tm_layout* m_parent;
-    const std::string* m_name;
-    std::size_t m_size;
-    struct Children;
-    Children* m_children;
-    mutable std::atomic<const Flat*> m_flat{nullptr};
-};
+/// How a struct's members are named, shared by every struct with the same
+/// names in the same order; the message library's own.
+class Tm_layout;
 
 /// A struct value: named, typed members in the order they were added.
 /// Members are looked up by name; the first member of a name wins. A member
@@ -63,16 +30,6 @@ private:
 class Tm_struct {
 public:
     Tm_struct();
-    /// A struct of layout's members at once: values holds one value per slot,
-    /// in slot order. Another count, or a value of type NONE, raises Tm_exception.
-    Tm_struct(const Tm_layout& layout, std::vector<Tm_value> values);
-    /// The same, keeping the values where they are: in values' memory resource.
-    Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values);
-    /// Marks values that their maker filled with one typed value per slot.
-    struct Filled {};
-    /// The same without checking the values: for a writer that fills a
-    /// shared layout's slots by construction.
-    Tm_struct(const Tm_layout& layout, std::pmr::vector<Tm_value>&& values, Filled);
     Tm_struct(const Tm_struct& other);
     Tm_struct(Tm_struct&& other) noexcept;
     Tm_struct& operator=(const Tm_struct& other);
@@ -88,36 +45,48 @@ public:
     /// Adds a struct or array whose ownership passes to this struct.
     void add_member_and_own(std::string_view name, std::unique_ptr<Tm_struct> value);
     void add_member_and_own(std::string_view name, std::unique_ptr<Tm_array> value);
-    /// Room for count members in all, so that adding them moves nothing.
-    void reserve(std::size_t count) { m_values.reserve(count); }
 
-    std::uint8_t get_member_uint8(std::string_view name) const;
-    std::uint16_t get_member_uint16(std::string_view name) const;
-    std::uint32_t get_member_uint32(std::string_view name) const;
-    std::uint64_t get_member_uint64(std::string_view name) const;
-    bool get_member_bool(std::string_view name) const;
-    const std::string& get_member_string(std::string_view name) const;
-    const Tm_file& get_member_file(std::string_view name) const;
-    const Tm_struct& get_member_struct(std::string_view name) const;
-    const Tm_array& get_member_array(std::string_view name) const;
+    // Inline, as a record is read member by member, and most members are
+    // numbers: the name a reader gives is then compared as the constant it is.
+    MOLBUS_INLINE std::uint8_t get_member_uint8(std::string_view name) const
+    {
+        return Typed(name, Tm_type::U8).as_uint8(name);
+    }
+    MOLBUS_INLINE std::uint16_t get_member_uint16(std::string_view name) const
+    {
+        return Typed(name, Tm_type::U16).as_uint16(name);
+    }
+    MOLBUS_INLINE std::uint32_t get_member_uint32(std::string_view name) const
+    {
+        return Typed(name, Tm_type::U32).as_uint32(name);
+    }
+    MOLBUS_INLINE std::uint64_t get_member_uint64(std::string_view name) const
+    {
+        return Typed(name, Tm_type::U64).as_uint64(name);
+    }
+    MOLBUS_INLINE bool get_member_bool(std::string_view name) const { return Typed(name, Tm_type::BOOL).as_bool(name); }
+    const std::string& get_member_string(std::string_view name) const
+    {
+        return Typed(name, Tm_type::STRING).as_string(name);
+    }
+    const Tm_file& get_member_file(std::string_view name) const { return Typed(name, Tm_type::FILE).as_file(name); }
+    MOLBUS_INLINE const Tm_struct& get_member_struct(std::string_view name) const
+    {
+        return Typed(name, Tm_type::STRUCT).as_struct(name);
+    }
+    MOLBUS_INLINE const Tm_array& get_member_array(std::string_view name) const
+    {
+        return Typed(name, Tm_type::ARRAY).as_array(name);
+    }
     /// The member's value, raising Tm_out_of_range_exception when missing.
-    const Tm_value& get_member(std::string_view name) const;
-
-    /// The same, searching from slot hint onwards first (then from the start)
-    /// and leaving hint after the member found: a reader that takes the
-    /// members in their order finds each at the first slot it looks at.
-    const Tm_value& get_member(std::string_view name, std::size_t& hint) const;
+    const Tm_value& get_member(std::string_view name) const { return Lookup(name); }
 
     /// The member's value, or null when the struct has no such member with a value.
-    const Tm_value* find_member(std::string_view name) const;
+    const Tm_value* find_member(std::string_view name) const { return Search(name); }
     bool has_member(std::string_view name) const { return find_member(name) != nullptr; }
 
     /// Slots in order, empty slots of a prenamed struct included.
     std::size_t member_count() const { return m_values.size(); }
-    const Tm_layout& layout() const { return *m_layout; }
-    /// The value of a slot below member_count(), unchecked: an empty slot's
-    /// value has type NONE.
-    const Tm_value& slot_value(std::size_t slot) const { return m_values[slot]; }
     const std::string& member_name(std::size_t index) const;
     const Tm_value& member_value(std::size_t index) const;
 
@@ -130,16 +99,75 @@ public:
 protected:
     void SetSlot(std::size_t index, Tm_value value);
     void ResetSlots(const std::vector<std::string>& names);
-    void EmptySlots();
 
 private:
-    void CheckValues() const;
+    friend class Tm_layout;
+
+    /// A slot's name where the slot is the first of that name; a later slot
+    /// of a name has a size no name has.
+    struct SlotName {
+        const char* data;
+        std::size_t size;
+    };
+    static constexpr std::size_t NOT_FIRST = static_cast<std::size_t>(-1);
+
+    /// The member of the name, found first at the slot after the one found
+    /// last: a reader that takes the members in their order finds each at
+    /// the first look. Raises as get_member when the member is missing.
+    MOLBUS_INLINE const Tm_value& Typed(std::string_view name, Tm_type type) const
+    {
+        if (const Tm_value* value = FindAfterLast(name, type))
+            return *value;
+        return Lookup(name);
+    }
+    /// The member at the slot after the one found last, when that slot holds
+    /// the name (as the first slot of it) and a value of the type; else null.
+    MOLBUS_INLINE const Tm_value* FindAfterLast(std::string_view name, Tm_type type) const
+    {
+        std::size_t slot = m_next.load(std::memory_order_relaxed);
+        // Past the last slot: a struct read again from its first member.
+        if (slot >= m_values.size()) {
+            if (m_values.empty())
+                return nullptr;
+            slot = 0;
+        }
+        const SlotName& held = m_firstNames[slot];
+        if (held.size != name.size() || m_values[slot].type() != type || !SameBytes(held.data, name.data(), name.size()))
+            return nullptr;
+        m_next.store(static_cast<std::uint32_t>(slot + 1), std::memory_order_relaxed);
+        return &m_values[slot];
+    }
+    /// Whether the n bytes at a and b are equal; for a constant n (a name
+    /// given as a literal) a few word compares.
+    MOLBUS_INLINE static bool SameBytes(const char* a, const char* b, std::size_t n)
+    {
+        if (n < sizeof(std::uint64_t))
+            return std::memcmp(a, b, n) == 0;
+        const auto word = [](const char* at) {
+            std::uint64_t w;
+            std::memcpy(&w, at, sizeof w);
+            return w;
+        };
+        std::uint64_t differ = word(a + n - sizeof(std::uint64_t)) ^ word(b + n - sizeof(std::uint64_t));
+        for (std::size_t i = 0; i + sizeof(std::uint64_t) < n; i += sizeof(std::uint64_t))
+            differ |= word(a + i) ^ word(b + i);
+        return differ == 0;
+    }
+    /// The first slot of the name that holds a value, or null; the next
+    /// look starts after it.
+    const Tm_value* Search(std::string_view name) const;
+    /// Search, raising Tm_out_of_range_exception when the member is missing.
+    const Tm_value& Lookup(std::string_view name) const;
+    void SetLayout(const Tm_layout* layout);
 
     const Tm_layout* m_layout;
-    // A copy's values are on the heap; a moved struct keeps its values'
-    // memory (a struct array's element memory, for its elements).
-    std::pmr::vector<Tm_value> m_values;
+    /// The layout's names, one per slot: it lives as long as the program.
+    const SlotName* m_firstNames;
+    std::vector<Tm_value> m_values;
     std::size_t m_emptySlots = 0;
+    /// Where the next look by name starts; only a hint, so readers on other
+    /// threads may move it as they like.
+    mutable std::atomic<std::uint32_t> m_next{0};
 };
 
 /// A struct whose member names are given first (clear with a name list) and
@@ -154,9 +182,6 @@ public:
 
     /// Drops every member and names the slots, all empty.
     void clear(const std::vector<std::string>& names);
-    /// Empties every slot and keeps its name, names added since included:
-    /// clear with the names the struct has, without looking their layout up.
-    void clear_values() { EmptySlots(); }
     /// Fills slot index; Tm_out_of_range_exception beyond the named slots.
     void add_member(std::size_t index, Tm_value value);
     void add_member_and_own(std::size_t index, std::unique_ptr<Tm_struct> value);

@@ -41,15 +41,6 @@ public:
     Tm_value(const Tm_array& v);
     Tm_value(std::unique_ptr<Tm_struct> v);
     Tm_value(std::unique_ptr<Tm_array> v);
-    /// A struct or array made in memory that the caller keeps for as long as
-    /// the value lives (a struct array's element memory): the value destroys
-    /// the object but does not free it. Copies of the value are ordinary ones.
-    static Tm_value placed(Tm_struct* v);
-    static Tm_value placed(Tm_array* v);
-    /// A string that the caller keeps unchanged for as long as the value
-    /// lives (a constant text such as a status): the value neither copies nor
-    /// frees it. Copies of the value are ordinary ones.
-    static Tm_value constant(const std::string& v);
     Tm_value(const Tm_value& other);
     Tm_value(Tm_value&& other) noexcept { Steal(other); }
     Tm_value& operator=(const Tm_value& other);
@@ -121,7 +112,6 @@ private:
     void Steal(Tm_value& other) noexcept
     {
         m_type = other.m_type;
-        m_placed = other.m_placed;
         m_number = 0;
         switch (m_type) {
         case Tm_type::STRING: m_string = other.m_string; break;
@@ -131,14 +121,10 @@ private:
         default: m_number = other.m_number; break;
         }
         other.m_type = Tm_type::NONE;
-        other.m_placed = false;
         other.m_number = 0;
     }
 
     Tm_type m_type = Tm_type::NONE;
-    // Set for an object that placed() made: destroyed, never deleted; and for
-    // a constant() string: neither.
-    bool m_placed = false;
     // Numbers inline, everything else owned behind one pointer, so that a
     // value is two words: records are mostly numbers.
     union {

@@ -1,13 +1,27 @@
 #pragma once
 
+// The stand-in's builder of the host library's own classes (the framework's
+// and the test-object model's): not the host's interface.
+
 #include <functional>
 #include <initializer_list>
 #include <string>
 
 #include "framework/MetaClass.h"
 #include "framework/Property.h"
+#include "framework/Scriptable.h"
 
 namespace zel::framework {
+
+/// Reaches the protected constructor of a host-library class that declares
+/// ZEL_PLATFORM_CREATABLE.
+struct PlatformCreate {
+    template <class T>
+    static CScriptable* New()
+    {
+        return new T();
+    }
+};
 
 /// A property of a host-library class: id, name, type and default.
 struct PlatformProp {
@@ -39,19 +53,13 @@ const CMetaClass& BuildPlatformMetaClass(ClassId id, const std::string& name, co
                                          CMetaClass::CreateFn create, CMetaClass::DestroyFn destroy,
                                          std::initializer_list<PlatformProp> props, bool canCreate = true);
 
-/// The create function of a host-library class; the class befriends it with
-/// ZEL_PLATFORM_CREATABLE.
+/// The create function of a host-library class.
 template <class T>
 CScriptable* CreatePlatformObject()
 {
-    return new T();
+    return PlatformCreate::New<T>();
 }
 void DestroyPlatformObject(CScriptable* object);
 CScriptable* CreateAbstractPlatformObject();
 
 } // namespace zel::framework
-
-/// Lets the platform create function reach a protected constructor.
-#define ZEL_PLATFORM_CREATABLE                                                                                         \
-    template <class ZelT>                                                                                              \
-    friend ::zel::framework::CScriptable* ::zel::framework::CreatePlatformObject()

@@ -5,19 +5,26 @@
 
 namespace zel::kelvane {
 
+/// Reads the counts; defined by the tests alone.
+class CLiveCountForTest;
+
 /// A member that counts the live objects of its owner class, copies
 /// included, so that a test can see that a destructor released them all.
 /// Each thread keeps its own tally, written by that thread alone: counting
 /// takes no locked instruction, which would stall on the stores of the object
 /// being built. An object destroyed on another thread than its own still
 /// counts right, as Get adds up every thread's tally.
-template <class Owner> class CLiveCountForTest {
+template <class Owner> class CLiveCount {
 public:
-    CLiveCountForTest() { Add(1); }
-    CLiveCountForTest(const CLiveCountForTest&) { Add(1); }
-    CLiveCountForTest& operator=(const CLiveCountForTest&) { return *this; }
-    ~CLiveCountForTest() { Add(-1); }
+    CLiveCount() { Add(1); }
+    CLiveCount(const CLiveCount&) { Add(1); }
+    CLiveCount& operator=(const CLiveCount&) { return *this; }
+    ~CLiveCount() { Add(-1); }
 
+private:
+    friend class CLiveCountForTest;
+
+    /// Objects of the owner class not yet destroyed, in the whole program.
     static std::size_t Get()
     {
         std::ptrdiff_t live = 0;
@@ -26,7 +33,6 @@ public:
         return static_cast<std::size_t>(live);
     }
 
-private:
     /// Kept to the end of the program, also past its thread, so that the
     /// objects it counted stay counted.
     struct Tally {
