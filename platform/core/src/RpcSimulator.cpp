@@ -42,7 +42,7 @@ size_t CRpcSimulator::SendNotification(const Messenger& messenger, molbus::Messa
 }
 
 template <class Request>
-int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
+int16_t CRpcSimulator::Respond(const CPort& port, Request&& request, molbus::Message& reply)
 {
     auto it = m_responders.find(request.get_request_name());
     if (it == m_responders.end()) {
@@ -52,6 +52,13 @@ int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
         return CRpcManager::RPC_OK;
     }
     reply = std::forward<Request>(request);
+    // A delegate may send a request of its own, to another port: the port
+    // it answers for is restored after.
+    struct AnsweringScope {
+        const CPort*& answering;
+        const CPort* saved;
+        ~AnsweringScope() { answering = saved; }
+    } scope{m_answeringPort, std::exchange(m_answeringPort, &port)};
     // The handler may replace or drop its own registration while it runs:
     // call a copy. A single callback is copied on its own, without the
     // allocation a copy of the whole set takes.
@@ -67,14 +74,14 @@ int16_t CRpcSimulator::Respond(Request&& request, molbus::Message& reply)
     return CRpcManager::RPC_OK;
 }
 
-int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)
+int16_t CRpcSimulator::HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply)
 {
-    return Respond(request, reply);
+    return Respond(port, request, reply);
 }
 
-int16_t CRpcSimulator::HandleRequest(const CPort&, molbus::Message&& request, molbus::Message& reply)
+int16_t CRpcSimulator::HandleRequest(const CPort& port, molbus::Message&& request, molbus::Message& reply)
 {
-    return Respond(std::move(request), reply);
+    return Respond(port, std::move(request), reply);
 }
 
 } // namespace zel::core

@@ -38,6 +38,10 @@ public:
     int16_t HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply);
     /// The same with a request the caller gives up: it becomes the delegate's message without a copy.
     int16_t HandleRequest(const CPort& port, molbus::Message&& request, molbus::Message& reply);
+    /// The port whose daemon answers the request being handled, for a
+    /// response delegate that serves the daemons of several ports; null
+    /// outside a response delegate.
+    const CPort* GetAnsweringPort() const { return m_answeringPort; }
 
     /// Drops every response delegate.
     void ResetForTest() { m_responders.clear(); }
@@ -50,9 +54,10 @@ private:
 
     CRpcSimulator() = default;
     template <class Request>
-    int16_t Respond(Request&& request, molbus::Message& reply);
+    int16_t Respond(const CPort& port, Request&& request, molbus::Message& reply);
 
     std::unordered_map<std::string, Responder> m_responders;
+    const CPort* m_answeringPort = nullptr;
 };
 
 } // namespace zel::core
