@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,12 +63,15 @@ private:
     CMplsStaticLabelHandler();
     void ManualBindStatic(core::CMplsIf* mplsIf, bool force);
     void RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const;
-    /// Frees the helpers of interfaces that were deleted since.
+    /// Frees the helpers of interfaces that were deleted since, once the map
+    /// has doubled since it last did.
     void DropDeletedInterfaces();
 
     std::unique_ptr<CIBinderHelper> m_binderHelper;
     /// The helpers this handler created and owns, by interface handle.
     std::map<framework::ObjectHandle, std::unique_ptr<CINetworkInterfaceInfoHelper>> m_unbindMap;
+    /// The map's size at which DropDeletedInterfaces next looks at every entry.
+    std::size_t m_sweepSize = 0;
     CINetworkInterfaceInfoHelper::GetInfoDelegate m_perStreamFecInfoDelegate;
     CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate m_summaryFecInfoDelegate;
 };

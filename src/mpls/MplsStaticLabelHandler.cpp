@@ -1,5 +1,7 @@
 #include "mpls/MplsStaticLabelHandler.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,8 @@ CFileLogger s_log("vorsand.kelvane.mpls");
 constexpr const char* CLASS_NAME = "MplsStaticLabelHandler";
 const std::string StaticLabelFecText = "Static Label";
 constexpr uint8_t STATIC_TTL = 64;
+/// The map's size at the first sweep of deleted interfaces.
+constexpr std::size_t SWEEP_FIRST_SIZE = 64;
 
 void Debug(const std::string& text)
 {
@@ -197,9 +201,16 @@ void CMplsStaticLabelHandler::SetMplsBindCount(core::CMplsIf* mplsIf)
 
 void CMplsStaticLabelHandler::DropDeletedInterfaces()
 {
+    // Every entry is looked at once the map has doubled since the last
+    // sweep: a sweep on every bind would make binding n interfaces take n²
+    // look-ups. Handles are never given twice, so an entry kept a while
+    // longer is never taken for a new interface's; it only holds memory.
+    if (m_unbindMap.size() < m_sweepSize)
+        return;
     for (auto it = m_unbindMap.begin(); it != m_unbindMap.end();) {
         it = FindLiveObject<framework::CScriptable>(it->first) ? std::next(it) : m_unbindMap.erase(it);
     }
+    m_sweepSize = std::max(SWEEP_FIRST_SIZE, 2 * m_unbindMap.size());
 }
 
 } // namespace zel::kelvane
