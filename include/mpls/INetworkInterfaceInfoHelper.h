@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,41 @@ public:
                         const core::CNetworkEndpoint* destination) override;
 
 private:
+    /// The configured record, made when first written: most helpers of a
+    /// large run never describe their interface. Copies are deep.
+    class CConfiguredRecord {
+    public:
+        CConfiguredRecord() = default;
+        CConfiguredRecord(const CConfiguredRecord& other) : m_record(Copy(other)) {}
+        CConfiguredRecord& operator=(const CConfiguredRecord& other)
+        {
+            if (this != &other)
+                m_record = Copy(other);
+            return *this;
+        }
+        ngc_1_bll::LspInfo_t& Get()
+        {
+            if (!m_record)
+                m_record = std::make_unique<ngc_1_bll::LspInfo_t>();
+            return *m_record;
+        }
+
+    private:
+        static std::unique_ptr<ngc_1_bll::LspInfo_t> Copy(const CConfiguredRecord& other)
+        {
+            return other.m_record ? std::make_unique<ngc_1_bll::LspInfo_t>(*other.m_record) : nullptr;
+        }
+
+        std::unique_ptr<ngc_1_bll::LspInfo_t> m_record;
+    };
+
     void SetCurrentConfiguredMplsInfo();
     /// The bind-info record stays in use; the bind count is the interface's.
     void KeepBindInfo();
     template <class Element>
     void AdoptIfChanged(std::vector<Element> ngc_1_bll::LspInfo_t::*elements, ngc_1_bll::LspType_t kind,
                         const Element& built, std::uint32_t bindCount);
-    ngc_1_bll::LspInfo_t& ChosenInfo() { return m_useBindInfo ? m_bindInfo : m_configuredInfo; }
+    ngc_1_bll::LspInfo_t& ChosenInfo() { return m_useBindInfo ? m_bindInfo : m_configuredInfo.Get(); }
     /// The router configuration the interface map names as the interface's session, or null.
     CRouterConfig* FindSessionConfig() const;
     void FetchLabels(const core::CPort& port);
@@ -95,7 +124,7 @@ private:
     CRouterConfig* m_routerConfig;
     bool m_useBindInfo = true;
     bool m_appliesToIl = true;
-    ngc_1_bll::LspInfo_t m_configuredInfo;
+    CConfiguredRecord m_configuredInfo;
     ngc_1_bll::LspInfo_t m_bindInfo;
     GetInfoDelegate m_getInfoDelegate;
     GetSummaryInfoDelegate m_getSummaryInfoDelegate;
