@@ -31,6 +31,22 @@ class CRouterConfig;
 /// from the interface's MPLS bind info. While they agree, or the configured
 /// one cannot be built, the bind-info record is used and the daemon's labels
 /// apply; otherwise the configured record is used and no label is shown.
+///
+/// What the binder that creates a helper for a protocol-resolved interface
+/// owes it (docs/PLUGIN-AUTHORS.md, "What Bind must do"):
+/// - the bind-info record's kind is the bind info's, and its vector of that
+///   kind holds exactly one element, equal field by field to the one the
+///   helper builds from the bind info; a record of another element shows no
+///   label, and one of no or several elements is kept whatever the
+///   configuration says;
+/// - the interface's bind count (CMplsIf::SetMplsBindCount) is the number of
+///   FECs: the instances cycle over that many labels, and a count of 0 leaves
+///   Next where it is;
+/// - both FEC-text delegates are registered, and the helper is attached with
+///   CMplsIf::SetINetworkInterfaceInfo and kept by its creator;
+/// - the interface is in the MPLS interface map (CMplsInterfaceMapHandler):
+///   only then does Reset ask the daemon for its labels. Static interfaces
+///   never are; their labels are the interface's own.
 class KELVANE_EXPORT CINetworkInterfaceInfoHelper : public core::INetworkInterfaceInfo {
 public:
     /// Writes the FEC text of one label (by label index); false when it has none.

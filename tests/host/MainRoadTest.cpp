@@ -22,11 +22,21 @@ struct RunResult {
     std::string out;
 };
 
+/// The directory of the plug-in library that the installed package names
+/// (the sample's build writes down the package's KELVANE_PLUGIN_LIBRARY).
+std::string PluginDir()
+{
+    std::ifstream in(std::string(KELVANE_SAMPLE_WORK_DIR) + "/sample/kelvane-plugin-library.txt");
+    std::string library;
+    std::getline(in, library);
+    return std::filesystem::path(library).parent_path().string();
+}
+
 RunResult RunHost(const std::string& arguments)
 {
     const std::string work = KELVANE_SAMPLE_WORK_DIR;
-    const std::string command = std::string(KELVANE_BIN_DIR) + "/kelvane_host --plugin-dir " + work +
-                                "/prefix/lib --sample " + work + "/sample/libkelvane_sample.so " + arguments + " 2>&1";
+    const std::string command = std::string(KELVANE_BIN_DIR) + "/kelvane_host --plugin-dir " + PluginDir() +
+                                " --sample " + work + "/sample/libkelvane_sample.so " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
