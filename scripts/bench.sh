@@ -118,5 +118,15 @@ else:
     line("main road 100 x 100", "no step table in the output", "", None)
 ratio_line("union of 100,000 random ranges", "BM_ValueRangeUnion100KRandomRanges",
            "BM_SortAndMergeRanges100KBaseline", 3)
+ratio_line("static bind then unbind of 100,000 interfaces, one by one", "BM_StaticBindAndUnbind/100000",
+           "BM_CreateStaticInterfaces/100000", 2)
+ratio_line("100,000-record label notification into the interface map", "BM_LabelNotificationIntoMap/100000",
+           "BM_DecodeLabelNotification/100000", 2)
+ratio_line("bindings summary over 100,000 map entries", "BM_BindingsSummary/100000",
+           "BM_WalkSummaryEntries/100000", 3)
+ratio_line("update bindings of 100,000 interfaces on 10,000 ports", "BM_UpdateMplsBindings/100000",
+           "BM_SendUpdateRequests/100000", 2)
+ratio_line("default encapsulation picker over 100,000 endpoint pairs", "BM_EncapPicker/100000",
+           "BM_WalkPairsWithoutPicking/100000", 3)
 PY
 echo "raw results: $out/bench.txt, $out/bench.json, $out/mainroad*.txt" >&2

@@ -2,9 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/IBinder.h"
 #include "frame/Export.h"
@@ -63,15 +64,30 @@ private:
     CMplsStaticLabelHandler();
     void ManualBindStatic(core::CMplsIf* mplsIf, bool force);
     void RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const;
-    /// Frees the helpers of interfaces that were deleted since, once the map
-    /// has doubled since it last did.
-    void DropDeletedInterfaces();
+    /// Looks at the next SWEEP_PER_CALL helpers in turn and frees those of
+    /// deleted interfaces. Each call adds at most one helper, so every helper
+    /// is looked at again within as many calls as there are helpers, at a
+    /// constant cost per call.
+    void SweepDeletedInterfaces();
+
+    static constexpr std::size_t SWEEP_PER_CALL = 2;
+
+    struct OwnedHelper {
+        framework::ObjectHandle mplsIf;
+        std::unique_ptr<CINetworkInterfaceInfoHelper> helper;
+    };
+    using HelperIndex = std::unordered_map<framework::ObjectHandle, std::size_t>;
+
+    /// Frees the helper of that entry; the helper of the last slot takes its slot.
+    void DropHelper(HelperIndex::iterator entry);
 
     std::unique_ptr<CIBinderHelper> m_binderHelper;
-    /// The helpers this handler created and owns, by interface handle.
-    std::map<framework::ObjectHandle, std::unique_ptr<CINetworkInterfaceInfoHelper>> m_unbindMap;
-    /// The map's size at which DropDeletedInterfaces next looks at every entry.
-    std::size_t m_sweepSize = 0;
+    /// The helpers this handler created and owns, in no particular order.
+    std::vector<OwnedHelper> m_helpers;
+    /// The slot in m_helpers of each interface's helper, by interface handle.
+    HelperIndex m_unbindMap;
+    /// The next slot the sweep looks at.
+    std::size_t m_sweepAt = 0;
     CINetworkInterfaceInfoHelper::GetInfoDelegate m_perStreamFecInfoDelegate;
     CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate m_summaryFecInfoDelegate;
 };

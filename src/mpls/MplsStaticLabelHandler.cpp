@@ -1,7 +1,6 @@
 #include "mpls/MplsStaticLabelHandler.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -28,12 +27,16 @@ CFileLogger s_log("vorsand.kelvane.mpls");
 constexpr const char* CLASS_NAME = "MplsStaticLabelHandler";
 const std::string StaticLabelFecText = "Static Label";
 constexpr uint8_t STATIC_TTL = 64;
-/// The map's size at the first sweep of deleted interfaces.
-constexpr std::size_t SWEEP_FIRST_SIZE = 64;
 
-void Debug(const std::string& text)
+void Debug(const char* text)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
+}
+
+/// Built only when the line is logged.
+void Trace(bool start, const char* className, const char* operation)
+{
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(start, className, operation));
 }
 
 bool HasEveryField(const core::CIBinder::BindInfo& r)
@@ -81,8 +84,11 @@ std::string CMplsStaticLabelHandler::GetResolverName() const
 
 bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
 {
-    Debug(TraceLine(true, CLASS_NAME, "Bind"));
-    DropDeletedInterfaces();
+    Trace(true, CLASS_NAME, "Bind");
+    if (request.encapsulator && request.encapsulator->IsDeleted())
+        if (const auto it = m_unbindMap.find(request.encapsulator->GetObjectHandle()); it != m_unbindMap.end())
+            DropHelper(it);
+    SweepDeletedInterfaces();
     if (!HasEveryField(request)) {
         Debug("Invalid parameters for Bind method.");
         return false;
@@ -120,7 +126,7 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
     *request.endpointStack = std::move(endpointStack);
     if (routerIf)
         *request.routerIfStack = std::move(routerIfStack);
-    Debug(TraceLine(false, CLASS_NAME, "Bind"));
+    Trace(false, CLASS_NAME, "Bind");
     return true;
 }
 
@@ -152,8 +158,13 @@ void CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force
     auto helper = std::make_unique<CINetworkInterfaceInfoHelper>(mplsIf, nullptr);
     helper->GetBindInfo()->lspType = ngc_1_bll::LspType_t::STATIC;
     RegisterFecDelegates(*helper);
-    CINetworkInterfaceInfoHelper& owned = *m_unbindMap.emplace(handle, std::move(helper)).first->second;
-    mplsIf->SetINetworkInterfaceInfo(&owned);
+    // Room first, so that the slot named in the index always exists: the push cannot throw.
+    if (m_helpers.size() == m_helpers.capacity())
+        m_helpers.reserve(std::max<std::size_t>(16, 2 * m_helpers.size()));
+    m_unbindMap.emplace(handle, m_helpers.size());
+    CINetworkInterfaceInfoHelper* owned = helper.get();
+    m_helpers.push_back({handle, std::move(helper)});
+    mplsIf->SetINetworkInterfaceInfo(owned);
     mplsIf->SetMplsBindCount(0);
 }
 
@@ -165,19 +176,19 @@ void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper&
 
 void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
-    Debug(TraceLine(true, "CMplsStaticLabelHandler", "Unbind"));
+    Trace(true, "CMplsStaticLabelHandler", "Unbind");
     auto* mplsIf = dynamic_cast<core::CMplsIf*>(endpoint);
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");
-    DropDeletedInterfaces();
     const auto it = m_unbindMap.find(mplsIf->GetObjectHandle());
-    if (it == m_unbindMap.end()) {
+    const bool bound = it != m_unbindMap.end() && !mplsIf->IsDeleted();
+    // The helper detaches itself from the interface as it goes; a deleted
+    // interface's goes as well, as the sweep would have taken it.
+    if (it != m_unbindMap.end())
+        DropHelper(it);
+    SweepDeletedInterfaces();
+    if (!bound)
         Debug("No corresponding MPLS Interface is found for unbind in CMplsStaticLabelHandler::ForceUnbind().");
-        return;
-    }
-    if (mplsIf->GetINetworkInterfaceInfo() == it->second.get())
-        mplsIf->SetINetworkInterfaceInfo(nullptr);
-    m_unbindMap.erase(it);
 }
 
 bool CMplsStaticLabelHandler::GetPerStreamFecInfo(std::string& fecText, uint32_t, ngc_1_bll::LspInfo_t&, core::CMplsIf*)
@@ -199,18 +210,28 @@ void CMplsStaticLabelHandler::SetMplsBindCount(core::CMplsIf* mplsIf)
         mplsIf->SetMplsBindCount(0);
 }
 
-void CMplsStaticLabelHandler::DropDeletedInterfaces()
+void CMplsStaticLabelHandler::SweepDeletedInterfaces()
 {
-    // Every entry is looked at once the map has doubled since the last
-    // sweep: a sweep on every bind would make binding n interfaces take n²
-    // look-ups. Handles are never given twice, so an entry kept a while
-    // longer is never taken for a new interface's; it only holds memory.
-    if (m_unbindMap.size() < m_sweepSize)
-        return;
-    for (auto it = m_unbindMap.begin(); it != m_unbindMap.end();) {
-        it = FindLiveObject<framework::CScriptable>(it->first) ? std::next(it) : m_unbindMap.erase(it);
+    for (std::size_t looked = 0; looked < SWEEP_PER_CALL && !m_helpers.empty(); ++looked) {
+        if (m_sweepAt >= m_helpers.size())
+            m_sweepAt = 0;
+        // A dropped slot is refilled from the end: the same slot is looked at next.
+        if (FindLiveObject<framework::CScriptable>(m_helpers[m_sweepAt].mplsIf))
+            ++m_sweepAt;
+        else
+            DropHelper(m_unbindMap.find(m_helpers[m_sweepAt].mplsIf));
     }
-    m_sweepSize = std::max(SWEEP_FIRST_SIZE, 2 * m_unbindMap.size());
+}
+
+void CMplsStaticLabelHandler::DropHelper(HelperIndex::iterator entry)
+{
+    const std::size_t slot = entry->second;
+    m_unbindMap.erase(entry);
+    if (slot + 1 != m_helpers.size()) {
+        m_helpers[slot] = std::move(m_helpers.back());
+        m_unbindMap[m_helpers[slot].mplsIf] = slot;
+    }
+    m_helpers.pop_back();
 }
 
 } // namespace zel::kelvane

@@ -1,7 +1,7 @@
 #include "mpls/UpdateMplsBindingsCommand.h"
 
-#include <algorithm>
 #include <sstream>
+#include <unordered_map>
 #include <utility>
 
 #include "core/MplsIf.h"
@@ -61,8 +61,9 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(std::vector<uint32_t> handle
 bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>& handles, bool updatePartial,
                                                     std::vector<std::string>& failedPorts)
 {
-    // Ports in the order their first interface came.
+    // Ports in the order their first interface came, each found again by its slot there.
     std::vector<std::pair<core::CPort*, std::vector<unsigned>>> byPort;
+    std::unordered_map<const core::CPort*, size_t> slotOf;
     for (uint32_t handle : handles) {
         if (!framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(handle)) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Invalid interface handle " << handle);
@@ -74,10 +75,10 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
             continue;
         }
         core::CPort* port = &GetMplsInterfacePort(*session);
-        auto group = std::find_if(byPort.begin(), byPort.end(), [port](const auto& g) { return g.first == port; });
-        if (group == byPort.end())
-            group = byPort.insert(byPort.end(), {port, {}});
-        group->second.push_back(handle);
+        const auto [slot, isNew] = slotOf.try_emplace(port, byPort.size());
+        if (isNew)
+            byPort.emplace_back(port, std::vector<unsigned>());
+        byPort[slot->second].second.push_back(handle);
     }
 
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Sending SendInterfaceToGenerator for " << byPort.size() << " ports");

@@ -386,6 +386,64 @@ TEST_F(StaticLabelHandlerTest, ADeletedInterfaceLeavesNoEntryBehind)
     EXPECT_EQ(InfoOf(m_mplsIf)->GetBindInfo()->lspType, LspType_t::STATIC);
 }
 
+// Helpers of deleted interfaces must still be freed although no call looks
+// at all of them: within one call per helper held, whatever those calls are.
+// A deleted interface that still exists loses its helper pointer with the
+// helper; the helper of one already freed never touches it (the sanitizer
+// build catches a use after free). The live interfaces keep theirs.
+TEST_F(StaticLabelHandlerTest, HelpersOfDeletedInterfacesAreFreedWithinAFewCalls)
+{
+    std::vector<core::CMplsIf*> live;
+    std::vector<core::CMplsIf*> freed;
+    std::vector<core::CMplsIf*> marked;
+    auto bind = [&](std::vector<core::CMplsIf*>& into) {
+        into.push_back(MakeStaticIf(m_router));
+        m_request.encapsulator = into.back();
+        ASSERT_TRUE(Handler().Bind(m_request));
+    };
+    for (int i = 0; i < 12; ++i)
+        bind(i % 3 == 0 ? freed : live);
+    for (core::CMplsIf* mplsIf : freed)
+        mplsIf->MarkDelete();
+    CScriptable::PurgeDeleted();
+    for (int i = 0; i < 4; ++i)
+        bind(marked);
+    for (core::CMplsIf* mplsIf : marked)
+        mplsIf->MarkDelete();
+
+    core::CMplsIf* stranger = MakeStaticIf(m_router);
+    const size_t held = live.size() + freed.size() + marked.size();
+    for (size_t call = 0; call < held; ++call)
+        Handler().ForceUnbind(stranger);
+    for (core::CMplsIf* mplsIf : marked)
+        EXPECT_EQ(mplsIf->GetINetworkInterfaceInfo(), nullptr);
+    for (core::CMplsIf* mplsIf : live) {
+        ASSERT_NE(InfoOf(mplsIf), nullptr);
+        EXPECT_EQ(InfoOf(mplsIf)->GetBindInfo()->lspType, LspType_t::STATIC);
+        Handler().ForceUnbind(mplsIf);
+        EXPECT_EQ(mplsIf->GetINetworkInterfaceInfo(), nullptr);
+    }
+    CScriptable::PurgeDeleted();
+}
+
+// A deleted interface's own call frees its helper at once, wherever the
+// sweep stands: a forced unbind finds nothing left to unbind.
+TEST_F(StaticLabelHandlerTest, ADeletedInterfaceAtHandLosesItsHelperAtOnce)
+{
+    for (int i = 0; i < 4; ++i) {
+        m_request.encapsulator = MakeStaticIf(m_router);
+        ASSERT_TRUE(Handler().Bind(m_request));
+    }
+    m_request.encapsulator = m_mplsIf;
+    ASSERT_TRUE(Handler().Bind(m_request));
+    m_mplsIf->MarkDelete();
+    BLLLoggerFactory::GetInstance()->ClearCapturedForTest();
+    Handler().ForceUnbind(m_mplsIf);
+    EXPECT_EQ(MplsLog().back(), NOT_FOUND);
+    EXPECT_EQ(m_mplsIf->GetINetworkInterfaceInfo(), nullptr);
+    CScriptable::PurgeDeleted();
+}
+
 TEST_F(StaticLabelHandlerTest, FecTextsAndBindCount)
 {
     ngc_1_bll::LspInfo_t info;

@@ -73,6 +73,34 @@ TEST_F(UpdateMplsBindingsTest, OneRequestPerPortWithItsHandlesInInputOrder)
     }
 }
 
+// Catches ports served in another order than that of their first interface
+// in the list (a grouping that loses the order).
+TEST_F(UpdateMplsBindingsTest, PortsAreServedInTheOrderTheirFirstInterfaceCame)
+{
+    std::vector<core::CPort*> ports = {m_fx.Port(0), m_fx.Port(1)};
+    std::vector<CTestRouterConfig*> configs = {Rc(0), Rc(1)};
+    for (int i = 3; i <= 6; ++i) {
+        ports.push_back(m_fx.AddPort("Port " + std::to_string(i)));
+        core::CRouter* router = m_fx.AddRouter(ports.back(), "Router " + std::to_string(i));
+        configs.push_back(m_fx.AddProtocolConfig<CTestRouterConfig>(router, "Rc " + std::to_string(i)));
+    }
+    const size_t order[] = {4, 1, 5, 0, 1, 3, 4, 2, 0};
+    std::vector<uint32_t> handles;
+    for (size_t p : order)
+        handles.push_back(AddMplsIf(configs[p])->GetObjectHandle());
+    core::CRpcManager::Instance().ResetForTest();
+    Run(handles, false);
+    std::vector<framework::ObjectHandle> served;
+    for (const auto& sent : core::CRpcManager::Instance().GetSentForTest())
+        served.push_back(sent.port);
+    const std::vector<framework::ObjectHandle> firstSeen = {
+        ports[4]->GetObjectHandle(), ports[1]->GetObjectHandle(), ports[5]->GetObjectHandle(),
+        ports[0]->GetObjectHandle(), ports[3]->GetObjectHandle(), ports[2]->GetObjectHandle()};
+    EXPECT_EQ(served, firstSeen);
+    EXPECT_EQ(Sent(*ports[4]), std::vector<std::string>{Request({handles[0], handles[6]}, false)});
+    EXPECT_EQ(Sent(*ports[0]), std::vector<std::string>{Request({handles[3], handles[8]}, false)});
+}
+
 // Catches an empty list that sends a request or fails.
 TEST_F(UpdateMplsBindingsTest, EmptyListSendsNothing)
 {

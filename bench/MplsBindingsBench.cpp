@@ -1,0 +1,351 @@
+// The MPLS bindings at scale, each beside a floor measured in the same run:
+// static binding and unbinding of every interface against creating them, a
+// label notification into the interface map against decoding it alone, the
+// bindings summary against one plain walk of the same entries, and the update
+// command against sending its requests alone. Items are interfaces (records,
+// entries).
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../tests/support/TestRouterConfig.h"
+#include "BenchSupport.h"
+#include "core/EmulatedIf.h"
+#include "core/Ipv4If.h"
+#include "core/MplsIf.h"
+#include "core/Port.h"
+#include "core/Router.h"
+#include "core/RpcManager.h"
+#include "framework/Scriptable.h"
+#include "ilmsg/Requests.h"
+#include "ilmsg/StatsNotifications.h"
+#include "frame/LiveObject.h"
+#include "molbus/Message.h"
+#include "mpls/MplsInterfaceMapHandler.h"
+#include "mpls/MplsResultsHandler.h"
+#include "mpls/MplsStaticLabelHandler.h"
+#include "mpls/UpdateMplsBindingsCommand.h"
+#include "mpls/ViewMplsBindingsSummaryCommand.h"
+
+namespace {
+
+using namespace zel;
+using kelvane::CMplsInterfaceMapHandler;
+using zel::test::CTestRouterConfig;
+
+/// Ten interfaces per router, each router on a port of its own: 100,000
+/// interfaces make 10,000 ports.
+constexpr std::size_t IFS_PER_ROUTER = 10;
+/// Labels per interface in a notification record.
+constexpr std::size_t LABELS_PER_IF = 4;
+
+/// Routers, each on an online port of its own with a router configuration, a
+/// primary IPv4 interface over Ethernet and its MPLS interfaces with static
+/// labels; optionally every MPLS interface entered into the interface map.
+class CBindingsProject {
+public:
+    CBindingsProject(std::size_t interfaces, bool mapped)
+    {
+        CTestRouterConfig::GetMetaClassStatic();
+        m_project = m_creator.CreateT<framework::CProject>();
+        for (std::size_t r = 0; r * IFS_PER_ROUTER < interfaces; ++r) {
+            auto* port = m_creator.CreateT<core::CPort>(m_project);
+            port->SetName("Port " + std::to_string(r + 1));
+            port->SetOnline(true);
+            core::CRouter* router = AddRouter(port);
+            m_creator.CreateT<CTestRouterConfig>(router)->SetFecTextForTest("FEC ");
+            for (std::size_t i = 0; i < IFS_PER_ROUTER && m_mplsIfs.size() < interfaces; ++i)
+                AddStaticIf(router);
+            m_ports.push_back(port);
+        }
+        // As a protocol takes the interfaces over: once they all exist.
+        m_mapped = mapped;
+        for (std::size_t i = 0; i < m_mplsIfs.size() && mapped; ++i)
+            CMplsInterfaceMapHandler::Instance().InsertInstanceMapEntry(
+                m_mplsIfs[i]->GetObjectHandle(), m_mplsIfs[i]->GetParent()->GetObjectT<CTestRouterConfig>());
+    }
+    ~CBindingsProject()
+    {
+        if (m_mapped)
+            for (core::CMplsIf* mplsIf : m_mplsIfs)
+                CMplsInterfaceMapHandler::Instance().EraseInstanceMapEntry(mplsIf->GetObjectHandle());
+        m_project->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+    }
+    CBindingsProject(const CBindingsProject&) = delete;
+    CBindingsProject& operator=(const CBindingsProject&) = delete;
+
+    /// A router on the port, its primary IPv4 interface stacked on Ethernet.
+    core::CRouter* AddRouter(core::CPort* port)
+    {
+        auto* router = m_creator.CreateT<core::CRouter>(m_project);
+        router->AddObject(*port, framework::RelationType(core::REL_AFFILIATED_PORT));
+        auto* ipv4 = m_creator.CreateT<core::CIpv4If>(router);
+        auto* eth = m_creator.CreateT<core::CEmulatedIf>(router);
+        ipv4->AddObject(*eth, framework::RelationType(core::REL_STACKED_ON));
+        router->AddObject(*ipv4, framework::RelationType(core::REL_PRIMARY_IF));
+        return router;
+    }
+
+    /// An MPLS interface as the static binding command leaves it.
+    core::CMplsIf* AddStaticIf(core::CRouter* router)
+    {
+        auto* mplsIf = m_creator.CreateT<core::CMplsIf>(router);
+        mplsIf->SetLabelResolver("Static");
+        m_mplsIfs.push_back(mplsIf);
+        return mplsIf;
+    }
+
+    /// The handles with the routers interleaved: the first interface of every
+    /// router, then the second of every router, and so on.
+    std::vector<uint32_t> InterleavedHandles() const
+    {
+        std::vector<uint32_t> handles;
+        handles.reserve(m_mplsIfs.size());
+        for (std::size_t i = 0; i < IFS_PER_ROUTER; ++i)
+            for (std::size_t at = i; at < m_mplsIfs.size(); at += IFS_PER_ROUTER)
+                handles.push_back(m_mplsIfs[at]->GetObjectHandle());
+        return handles;
+    }
+
+    framework::CProject* m_project = nullptr;
+    std::vector<core::CPort*> m_ports;
+    std::vector<core::CMplsIf*> m_mplsIfs;
+
+private:
+    framework::CScriptableCreator m_creator;
+    bool m_mapped = false;
+};
+
+// --- static binding -----------------------------------------------------------------
+
+/// Every interface bound into a stream, one by one, then every one unbound.
+void BM_StaticBindAndUnbind(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    CBindingsProject fx(static_cast<std::size_t>(state.range(0)), false);
+    core::CRouter* host = fx.AddRouter(fx.m_ports.front());
+    auto* srcIpv4 = framework::CScriptableCreator().CreateT<core::CIpv4If>(host);
+    auto* srcEth = framework::CScriptableCreator().CreateT<core::CEmulatedIf>(host);
+    auto* dstIpv4 = framework::CScriptableCreator().CreateT<core::CIpv4If>(host);
+    const core::CIBinder::EndpointVec src = {srcIpv4, srcEth};
+    core::CIBinder::EndpointVec dst = {dstIpv4};
+    core::CIBinder::EndpointVec srcStack = src;
+    core::CIBinder::InterfaceVec ifStack;
+    core::CIBinder::EndpointVec endpointStack;
+    core::CIBinder::InterfaceVec routerIfStack;
+    uint8_t position = 0;
+    uint8_t index = 0;
+    core::CIBinder::BindInfo request = {&srcStack, &dst, nullptr, &ifStack, &position,
+                                        &index,    &endpointStack, &routerIfStack, true, false};
+    kelvane::CMplsStaticLabelHandler& handler = kelvane::CMplsStaticLabelHandler::Instance();
+    for (auto _ : state) {
+        for (core::CMplsIf* mplsIf : fx.m_mplsIfs) {
+            ifStack.assign(1, srcEth);
+            endpointStack.assign(1, dstIpv4);
+            request.encapsulator = mplsIf;
+            benchmark::DoNotOptimize(handler.Bind(request));
+        }
+        for (core::CMplsIf* mplsIf : fx.m_mplsIfs)
+            handler.ForceUnbind(mplsIf);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_mplsIfs.size()));
+}
+BENCHMARK(BM_StaticBindAndUnbind)->Apply(bench::ScaledSizes);
+
+/// The floor: the same interfaces created on the same routers.
+void BM_CreateStaticInterfaces(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    const auto interfaces = static_cast<std::size_t>(state.range(0));
+    CBindingsProject fx(0, false);
+    fx.m_ports.push_back(framework::CScriptableCreator().CreateT<core::CPort>(fx.m_project));
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<core::CRouter*> routers;
+        for (std::size_t r = 0; r * IFS_PER_ROUTER < interfaces; ++r)
+            routers.push_back(fx.AddRouter(fx.m_ports.front()));
+        fx.m_mplsIfs.clear();
+        fx.m_mplsIfs.reserve(interfaces);
+        state.ResumeTiming();
+        for (std::size_t i = 0; i < interfaces; ++i)
+            fx.AddStaticIf(routers[i / IFS_PER_ROUTER]);
+        state.PauseTiming();
+        for (core::CRouter* router : routers)
+            router->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+        state.ResumeTiming();
+    }
+    fx.m_mplsIfs.clear();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * interfaces));
+}
+BENCHMARK(BM_CreateStaticInterfaces)->Apply(bench::ScaledSizes);
+
+// --- label notification ---------------------------------------------------------------
+
+/// One record per interface, all labels resolved, bound.
+molbus::Message LabelNotification(const CBindingsProject& fx)
+{
+    std::vector<kelvane::ngc_1_bll::LabelInfo_t> records(fx.m_mplsIfs.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        records[i].interfaceId = fx.m_mplsIfs[i]->GetObjectHandle();
+        records[i].totalNumLabels = LABELS_PER_IF;
+        records[i].interfaceBound = true;
+        for (std::size_t l = 0; l < LABELS_PER_IF; ++l)
+            records[i].labels.push_back(static_cast<uint32_t>(16 + i * LABELS_PER_IF + l) & 0xFFFFF);
+    }
+    molbus::Message msg;
+    kelvane::ngc_1_bll::EncodeLabelInfo(msg, 0, records);
+    return msg;
+}
+
+void BM_LabelNotificationIntoMap(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    CBindingsProject fx(static_cast<std::size_t>(state.range(0)), true);
+    molbus::Message msg = LabelNotification(fx);
+    kelvane::CMplsResultsHandler& handler = kelvane::CMplsResultsHandler::Instance();
+    for (auto _ : state)
+        handler.MplsResultsHandler(0, &msg, nullptr);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_mplsIfs.size()));
+}
+BENCHMARK(BM_LabelNotificationIntoMap)->Apply(bench::ScaledSizes);
+
+/// The floor: the same notification decoded alone.
+void BM_DecodeLabelNotification(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    CBindingsProject fx(static_cast<std::size_t>(state.range(0)), false);
+    const molbus::Message msg = LabelNotification(fx);
+    for (auto _ : state) {
+        std::vector<kelvane::ngc_1_bll::LabelInfo_t> records;
+        kelvane::ngc_1_bll::DecodeLabelInfo(msg, records);
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_mplsIfs.size()));
+}
+BENCHMARK(BM_DecodeLabelNotification)->Apply(bench::ScaledSizes);
+
+// --- bindings summary -------------------------------------------------------------------
+
+/// The counts a notification leaves: every tenth interface with a label unresolved.
+void ReportLabels(const CBindingsProject& fx)
+{
+    for (std::size_t i = 0; i < fx.m_mplsIfs.size(); ++i)
+        CMplsInterfaceMapHandler::Instance().UpdateInterfaceStats(fx.m_mplsIfs[i]->GetObjectHandle(),
+                                                                 LABELS_PER_IF, i % 10 == 0 ? 1 : 0, true);
+}
+
+void BM_BindingsSummary(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    CBindingsProject fx(static_cast<std::size_t>(state.range(0)), true);
+    ReportLabels(fx);
+    auto* command = framework::CScriptableCreator().CreateT<kelvane::CViewMplsBindingsSummaryCommand>(fx.m_project);
+    for (auto _ : state) {
+        CMplsInterfaceMapHandler::Instance().RetrieveMplsBindingsSummary(
+            command->GetProtocolList(), command->GetInterfaceList(), command->GetResolvedList(),
+            command->GetReportList());
+        state.PauseTiming();
+        command->GetProtocolList().Clear();
+        command->GetInterfaceList().Clear();
+        command->GetResolvedList().Clear();
+        command->GetReportList().Clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_mplsIfs.size()));
+}
+BENCHMARK(BM_BindingsSummary)->Apply(bench::ScaledSizes);
+
+/// The floor: the same entries, kept in a map of the same shape, walked once;
+/// each entry's session is looked up, its FEC text asked and its report built
+/// into plain vectors.
+void BM_WalkSummaryEntries(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    CBindingsProject fx(static_cast<std::size_t>(state.range(0)), false);
+    struct Entry {
+        framework::ObjectHandle session;
+        uint32_t totalLabels;
+        uint32_t unresolvedLabels;
+        bool bound;
+    };
+    std::map<uint32_t, Entry> entries;
+    for (std::size_t i = 0; i < fx.m_mplsIfs.size(); ++i) {
+        const framework::CScriptable* config = fx.m_mplsIfs[i]->GetParent()->GetObjectT<CTestRouterConfig>();
+        entries.emplace(fx.m_mplsIfs[i]->GetObjectHandle(),
+                        Entry{config->GetObjectHandle(), LABELS_PER_IF, i % 10 == 0 ? 1u : 0u, true});
+    }
+    std::vector<uint32_t> protocols, interfaces;
+    std::vector<bool> resolved;
+    std::vector<std::string> reports;
+    for (auto _ : state) {
+        protocols.reserve(entries.size());
+        interfaces.reserve(entries.size());
+        resolved.reserve(entries.size());
+        reports.reserve(entries.size());
+        for (const auto& [handle, entry] : entries) {
+            auto* session = kelvane::FindLiveObject<kelvane::CRouterConfig>(entry.session);
+            interfaces.push_back(handle);
+            protocols.push_back(session->GetObjectHandle());
+            resolved.push_back(entry.unresolvedLabels == 0);
+            std::string report = session->GetFecInfo(handle);
+            report += '\t';
+            report += std::to_string(entry.totalLabels);
+            report += '\t';
+            report += std::to_string(entry.totalLabels - entry.unresolvedLabels);
+            report += '\t';
+            report += entry.bound ? "Yes" : "No";
+            reports.push_back(std::move(report));
+        }
+        benchmark::DoNotOptimize(reports.data());
+        state.PauseTiming();
+        protocols.clear();
+        interfaces.clear();
+        resolved.clear();
+        reports.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * entries.size()));
+}
+BENCHMARK(BM_WalkSummaryEntries)->Apply(bench::ScaledSizes);
+
+// --- update bindings ---------------------------------------------------------------------
+
+/// The interfaces in an order that mixes their routers, so that no port's
+/// interfaces come together.
+void BM_UpdateMplsBindings(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    CBindingsProject fx(static_cast<std::size_t>(state.range(0)), true);
+    const std::vector<uint32_t> handles = fx.InterleavedHandles();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kelvane::CUpdateMplsBindingsCommand::UpdateMplsBindings(handles, false));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * handles.size()));
+}
+BENCHMARK(BM_UpdateMplsBindings)->Apply(bench::ScaledSizes);
+
+/// The floor: each port's request, with its interfaces, sent alone.
+void BM_SendUpdateRequests(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    CBindingsProject fx(static_cast<std::size_t>(state.range(0)), false);
+    std::vector<std::vector<uint32_t>> byPort(fx.m_ports.size());
+    for (std::size_t i = 0; i < fx.m_mplsIfs.size(); ++i)
+        byPort[i / IFS_PER_ROUTER].push_back(fx.m_mplsIfs[i]->GetObjectHandle());
+    for (auto _ : state) {
+        for (std::size_t p = 0; p < byPort.size(); ++p) {
+            molbus::Message request;
+            molbus::Message reply;
+            kelvane::ngc_1_bll::EncodeSendInterfaceToGenerator(request, byPort[p], false, true);
+            benchmark::DoNotOptimize(core::CRpcManager::Instance().SendSyncMessage(*fx.m_ports[p], request, reply, 0));
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_mplsIfs.size()));
+}
+BENCHMARK(BM_SendUpdateRequests)->Apply(bench::ScaledSizes);
+
+} // namespace
