@@ -1,11 +1,14 @@
 #include "SampleMplsBinder.h"
 
+#include <utility>
+
+#include "SampleMplsFec.h"
 #include "SampleRouterConfig.h"
 #include "core/IfManager.h"
-#include "core/MplsBindInfo.h"
+#include "core/Ipv4If.h"
 #include "core/MplsIf.h"
+#include "core/Router.h"
 #include "frame/ResourceIds.h"
-#include "mpls/MplsStaticLabelHandler.h"
 #include "mpls/MplsTrafficBindingUtility.h"
 
 namespace zel::sample {
@@ -21,6 +24,14 @@ CSampleRouterConfig* ResolvingConfig(const core::CMplsIf& mplsIf)
     return dynamic_cast<CSampleRouterConfig*>(
         mplsIf.GetObject(CSampleRouterConfig::CLASS_ID,
                          framework::RelationType(kelvane::REL_RESOLVES_INTERFACE, framework::RelationType::BACKWARD)));
+}
+
+/// Every field that Bind reads or writes is given.
+bool IsComplete(const core::CIBinder::BindInfo& request)
+{
+    return request.srcStack && request.dstEndpoints && !request.dstEndpoints->empty() && request.encapsulator &&
+           request.ifStack && request.stackPosition && request.insertionIndex && request.endpointStack &&
+           (!request.rebuild || request.routerIfStack);
 }
 
 } // namespace
@@ -56,51 +67,74 @@ void CSampleMplsBinder::Release(core::CMplsIf& mplsIf)
 
 void CSampleMplsBinder::Unbind(uint32_t interfaceHandle)
 {
+    // The helper detaches itself from the interface as it goes.
     m_helpers.erase(interfaceHandle);
 }
 
 bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
 {
     auto* mplsIf = dynamic_cast<core::CMplsIf*>(request.encapsulator);
-    if (!mplsIf || !request.ifStack || !request.stackPosition)
-        return false;
-    // A static interface is the routing plug-in's own to bind.
-    if (mplsIf->GetLabelResolver() == kelvane::CMplsStaticLabelHandler::Instance().GetResolverName())
+    if (!mplsIf || !IsComplete(request))
         return false;
     CSampleRouterConfig* config = ResolvingConfig(*mplsIf);
-    auto* bindInfo = mplsIf->GetObjectT<core::CMplsBindInfo>();
-    if (!config || !bindInfo)
+    auto* router = dynamic_cast<core::CRouter*>(mplsIf->GetParent());
+    kelvane::ngc_1_bll::LspInfo_t record;
+    if (!config || !router || !BuildFecRecord(*mplsIf, record))
         return false;
 
+    // The stacks are built aside and handed over once nothing can fail (a
+    // router without a primary interface throws). The MPLS header goes after
+    // the stream's first IP layer that suits the destination's VPN; the
+    // interface tops the stream's interface stack.
+    kelvane::CMplsTrafficBindingUtility& utility = kelvane::CMplsTrafficBindingUtility::Instance();
+    const core::CVpnSiteInfo* vpn = utility.GetVpnInfo(request.dstEndpoints->front());
+    uint8_t insertionIndex = utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpn);
+    core::CIBinder::InterfaceVec ifStack = *request.ifStack;
+    const auto stackPosition = static_cast<uint8_t>(ifStack.size());
+    ifStack.push_back(mplsIf);
+    core::CIBinder::EndpointVec endpointStack = *request.endpointStack;
+    utility.UpdateSrcStackByRtr(*request.srcStack, *router, ifStack, insertionIndex, endpointStack, request.rebuild);
+
+    // The helper's label record holds the interface's FEC as the helper
+    // itself builds it from the bind info: while the two agree the helper
+    // shows the labels that the daemon reports, one per FEC.
     auto helper = std::make_unique<kelvane::CINetworkInterfaceInfoHelper>(mplsIf, config);
-    helper->GetBindInfo()->lspType = kelvane::CMplsTrafficBindingUtility::Instance().GetLspTypeFromBindInfo(bindInfo);
+    *helper->GetBindInfo() = record;
+    // Without the count the helper shows the first label only.
+    mplsIf->SetMplsBindCount(FecCount(record));
     const kelvane::CINetworkInterfaceInfoHelper::GetInfoDelegate info(this, &CSampleMplsBinder::GetFecInfo);
     const kelvane::CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate summary(this,
                                                                                 &CSampleMplsBinder::GetSummaryFecInfo);
     helper->RegisterGetInfoDelegate(&info);
     helper->RegisterGetSummaryInfoDelegate(&summary);
     mplsIf->SetINetworkInterfaceInfo(helper.get());
+    // A helper given earlier is replaced; it leaves the interface to the new one.
     m_helpers[mplsIf->GetObjectHandle()] = std::move(helper);
 
-    *request.stackPosition = static_cast<uint8_t>(request.ifStack->size());
-    request.ifStack->push_back(mplsIf);
+    *request.insertionIndex = insertionIndex;
+    *request.stackPosition = stackPosition;
+    *request.ifStack = std::move(ifStack);
+    *request.endpointStack = std::move(endpointStack);
+    if (request.rebuild) {
+        if (const auto* ipv4 = router->GetObjectT<core::CIpv4If>()) {
+            request.routerIfStack->clear();
+            ipv4->GetNetworkInterfaceStack(*request.routerIfStack);
+        }
+    }
     return true;
 }
 
-bool CSampleMplsBinder::GetFecInfo(std::string& fecText, uint32_t, kelvane::ngc_1_bll::LspInfo_t&,
-                                   core::CMplsIf* mplsIf)
+bool CSampleMplsBinder::GetFecInfo(std::string& fecText, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& info,
+                                   core::CMplsIf*)
 {
-    CSampleRouterConfig* config = mplsIf ? ResolvingConfig(*mplsIf) : nullptr;
-    if (!config)
-        return false;
-    fecText = config->GetFecInfo(mplsIf->GetObjectHandle());
-    return true;
+    fecText = FecText(info, labelIndex);
+    return !fecText.empty();
 }
 
 void CSampleMplsBinder::GetSummaryFecInfo(std::string& fecText, std::string& resolverText,
-                                          kelvane::ngc_1_bll::LspInfo_t& info, core::CMplsIf* mplsIf)
+                                          kelvane::ngc_1_bll::LspInfo_t& info, core::CMplsIf*)
 {
-    GetFecInfo(fecText, 0, info, mplsIf);
+    fecText = FecSummary(info);
     resolverText = RESOLVER_NAME;
 }
 

@@ -17,9 +17,11 @@ class CMplsIf;
 namespace zel::sample {
 
 /// The binder of the MPLS interfaces whose labels BGP resolves ("Bgp"),
-/// built from the routing plug-in's binder helper: binding traffic gives the
-/// interface an information helper whose FEC texts come from the resolving
-/// configuration. Registered with the interface manager while it lives.
+/// built from the routing plug-in's binder helper and registered with the
+/// interface manager while it lives. Binding traffic to an interface (an
+/// IPv4 prefix or IPv4 VPN one; others are refused) gives it an information
+/// helper whose label record holds the interface's FEC, whose bind count is
+/// the number of FECs, and whose FEC texts come from that record.
 class CSampleMplsBinder {
 public:
     CSampleMplsBinder();

@@ -1,67 +1,74 @@
 #include "SampleMplsTraffic.h"
 
 #include "core/MplsIf.h"
+#include "core/Router.h"
 #include "framework/Scriptable.h"
-#include "model/RouterConfig.h"
+#include "mpls/MplsIpv4PrefixBindInfo.h"
+#include "mpls/MplsIpv4VpnBindInfo.h"
+#include "mpls/MplsStaticLabelHandler.h"
 #include "mpls/MplsTrafficBindingUtility.h"
 
 namespace zel::sample {
+namespace {
+
+/// The first MPLS interface of the router whose bind info is of the class;
+/// with class 0, the first static label block.
+core::CMplsIf* FindMplsIf(const core::CRouter& router, framework::ClassId bindInfoClass)
+{
+    const std::string staticResolver = kelvane::CMplsStaticLabelHandler::Instance().GetResolverName();
+    framework::ScriptableVec interfaces;
+    router.GetObjects(interfaces, core::CMplsIf::CLASS_ID);
+    for (framework::CScriptable* object : interfaces) {
+        auto* mplsIf = static_cast<core::CMplsIf*>(object);
+        const framework::CScriptable* bindInfo = mplsIf->GetObject(core::CORE_MplsBindInfo);
+        const bool found = bindInfoClass == 0
+                               ? !bindInfo && mplsIf->GetIsRange() && mplsIf->GetLabelResolver() == staticResolver
+                               : bindInfo && bindInfo->IsTypeOf(bindInfoClass);
+        if (found)
+            return mplsIf;
+    }
+    return nullptr;
+}
+
+/// The interface of the router of the pair's first endpoint, or null.
+core::CNetworkEndpoint* PickFromSource(kelvane::CMplsDefaultEncapPicker::EndpointPair pair,
+                                       framework::ClassId bindInfoClass)
+{
+    const core::CRouter* router = kelvane::CMplsTrafficBindingUtility::Instance().GetEndpointRouter(pair.first);
+    return router ? FindMplsIf(*router, bindInfoClass) : nullptr;
+}
+
+} // namespace
 
 CSampleMplsTraffic::CSampleMplsTraffic()
 {
-    Picker::Instance().RegisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN, {this, &CSampleMplsTraffic::PickTunnel});
-    Picker::Instance().RegisterEndOfEncapPicker(Picker::TUNNEL_PICKER_PLUGIN, {this, &CSampleMplsTraffic::EndOfPicking});
+    Picker& picker = Picker::Instance();
+    picker.RegisterEncapPicker(Picker::BGP_PICKER_PLUGIN, {this, &CSampleMplsTraffic::PickVpn});
+    picker.RegisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN, {this, &CSampleMplsTraffic::PickTunnel});
+    picker.RegisterEncapPicker(Picker::LDP_PICKER_PLUGIN, {this, &CSampleMplsTraffic::PickStatic});
 }
 
 CSampleMplsTraffic::~CSampleMplsTraffic()
 {
-    Picker::Instance().UnregisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN);
-    Picker::Instance().UnregisterEndOfEncapPicker(Picker::TUNNEL_PICKER_PLUGIN);
+    Picker& picker = Picker::Instance();
+    picker.UnregisterEncapPicker(Picker::BGP_PICKER_PLUGIN);
+    picker.UnregisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN);
+    picker.UnregisterEncapPicker(Picker::LDP_PICKER_PLUGIN);
 }
 
-core::CNetworkEndpoint* CSampleMplsTraffic::PickTunnel(Picker::EndpointPair pair, Picker::VpnInfo_t* /*vpnInfo*/,
-                                                       void* /*context*/)
+core::CNetworkEndpoint* CSampleMplsTraffic::PickVpn(Picker::EndpointPair pair, Picker::VpnInfo_t*, void*)
 {
-    kelvane::CMplsTrafficBindingUtility& utility = kelvane::CMplsTrafficBindingUtility::Instance();
-    kelvane::CRouterConfig* config = utility.GetEndpointRouterConfig(pair.first);
-    if (!config)
-        return nullptr;
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(utility.GetDummyEncap(config));
-    if (!mplsIf)
-        return nullptr;
-    auto& helper = m_helpers[mplsIf->GetObjectHandle()];
-    if (!helper) {
-        helper = std::make_unique<kelvane::CINetworkInterfaceInfoHelper>(mplsIf, config);
-        helper->GetBindInfo()->lspType = kelvane::ngc_1_bll::LspType_t::RSVP;
-        const kelvane::CINetworkInterfaceInfoHelper::GetInfoDelegate perLabel(this, &CSampleMplsTraffic::FecText);
-        const kelvane::CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate summary(this,
-                                                                                    &CSampleMplsTraffic::SummaryText);
-        helper->RegisterGetInfoDelegate(&perLabel);
-        helper->RegisterGetSummaryInfoDelegate(&summary);
-        mplsIf->SetINetworkInterfaceInfo(helper.get());
-    }
-    return mplsIf;
+    return PickFromSource(pair, kelvane::CMplsIpv4VpnBindInfo::CLASS_ID);
 }
 
-void CSampleMplsTraffic::EndOfPicking()
+core::CNetworkEndpoint* CSampleMplsTraffic::PickTunnel(Picker::EndpointPair pair, Picker::VpnInfo_t*, void*)
 {
-    std::erase_if(m_helpers, [](const auto& entry) {
-        return framework::CHandleRegistry::Instance().Find(entry.first) == nullptr;
-    });
+    return PickFromSource(pair, kelvane::CMplsIpv4PrefixBindInfo::CLASS_ID);
 }
 
-bool CSampleMplsTraffic::FecText(std::string& fec, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& /*info*/,
-                                 core::CMplsIf* /*mplsIf*/)
+core::CNetworkEndpoint* CSampleMplsTraffic::PickStatic(Picker::EndpointPair pair, Picker::VpnInfo_t*, void*)
 {
-    fec = "Sample tunnel " + std::to_string(labelIndex);
-    return true;
-}
-
-void CSampleMplsTraffic::SummaryText(std::string& fec, std::string& resolvedBy,
-                                     kelvane::ngc_1_bll::LspInfo_t& /*info*/, core::CMplsIf* /*mplsIf*/)
-{
-    fec = "Sample tunnel";
-    resolvedBy = "Bgp";
+    return PickFromSource(pair, 0);
 }
 
 } // namespace zel::sample

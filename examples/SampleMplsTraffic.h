@@ -1,19 +1,25 @@
 #pragma once
 
-#include <cstdint>
-#include <map>
-#include <memory>
-#include <string>
-
-#include "mpls/INetworkInterfaceInfoHelper.h"
 #include "mpls/MplsDefaultEncapPicker.h"
+
+namespace zel::core {
+class CMplsIf;
+class CRouter;
+} // namespace zel::core
 
 namespace zel::sample {
 
-/// The sample's part in MPLS traffic: a tunnel picker for pairs without VPN
-/// that answers with the MPLS interface the sender's router configuration
-/// resolves without a bind info, and attaches an information helper to it.
-/// Registered for the life of the object.
+/// The sample's encapsulation pickers, registered with the routing
+/// plug-in's "default" path finder for the life of the object. Each answers
+/// with an MPLS interface of the router of the pair's first endpoint:
+/// - the BGP picker, the first encapsulation of a VPN pair: its IPv4 VPN
+///   interface;
+/// - the tunnel picker, the transport of a VPN pair and the first choice for
+///   any other pair: its IPv4 prefix interface;
+/// - the backup, asked when the tunnel picker finds nothing: its static
+///   label block. The path finder serves a VPN pair only when all three ids
+///   have a picker, so the sample, the only plug-in here, registers the
+///   backup under the id of LDP's picker.
 class CSampleMplsTraffic {
 public:
     CSampleMplsTraffic();
@@ -24,15 +30,9 @@ public:
 private:
     using Picker = kelvane::CMplsDefaultEncapPicker;
 
+    core::CNetworkEndpoint* PickVpn(Picker::EndpointPair pair, Picker::VpnInfo_t* vpnInfo, void* context);
     core::CNetworkEndpoint* PickTunnel(Picker::EndpointPair pair, Picker::VpnInfo_t* vpnInfo, void* context);
-    /// Drops the helpers of interfaces that are gone.
-    void EndOfPicking();
-    bool FecText(std::string& fec, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& info, core::CMplsIf* mplsIf);
-    void SummaryText(std::string& fec, std::string& resolvedBy, kelvane::ngc_1_bll::LspInfo_t& info,
-                     core::CMplsIf* mplsIf);
-
-    /// By MPLS interface handle.
-    std::map<uint32_t, std::unique_ptr<kelvane::CINetworkInterfaceInfoHelper>> m_helpers;
+    core::CNetworkEndpoint* PickStatic(Picker::EndpointPair pair, Picker::VpnInfo_t* vpnInfo, void* context);
 };
 
 } // namespace zel::sample

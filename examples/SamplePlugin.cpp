@@ -1,9 +1,11 @@
 #include "SamplePlugin.h"
 
+#include <exception>
 #include <memory>
 
 #include "SampleControlApi.h"
 #include "SampleMplsBinder.h"
+#include "SampleMplsInterfaces.h"
 #include "SampleMplsTraffic.h"
 #include "SampleProtocolSimulator.h"
 #include "SampleResultDelegate.h"
@@ -83,6 +85,19 @@ int SamplePluginUnregister(void)
     delete s_plugin;
     s_plugin = nullptr;
     return 0;
+}
+
+int SampleCreateMplsInterfaces(uint32_t projectHandle)
+{
+    zel::framework::CScriptable* project = zel::framework::CHandleRegistry::Instance().Find(projectHandle);
+    if (!s_plugin || !project)
+        return -1;
+    // The plain entry point lets no exception out.
+    try {
+        return static_cast<int>(zel::sample::CreateMplsInterfaces(*project));
+    } catch (const std::exception&) {
+        return -1;
+    }
 }
 
 int SampleSimulatorStart(uint32_t projectHandle)

@@ -4,7 +4,8 @@
 // the routing plug-in's PluginRegister:
 //
 //   SamplePluginRegister();                   // apply hook, result delegate, "RoutingApply" sub-context,
-//                                             // "Bgp" MPLS binder
+//                                             // "Bgp" MPLS binder, encapsulation pickers
+//   SampleCreateMplsInterfaces(projectHandle); // MPLS interfaces of the project's routers
 //   SampleSimulatorStart(projectHandle);      // the simulated daemons serve the project's ports
 //   ... apply, establish, wait ...
 //   SampleSimulatorSendStats();               // one statistics notification per port
@@ -19,6 +20,11 @@ extern "C" {
 /// 0 on success; a second call changes nothing.
 SAMPLE_EXPORT int SamplePluginRegister(void);
 SAMPLE_EXPORT int SamplePluginUnregister(void);
+/// Creates the MPLS interfaces of the project's routers with the routing
+/// plug-in's commands (see SampleMplsInterfaces.h); the number made, or -1
+/// when the plug-in is not registered, the handle names no object or a
+/// command fails.
+SAMPLE_EXPORT int SampleCreateMplsInterfaces(uint32_t projectHandle);
 /// Sets up the simulated daemons for the project of the handle; -1 when the
 /// plug-in is not registered or the handle names no object.
 SAMPLE_EXPORT int SampleSimulatorStart(uint32_t projectHandle);

@@ -1,6 +1,7 @@
 #include "SampleRouterConfig.h"
 
 #include "SampleMplsBinder.h"
+#include "SampleMplsFec.h"
 #include "control/ProtocolConfigHandler.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
@@ -56,6 +57,15 @@ bool CSampleRouterConfig::EstablishProtocol()
 bool CSampleRouterConfig::AdvertiseProtocol()
 {
     return ControlOwnStack(false);
+}
+
+std::string CSampleRouterConfig::GetFecInfo(uint32_t mplsIfHandle)
+{
+    const auto* mplsIf = framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(mplsIfHandle);
+    kelvane::ngc_1_bll::LspInfo_t record;
+    if (!mplsIf || !BuildFecRecord(*mplsIf, record))
+        return kelvane::CRouterConfig::GetFecInfo(mplsIfHandle);
+    return FecSummary(record);
 }
 
 void CSampleRouterConfig::ForceUnbind(core::CNetworkEndpoint* endpoint)

@@ -33,6 +33,9 @@ class CSampleRouterConfig : public kelvane::CRouterConfig {
 
     bool EstablishProtocol() override;
     bool AdvertiseProtocol() override;
+    /// "IPv4 VPN 100:1 20.0.2.0/24 x2" or "IPv4 prefix 10.0.4.0/24 x4" for an
+    /// interface the configuration resolves; the base's text for any other.
+    std::string GetFecInfo(uint32_t mplsIfHandle) override;
     /// Drops the plug-in's label binding of an MPLS interface, as a forced
     /// static bind asks.
     void ForceUnbind(core::CNetworkEndpoint* endpoint) override;

@@ -1,5 +1,6 @@
 #include "MainRoad.h"
 
+#include "RoadCommands.h"
 #include "UserLog.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 
 #include "core/ApplyContext.h"
+#include "core/Ipv4If.h"
 #include "core/PhysicalPort.h"
 #include "core/PhysicalPortGroup.h"
 #include "core/Port.h"
@@ -28,6 +30,8 @@ constexpr const char* RESULTS_CLASS = "SampleRouterResults";
 constexpr const char* WIZARD_CLASS = "SampleRouteWizard";
 constexpr const char* SELECTED_ROUTER_RELATION = "SelectedRouterRelation";
 constexpr uint32_t ROUTES_PER_ROUTER = 10;
+constexpr uint32_t ROUTER_ADDRESSES = 0x01000000;
+constexpr uint8_t ROUTER_PREFIX_LENGTH = 16;
 constexpr const char* PROTOCOL_NAME = "Bgp";
 constexpr const char* FLAP_EVENT_TYPE = "WaitForRoutingEventsCommand.RoutingFlapEvent";
 constexpr uint32_t PROGRESS_INTERVAL_MS = 1000;
@@ -58,14 +62,6 @@ const char* LevelName(int level)
     }
 }
 
-const framework::CMetaClass& RequireClass(const char* name)
-{
-    const framework::CMetaClass* meta = framework::CMetaClassManager::Instance().GetClass(name);
-    if (!meta)
-        throw std::runtime_error(std::string("no class ") + name + " is registered");
-    return *meta;
-}
-
 } // namespace
 
 CMainRoad::CMainRoad(const RoadOptions& options, const SampleSimulatorEntryPoints& simulator, std::ostream& out)
@@ -80,8 +76,9 @@ CMainRoad::~CMainRoad()
     StopProgress();
     if (m_simulator.stop)
         m_simulator.stop();
-    for (framework::CScriptable* command : m_commands)
-        command->MarkDelete();
+    // The label daemons stop before the interfaces they serve go.
+    m_mpls.reset();
+    m_commands.DeleteAll();
     if (m_project)
         m_project->MarkDelete();
     framework::CScriptable::PurgeDeleted();
@@ -95,19 +92,26 @@ bool CMainRoad::Run()
     m_resultsClass = &RequireClass(RESULTS_CLASS);
     bool ok = BuildProject();
     ok = ok && GenerateRoutes();
+    ok = ok && m_mpls->CreateInterfaces(*m_project, m_simulator.createMplsInterfaces);
     ok = ok && Apply();
     ok = ok && Establish();
     ok = ok && WaitForRouterState();
     ok = ok && DeliverStatistics();
     ok = ok && ClearRoutingResults();
     ok = ok && WaitForRoutingEvents();
+    ok = ok && m_mpls->WaitForBindings();
+    ok = ok && m_mpls->BindInterfaces();
+    ok = ok && m_mpls->Summarise();
+    ok = ok && m_mpls->View();
+    ok = ok && m_mpls->ReadInformation();
+    ok = ok && m_mpls->FindPaths();
 
     for (const framework::EventMessageRecord& event : framework::CEventMessageManager::Instance().GetMessages())
         if (event.type == FLAP_EVENT_TYPE && event.objectHandle == m_project->GetObjectHandle())
             m_flapEvents.push_back(event.text);
     const Counts counts = Count();
     PrintReport(counts);
-    return ok && counts.up == m_configs.size() && counts.withStats == m_configs.size();
+    return ok && counts.up == m_configs.size() && counts.withStats == m_configs.size() && m_mpls->IsComplete();
 }
 
 bool CMainRoad::BuildProject()
@@ -120,6 +124,8 @@ bool CMainRoad::BuildProject()
     auto* group = creator.CreateT<core::CPhysicalPortGroup>(m_project);
     group->SetName("Port Group 1");
     m_routerStateProp = PropertyId(*m_configClass, "RouterState");
+    std::vector<core::CRouter*> routers;
+    std::vector<core::CIpv4If*> routerInterfaces;
     for (unsigned p = 1; p <= m_options.ports; ++p) {
         const std::string n = std::to_string(p);
         auto* port = creator.CreateT<core::CPort>(m_project);
@@ -134,6 +140,13 @@ bool CMainRoad::BuildProject()
             auto* router = creator.CreateT<core::CRouter>(m_project);
             router->SetName("Router " + n + "." + std::to_string(r));
             router->AddObject(*port, framework::RelationType(core::REL_AFFILIATED_PORT));
+            // Its top interface, from 1.0.0.1 on: the sample's wizard keeps 1.0.0.0/16 for them.
+            auto* routerIf = creator.CreateT<core::CIpv4If>(router);
+            routerIf->SetAddress(common::CIpAddress(ROUTER_ADDRESSES + static_cast<uint32_t>(routers.size()) + 1));
+            routerIf->SetPrefixLength(ROUTER_PREFIX_LENGTH);
+            router->AddObject(*routerIf, framework::RelationType(core::REL_PRIMARY_IF));
+            routers.push_back(router);
+            routerInterfaces.push_back(routerIf);
             framework::CScriptable* config = creator.Create(m_configClass->GetClassId(), router);
             config->SetName("Bgp " + n + "." + std::to_string(r));
             m_configs.push_back(config);
@@ -141,6 +154,7 @@ bool CMainRoad::BuildProject()
         if (m_showProgress && (p % std::max(1u, m_options.ports / 10) == 0 || p == m_options.ports))
             ShowProgress("build project: " + std::to_string(m_configs.size()) + " router configurations");
     }
+    m_mpls = std::make_unique<CMplsRoad>(m_meter, m_commands, std::move(routers), std::move(routerInterfaces));
     m_meter.End(std::to_string(m_ports.size()) + " ports, " + std::to_string(m_configs.size()) + " routers", true);
     return true;
 }
@@ -160,11 +174,11 @@ bool CMainRoad::GenerateRoutes()
         const framework::CMetaClass& meta = RequireClass(family);
         creator.Create(meta.GetClassId(), wizard)->Set(PropertyId(meta, "Count"), routes);
     }
-    framework::CCommand& command = CreateCommand("RouteGenApplyCommand");
+    framework::CCommand& command = m_commands.Create("RouteGenApplyCommand");
     command.Set(PropertyId(command.GetMetaClass(), "GenParams"), wizard->GetObjectHandle());
     command.Set(PropertyId(command.GetMetaClass(), "DeleteRoutesOnApply"), std::string("NO"));
     std::string outcome;
-    const bool ok = ExecuteCommand(command, outcome);
+    const bool ok = CRoadCommands::Execute(command, outcome);
     m_meter.End(ok ? command.GetString(PropertyId(command.GetMetaClass(), "Summary")) : outcome, ok);
     return ok;
 }
@@ -172,6 +186,7 @@ bool CMainRoad::GenerateRoutes()
 bool CMainRoad::Apply()
 {
     m_meter.Begin("apply");
+    m_mpls->StartDaemons();
     const int started = m_simulator.start(m_project->GetObjectHandle());
     const size_t mark = LogMark();
     const bool applied = started == 0 && core::ApplyContext::ApplyProject(*m_project);
@@ -188,12 +203,12 @@ bool CMainRoad::Apply()
 bool CMainRoad::Establish()
 {
     m_meter.Begin("establish");
-    framework::CCommand& command = CreateCommand("ProtocolEstablishCommand");
+    framework::CCommand& command = m_commands.Create("ProtocolEstablishCommand");
     auto& list = command.GetCollection<uint32_t>(PropertyId(command.GetMetaClass(), "ProtocolList"));
     for (const framework::CScriptable* config : m_configs)
         list.Add(config->GetObjectHandle());
     std::string outcome;
-    const bool ok = ExecuteCommand(command, outcome);
+    const bool ok = CRoadCommands::Execute(command, outcome);
     m_meter.End(outcome, ok);
     return ok;
 }
@@ -201,10 +216,10 @@ bool CMainRoad::Establish()
 bool CMainRoad::WaitForRouterState()
 {
     m_meter.Begin("wait for router state");
-    framework::CCommand& command = CreateCommand("WaitForRouterStateCommand");
+    framework::CCommand& command = m_commands.Create("WaitForRouterStateCommand");
     StartProgress();
     std::string outcome;
-    const bool ok = ExecuteCommand(command, outcome);
+    const bool ok = CRoadCommands::Execute(command, outcome);
     StopProgress();
     m_meter.End(outcome, ok);
     return ok;
@@ -226,10 +241,10 @@ bool CMainRoad::DeliverStatistics()
 bool CMainRoad::ClearRoutingResults()
 {
     m_meter.Begin("clear routing results");
-    framework::CCommand& command = CreateCommand("ResultsClearRoutingCommand");
+    framework::CCommand& command = m_commands.Create("ResultsClearRoutingCommand");
     command.GetCollection<std::string>(PropertyId(command.GetMetaClass(), "ProtocolList")).Add(PROTOCOL_NAME);
     std::string outcome;
-    const bool ok = ExecuteCommand(command, outcome);
+    const bool ok = CRoadCommands::Execute(command, outcome);
     m_meter.End(outcome, ok);
     return ok;
 }
@@ -237,42 +252,11 @@ bool CMainRoad::ClearRoutingResults()
 bool CMainRoad::WaitForRoutingEvents()
 {
     m_meter.Begin("wait for routing events");
-    framework::CCommand& command = CreateCommand("WaitForRoutingEventsCommand");
+    framework::CCommand& command = m_commands.Create("WaitForRoutingEventsCommand");
     std::string outcome;
-    const bool ok = ExecuteCommand(command, outcome);
+    const bool ok = CRoadCommands::Execute(command, outcome);
     m_meter.End(outcome, ok);
     return ok;
-}
-
-framework::CCommand& CMainRoad::CreateCommand(const char* metaName)
-{
-    const framework::CMetaClass& meta = RequireClass(metaName);
-    auto* command = dynamic_cast<framework::CCommand*>(framework::CScriptableCreator().Create(meta.GetClassId()));
-    if (!command)
-        throw std::runtime_error(std::string(metaName) + " is not a command");
-    m_commands.push_back(command);
-    return *command;
-}
-
-bool CMainRoad::ExecuteCommand(framework::CCommand& command, std::string& outcome)
-{
-    try {
-        command.Execute();
-    } catch (const std::exception& e) {
-        outcome = std::string("failed: ") + e.what();
-        return false;
-    }
-    const std::string status = command.GetStatus();
-    outcome = status.empty() ? "completed" : "completed: " + status;
-    return true;
-}
-
-framework::PropId CMainRoad::PropertyId(const framework::CMetaClass& meta, const char* name)
-{
-    const framework::CMetaProperty* property = meta.FindProperty(name);
-    if (!property)
-        throw std::runtime_error(meta.GetName() + " has no property " + name);
-    return property->GetPropertyId();
 }
 
 void CMainRoad::StartProgress()
@@ -396,12 +380,13 @@ void CMainRoad::PrintReport(const Counts& counts) const
     PrintSteps();
     PrintRouterStates();
     PrintStatistics(counts);
+    m_mpls->PrintReport(m_out);
     PrintFlapEvents();
     PrintUserMessages();
     const bool allUp = counts.up == m_configs.size();
     m_out << "Result: " << (allUp ? "every router up" : "NOT every router up") << " (" << counts.up << "/"
           << m_configs.size() << "), statistics for " << counts.withStats << "/" << m_configs.size() << ", "
-          << m_flapEvents.size() << " flap events\n";
+          << m_flapEvents.size() << " flap events, " << m_mpls->ResultText() << '\n';
 }
 
 void CMainRoad::PrintSteps() const

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "MplsRoad.h"
 #include "PhaseMeter.h"
+#include "RoadCommands.h"
 #include "framework/Logger.h"
 #include "framework/Types.h"
 
@@ -27,8 +30,10 @@ struct RoadOptions {
     bool progress = false;
 };
 
-/// The sample plug-in's entry points that drive its simulated daemons.
+/// The sample plug-in's entry points that drive its simulated daemons and
+/// make its MPLS interfaces.
 struct SampleSimulatorEntryPoints {
+    int (*createMplsInterfaces)(uint32_t projectHandle) = nullptr;
     int (*start)(uint32_t projectHandle) = nullptr;
     int (*sendStats)() = nullptr;
     int (*stop)() = nullptr;
@@ -40,7 +45,9 @@ struct SampleSimulatorEntryPoints {
 /// statistics, clear the results and wait for the routing events. Everything
 /// goes through the framework: objects and commands are created by class id,
 /// their properties found by name. After building the project the sample's
-/// route wizard generates IPv4 and IPv6 routes for every router.
+/// route wizard generates IPv4 and IPv6 routes for every router and the
+/// sample creates the routers' MPLS interfaces, whose labels the MPLS steps
+/// at the end wait for, bind, summarise, view and read (CMplsRoad).
 class CMainRoad {
 public:
     static constexpr unsigned PROGRESS_ROUTERS = 1000;
@@ -73,11 +80,6 @@ private:
     bool ClearRoutingResults();
     bool WaitForRoutingEvents();
 
-    /// A command of the meta class, created through the framework (so its OnInit runs).
-    framework::CCommand& CreateCommand(const char* metaName);
-    /// Executes it; the outcome is "completed: status" or "failed: reason".
-    bool ExecuteCommand(framework::CCommand& command, std::string& outcome);
-    static framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name);
 
     /// Shows the routers up once a second of the clock while the wait yields.
     void StartProgress();
@@ -115,7 +117,8 @@ private:
     framework::CProject* m_project = nullptr;
     std::vector<framework::CScriptable*> m_ports;
     std::vector<framework::CScriptable*> m_configs;
-    std::vector<framework::CScriptable*> m_commands;
+    CRoadCommands m_commands;
+    std::unique_ptr<CMplsRoad> m_mpls;
     std::vector<std::string> m_flapEvents;
 };
 

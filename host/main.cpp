@@ -34,9 +34,11 @@ struct HostOptions {
 constexpr const char* USAGE = R"(usage: kelvane_host [options]
   Loads libkelvane.so and registers it. Without --sample it lists what the
   plug-in registered. With --sample it also loads the sample per-protocol
-  plug-in and runs the main road in simulation mode: build a project, apply,
-  establish, wait for router state, statistics, clear results, wait for
-  routing events; then it prints a report.
+  plug-in and runs the main road in simulation mode: build a project,
+  generate routes, create MPLS interfaces, apply, establish, wait for router
+  state, statistics, clear results, wait for routing events, wait for MPLS
+  bindings, bind them, summarise, view and read them, find paths; then it
+  prints a report.
 options:
   --plugin-dir DIR   directory of libkelvane.so (default: KELVANE_LIB_DIR or the build's)
   --sample PATH      the sample plug-in (libkelvane_sample.so)
@@ -165,7 +167,9 @@ int RunMainRoad(const HostOptions& options)
     simulator.start = sample.Symbol<int (*)(uint32_t)>("SampleSimulatorStart");
     simulator.sendStats = sample.Symbol<EntryPoint>("SampleSimulatorSendStats");
     simulator.stop = sample.Symbol<EntryPoint>("SampleSimulatorStop");
-    if (!sampleRegister || !sampleUnregister || !simulator.start || !simulator.sendStats || !simulator.stop) {
+    simulator.createMplsInterfaces = sample.Symbol<int (*)(uint32_t)>("SampleCreateMplsInterfaces");
+    if (!sampleRegister || !sampleUnregister || !simulator.start || !simulator.sendStats || !simulator.stop ||
+        !simulator.createMplsInterfaces) {
         std::cerr << sample.GetPath() << " lacks the sample plug-in's entry points\n";
         return 1;
     }

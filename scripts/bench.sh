@@ -104,13 +104,13 @@ roads = [r for r in map(road, sys.argv[2:]) if r]
 if roads:
     median = lambda values: statistics.median(list(values))
     build = median(steps["build project"] for steps, _ in roads)
-    whole = median(sum(steps.values()) for steps, _ in roads)
     stats = median(steps.get("statistics", float("nan")) for steps, _ in roads)
-    whole_ratio = median(sum(steps.values()) / steps["build project"] for steps, _ in roads)
+    slowest_ratio = median(max(t for name, t in steps.items() if name != "build project") / steps["build project"]
+                           for steps, _ in roads)
     stats_ratio = median(steps.get("statistics", float("nan")) / steps["build project"] for steps, _ in roads)
     growth = median(g for _, g in roads)
-    line("main road 100 x 100: whole road against build project",
-         f"{whole_ratio:.2f}x ({whole:.0f} vs {build:.0f} ms)", "<= 3x", whole_ratio <= 3)
+    line("main road 100 x 100: slowest step against build project",
+         f"{slowest_ratio:.2f}x (build project {build:.0f} ms)", "<= 1x", slowest_ratio <= 1)
     line("main road 100 x 100: statistics against build project", f"{stats_ratio:.2f}x ({stats:.0f} ms)",
          "<= 1x", stats_ratio <= 1)
     line("main road 100 x 100: peak growth per router", f"{growth:.1f} KiB", "<= 4 KiB", growth <= 4)

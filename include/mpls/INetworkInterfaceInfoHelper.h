@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,22 @@ class CRouterConfig;
 /// from the interface's MPLS bind info. While they agree, or the configured
 /// one cannot be built, the bind-info record is used and the daemon's labels
 /// apply; otherwise the configured record is used and no label is shown.
+///
+/// What the binder that creates a helper for a protocol-resolved interface
+/// owes it (docs/PLUGIN-AUTHORS.md, "What Bind must do"):
+/// - the bind-info record's kind is the bind info's, and its vector of that
+///   kind holds exactly one element, equal field by field to the one the
+///   helper builds from the bind info; a record of another element shows no
+///   label, and one of no or several elements is kept whatever the
+///   configuration says;
+/// - the interface's bind count (CMplsIf::SetMplsBindCount) is the number of
+///   FECs: the instances cycle over that many labels, and a count of 0 leaves
+///   Next where it is;
+/// - both FEC-text delegates are registered, and the helper is attached with
+///   CMplsIf::SetINetworkInterfaceInfo and kept by its creator;
+/// - the interface is in the MPLS interface map (CMplsInterfaceMapHandler):
+///   only then does Reset ask the daemon for its labels. Static interfaces
+///   never are; their labels are the interface's own.
 class KELVANE_EXPORT CINetworkInterfaceInfoHelper : public core::INetworkInterfaceInfo {
 public:
     /// Writes the FEC text of one label (by label index); false when it has none.
@@ -76,13 +93,41 @@ public:
                         const core::CNetworkEndpoint* destination) override;
 
 private:
+    /// The configured record, made when first written: most helpers of a
+    /// large run never describe their interface. Copies are deep.
+    class CConfiguredRecord {
+    public:
+        CConfiguredRecord() = default;
+        CConfiguredRecord(const CConfiguredRecord& other) : m_record(Copy(other)) {}
+        CConfiguredRecord& operator=(const CConfiguredRecord& other)
+        {
+            if (this != &other)
+                m_record = Copy(other);
+            return *this;
+        }
+        ngc_1_bll::LspInfo_t& Get()
+        {
+            if (!m_record)
+                m_record = std::make_unique<ngc_1_bll::LspInfo_t>();
+            return *m_record;
+        }
+
+    private:
+        static std::unique_ptr<ngc_1_bll::LspInfo_t> Copy(const CConfiguredRecord& other)
+        {
+            return other.m_record ? std::make_unique<ngc_1_bll::LspInfo_t>(*other.m_record) : nullptr;
+        }
+
+        std::unique_ptr<ngc_1_bll::LspInfo_t> m_record;
+    };
+
     void SetCurrentConfiguredMplsInfo();
     /// The bind-info record stays in use; the bind count is the interface's.
     void KeepBindInfo();
     template <class Element>
     void AdoptIfChanged(std::vector<Element> ngc_1_bll::LspInfo_t::*elements, ngc_1_bll::LspType_t kind,
                         const Element& built, std::uint32_t bindCount);
-    ngc_1_bll::LspInfo_t& ChosenInfo() { return m_useBindInfo ? m_bindInfo : m_configuredInfo; }
+    ngc_1_bll::LspInfo_t& ChosenInfo() { return m_useBindInfo ? m_bindInfo : m_configuredInfo.Get(); }
     /// The router configuration the interface map names as the interface's session, or null.
     CRouterConfig* FindSessionConfig() const;
     void FetchLabels(const core::CPort& port);
@@ -95,7 +140,7 @@ private:
     CRouterConfig* m_routerConfig;
     bool m_useBindInfo = true;
     bool m_appliesToIl = true;
-    ngc_1_bll::LspInfo_t m_configuredInfo;
+    CConfiguredRecord m_configuredInfo;
     ngc_1_bll::LspInfo_t m_bindInfo;
     GetInfoDelegate m_getInfoDelegate;
     GetSummaryInfoDelegate m_getSummaryInfoDelegate;

@@ -23,6 +23,18 @@ namespace zel::kelvane {
 /// collects what they return: two encapsulations for a VPN pair, one for
 /// another pair. The first Instance call registers it with the path-finder
 /// registry.
+///
+/// For a plug-in that registers pickers (docs/PLUGIN-AUTHORS.md,
+/// "Encapsulation pickers"):
+/// - a VPN pair is served only when every id it asks has a picker: the first
+///   (BGP_PICKER_PLUGIN, or LDP_PICKER_PLUGIN for LDP VPLS sites), the second
+///   (TUNNEL_PICKER_PLUGIN) and the backup of the second (LDP_PICKER_PLUGIN);
+///   with one missing the pair gets no encapsulation, and a plug-in that runs
+///   alone registers the others' ids itself;
+/// - a pair without VPN asks TUNNEL_PICKER_PLUGIN, with the ends' advertising
+///   routers as context, then LDP_PICKER_PLUGIN;
+/// - an id takes one picker and one end-of-picker delegate; unregister them
+///   before the object they call goes.
 class KELVANE_EXPORT CMplsDefaultEncapPicker {
 public:
     /// The plug-in a picker belongs to; printed in decimal.

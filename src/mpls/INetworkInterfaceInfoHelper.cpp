@@ -167,8 +167,9 @@ void CINetworkInterfaceInfoHelper::AdoptIfChanged(std::vector<Element> LspInfo_t
             return;
         }
     }
-    m_configuredInfo.lspType = kind;
-    (m_configuredInfo.*elements).assign(1, built);
+    LspInfo_t& configured = m_configuredInfo.Get();
+    configured.lspType = kind;
+    (configured.*elements).assign(1, built);
     m_bindCount = bindCount;
     m_useBindInfo = false;
 }
@@ -187,7 +188,7 @@ void CINetworkInterfaceInfoHelper::SetCurrentConfiguredMplsInfo()
         if (m_bindInfo.lspType == LspType_t::STATIC) {
             m_useBindInfo = true;
         } else {
-            m_configuredInfo.lspType = LspType_t::STATIC;
+            m_configuredInfo.Get().lspType = LspType_t::STATIC;
             m_useBindInfo = false;
         }
         return;

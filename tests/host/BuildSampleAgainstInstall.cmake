@@ -1,8 +1,8 @@
 # Installs the build tree into a fresh prefix, then configures and builds the
 # sample plug-in (examples/) against that prefix with find_package(kelvane).
 # Run with cmake -P; every -D below is required.
-#   BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER)
+#   BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS NM
+foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER NM)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -28,4 +28,32 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${WORK_DIR}/sample -G ${GENERA
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/sample)
 if(NOT EXISTS ${WORK_DIR}/sample/libkelvane_sample.so)
   message(FATAL_ERROR "the sample plug-in was not built")
+endif()
+# Built with hidden visibility, the sample shows the host its plain entry
+# points and none of its own classes.
+execute_process(COMMAND ${NM} -D --defined-only ${WORK_DIR}/sample/libkelvane_sample.so
+  RESULT_VARIABLE rc OUTPUT_VARIABLE symbols ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "failed (${rc}): ${NM} -D on the sample plug-in\n${err}")
+endif()
+foreach(entry SamplePluginRegister SamplePluginUnregister SampleCreateMplsInterfaces SampleSimulatorStart
+              SampleSimulatorSendStats SampleSimulatorStop SampleSaveTopology)
+  if(NOT symbols MATCHES " T ${entry}\n")
+    message(FATAL_ERROR "the sample plug-in does not export ${entry}")
+  endif()
+endforeach()
+string(REGEX MATCHALL "[^\n]*N3zel6sample[^\n]*" own "${symbols}")
+if(own)
+  message(FATAL_ERROR "the sample plug-in exports its own classes:\n${own}")
+endif()
+# The package names its plug-in library for hosts that load it by path; the
+# host tests load the one it names.
+file(READ ${WORK_DIR}/sample/kelvane-plugin-library.txt library)
+string(STRIP "${library}" library)
+string(FIND "${library}" "${WORK_DIR}/prefix/" at)
+if(NOT at EQUAL 0 OR NOT EXISTS "${library}")
+  message(FATAL_ERROR "the package names no plug-in library of its own: '${library}'")
+endif()
+if(NOT EXISTS ${WORK_DIR}/prefix/share/doc/kelvane/PLUGIN-AUTHORS.md)
+  message(FATAL_ERROR "the guide for plug-in authors is not installed")
 endif()

@@ -1,7 +1,7 @@
 // The main road end to end: the host loads the installed plug-in and the
-// sample plug-in built against it, and runs route generation, apply,
-// establish, router state, statistics, clear and the routing-events wait on
-// the simulator.
+// sample plug-in built against it, and runs route generation, the MPLS
+// interfaces' creation, apply, establish, router state, statistics, clear,
+// the routing-events wait and the MPLS steps on the simulators.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -22,11 +22,21 @@ struct RunResult {
     std::string out;
 };
 
+/// The directory of the plug-in library that the installed package names
+/// (the sample's build writes down the package's KELVANE_PLUGIN_LIBRARY).
+std::string PluginDir()
+{
+    std::ifstream in(std::string(KELVANE_SAMPLE_WORK_DIR) + "/sample/kelvane-plugin-library.txt");
+    std::string library;
+    std::getline(in, library);
+    return std::filesystem::path(library).parent_path().string();
+}
+
 RunResult RunHost(const std::string& arguments)
 {
     const std::string work = KELVANE_SAMPLE_WORK_DIR;
-    const std::string command = std::string(KELVANE_BIN_DIR) + "/kelvane_host --plugin-dir " + work +
-                                "/prefix/lib --sample " + work + "/sample/libkelvane_sample.so " + arguments + " 2>&1";
+    const std::string command = std::string(KELVANE_BIN_DIR) + "/kelvane_host --plugin-dir " + PluginDir() +
+                                " --sample " + work + "/sample/libkelvane_sample.so " + arguments + " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -101,8 +111,10 @@ TEST_P(MainRoadTest, EveryRouterComesUpAndReportsStatistics)
                            " routes; first IPv4 block 1.1.0.0/24; first IPv6 block 2000:0:0:1::/64"),
               std::string::npos)
         << run.out;
-    for (const char* step : {"build project", "generate routes", "apply", "establish", "wait for router state",
-                             "statistics", "clear routing results", "wait for routing events"})
+    for (const char* step : {"build project", "generate routes", "create MPLS interfaces", "apply", "establish",
+                             "wait for router state", "statistics", "clear routing results",
+                             "wait for routing events", "wait for MPLS bindings", "bind MPLS interfaces",
+                             "bindings summary", "view MPLS bindings", "interface information", "find paths"})
         EXPECT_NE(run.out.find("    " + std::string(step)), std::string::npos) << "step " << step << " failed or is missing";
     EXPECT_EQ(Count(run.out, "  ! "), 0u) << run.out;
     EXPECT_EQ(Section(run.out, "Flap events written to the project"),
@@ -110,7 +122,9 @@ TEST_P(MainRoadTest, EveryRouterComesUpAndReportsStatistics)
                                         "  3. Event Wait For Router State Ends",
                                         "  4. Event Clear Routing Results done Begins",
                                         "  5. Event Wait For Routing Events Begins",
-                                        "  6. Event Wait For Routing Events Ends"}))
+                                        "  6. Event Wait For Routing Events Ends",
+                                        "  7. Event Wait For MPLS bindings Begins",
+                                        "  8. Event Wait For MPLS bindings Ends"}))
         << run.out;
     EXPECT_EQ(Count(run.out, "... wait for router state: ") != 0, row.progress) << run.out;
     // The sample's register returns 1 when the control classes and the
@@ -124,6 +138,115 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainRoadTest,
                                            RoadRow{"ThreePortsOfFiveWithProgress", "--ports 3 --routers 5 --progress", 15,
                                                    true},
                                            RoadRow{"OneRouter", "--ports 1 --routers 1", 1, false}),
+                         zel::test::RowName);
+
+/// The line of the lines that begins with the text; empty when none does.
+std::string LineStarting(const std::vector<std::string>& lines, const std::string& start, size_t after = 0)
+{
+    for (size_t i = after; i < lines.size(); ++i)
+        if (lines[i].rfind(start, 0) == 0)
+            return lines[i];
+    return {};
+}
+
+size_t IndexOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i] == line)
+            return i;
+    return lines.size();
+}
+
+/// The labels of a pass of the information helper: "pass 1: 16 (FEC), 17 (FEC)".
+std::vector<unsigned> PassLabels(const std::string& line)
+{
+    std::vector<unsigned> labels;
+    for (size_t at = line.find(": "); at != std::string::npos; at = line.find("), ", at)) {
+        at += 2;
+        labels.push_back(static_cast<unsigned>(std::stoul(line.substr(at))));
+    }
+    return labels;
+}
+
+/// The labels of the view's text: the numbers after its separator line.
+std::vector<unsigned> ViewLabels(const std::vector<std::string>& lines)
+{
+    std::vector<unsigned> labels;
+    const size_t separator = IndexOf(lines, "    " + std::string(51, '-'));
+    // Up to the next part of the section, which is indented less.
+    for (size_t i = separator + 1; i < lines.size() && lines[i].rfind("    ", 0) == 0; ++i) {
+        std::istringstream words(lines[i]);
+        for (std::string word; words >> word;)
+            labels.push_back(static_cast<unsigned>(std::stoul(word)));
+    }
+    return labels;
+}
+
+struct MplsRow {
+    const char* name;
+    const char* arguments;
+    unsigned routers;
+    /// The first router with an IPv4 prefix interface: the fifth of the project.
+    const char* firstPrefixRouter;
+};
+
+void PrintTo(const MplsRow& row, std::ostream* os)
+{
+    *os << '"' << row.arguments << '"';
+}
+
+class MainRoadMplsTest : public ::testing::TestWithParam<MplsRow> {};
+
+// Catches an MPLS side that stops short on the main road: a label the label
+// daemon never resolves, an interface left unbound, an information helper
+// that shows no label or other labels than the daemon sent (a bind count or
+// a label record its binder did not set), a view or a path finder that finds
+// nothing, a VPN pair served by fewer than its two pickers.
+TEST_P(MainRoadMplsTest, EveryLabelResolvesAndTheHelpersShowTheDaemonsLabels)
+{
+    const MplsRow& row = GetParam();
+    const RunResult run = RunHost(row.arguments);
+    ASSERT_EQ(run.status, 0) << run.out;
+    const std::vector<std::string> mpls = Section(run.out, "MPLS");
+    ASSERT_FALSE(mpls.empty()) << run.out;
+
+    // The sample's cycle of eight routers: a VPN on the first, a prefix on
+    // the fifth, a static list on the seventh; a static block on each.
+    const unsigned vpns = (row.routers + 7) / 8;
+    const unsigned prefixes = (row.routers + 3) / 8;
+    const unsigned lists = (row.routers + 1) / 8;
+    const std::string all = std::to_string(row.routers + vpns + prefixes + lists);
+    EXPECT_EQ(mpls.at(0), "  Interfaces: " + std::to_string(vpns) + " IPv4 VPN, " + std::to_string(prefixes) +
+                              " IPv4 prefix, " + std::to_string(row.routers) + " static block, " +
+                              std::to_string(lists) + " static list (" + all + " in all, " + all + " bound)");
+    const std::string labels = std::to_string(2 * vpns + 4 * prefixes);
+    EXPECT_EQ(mpls.at(1), "  Labels resolved: " + labels + "/" + labels);
+    EXPECT_NE(run.out.find(", labels resolved " + labels + "/" + labels + "\n"), std::string::npos) << run.out;
+
+    // The daemon's labels of the VPN interface, from its own configuration
+    // (Label 16, LabelStep 1, two FECs), as the view shows them, and as its
+    // helper shows them in both passes.
+    const std::vector<unsigned> sent{16, 17};
+    EXPECT_EQ(ViewLabels(mpls), sent) << run.out;
+    const size_t vpn = IndexOf(mpls, "  Information of IPv4 VPN of Router 1.1 (MPLS Label, MPLS FEC):");
+    ASSERT_LT(vpn + 3, mpls.size()) << run.out;
+    EXPECT_EQ(PassLabels(mpls[vpn + 1]), sent) << mpls[vpn + 1];
+    EXPECT_EQ(PassLabels(mpls[vpn + 2]), sent) << mpls[vpn + 2];
+    EXPECT_EQ(mpls[vpn + 3].rfind("    summary (MPLS Status, VPN MPLS FEC): Resolved/Bounded; IPv4 VPN 100:1 ", 0), 0u)
+        << mpls[vpn + 3];
+    const size_t block = IndexOf(mpls, "  Information of static block of Router 1.1 (MPLS Label, MPLS FEC):");
+    ASSERT_LT(block + 2, mpls.size()) << run.out;
+    EXPECT_EQ(PassLabels(mpls[block + 2]), (std::vector<unsigned>{1000, 1001, 1002, 1003})) << mpls[block + 2];
+
+    const std::string vpnPair = LineStarting(mpls, "    VPN pair Router 1.1 -> ");
+    EXPECT_NE(vpnPair.find(": IPv4 VPN of Router 1.1, static block of Router 1.1"), std::string::npos) << run.out;
+    const std::string plainPair = LineStarting(mpls, "    pair without VPN " + std::string(row.firstPrefixRouter) + " -> ");
+    EXPECT_NE(plainPair.find(std::string(": IPv4 prefix of ") + row.firstPrefixRouter), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, MainRoadMplsTest,
+                         ::testing::Values(MplsRow{"Defaults", "", 16, "Router 2.1"},
+                                           MplsRow{"TenPortsOfTwenty", "--ports 10 --routers 20", 200, "Router 1.5"}),
                          zel::test::RowName);
 
 // Catches the plain command going quiet about per-router routers or the

@@ -372,6 +372,30 @@ TEST_F(InfoHelper, SummaryNamesResolverAndDestinationSite)
     EXPECT_THAT(Summary(destIf), ElementsAre("Resolved/Bounded", "F, Resolved By = LDP"));
 }
 
+// Catches a copy that shares the configured record with its original, or
+// comes without it: each describes its interface from a record of its own.
+TEST_F(InfoHelper, CopiesKeepAConfiguredRecordOfTheirOwn)
+{
+    CMplsIpv4PrefixBindInfo* bind = MakeResolvedIpv4Prefix();
+    bind->SetNetworkCount(6);
+    Summary();
+    const LspInfo_t* original = m_fec.seen;
+    ASSERT_NE(original, m_helper->GetBindInfo());
+    CINetworkInterfaceInfoHelper copy(*m_helper);
+    CINetworkInterfaceInfoHelper assigned(m_mplsIf, nullptr);
+    assigned = copy;
+    m_helper.reset();
+    for (CINetworkInterfaceInfoHelper* helper : {&copy, &assigned}) {
+        m_fec.seen = nullptr;
+        Texts info;
+        helper->GetInfo(info);
+        EXPECT_NE(m_fec.seen, original);
+        EXPECT_NE(m_fec.seen, helper->GetBindInfo()) << "the configured record is the one in use";
+        ASSERT_EQ(m_fec.seenCopy.lspInfoIpv4Prefix.size(), 1u);
+        EXPECT_EQ(m_fec.seenCopy.lspInfoIpv4Prefix[0].count, 6u);
+    }
+}
+
 // Catches a helper that stays attached to its interface after it is destroyed.
 TEST_F(InfoHelper, DestroyedHelperDetachesItself)
 {

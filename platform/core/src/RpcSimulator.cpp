@@ -33,7 +33,7 @@ size_t CRpcSimulator::SendNotification(const Messenger* messenger, const molbus:
     return CRpcManager::Instance().DeliverNotification(*port, notification);
 }
 
-int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& request, molbus::Message& reply)
+int16_t CRpcSimulator::HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply)
 {
     auto it = m_responders.find(request.get_request_name());
     if (it == m_responders.end()) {
@@ -43,6 +43,13 @@ int16_t CRpcSimulator::HandleRequest(const CPort&, const molbus::Message& reques
         return CRpcManager::RPC_OK;
     }
     reply = request;
+    // A delegate may send a request of its own, to another port: the port
+    // it answers for is restored after.
+    struct AnsweringScope {
+        const CPort*& answering;
+        const CPort* saved;
+        ~AnsweringScope() { answering = saved; }
+    } scope{m_answeringPort, std::exchange(m_answeringPort, &port)};
     // The handler may replace or drop its own registration while it runs:
     // call a copy. A single callback is copied on its own, without the
     // allocation a copy of the whole set takes.

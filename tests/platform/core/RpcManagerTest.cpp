@@ -4,6 +4,7 @@
 #include "core/RpcManager.h"
 #include "core/RpcManagerForTest.h"
 #include "core/RpcSimulator.h"
+#include "core/RpcSimulatorHost.h"
 #include "core/RpcTransport.h"
 
 namespace zel::core {
@@ -80,6 +81,38 @@ TEST(RpcSimulator, RequestReachesHandlerAndEditedRequestIsTheReply)
     EXPECT_EQ(CRpcManagerForTest::GetRequestNames(*fx.Port(0)),
               (std::vector<std::string>{"ngc_1.ControlStack", "ngc_1.Other"}));
     EXPECT_TRUE(CRpcManagerForTest::GetRequestNames(*fx.Port(1)).empty());
+}
+
+// A delegate that serves the daemons of several ports tells them apart by
+// the answering port: catches a port left over from the request before, or
+// one that a request sent from inside the delegate does not give back.
+TEST(RpcSimulator, DelegateKnowsThePortItAnswersFor)
+{
+    test::ProjectFixture fx;
+    CRpcSimulator* simulator = CRpcSimulator::Instance(true);
+    struct Daemons {
+        const CPort* other = nullptr;
+        std::vector<const CPort*> seen;
+        void Answer(unsigned short, Message* msg, void*)
+        {
+            seen.push_back(CRpcSimulatorHost::GetAnsweringPort());
+            if (other && msg->get_request_name() == "ngc_1.Outer") {
+                Message reply;
+                CRpcManager::Instance().SendSyncMessage(*other, Request("ngc_1.Inner"), reply, 0);
+                seen.push_back(CRpcSimulatorHost::GetAnsweringPort());
+            }
+        }
+    } daemons;
+    daemons.other = fx.Port(1);
+    const CRpcSimulator::ResponseDelegate answer(fastdelegate::MakeDelegate(&daemons, &Daemons::Answer));
+    simulator->AddResponseDelegate("ngc_1.Outer", answer, nullptr);
+    simulator->AddResponseDelegate("ngc_1.Inner", answer, nullptr);
+
+    Message reply;
+    CRpcManager::Instance().SendSyncMessage(*fx.Port(0), Request("ngc_1.Outer"), reply, 0);
+    CRpcManager::Instance().SendAsyncMessage(*fx.Port(1), Request("ngc_1.Inner"));
+    EXPECT_EQ(daemons.seen, (std::vector<const CPort*>{fx.Port(0), fx.Port(1), fx.Port(0), fx.Port(1)}));
+    EXPECT_EQ(CRpcSimulatorHost::GetAnsweringPort(), nullptr);
 }
 
 // Simulated ports answer even when offline; outside simulation an offline

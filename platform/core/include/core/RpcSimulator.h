@@ -9,6 +9,7 @@
 namespace zel::core {
 
 class CRpcSimulatorForTest;
+class CRpcSimulatorHost;
 
 /// The daemons' stand-in in simulation mode. Response delegates are
 /// registered by request name with a user context; a request reaching a
@@ -36,6 +37,7 @@ public:
 private:
     friend class CRpcManager;
     friend class CRpcSimulatorForTest;
+    friend class CRpcSimulatorHost;
 
     struct Responder {
         ResponseDelegate delegate;
@@ -47,6 +49,7 @@ private:
     int16_t HandleRequest(const CPort& port, const molbus::Message& request, molbus::Message& reply);
 
     std::unordered_map<std::string, Responder> m_responders;
+    const CPort* m_answeringPort = nullptr;
 };
 
 } // namespace zel::core

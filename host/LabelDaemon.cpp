@@ -1,0 +1,236 @@
+#include "LabelDaemon.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "core/CoreTypes.h"
+#include "core/MplsIf.h"
+#include "core/Port.h"
+#include "core/Router.h"
+#include "core/RpcSimulator.h"
+#include "core/RpcSimulatorHost.h"
+#include "framework/MetaClass.h"
+#include "framework/Scriptable.h"
+#include "framework/TaskManager.h"
+#include "molbus/Array.h"
+#include "molbus/Struct.h"
+
+namespace zel::host {
+namespace {
+
+constexpr int BODY = molbus::Message::BODY;
+constexpr uint32_t LABEL_MASK = 0xFFFFF;
+/// What an interval of 0 ms stands for: the daemon never reports faster.
+constexpr uint32_t SHORTEST_INTERVAL_MS = 1000;
+
+/// The bind info of an interface that a protocol resolves, or null.
+const framework::CScriptable* BindInfoOf(const core::CMplsIf& mplsIf)
+{
+    return mplsIf.GetObject(core::CORE_MplsBindInfo);
+}
+
+/// The FECs of the bind info: its NetworkCount or VcIdCount, else one.
+uint32_t FecCount(const framework::CScriptable& bindInfo)
+{
+    // By class: the property is looked up once per bind-info class.
+    static std::unordered_map<framework::ClassId, framework::PropId> counts;
+    const auto [it, added] = counts.try_emplace(bindInfo.GetClassId(), 0);
+    if (added) {
+        for (const char* name : {"NetworkCount", "VcIdCount"}) {
+            if (const framework::CMetaProperty* property = bindInfo.GetMetaClass().FindProperty(name)) {
+                it->second = property->GetPropertyId();
+                break;
+            }
+        }
+    }
+    return it->second == 0 ? 1 : bindInfo.GetU32(it->second);
+}
+
+const core::CPort* PortOf(const core::CMplsIf& mplsIf)
+{
+    const framework::CScriptable* parent = mplsIf.GetParent();
+    return parent && parent->IsTypeOf(core::CORE_Router) ? static_cast<const core::CRouter*>(parent)->GetAffiliatedPort()
+                                                          : nullptr;
+}
+
+/// Appends one "labelInfo" element: the interface's labels, each marked
+/// while unresolved.
+void AddRecord(molbus::Tm_array& labelInfo, framework::ObjectHandle handle, const std::vector<uint32_t>& labels,
+               bool resolved)
+{
+    auto words = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U32);
+    words->reserve(labels.size());
+    for (uint32_t label : labels)
+        words->add_uint32(resolved ? label : label | CLabelDaemon::UNRESOLVED_BIT);
+    const auto total = static_cast<uint32_t>(labels.size());
+    molbus::Tm_struct record;
+    record.add_member("interfaceId", molbus::Tm_value(handle));
+    record.add_member("totalNumLabels", molbus::Tm_value(total));
+    record.add_member("numUnresolvedLabels", molbus::Tm_value(resolved ? uint32_t{0} : total));
+    record.add_member("interfaceBound", molbus::Tm_value(resolved));
+    record.add_member_and_own("labels", std::move(words));
+    labelInfo.add_struct(std::move(record));
+}
+
+} // namespace
+
+CLabelDaemon::~CLabelDaemon()
+{
+    Stop();
+}
+
+void CLabelDaemon::Start()
+{
+    if (m_started)
+        return;
+    core::CRpcSimulator* simulator = core::CRpcSimulator::Instance(true);
+    simulator->AddResponseDelegate(
+        REQUEST_NOTIFICATION,
+        core::RpcMessageDelegate(fastdelegate::MakeDelegate(this, &CLabelDaemon::OnRequestNotification)), nullptr);
+    simulator->AddResponseDelegate(
+        GET_INTERFACE_LABELS,
+        core::RpcMessageDelegate(fastdelegate::MakeDelegate(this, &CLabelDaemon::OnGetInterfaceLabels)), nullptr);
+    m_started = true;
+}
+
+void CLabelDaemon::Stop()
+{
+    if (!m_started)
+        return;
+    m_started = false;
+    core::CRpcSimulator* simulator = core::CRpcSimulator::Instance(true);
+    simulator->RemoveResponseDelegate(REQUEST_NOTIFICATION);
+    simulator->RemoveResponseDelegate(GET_INTERFACE_LABELS);
+    for (auto& [port, subscription] : m_ports)
+        if (subscription.task != 0)
+            framework::CTaskManager::Instance().Cancel(subscription.task);
+    m_ports.clear();
+}
+
+std::vector<uint32_t> CLabelDaemon::ConfiguredLabels(const core::CMplsIf& mplsIf)
+{
+    std::vector<uint32_t> labels;
+    const framework::CScriptable* bindInfo = BindInfoOf(mplsIf);
+    if (!bindInfo)
+        return labels;
+    const uint32_t count = FecCount(*bindInfo);
+    const uint32_t first = mplsIf.GetLabel();
+    const auto step = static_cast<uint32_t>(mplsIf.GetLabelStep());
+    labels.reserve(count);
+    for (uint32_t i = 0; i < count; ++i)
+        labels.push_back((first + i * step) & LABEL_MASK);
+    return labels;
+}
+
+void CLabelDaemon::OnRequestNotification(unsigned short, molbus::Message* msg, void*)
+{
+    const core::CPort* port = core::CRpcSimulatorHost::GetAnsweringPort();
+    uint32_t intervalMs = 0;
+    if (const molbus::Tm_value* interval = msg->find_member(BODY, "interval");
+        interval && interval->type() == molbus::Tm_type::U16)
+        intervalMs = interval->as_uint16();
+    molbus::Message reply;
+    reply.set_request_name(msg->get_request_name());
+    reply.set_msg_type(molbus::Message::REPLY);
+    *msg = std::move(reply);
+    if (!port)
+        return;
+    Subscription& subscription = m_ports[port->GetObjectHandle()];
+    subscription.intervalMs = intervalMs == 0 ? SHORTEST_INTERVAL_MS : intervalMs;
+    if (subscription.task == 0)
+        Schedule(port->GetObjectHandle(), subscription);
+}
+
+void CLabelDaemon::OnGetInterfaceLabels(unsigned short, molbus::Message* msg, void*)
+{
+    const core::CPort* port = core::CRpcSimulatorHost::GetAnsweringPort();
+    std::vector<framework::ObjectHandle> handles;
+    if (const molbus::Tm_value* list = msg->find_member(BODY, "interfaceList");
+        list && list->type() == molbus::Tm_type::ARRAY && list->as_array().element_type() == molbus::Tm_type::U32) {
+        const molbus::Tm_array& array = list->as_array();
+        for (size_t i = 0; i < array.size(); ++i)
+            handles.push_back(array.get_uint32(i));
+    }
+    const auto subscription = port ? m_ports.find(port->GetObjectHandle()) : m_ports.end();
+    auto labelInfo = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
+    // Only the interfaces that this port's daemon resolves are answered for.
+    for (framework::ObjectHandle handle : handles) {
+        const auto* mplsIf = framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(handle);
+        if (!mplsIf || !port || PortOf(*mplsIf) != port || !BindInfoOf(*mplsIf))
+            continue;
+        bool resolved = false;
+        if (subscription != m_ports.end()) {
+            const auto reported = subscription->second.interfaces.find(handle);
+            resolved = reported != subscription->second.interfaces.end() && reported->second.resolved;
+        }
+        AddRecord(*labelInfo, handle, ConfiguredLabels(*mplsIf), resolved);
+    }
+    molbus::Message reply;
+    reply.set_request_name(msg->get_request_name());
+    reply.set_msg_type(molbus::Message::REPLY);
+    reply.add_member_and_own(BODY, "labelInfo", std::move(labelInfo));
+    *msg = std::move(reply);
+}
+
+void CLabelDaemon::Schedule(framework::ObjectHandle port, Subscription& subscription)
+{
+    subscription.task = framework::CTaskManager::Instance().Schedule(subscription.intervalMs, [this, port] {
+        const auto it = m_ports.find(port);
+        if (it == m_ports.end())
+            return;
+        it->second.task = 0;
+        Report(port);
+        // Looked up again: the notification's receivers run in between.
+        const auto after = m_ports.find(port);
+        if (after != m_ports.end() && after->second.task == 0)
+            Schedule(port, after->second);
+    });
+}
+
+void CLabelDaemon::Report(framework::ObjectHandle portHandle)
+{
+    const auto* port = framework::CHandleRegistry::Instance().FindT<core::CPort>(portHandle);
+    if (!port || port->IsDeleted()) {
+        m_ports.erase(portHandle);
+        return;
+    }
+    Subscription& subscription = m_ports[portHandle];
+    framework::ScriptableVec routers;
+    port->GetObjects(routers, core::CORE_Router,
+                     framework::RelationType(core::REL_AFFILIATED_PORT, framework::RelationType::BACKWARD));
+    auto labelInfo = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
+    framework::ScriptableVec interfaces;
+    for (const framework::CScriptable* router : routers) {
+        interfaces.clear();
+        router->GetObjects(interfaces, core::CORE_MplsIf);
+        for (const framework::CScriptable* object : interfaces) {
+            const auto& mplsIf = static_cast<const core::CMplsIf&>(*object);
+            const framework::CScriptable* bindInfo = BindInfoOf(mplsIf);
+            if (!bindInfo)
+                continue;
+            const Reported now{mplsIf.GetLabel(), mplsIf.GetLabelStep(), FecCount(*bindInfo), false};
+            const auto [it, added] = subscription.interfaces.try_emplace(object->GetObjectHandle(), now);
+            Reported& reported = it->second;
+            const bool changed =
+                !added && (reported.first != now.first || reported.step != now.step || reported.count != now.count);
+            if (changed)
+                reported = now;
+            else if (!added && !reported.resolved)
+                reported.resolved = true;
+            else if (!added)
+                continue;
+            AddRecord(*labelInfo, object->GetObjectHandle(), ConfiguredLabels(mplsIf), reported.resolved);
+            ++m_reported;
+        }
+    }
+    if (labelInfo->size() == 0)
+        return;
+    molbus::Message notification;
+    notification.set_request_name(LABEL_NOTIFICATION);
+    notification.set_msg_type(molbus::Message::REQUEST);
+    notification.add_member_and_own(BODY, "labelInfo", std::move(labelInfo));
+    core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(notification));
+}
+
+} // namespace zel::host

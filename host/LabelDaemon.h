@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/Types.h"
+#include "molbus/Message.h"
+
+namespace zel::core {
+class CMplsIf;
+class CPort;
+} // namespace zel::core
+
+namespace zel::host {
+
+/// The label side of the ports' ngc_1 daemons in simulation mode: it answers
+/// "ngc_1.RequestLabeledNiNotification" and "ngc_1.GetInterfaceLabels" through
+/// the RPC manager's simulator, and sends "ngc_1.InterfaceLabelNotification"s
+/// from each subscribed port, once per requested interval on the task
+/// manager's clock.
+///
+/// A port's daemon resolves the MPLS interfaces that a protocol of the port's
+/// routers resolves (those with an MPLS bind info; static ones are left
+/// alone). The labels come from the interface's own configuration: one per
+/// FEC of its bind info (NetworkCount, VcIdCount, else one), from its Label
+/// on, LabelStep apart. A notification carries the interfaces whose state
+/// changed since the port's last one: an interface first seen is reported
+/// with every label unresolved and not bound, and at the next interval
+/// resolved and bound.
+class CLabelDaemon {
+public:
+    static constexpr const char* REQUEST_NOTIFICATION = "ngc_1.RequestLabeledNiNotification";
+    static constexpr const char* GET_INTERFACE_LABELS = "ngc_1.GetInterfaceLabels";
+    static constexpr const char* LABEL_NOTIFICATION = "ngc_1.InterfaceLabelNotification";
+    /// The mark of a label word whose label is not resolved yet.
+    static constexpr uint32_t UNRESOLVED_BIT = 0x40000000;
+
+    CLabelDaemon() = default;
+    ~CLabelDaemon();
+    CLabelDaemon(const CLabelDaemon&) = delete;
+    CLabelDaemon& operator=(const CLabelDaemon&) = delete;
+
+    /// Takes the requests over from the RPC manager's simulator.
+    void Start();
+    /// Gives them back and ends every port's notifications.
+    void Stop();
+
+    /// The interface's labels as its configuration gives them (resolved, no
+    /// mark); none for an interface without a bind info.
+    static std::vector<uint32_t> ConfiguredLabels(const core::CMplsIf& mplsIf);
+
+    size_t GetSubscribedPortCount() const { return m_ports.size(); }
+    /// Label records sent in notifications so far.
+    uint64_t GetReportedCount() const { return m_reported; }
+
+private:
+    /// What the port's daemon last reported of one interface.
+    struct Reported {
+        uint32_t first = 0;
+        int32_t step = 0;
+        uint32_t count = 0;
+        bool resolved = false;
+    };
+    struct Subscription {
+        uint32_t intervalMs = 0;
+        uint64_t task = 0;
+        std::unordered_map<framework::ObjectHandle, Reported> interfaces;
+    };
+
+    void OnRequestNotification(unsigned short code, molbus::Message* msg, void* context);
+    void OnGetInterfaceLabels(unsigned short code, molbus::Message* msg, void* context);
+    void Schedule(framework::ObjectHandle port, Subscription& subscription);
+    /// Sends the port's changes, if any, as one notification.
+    void Report(framework::ObjectHandle port);
+
+    std::unordered_map<framework::ObjectHandle, Subscription> m_ports;
+    uint64_t m_reported = 0;
+    bool m_started = false;
+};
+
+} // namespace zel::host

@@ -1,0 +1,63 @@
+#include "RoadCommands.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include "framework/Command.h"
+#include "framework/MetaClass.h"
+#include "framework/Scriptable.h"
+
+namespace zel::host {
+
+const framework::CMetaClass& RequireClass(const char* metaName)
+{
+    const framework::CMetaClass* meta = framework::CMetaClassManager::Instance().GetClass(metaName);
+    if (!meta)
+        throw std::runtime_error(std::string("no class ") + metaName + " is registered");
+    return *meta;
+}
+
+framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name)
+{
+    const framework::CMetaProperty* property = meta.FindProperty(name);
+    if (!property)
+        throw std::runtime_error(meta.GetName() + " has no property " + name);
+    return property->GetPropertyId();
+}
+
+CRoadCommands::~CRoadCommands()
+{
+    DeleteAll();
+}
+
+void CRoadCommands::DeleteAll()
+{
+    for (framework::CCommand* command : m_commands)
+        command->MarkDelete();
+    m_commands.clear();
+}
+
+framework::CCommand& CRoadCommands::Create(const char* metaName)
+{
+    const framework::CMetaClass& meta = RequireClass(metaName);
+    auto* command = dynamic_cast<framework::CCommand*>(framework::CScriptableCreator().Create(meta.GetClassId()));
+    if (!command)
+        throw std::runtime_error(std::string(metaName) + " is not a command");
+    m_commands.push_back(command);
+    return *command;
+}
+
+bool CRoadCommands::Execute(framework::CCommand& command, std::string& outcome)
+{
+    try {
+        command.Execute();
+    } catch (const std::exception& e) {
+        outcome = std::string("failed: ") + e.what();
+        return false;
+    }
+    const std::string status = command.GetStatus();
+    outcome = status.empty() ? "completed" : "completed: " + status;
+    return true;
+}
+
+} // namespace zel::host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "framework/Types.h"
+
+namespace zel::framework {
+class CCommand;
+class CMetaClass;
+} // namespace zel::framework
+
+namespace zel::host {
+
+/// The meta class of the name; throws std::runtime_error when none is registered.
+const framework::CMetaClass& RequireClass(const char* metaName);
+/// The id of the class's property of the name; throws std::runtime_error when it has none.
+framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name);
+
+/// The commands the road runs, created through the framework by meta name
+/// (so their OnInit runs) and marked deleted with this object.
+class CRoadCommands {
+public:
+    CRoadCommands() = default;
+    ~CRoadCommands();
+    CRoadCommands(const CRoadCommands&) = delete;
+    CRoadCommands& operator=(const CRoadCommands&) = delete;
+
+    /// Throws std::runtime_error when the class is not a command.
+    framework::CCommand& Create(const char* metaName);
+    /// Executes it; the outcome is "completed: status" or "failed: reason".
+    static bool Execute(framework::CCommand& command, std::string& outcome);
+    /// Marks every command made so far deleted.
+    void DeleteAll();
+
+private:
+    std::vector<framework::CCommand*> m_commands;
+};
+
+} // namespace zel::host
