@@ -8,6 +8,7 @@
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/Router.h"
+#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
@@ -173,7 +174,7 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         if (!map.UpdateInterfaceStats(r.interfaceId, r.totalNumLabels, r.numUnresolvedLabels, r.interfaceBound))
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid interface handle " << r.interfaceId << " received from NGC binder");
-        auto* mplsIf = framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(r.interfaceId);
+        auto* mplsIf = ClassCast<core::CMplsIf>(framework::CHandleRegistry::Instance().Find(r.interfaceId));
         if (!mplsIf) {
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid mpls interface handle " << r.interfaceId << " received from NGC binder");

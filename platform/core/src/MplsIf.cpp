@@ -21,6 +21,20 @@ const framework::CMetaClass& CMplsIf::GetMetaClassStatic()
     return meta;
 }
 
+// Written for every interface of a label notification or a static bind:
+// the slot finds the property without a look-up by id.
+void CMplsIf::SetLabelResolveState(uint8_t state)
+{
+    static const framework::CPropertySlot slot(GetMetaClassStatic(), PROP_LABEL_RESOLVE_STATE);
+    Set(slot, state);
+}
+
+void CMplsIf::SetTTL(uint8_t ttl)
+{
+    static const framework::CPropertySlot slot(GetMetaClassStatic(), PROP_TTL);
+    Set(slot, ttl);
+}
+
 namespace {
 const bool s_registered = (CMplsIf::GetMetaClassStatic(), true);
 } // namespace
