@@ -66,12 +66,18 @@ public:
     CMplsInterfaceMapHandler& operator=(const CMplsInterfaceMapHandler&) = delete;
 
 private:
+    /// Groups many interfaces of one session without looking the session up for each.
+    friend class CUpdateMplsBindingsCommand;
+
     CMplsInterfaceMapHandler();
     /// The entry of a handle; null, with the "No interface handle" line, when absent.
     const InterfaceEntry* Find(uint32_t handle) const;
     InterfaceEntry* Find(uint32_t handle);
     /// The session of an entry; null, with a line, once it is gone.
     CRouterConfig* SessionOf(uint32_t handle, const InterfaceEntry& entry) const;
+    /// The handle of the session an entry names, live or not; 0, with the
+    /// "No interface handle" line, when the entry is absent.
+    framework::ObjectHandle FindSessionHandle(uint32_t handle) const;
 
     std::unique_ptr<CInterfaceEntryTable> m_entries;
 };

@@ -147,6 +147,12 @@ framework::CScriptable* CMplsInterfaceMapHandler::FindSession(uint32_t handle) c
     return entry ? SessionOf(handle, *entry) : nullptr;
 }
 
+framework::ObjectHandle CMplsInterfaceMapHandler::FindSessionHandle(uint32_t handle) const
+{
+    const InterfaceEntry* entry = Find(handle);
+    return entry ? entry->session : 0;
+}
+
 bool CMplsInterfaceMapHandler::UpdateInterfaceStats(uint32_t handle, uint32_t total, uint32_t unresolved, bool bound)
 {
     InterfaceEntry* entry = Find(handle);

@@ -10,6 +10,7 @@
 #include "core/MplsIf.h"
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
+#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
@@ -48,9 +49,9 @@ bool HasEveryField(const core::CIBinder::BindInfo& r)
 /// The router's first IPv4 interface, else its first IPv6 interface, or null.
 core::CNetworkInterface* RouterIpInterface(const core::CRouter& router)
 {
-    if (auto* ipv4 = router.GetObjectT<core::CIpv4If>())
+    if (auto* ipv4 = ClassCast<core::CIpv4If>(router.GetObject(core::CIpv4If::CLASS_ID)))
         return ipv4;
-    return router.GetObjectT<core::CIpv6If>();
+    return ClassCast<core::CIpv6If>(router.GetObject(core::CIpv6If::CLASS_ID));
 }
 
 } // namespace
@@ -93,7 +94,7 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
         Debug("Invalid parameters for Bind method.");
         return false;
     }
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(request.encapsulator);
+    auto* mplsIf = ClassCast<core::CMplsIf>(request.encapsulator);
     if (!mplsIf) {
         Debug("Encapsulator is not an Mpls Interface.");
         return false;
@@ -102,7 +103,7 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
         Debug("Invalid parameters for Bind method.");
         return false;
     }
-    auto* router = dynamic_cast<core::CRouter*>(mplsIf->GetParent());
+    auto* router = ClassCast<core::CRouter>(mplsIf->GetParent());
     ZEL_ASSERT(router, "Unable to find parent router for the MplsIf for static Label.");
 
     // The stacks are built aside and handed over only once nothing can fail.
@@ -177,7 +178,7 @@ void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper&
 void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "CMplsStaticLabelHandler", "Unbind");
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(endpoint);
+    auto* mplsIf = ClassCast<core::CMplsIf>(endpoint);
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");
     const auto it = m_unbindMap.find(mplsIf->GetObjectHandle());

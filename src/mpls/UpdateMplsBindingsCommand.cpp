@@ -64,8 +64,9 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
 {
     // Ports in the order their first interface came, and the slot there of
     // each interface's port (NONE for an interface left out). Many
-    // interfaces share a router configuration: its port is looked up once,
-    // and its slot found again by the configuration's handle.
+    // interfaces share a router configuration: it is looked up, and its port
+    // found, for its first interface only; the others find its slot by the
+    // configuration's handle. Nothing runs meanwhile that could delete it.
     std::vector<core::CPort*> ports;
     std::vector<uint32_t> slots(handles.size(), CSparseHandleIndex::NONE);
     CSparseHandleIndex slotOfSession;
@@ -78,13 +79,14 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Invalid interface handle " << handle);
             continue;
         }
-        const auto* session = ClassCast<const CRouterConfig>(map.FindSession(handle));
-        if (!session) {
-            KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Interface handle " << handle << " not found");
-            continue;
-        }
-        uint32_t slot = slotOfSession.Find(session->GetObjectHandle());
+        const framework::ObjectHandle sessionHandle = map.FindSessionHandle(handle);
+        uint32_t slot = sessionHandle == 0 ? CSparseHandleIndex::NONE : slotOfSession.Find(sessionHandle);
         if (slot == CSparseHandleIndex::NONE) {
+            const auto* session = sessionHandle == 0 ? nullptr : ClassCast<const CRouterConfig>(map.FindSession(handle));
+            if (!session) {
+                KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Interface handle " << handle << " not found");
+                continue;
+            }
             core::CPort* port = &GetMplsInterfacePort(*session);
             slot = slotOfPort.Find(port->GetObjectHandle());
             if (slot == CSparseHandleIndex::NONE) {
@@ -92,7 +94,7 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
                 ports.push_back(port);
                 slotOfPort.Set(port->GetObjectHandle(), slot);
             }
-            slotOfSession.Set(session->GetObjectHandle(), slot);
+            slotOfSession.Set(sessionHandle, slot);
         }
         slots[i] = slot;
     }
