@@ -29,13 +29,14 @@ constexpr const char* CLASS_NAME = "MplsStaticLabelHandler";
 const std::string StaticLabelFecText = "Static Label";
 constexpr uint8_t STATIC_TTL = 64;
 
-void Debug(const char* text)
+[[gnu::always_inline]] inline void Debug(const char* text)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
 }
 
-/// Built only when the line is logged.
-void Trace(bool start, const char* className, const char* operation)
+/// Built only when the line is logged; inline, so that with logging off a
+/// trace costs the level check alone.
+[[gnu::always_inline]] inline void Trace(bool start, const char* className, const char* operation)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(start, className, operation));
 }
@@ -110,7 +111,9 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
     CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
     const core::CVpnSiteInfo* vpnSiteInfo = utility.GetVpnInfo(request.dstEndpoints->front());
     uint8_t insertionIndex = utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
-    core::CIBinder::InterfaceVec ifStack = *request.ifStack;
+    core::CIBinder::InterfaceVec ifStack;
+    ifStack.reserve(request.ifStack->size() + 1);
+    ifStack.assign(request.ifStack->begin(), request.ifStack->end());
     const auto stackPosition = static_cast<uint8_t>(ifStack.size());
     ifStack.push_back(mplsIf);
     core::CIBinder::EndpointVec endpointStack = *request.endpointStack;

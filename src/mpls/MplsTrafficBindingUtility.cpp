@@ -39,12 +39,13 @@ constexpr int MAX_WALK_STEPS = 10;
 using framework::CScriptable;
 using framework::RelationType;
 
-void Trace(bool start, const char* operation)
+/// Inline: with logging off a trace costs the level check alone.
+[[gnu::always_inline]] inline void Trace(bool start, const char* operation)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(start, CLASS_NAME, operation));
 }
 
-void Debug(const char* text)
+[[gnu::always_inline]] inline void Debug(const char* text)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
 }
