@@ -1,4 +1,4 @@
-#include "InterfaceEntryTable.h"
+#include "mpls/InterfaceEntryTable.h"
 
 #include <algorithm>
 #include <iterator>

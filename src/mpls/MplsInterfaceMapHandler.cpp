@@ -4,13 +4,13 @@
 #include <sstream>
 #include <utility>
 
-#include "InterfaceEntryTable.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
+#include "mpls/InterfaceEntryTable.h"
 
 namespace zel::kelvane {
 namespace {
