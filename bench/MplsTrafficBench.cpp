@@ -14,6 +14,7 @@
 #include "BenchSupport.h"
 #include "core/Ipv4If.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "framework/Logger.h"
 #include "framework/Scriptable.h"
 #include "model/VpnSiteInfoRfc2547.h"
@@ -137,8 +138,10 @@ void BM_EncapPicker(benchmark::State& state)
 }
 BENCHMARK(BM_EncapPicker)->Apply(bench::ScaledSizes);
 
-/// The floor: the same pairs walked once, each given the list the pickers
-/// would give, without asking anything.
+/// The floor: the same pairs walked once through the model, each endpoint's
+/// own object read (its handle, and the object found live again by it, as a
+/// walk that yields must), each pair given the list the pickers would give,
+/// without asking anything.
 void BM_WalkPairsWithoutPicking(benchmark::State& state)
 {
     const bench::LoggingOff quiet;
@@ -149,6 +152,8 @@ void BM_WalkPairsWithoutPicking(benchmark::State& state)
         Picker::EndpointVec list;
         for (std::size_t i = 0; i < fx.m_pairs.size(); ++i) {
             list.clear();
+            for (core::CNetworkEndpoint* end : {fx.m_pairs[i].first, fx.m_pairs[i].second})
+                benchmark::DoNotOptimize(kelvane::FindLiveObject<framework::CScriptable>(end->GetObjectHandle()));
             if (CPickerPairs::IsVpnPair(i))
                 list.push_back(fx.m_pairs[i].first);
             list.push_back(fx.m_pairs[i].second);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +15,9 @@ class CScriptable;
 
 namespace zel::kelvane {
 
+class CInterfaceEntryTable;
 class CRouterConfig;
+struct InterfaceEntry;
 
 /// The record of each MPLS interface whose labels a protocol object of a
 /// per-protocol plug-in resolves: that object, its router configuration (the
@@ -64,22 +66,20 @@ public:
     CMplsInterfaceMapHandler& operator=(const CMplsInterfaceMapHandler&) = delete;
 
 private:
-    struct InstanceMapEntry {
-        framework::ObjectHandle instance;
-        framework::ObjectHandle session;
-        uint32_t totalLabels;
-        uint32_t unresolvedLabels;
-        bool bound;
-    };
+    /// Groups many interfaces of one session without looking the session up for each.
+    friend class CUpdateMplsBindingsCommand;
 
-    CMplsInterfaceMapHandler() = default;
+    CMplsInterfaceMapHandler();
     /// The entry of a handle; null, with the "No interface handle" line, when absent.
-    const InstanceMapEntry* Find(uint32_t handle) const;
-    InstanceMapEntry* Find(uint32_t handle);
+    const InterfaceEntry* Find(uint32_t handle) const;
+    InterfaceEntry* Find(uint32_t handle);
     /// The session of an entry; null, with a line, once it is gone.
-    CRouterConfig* SessionOf(uint32_t handle, const InstanceMapEntry& entry) const;
+    CRouterConfig* SessionOf(uint32_t handle, const InterfaceEntry& entry) const;
+    /// The handle of the session an entry names, live or not; 0, with the
+    /// "No interface handle" line, when the entry is absent.
+    framework::ObjectHandle FindSessionHandle(uint32_t handle) const;
 
-    std::map<uint32_t, InstanceMapEntry> m_instanceMap;
+    std::unique_ptr<CInterfaceEntryTable> m_entries;
 };
 
 } // namespace zel::kelvane

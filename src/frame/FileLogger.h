@@ -20,13 +20,19 @@ public:
         // Once set the logger never changes: only the first use takes the mutex.
         if (framework::BLLLogger* logger = m_logger.load(std::memory_order_acquire))
             return logger;
+        return Create();
+    }
+
+private:
+    /// Out of line: a check on every call site stays a load and a test.
+    [[gnu::noinline]] framework::BLLLogger* Create()
+    {
         framework::CLock lock(m_mutex);
         if (!m_logger.load(std::memory_order_relaxed))
             m_logger.store(framework::BLLLoggerFactory::GetInstance()->GetLogger(m_category), std::memory_order_release);
         return m_logger.load(std::memory_order_relaxed);
     }
 
-private:
     const char* m_category;
     framework::CMutex m_mutex;
     std::atomic<framework::BLLLogger*> m_logger = nullptr;
@@ -35,13 +41,15 @@ private:
 } // namespace zel::kelvane
 
 /// Logs the streamed text at a level when the logger exists and is enabled
-/// for it; the text is built only then.
+/// for it; the text is built only then, out of line, so that a call site
+/// with logging off costs the check alone.
 #define KELVANE_LOG(FILE_LOGGER, LEVEL, STREAMED)                                                                      \
     do {                                                                                                               \
         ::zel::framework::BLLLogger* kelvaneLogger_ = (FILE_LOGGER).Get();                                             \
-        if (kelvaneLogger_ && kelvaneLogger_->IsEnabledFor(LEVEL)) {                                                   \
-            ::zel::kelvane::CLogText kelvaneText_;                                                                     \
-            kelvaneText_ << STREAMED;                                                                                  \
-            kelvaneLogger_->Log(LEVEL, kelvaneText_.str(), __FILE__, __LINE__);                                        \
-        }                                                                                                              \
+        if (kelvaneLogger_ && kelvaneLogger_->IsEnabledFor(LEVEL))                                                     \
+            [&]() __attribute__((noinline, cold)) {                                                                    \
+                ::zel::kelvane::CLogText kelvaneText_;                                                                 \
+                kelvaneText_ << STREAMED;                                                                              \
+                kelvaneLogger_->Log(LEVEL, kelvaneText_.str(), __FILE__, __LINE__);                                    \
+            }();                                                                                                       \
     } while (0)

@@ -3,6 +3,7 @@
 // Code that yields to the task manager keeps handles and looks its objects up
 // again after each yield: other tasks may delete and free them meanwhile.
 
+#include "frame/ClassCast.h"
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane {
@@ -11,7 +12,7 @@ namespace zel::kelvane {
 template <class T>
 T* FindLiveObject(framework::ObjectHandle handle)
 {
-    auto* object = dynamic_cast<T*>(framework::CHandleRegistry::Instance().Find(handle));
+    T* object = ClassCast<T>(framework::CHandleRegistry::Instance().Find(handle));
     return object && !object->IsDeleted() ? object : nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Router.h"
 #include "core/RpcManager.h"
 #include "core/VpnSiteInfo.h"
+#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
@@ -121,7 +122,7 @@ CINetworkInterfaceInfoHelper::CINetworkInterfaceInfoHelper(core::CMplsIf* mplsIf
 CINetworkInterfaceInfoHelper::~CINetworkInterfaceInfoHelper()
 {
     // By handle: the interface may be gone already.
-    auto* mplsIf = framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(m_mplsIfHandle);
+    auto* mplsIf = ClassCast<core::CMplsIf>(framework::CHandleRegistry::Instance().Find(m_mplsIfHandle));
     if (mplsIf && mplsIf->GetINetworkInterfaceInfo() == this)
         mplsIf->SetINetworkInterfaceInfo(nullptr);
 }
@@ -234,7 +235,7 @@ void CINetworkInterfaceInfoHelper::SetCurrentConfiguredMplsInfo()
 
 CRouterConfig* CINetworkInterfaceInfoHelper::FindSessionConfig() const
 {
-    return dynamic_cast<CRouterConfig*>(CMplsInterfaceMapHandler::Instance().FindSession(m_mplsIfHandle));
+    return ClassCast<CRouterConfig>(CMplsInterfaceMapHandler::Instance().FindSession(m_mplsIfHandle));
 }
 
 void CINetworkInterfaceInfoHelper::Reset()
@@ -253,7 +254,7 @@ void CINetworkInterfaceInfoHelper::Reset()
     const framework::CScriptable* rtr = config->GetParent();
     Check(rtr && rtr->IsTypeOf(core::CORE_Router), "Parent router not found", "rtr->IsTypeOf(CORE_Router)", __LINE__);
     const auto* port =
-        dynamic_cast<core::CPort*>(rtr->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)));
+        ClassCast<core::CPort>(rtr->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)));
     Check(port != nullptr, "Affiliated port not found", "port", __LINE__);
     FetchLabels(*port);
 }

@@ -1,5 +1,6 @@
 #include "mpls/MplsInterfaceMapHandler.h"
 
+#include <charconv>
 #include <sstream>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
+#include "mpls/InterfaceEntryTable.h"
 
 namespace zel::kelvane {
 namespace {
@@ -33,6 +35,24 @@ std::string NameOf(framework::ObjectHandle handle)
 const char* YesNo(bool flag)
 {
     return flag ? "Yes" : "No";
+}
+
+void AppendNumber(std::string& text, uint32_t value)
+{
+    char digits[10];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+/// The counts of a summary report after its FEC text: tab, total, tab,
+/// resolved, tab, bound.
+void AppendReportCounts(std::string& report, const InterfaceEntry& entry)
+{
+    report += '\t';
+    AppendNumber(report, entry.totalLabels);
+    report += '\t';
+    AppendNumber(report, ResolvedLabels(entry.totalLabels, entry.unresolvedLabels));
+    report += '\t';
+    report += YesNo(entry.bound);
 }
 
 /// Switches a collection's change notification off for its lifetime and
@@ -61,9 +81,11 @@ CMplsInterfaceMapHandler& CMplsInterfaceMapHandler::Instance()
     return instance;
 }
 
+CMplsInterfaceMapHandler::CMplsInterfaceMapHandler() : m_entries(std::make_unique<CInterfaceEntryTable>()) {}
+
 CMplsInterfaceMapHandler::~CMplsInterfaceMapHandler()
 {
-    m_instanceMap.clear();
+    m_entries->Clear();
 }
 
 bool CMplsInterfaceMapHandler::InsertInstanceMapEntry(uint32_t handle, framework::CScriptable* instance)
@@ -83,32 +105,29 @@ bool CMplsInterfaceMapHandler::InsertInstanceMapEntry(uint32_t handle, framework
         throw framework::CZelLogicError(framework::FormatAssertion(
             "Invalid mpls instance", "instance->GetParent()->IsTypeOf(KELVANE_RouterConfig) == true", __FILE__,
             __LINE__));
-    return m_instanceMap.emplace(handle, InstanceMapEntry{instance->GetObjectHandle(), session->GetObjectHandle(), 0, 0, false})
-        .second;
+    return m_entries->Insert(handle, InterfaceEntry{instance->GetObjectHandle(), session->GetObjectHandle(), 0, 0, false});
 }
 
 bool CMplsInterfaceMapHandler::EraseInstanceMapEntry(uint32_t handle)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Erasing instance map for mpls if: " << handle);
-    return m_instanceMap.erase(handle) != 0;
+    return m_entries->Erase(handle);
 }
 
-const CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find(uint32_t handle) const
+const InterfaceEntry* CMplsInterfaceMapHandler::Find(uint32_t handle) const
 {
-    auto it = m_instanceMap.find(handle);
-    if (it == m_instanceMap.end()) {
+    const InterfaceEntry* entry = m_entries->Find(handle);
+    if (!entry)
         KELVANE_LOG(s_log, framework::LOG_DEBUG, "No interface handle " << handle << " found in map.");
-        return nullptr;
-    }
-    return &it->second;
+    return entry;
 }
 
-CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find(uint32_t handle)
+InterfaceEntry* CMplsInterfaceMapHandler::Find(uint32_t handle)
 {
-    return const_cast<InstanceMapEntry*>(std::as_const(*this).Find(handle));
+    return const_cast<InterfaceEntry*>(std::as_const(*this).Find(handle));
 }
 
-CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const InstanceMapEntry& entry) const
+CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const InterfaceEntry& entry) const
 {
     auto* session = FindLiveObject<CRouterConfig>(entry.session);
     if (!session)
@@ -118,19 +137,25 @@ CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const Instan
 
 framework::CScriptable* CMplsInterfaceMapHandler::FindInstance(uint32_t handle) const
 {
-    const InstanceMapEntry* entry = Find(handle);
+    const InterfaceEntry* entry = Find(handle);
     return entry ? FindLiveObject<framework::CScriptable>(entry->instance) : nullptr;
 }
 
 framework::CScriptable* CMplsInterfaceMapHandler::FindSession(uint32_t handle) const
 {
-    const InstanceMapEntry* entry = Find(handle);
+    const InterfaceEntry* entry = Find(handle);
     return entry ? SessionOf(handle, *entry) : nullptr;
+}
+
+framework::ObjectHandle CMplsInterfaceMapHandler::FindSessionHandle(uint32_t handle) const
+{
+    const InterfaceEntry* entry = Find(handle);
+    return entry ? entry->session : 0;
 }
 
 bool CMplsInterfaceMapHandler::UpdateInterfaceStats(uint32_t handle, uint32_t total, uint32_t unresolved, bool bound)
 {
-    InstanceMapEntry* entry = Find(handle);
+    InterfaceEntry* entry = Find(handle);
     if (!entry)
         return false;
     entry->totalLabels = total;
@@ -144,7 +169,7 @@ bool CMplsInterfaceMapHandler::UpdateInterfaceStats(uint32_t handle, uint32_t to
 
 bool CMplsInterfaceMapHandler::ResetInterfaceStats(uint32_t handle)
 {
-    InstanceMapEntry* entry = Find(handle);
+    InterfaceEntry* entry = Find(handle);
     if (!entry)
         return false;
     entry->unresolvedLabels = entry->totalLabels;
@@ -156,19 +181,21 @@ bool CMplsInterfaceMapHandler::ResetInterfaceStats(uint32_t handle)
 
 void CMplsInterfaceMapHandler::RetrieveMplsInterfaceInfo(uint32_t handle, std::string& info) const
 {
-    const InstanceMapEntry* entry = Find(handle);
-    CRouterConfig* session = entry ? SessionOf(handle, *entry) : nullptr;
+    const InterfaceEntry* found = Find(handle);
+    CRouterConfig* session = found ? SessionOf(handle, *found) : nullptr;
     if (!session)
         return;
+    // A copy: the protocol's FEC text may change the map.
+    const InterfaceEntry entry = *found;
     const framework::CScriptable* router = session->GetParent();
     std::ostringstream text;
     text << session->GetFecInfo(handle) << "\n"
          << session->GetName() << "\n"
          << (router ? router->GetName() : std::string()) << "\n"
          << "\n"
-         << "Total Labels: " << entry->totalLabels << "\n"
-         << "Resolved Labels: " << ResolvedLabels(entry->totalLabels, entry->unresolvedLabels) << "\n"
-         << "Bound: " << YesNo(entry->bound) << "\n";
+         << "Total Labels: " << entry.totalLabels << "\n"
+         << "Resolved Labels: " << ResolvedLabels(entry.totalLabels, entry.unresolvedLabels) << "\n"
+         << "Bound: " << YesNo(entry.bound) << "\n";
     info = text.str();
 }
 
@@ -177,11 +204,11 @@ bool CMplsInterfaceMapHandler::CheckInterfacesResolved(uint32_t& totalIf, uint32
 {
     totalIf = resolvedIf = totalLabels = resolvedLabels = 0;
     bool result = true;
-    for (const auto& [handle, entry] : m_instanceMap) {
+    m_entries->ForEach([&](uint32_t handle, const InterfaceEntry& entry) {
         // The summary leaves out an entry whose session is gone; a count that
         // held it as unresolved would keep every wait from succeeding.
         if (!SessionOf(handle, entry))
-            continue;
+            return;
         ++totalIf;
         totalLabels += entry.totalLabels;
         resolvedLabels += ResolvedLabels(entry.totalLabels, entry.unresolvedLabels);
@@ -189,7 +216,7 @@ bool CMplsInterfaceMapHandler::CheckInterfacesResolved(uint32_t& totalIf, uint32
             ++resolvedIf;
         if (!entry.bound || entry.unresolvedLabels != 0)
             result = false;
-    }
+    });
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
                 "CheckInterfacesResolved: totalIf=" << totalIf << ", resolved=" << resolvedIf
                                                     << ", bound=" << (result ? 1 : 0));
@@ -201,7 +228,10 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
                                                            framework::CollectionProperty<bool>& resolved,
                                                            framework::CollectionProperty<std::string>& reports)
 {
-    const size_t count = m_instanceMap.size();
+    // Other tasks run during the yields and may erase entries: walk the
+    // handles and find each entry again (in order, so without hashing).
+    const std::vector<uint32_t> handles = m_entries->Handles();
+    const size_t count = handles.size();
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding info: " << count << " start");
     protocols.Reserve(protocols.Count() + count);
     interfaces.Reserve(interfaces.Count() + count);
@@ -213,31 +243,25 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
         CNotifyPause<bool> pauseResolved(resolved);
         CNotifyPause<std::string> pauseReports(reports);
 
-        // Other tasks run during the yields and may erase entries: walk the
-        // handles and find each entry again.
-        std::vector<uint32_t> handles;
-        handles.reserve(count);
-        for (const auto& [handle, entry] : m_instanceMap)
-            handles.push_back(handle);
         size_t done = 0;
         for (uint32_t handle : handles) {
-            auto it = m_instanceMap.find(handle);
-            if (it == m_instanceMap.end()) {
+            const InterfaceEntry* found = m_entries->Find(handle);
+            if (!found) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG, "Interface handle " << handle << " left the map; skipped");
                 continue;
             }
-            const InstanceMapEntry& entry = it->second;
+            // A copy: the protocol's FEC text may change the map.
+            const InterfaceEntry entry = *found;
             CRouterConfig* session = SessionOf(handle, entry);
             if (!session)
                 continue;
             interfaces.Add(handle);
             protocols.Add(session->GetObjectHandle());
             resolved.Add(entry.unresolvedLabels == 0);
-            std::ostringstream report;
-            report << session->GetFecInfo(handle) << '\t' << entry.totalLabels << '\t'
-                   << ResolvedLabels(entry.totalLabels, entry.unresolvedLabels) << '\t' << YesNo(entry.bound);
-            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Info for if: " << handle << ": [" << report.str() << "]");
-            reports.Add(report.str());
+            std::string report = session->GetFecInfo(handle);
+            AppendReportCounts(report, entry);
+            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Info for if: " << handle << ": [" << report << "]");
+            reports.Add(report);
             if (++done % SUMMARY_YIELD_EVERY == 0) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG, "  " << done << " interfaces retrieved");
                 framework::CTaskManager::Instance().CtmYield(0);
@@ -250,13 +274,13 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
 void CMplsInterfaceMapHandler::RetrieveMplsBindingsStateSummary(std::vector<unsigned>& handles,
                                                                 std::vector<bool>& boundFlags) const
 {
-    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: " << m_instanceMap.size() << " start");
-    handles.reserve(handles.size() + m_instanceMap.size());
-    boundFlags.reserve(boundFlags.size() + m_instanceMap.size());
-    for (const auto& [handle, entry] : m_instanceMap) {
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: " << m_entries->Size() << " start");
+    handles.reserve(handles.size() + m_entries->Size());
+    boundFlags.reserve(boundFlags.size() + m_entries->Size());
+    m_entries->ForEach([&](uint32_t handle, const InterfaceEntry& entry) {
         handles.push_back(handle);
         boundFlags.push_back(entry.bound);
-    }
+    });
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: done");
 }
 

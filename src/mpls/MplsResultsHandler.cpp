@@ -8,6 +8,7 @@
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/Router.h"
+#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
@@ -21,6 +22,8 @@ namespace zel::kelvane {
 namespace {
 
 CFileLogger s_log("vorsand.kelvane.mpls");
+/// How many records ahead the notification asks for an interface object.
+constexpr size_t PREFETCH_AHEAD = 6;
 
 const std::string InterfaceLabelNotificationName = "ngc_1.InterfaceLabelNotification";
 
@@ -166,6 +169,10 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
     for (size_t i = 0; i < records.size(); ++i) {
         const ngc_1_bll::LabelInfo_t& r = records[i];
+        // Each interface object lies far from the last: one asked for a few
+        // records ahead is in the cache when its turn comes.
+        if (i + PREFETCH_AHEAD < records.size())
+            __builtin_prefetch(framework::CHandleRegistry::Instance().Find(records[i + PREFETCH_AHEAD].interfaceId));
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
                     "Entry " << i << ": interfaceId=" << r.interfaceId << ", totalLabels=" << r.totalNumLabels
                              << ", numUnresolvedLabels=" << r.numUnresolvedLabels
@@ -173,7 +180,7 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         if (!map.UpdateInterfaceStats(r.interfaceId, r.totalNumLabels, r.numUnresolvedLabels, r.interfaceBound))
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid interface handle " << r.interfaceId << " received from NGC binder");
-        auto* mplsIf = framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(r.interfaceId);
+        auto* mplsIf = ClassCast<core::CMplsIf>(framework::CHandleRegistry::Instance().Find(r.interfaceId));
         if (!mplsIf) {
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid mpls interface handle " << r.interfaceId << " received from NGC binder");

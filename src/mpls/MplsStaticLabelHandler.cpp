@@ -10,6 +10,7 @@
 #include "core/MplsIf.h"
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
+#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
@@ -28,13 +29,14 @@ constexpr const char* CLASS_NAME = "MplsStaticLabelHandler";
 const std::string StaticLabelFecText = "Static Label";
 constexpr uint8_t STATIC_TTL = 64;
 
-void Debug(const char* text)
+[[gnu::always_inline]] inline void Debug(const char* text)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
 }
 
-/// Built only when the line is logged.
-void Trace(bool start, const char* className, const char* operation)
+/// Built only when the line is logged; inline, so that with logging off a
+/// trace costs the level check alone.
+[[gnu::always_inline]] inline void Trace(bool start, const char* className, const char* operation)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(start, className, operation));
 }
@@ -48,9 +50,9 @@ bool HasEveryField(const core::CIBinder::BindInfo& r)
 /// The router's first IPv4 interface, else its first IPv6 interface, or null.
 core::CNetworkInterface* RouterIpInterface(const core::CRouter& router)
 {
-    if (auto* ipv4 = router.GetObjectT<core::CIpv4If>())
+    if (auto* ipv4 = ClassCast<core::CIpv4If>(router.GetObject(core::CIpv4If::CLASS_ID)))
         return ipv4;
-    return router.GetObjectT<core::CIpv6If>();
+    return ClassCast<core::CIpv6If>(router.GetObject(core::CIpv6If::CLASS_ID));
 }
 
 } // namespace
@@ -93,7 +95,7 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
         Debug("Invalid parameters for Bind method.");
         return false;
     }
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(request.encapsulator);
+    auto* mplsIf = ClassCast<core::CMplsIf>(request.encapsulator);
     if (!mplsIf) {
         Debug("Encapsulator is not an Mpls Interface.");
         return false;
@@ -102,14 +104,16 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
         Debug("Invalid parameters for Bind method.");
         return false;
     }
-    auto* router = dynamic_cast<core::CRouter*>(mplsIf->GetParent());
+    auto* router = ClassCast<core::CRouter>(mplsIf->GetParent());
     ZEL_ASSERT(router, "Unable to find parent router for the MplsIf for static Label.");
 
     // The stacks are built aside and handed over only once nothing can fail.
     CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
     const core::CVpnSiteInfo* vpnSiteInfo = utility.GetVpnInfo(request.dstEndpoints->front());
     uint8_t insertionIndex = utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
-    core::CIBinder::InterfaceVec ifStack = *request.ifStack;
+    core::CIBinder::InterfaceVec ifStack;
+    ifStack.reserve(request.ifStack->size() + 1);
+    ifStack.assign(request.ifStack->begin(), request.ifStack->end());
     const auto stackPosition = static_cast<uint8_t>(ifStack.size());
     ifStack.push_back(mplsIf);
     core::CIBinder::EndpointVec endpointStack = *request.endpointStack;
@@ -177,7 +181,7 @@ void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper&
 void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "CMplsStaticLabelHandler", "Unbind");
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(endpoint);
+    auto* mplsIf = ClassCast<core::CMplsIf>(endpoint);
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");
     const auto it = m_unbindMap.find(mplsIf->GetObjectHandle());

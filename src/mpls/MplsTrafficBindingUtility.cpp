@@ -1,6 +1,6 @@
 #include "mpls/MplsTrafficBindingUtility.h"
 
-#include <set>
+#include <algorithm>
 
 #include "core/Host.h"
 #include "core/MplsBindInfo.h"
@@ -9,6 +9,7 @@
 #include "core/Port.h"
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
+#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/ResourceIds.h"
 #include "framework/Exceptions.h"
@@ -38,12 +39,13 @@ constexpr int MAX_WALK_STEPS = 10;
 using framework::CScriptable;
 using framework::RelationType;
 
-void Trace(bool start, const char* operation)
+/// Inline: with logging off a trace costs the level check alone.
+[[gnu::always_inline]] inline void Trace(bool start, const char* operation)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(start, CLASS_NAME, operation));
 }
 
-void Debug(const char* text)
+[[gnu::always_inline]] inline void Debug(const char* text)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
 }
@@ -69,13 +71,13 @@ CScriptable* WalkUpTo(const CScriptable& block, framework::ClassId wanted)
 
 core::CVpnSiteInfo* VpnSiteOf(const CScriptable& object)
 {
-    return dynamic_cast<core::CVpnSiteInfo*>(
+    return ClassCast<core::CVpnSiteInfo>(
         object.GetObject(core::CORE_VpnSiteInfo, RelationType(core::REL_VPN_SITE_INFO)));
 }
 
 core::CPort* AffiliatedPortOf(const CScriptable& routerOrHost)
 {
-    return dynamic_cast<core::CPort*>(
+    return ClassCast<core::CPort>(
         routerOrHost.GetObject(core::CORE_Port, RelationType(core::REL_AFFILIATED_PORT)));
 }
 
@@ -90,13 +92,13 @@ bool IsIpv6Layer(const CScriptable& endpoint)
 }
 
 /// The interfaces below `top` by the stacked-on relation, nearest first;
-/// the walk ends at an interface met before, so a cycle ends it.
+/// the walk ends at an interface met before, so a cycle ends it. Stacks are
+/// a few interfaces deep: the ones met are searched in the chain itself.
 std::vector<core::CNetworkInterface*> StackedOnChain(const core::CNetworkInterface& top)
 {
     std::vector<core::CNetworkInterface*> chain;
-    std::set<const core::CNetworkInterface*> seen{&top};
     for (core::CNetworkInterface* lower = top.GetStackedOnInterface(); lower; lower = lower->GetStackedOnInterface()) {
-        if (!seen.insert(lower).second) {
+        if (lower == &top || std::find(chain.begin(), chain.end(), lower) != chain.end()) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG,
                         "Stacked-on interfaces below " << top.GetName() << " form a cycle at " << lower->GetName());
             break;
@@ -146,12 +148,12 @@ core::CRouter* CMplsTrafficBindingUtility::GetEndpointRouter(core::CNetworkEndpo
             Debug("Interface Endpoint does not have parent");
         else if (parent->IsTypeOf(core::CORE_Host))
             Debug("Endpoint is a host.");
-        else if (auto* router = dynamic_cast<core::CRouter*>(parent))
+        else if (auto* router = ClassCast<core::CRouter>(parent))
             return router;
         else
             Debug("Unexpected parent for the Network interface endpoint");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
-        if (auto* router = dynamic_cast<core::CRouter*>(WalkUpTo(*endpoint, core::CORE_Router)))
+        if (auto* router = ClassCast<core::CRouter>(WalkUpTo(*endpoint, core::CORE_Router)))
             return router;
     } else {
         Debug("Unexpected endpoint type is selected.");
@@ -167,7 +169,7 @@ CRouterConfig* CMplsTrafficBindingUtility::GetEndpointRouterConfig(core::CNetwor
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
         Debug("Endpoint is type of interface");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
-        if (auto* config = dynamic_cast<CRouterConfig*>(WalkUpTo(*endpoint, CRouterConfig::CLASS_ID)))
+        if (auto* config = ClassCast<CRouterConfig>(WalkUpTo(*endpoint, CRouterConfig::CLASS_ID)))
             return config;
     } else {
         Debug("Unexpected endpoint type is selected.");
@@ -313,7 +315,7 @@ void CMplsTrafficBindingUtility::UpdateSrcStackFrom(const char* operation, CScri
                                                     EndpointVec& endpointStack, bool rebuild)
 {
     Trace(true, operation);
-    auto* top = dynamic_cast<core::CNetworkInterface*>(
+    auto* top = ClassCast<core::CNetworkInterface>(
         owner.GetObject(core::CORE_NetworkInterface, RelationType(relation)));
     if (!top)
         RaiseRunTimeError(std::string("Failed to find ") + relationName + " for hnd(" +

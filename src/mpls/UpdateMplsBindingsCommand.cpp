@@ -1,14 +1,15 @@
 #include "mpls/UpdateMplsBindingsCommand.h"
 
 #include <sstream>
-#include <unordered_map>
 #include <utility>
 
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/RpcManager.h"
+#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/MetaClassBuilder.h"
+#include "frame/SparseHandleIndex.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
 #include "model/RouterConfig.h"
@@ -61,29 +62,65 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(std::vector<uint32_t> handle
 bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>& handles, bool updatePartial,
                                                     std::vector<std::string>& failedPorts)
 {
-    // Ports in the order their first interface came, each found again by its slot there.
-    std::vector<std::pair<core::CPort*, std::vector<unsigned>>> byPort;
-    std::unordered_map<const core::CPort*, size_t> slotOf;
-    for (uint32_t handle : handles) {
-        if (!framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(handle)) {
+    // Ports in the order their first interface came, and the slot there of
+    // each interface's port (NONE for an interface left out). Many
+    // interfaces share a router configuration: it is looked up, and its port
+    // found, for its first interface only; the others find its slot by the
+    // configuration's handle. Nothing runs meanwhile that could delete it.
+    std::vector<core::CPort*> ports;
+    std::vector<uint32_t> slots(handles.size(), CSparseHandleIndex::NONE);
+    CSparseHandleIndex slotOfSession;
+    CSparseHandleIndex slotOfPort;
+    const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
+    CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
+    for (size_t i = 0; i < handles.size(); ++i) {
+        const uint32_t handle = handles[i];
+        if (!ClassCast<core::CMplsIf>(registry.Find(handle))) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Invalid interface handle " << handle);
             continue;
         }
-        const auto* session = dynamic_cast<const CRouterConfig*>(CMplsInterfaceMapHandler::Instance().FindSession(handle));
-        if (!session) {
-            KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Interface handle " << handle << " not found");
-            continue;
+        const framework::ObjectHandle sessionHandle = map.FindSessionHandle(handle);
+        uint32_t slot = sessionHandle == 0 ? CSparseHandleIndex::NONE : slotOfSession.Find(sessionHandle);
+        if (slot == CSparseHandleIndex::NONE) {
+            const auto* session = sessionHandle == 0 ? nullptr : ClassCast<const CRouterConfig>(map.FindSession(handle));
+            if (!session) {
+                KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Interface handle " << handle << " not found");
+                continue;
+            }
+            core::CPort* port = &GetMplsInterfacePort(*session);
+            slot = slotOfPort.Find(port->GetObjectHandle());
+            if (slot == CSparseHandleIndex::NONE) {
+                slot = static_cast<uint32_t>(ports.size());
+                ports.push_back(port);
+                slotOfPort.Set(port->GetObjectHandle(), slot);
+            }
+            slotOfSession.Set(sessionHandle, slot);
         }
-        core::CPort* port = &GetMplsInterfacePort(*session);
-        const auto [slot, isNew] = slotOf.try_emplace(port, byPort.size());
-        if (isNew)
-            byPort.emplace_back(port, std::vector<unsigned>());
-        byPort[slot->second].second.push_back(handle);
+        slots[i] = slot;
     }
 
-    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Sending SendInterfaceToGenerator for " << byPort.size() << " ports");
+    // Each port's interfaces in the order given, one after another in one
+    // array: a counting sort by slot.
+    std::vector<uint32_t> ends(ports.size() + 1, 0);
+    for (uint32_t slot : slots)
+        if (slot != CSparseHandleIndex::NONE)
+            ++ends[slot + 1];
+    for (size_t p = 0; p < ports.size(); ++p)
+        ends[p + 1] += ends[p];
+    std::vector<unsigned> grouped(ends.back());
+    {
+        std::vector<uint32_t> next(ends.begin(), ends.end() - 1);
+        for (size_t i = 0; i < handles.size(); ++i)
+            if (slots[i] != CSparseHandleIndex::NONE)
+                grouped[next[slots[i]]++] = handles[i];
+    }
+
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Sending SendInterfaceToGenerator for " << ports.size() << " ports");
     bool ok = true;
-    for (const auto& [port, portHandles] : byPort) {
+    std::vector<unsigned> portHandles;
+    for (size_t p = 0; p < ports.size(); ++p) {
+        core::CPort* port = ports[p];
+        portHandles.assign(grouped.begin() + ends[p], grouped.begin() + ends[p + 1]);
         molbus::Message request;
         molbus::Message reply;
         ngc_1_bll::EncodeSendInterfaceToGenerator(request, portHandles, updatePartial, true);

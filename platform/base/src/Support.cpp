@@ -20,7 +20,7 @@ std::string FormatAssertion(const std::string& message, const char* expression, 
 
 // --- logging ---------------------------------------------------------------
 
-bool BLLLogger::IsEnabledFor(int level) const
+bool BLLLogger::AskEnabledFor(int level) const
 {
     const BLLLoggerFactory* factory = BLLLoggerFactory::GetInstance();
     if (level < LOG_DEBUG || level > LOG_FATAL)
@@ -55,8 +55,10 @@ BLLLogger* BLLLoggerFactory::GetLogger(const std::string& category)
 {
     std::lock_guard lock(m_mutex);
     auto& slot = m_loggers[category];
-    if (!slot)
+    if (!slot) {
         slot = std::make_unique<BLLLogger>(category);
+        slot->m_generation = &m_generation;
+    }
     return slot.get();
 }
 

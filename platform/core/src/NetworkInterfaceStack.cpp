@@ -1,6 +1,6 @@
 #include "core/NetworkInterface.h"
 
-#include <set>
+#include <algorithm>
 
 namespace zel::core {
 
@@ -8,8 +8,11 @@ void CNetworkInterface::GetNetworkInterfaceStack(std::vector<CNetworkInterface*>
                                                  const framework::ClassId*) const
 {
     // A loop of stacked-on relations ends the walk instead of running forever.
-    std::set<const CNetworkInterface*> seen;
-    for (auto* i = const_cast<CNetworkInterface*>(this); i && seen.insert(i).second; i = i->GetStackedOnInterface())
+    // Stacks are a few interfaces deep: the ones met are searched in the part
+    // of the stack this walk added.
+    const auto first = static_cast<std::ptrdiff_t>(stack.size());
+    for (auto* i = const_cast<CNetworkInterface*>(this);
+         i && std::find(stack.begin() + first, stack.end(), i) == stack.end(); i = i->GetStackedOnInterface())
         stack.push_back(i);
 }
 

@@ -31,7 +31,16 @@ public:
     explicit BLLLogger(std::string category) : m_category(std::move(category)) {}
 
     const std::string& GetCategory() const { return m_category; }
-    bool IsEnabledFor(int level) const;
+    /// Inline while the answer kept holds for the factory's settings: a
+    /// check with logging off costs two reads, not a call.
+    bool IsEnabledFor(int level) const
+    {
+        const std::uint64_t cached = m_enabledLevels.load(std::memory_order_acquire);
+        if (m_generation && level >= LOG_DEBUG && level <= LOG_FATAL &&
+            cached >> 32 == m_generation->load(std::memory_order_acquire))
+            return (cached >> level & 1) != 0;
+        return AskEnabledFor(level);
+    }
 
     void Debug(const std::string& text, const char* file, int line) const { Log(LOG_DEBUG, text, file, line); }
     void Info(const std::string& text, const char* file, int line) const { Log(LOG_INFO, text, file, line); }
@@ -41,7 +50,13 @@ public:
     void Log(int level, const std::string& text, const char* file, int line) const;
 
 private:
+    friend class BLLLoggerFactory;
+    bool AskEnabledFor(int level) const;
+
     std::string m_category;
+    /// The factory's settings generation; null for a logger made elsewhere,
+    /// which asks every time.
+    const std::atomic<std::uint32_t>* m_generation = nullptr;
     /// The factory's answers for levels 1 to 5 (bit per level) in the low
     /// bits, the factory's settings generation they hold for in the high
     /// ones: an answer is asked for again only once the settings change.
