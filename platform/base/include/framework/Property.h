@@ -101,11 +101,16 @@ public:
     /// Validates, then stores. Returns whether the value changed.
     bool Set(const T& value)
     {
-        CheckValue(value);
-        if (value == m_value)
+        if (Holds(value))
             return false;
         m_value = value;
         return true;
+    }
+    /// Validates as Set does; true when Set would change nothing.
+    bool Holds(const T& value) const
+    {
+        CheckValue(value);
+        return value == m_value;
     }
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<PropertyT>(*this); }

@@ -132,6 +132,10 @@ public:
     template <class T>
     void Set(PropId id, const T& value)
     {
+        // A value the object holds already is checked, not written: the
+        // object goes on reading the class's copy.
+        if (const auto* held = FindProperty(id).template AsValue<T>(); held && held->Holds(value))
+            return;
         SetValue(FindPropertyForWrite(id), value);
     }
     /// Set and Get for a property written again and again (a result's
@@ -139,6 +143,8 @@ public:
     template <class T>
     void Set(const CPropertySlot& slot, const T& value)
     {
+        if (const auto* held = FindProperty(slot).template AsValue<T>(); held && held->Holds(value))
+            return;
         SetValue(FindPropertyForWrite(slot), value);
     }
     uint8_t GetU8(const CPropertySlot& slot) const { return ValueOf<uint8_t>(FindProperty(slot)); }
