@@ -455,8 +455,10 @@ struct CowDataStore::Layout {
     /// Header and room for a copy of every slot.
     size_t blockSize = 0;
     size_t blockAlign = alignof(Block);
-    /// The most room an object of the class has needed so far: a new block
-    /// starts with that much, so objects written alike allocate once.
+    /// The room the class's object written last wants for all its copies:
+    /// a new block starts with that much, so objects written alike, one
+    /// after the other, allocate once, and one written less than an earlier
+    /// exception does not keep its room.
     mutable size_t roomNeeded = 0;
 };
 
@@ -600,7 +602,7 @@ inline Property* CowDataStore::OwnCopy(uint32_t slot)
     if (!own) {
         own = prototype.CloneInto(m_block->Place(prototype.HolderSize(), prototype.HolderAlign()));
         if (m_block->align != 0)
-            layout.roomNeeded = std::max<std::size_t>(layout.roomNeeded, m_block->wanted);
+            layout.roomNeeded = m_block->wanted;
     }
     return own;
 }
