@@ -152,8 +152,8 @@ Property& CScriptable::FindPropertyForWrite(const CPropertySlot& slot)
 
 void CScriptable::Set(PropId id, const std::string& text)
 {
-    if (const auto* held = FindProperty(id).AsValue<std::string>(); held && held->Holds(text))
-        return;
+    if (const auto* held = FindProperty(id).AsValue<std::string>(); held && held->Get() == text)
+        return held->Check(text);
     Property& p = FindPropertyForWrite(id);
     bool changed;
     if (auto* typed = p.AsValue<std::string>()) {

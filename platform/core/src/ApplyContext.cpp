@@ -187,9 +187,11 @@ void ApplyContext::EndSubContexts()
 
 void ApplyContext::MarkProcessedClean()
 {
-    for (framework::CScriptable* object : GetProcessedObjects()) {
-        MarkClean(*object, HasProcessedFlag(object->GetObjectHandle(), WITH_CHILDREN));
-    }
+    // Straight from the handles: marking clean frees nothing, and a list of
+    // every processed object would be fresh memory to fault in.
+    for (framework::ObjectHandle handle : m_processed)
+        if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+            MarkClean(*object, HasProcessedFlag(handle, WITH_CHILDREN));
 }
 
 bool ApplyContext::ApplyProject(framework::CProject& project, ValidationContext* validation)

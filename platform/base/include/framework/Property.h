@@ -101,17 +101,14 @@ public:
     /// Validates, then stores. Returns whether the value changed.
     bool Set(const T& value)
     {
-        if (Holds(value))
+        CheckValue(value);
+        if (value == m_value)
             return false;
         m_value = value;
         return true;
     }
-    /// Validates as Set does; true when Set would change nothing.
-    bool Holds(const T& value) const
-    {
-        CheckValue(value);
-        return value == m_value;
-    }
+    /// Throws as Set does for a value it refuses.
+    void Check(const T& value) const { CheckValue(value); }
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<PropertyT>(*this); }
     Property* CloneInto(void* where) const override { return ::new (where) PropertyT(*this); }

@@ -134,8 +134,8 @@ public:
     {
         // A value the object holds already is checked, not written: the
         // object goes on reading the class's copy.
-        if (const auto* held = FindProperty(id).template AsValue<T>(); held && held->Holds(value))
-            return;
+        if (const auto* held = FindProperty(id).template AsValue<T>(); held && held->Get() == value)
+            return held->Check(value);
         SetValue(FindPropertyForWrite(id), value);
     }
     /// Set and Get for a property written again and again (a result's
@@ -143,8 +143,8 @@ public:
     template <class T>
     void Set(const CPropertySlot& slot, const T& value)
     {
-        if (const auto* held = FindProperty(slot).template AsValue<T>(); held && held->Holds(value))
-            return;
+        if (const auto* held = FindProperty(slot).template AsValue<T>(); held && held->Get() == value)
+            return held->Check(value);
         SetValue(FindPropertyForWrite(slot), value);
     }
     uint8_t GetU8(const CPropertySlot& slot) const { return ValueOf<uint8_t>(FindProperty(slot)); }
