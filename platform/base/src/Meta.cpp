@@ -368,7 +368,7 @@ void DataStore::Merge(const DataStore& other)
 // memory never touched is memory never faulted in. A copy that does not fit
 // goes to an overflow chunk of its own. The header holds what destruction
 // needs: an object may outlive its archetype.
-struct alignas(std::max_align_t) CowDataStore::Block {
+struct alignas(Property*) CowDataStore::Block {
     /// Storage for the copies beyond the block's own room.
     struct alignas(std::max_align_t) Chunk {
         Chunk* next;
