@@ -363,34 +363,46 @@ void DataStore::Merge(const DataStore& other)
 }
 
 // An object's block: this header, the object's copy of each slot (null while
-// it reads the archetype's), then the slots' storage at the layout's offsets.
-// The header holds what destruction needs: an object may outlive its archetype.
+// it reads the archetype's), then room for the copies. The room holds only
+// the slots written: an object writes a few of its class's properties, and
+// memory never touched is memory never faulted in. A copy that does not fit
+// goes to an overflow chunk of its own. The header holds what destruction
+// needs: an object may outlive its archetype.
 struct alignas(Property*) CowDataStore::Block {
+    /// Storage for the copies beyond the block's own room.
+    struct alignas(std::max_align_t) Chunk {
+        Chunk* next;
+        std::size_t align;
+    };
+
     uint32_t count;
     uint32_t align;
+    /// Bytes of the room taken, and bytes it would take to hold every copy made.
+    uint32_t used = 0;
+    uint32_t wanted = 0;
+    uint32_t room = 0;
+    Chunk* chunks = nullptr;
 
-    static Block* Make(const Layout& layout);
-    Property** Own() { return reinterpret_cast<Property**>(this + 1); }
-    unsigned char* Storage(size_t offset) { return reinterpret_cast<unsigned char*>(this) + offset; }
-    void Destroy()
+    static Block* Make(const Layout& layout, std::size_t room);
+    static std::size_t HeaderSize(uint32_t count)
     {
-        for (uint32_t i = 0; i < count; ++i)
-            if (Property* own = Own()[i])
-                own->~Property();
-        if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-            ::operator delete(this, std::align_val_t(align));
-        else
-            ::operator delete(this);
+        const std::size_t end = sizeof(Block) + count * sizeof(Property*);
+        return (end + alignof(Block) - 1) / alignof(Block) * alignof(Block);
     }
+    Property** Own() { return reinterpret_cast<Property**>(this + 1); }
+    unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + HeaderSize(count); }
+    /// Where a copy of `size` bytes aligned to `holderAlign` goes: the
+    /// block's room or a new chunk.
+    void* Place(std::size_t size, std::size_t holderAlign);
+    void Destroy();
 };
 
-// The archetype's properties ascending by id, each with the offset of its
-// slot in an object's block, and an open-addressing index from id to slot.
+// The archetype's properties ascending by id, each with its prototype, and
+// an open-addressing index from id to slot.
 struct CowDataStore::Layout {
     static constexpr uint32_t NONE = UINT32_MAX;
     struct Slot {
         const Property* prototype;
-        size_t offset;
     };
     struct Entry {
         PropId id;
@@ -400,12 +412,12 @@ struct CowDataStore::Layout {
     explicit Layout(const CowDataStore& archetype)
     {
         const std::vector<PropId> ids = archetype.GetPropertyIds();
-        size_t end = sizeof(Block) + ids.size() * sizeof(Property*);
+        size_t end = Block::HeaderSize(static_cast<uint32_t>(ids.size()));
         for (PropId id : ids) {
             const Property* prototype = archetype.GetProperty(id);
             const size_t align = prototype->HolderAlign();
             end = (end + align - 1) / align * align;
-            slots.push_back({prototype, end});
+            slots.push_back({prototype});
             end += prototype->HolderSize();
             blockAlign = std::max(blockAlign, align);
         }
@@ -439,19 +451,68 @@ struct CowDataStore::Layout {
     std::vector<Slot> slots;
     std::vector<Entry> index;
     unsigned shift = 63;
+    /// Header and room for a copy of every slot.
     size_t blockSize = 0;
     size_t blockAlign = alignof(Block);
+    /// The room the class's object written last wants for all its copies:
+    /// a new block starts with that much, so objects written alike, one
+    /// after the other, allocate once, and one written less than an earlier
+    /// exception does not keep its room.
+    mutable size_t roomNeeded = 0;
 };
 
-CowDataStore::Block* CowDataStore::Block::Make(const Layout& layout)
+namespace {
+void* AllocateAligned(std::size_t size, std::size_t align)
 {
-    void* raw = layout.blockAlign > __STDCPP_DEFAULT_NEW_ALIGNMENT__
-                    ? ::operator new(layout.blockSize, std::align_val_t(layout.blockAlign))
-                    : ::operator new(layout.blockSize);
-    auto* block = ::new (raw) Block{static_cast<uint32_t>(layout.slots.size()),
-                                    static_cast<uint32_t>(layout.blockAlign)};
-    std::uninitialized_fill_n(block->Own(), block->count, nullptr);
+    return align > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(size, std::align_val_t(align))
+                                                    : ::operator new(size);
+}
+
+void FreeAligned(void* p, std::size_t align)
+{
+    if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+        ::operator delete(p, std::align_val_t(align));
+    else
+        ::operator delete(p);
+}
+} // namespace
+
+CowDataStore::Block* CowDataStore::Block::Make(const Layout& layout, std::size_t room)
+{
+    const auto count = static_cast<uint32_t>(layout.slots.size());
+    void* raw = AllocateAligned(HeaderSize(count) + room, layout.blockAlign);
+    auto* block = ::new (raw) Block{count, static_cast<uint32_t>(layout.blockAlign)};
+    block->room = static_cast<uint32_t>(room);
+    std::uninitialized_fill_n(block->Own(), count, nullptr);
     return block;
+}
+
+void* CowDataStore::Block::Place(std::size_t size, std::size_t holderAlign)
+{
+    wanted = static_cast<uint32_t>((wanted + holderAlign - 1) / holderAlign * holderAlign + size);
+    const auto base = reinterpret_cast<std::uintptr_t>(Room());
+    const std::uintptr_t at = (base + used + holderAlign - 1) / holderAlign * holderAlign;
+    if (at + size <= base + room) {
+        used = static_cast<uint32_t>(at + size - base);
+        return reinterpret_cast<void*>(at);
+    }
+    const std::size_t chunkAlign = std::max(alignof(Chunk), holderAlign);
+    const std::size_t offset = (sizeof(Chunk) + holderAlign - 1) / holderAlign * holderAlign;
+    auto* chunk = ::new (AllocateAligned(offset + size, chunkAlign)) Chunk{chunks, chunkAlign};
+    chunks = chunk;
+    return reinterpret_cast<unsigned char*>(chunk) + offset;
+}
+
+void CowDataStore::Block::Destroy()
+{
+    for (uint32_t i = 0; i < count; ++i)
+        if (Property* own = Own()[i])
+            own->~Property();
+    while (Chunk* chunk = chunks) {
+        chunks = chunk->next;
+        FreeAligned(chunk, chunk->align);
+    }
+    FreeAligned(this, align);
 }
 
 CowDataStore::CowDataStore() = default;
@@ -519,11 +580,14 @@ void CowDataStore::AddProperty(Property* property, bool replace)
 inline Property* CowDataStore::OwnCopy(uint32_t slot)
 {
     const Layout& layout = m_archetype->GetLayout();
+    const Property& prototype = *layout.slots[slot].prototype;
     if (!m_block)
-        m_block = Block::Make(layout);
+        m_block = Block::Make(layout, std::max(layout.roomNeeded, prototype.HolderSize()));
     Property*& own = m_block->Own()[slot];
-    if (!own)
-        own = layout.slots[slot].prototype->CloneInto(m_block->Storage(layout.slots[slot].offset));
+    if (!own) {
+        own = prototype.CloneInto(m_block->Place(prototype.HolderSize(), prototype.HolderAlign()));
+        layout.roomNeeded = m_block->wanted;
+    }
     return own;
 }
 

@@ -153,6 +153,8 @@ Property& CPropertySlot::Find(CScriptable& object) const
 
 void CScriptable::Set(PropId id, const std::string& text)
 {
+    if (const auto* held = FindProperty(id).AsValue<std::string>(); held && held->Get() == text)
+        return held->Check(text);
     Property& p = FindPropertyForWrite(id);
     bool changed;
     if (auto* typed = p.AsValue<std::string>()) {
@@ -279,8 +281,11 @@ CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const
 void CScriptable::GetObjects(ScriptableVec& out, ClassId classId, RelationType type) const
 {
     const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
+    // Every class derives from this one: listing all related objects reads
+    // none of them, which a walk of a large tree feels in its cache misses.
+    const bool anyClass = classId == CLASS_ID;
     for (const Edge& e : edges)
-        if (e.type == type.id && e.other && e.other->IsTypeOf(classId))
+        if (e.type == type.id && e.other && (anyClass || e.other->IsTypeOf(classId)))
             out.push_back(e.other);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <iterator>
 #include <utility>
 
 #include "ObjectTree.h"
@@ -32,16 +31,16 @@ const ApplyContext::SubContextFactory* FindFactory(const std::string& name)
 
 void MarkClean(framework::CScriptable& object, bool withChildren)
 {
-    if (object.IsDeleted())
-        return;
-    object.SetDirty(false);
-    object.SetObjectState(framework::STATE_CLEAN);
-    if (!withChildren)
-        return;
-    framework::ScriptableVec children;
-    object.GetObjects(children);
-    for (framework::CScriptable* child : children)
-        MarkClean(*child, true);
+    // A deleted object stays as it is, and so do its descendants.
+    auto clean = [](framework::CScriptable& o) {
+        if (o.IsDeleted())
+            return false;
+        o.SetDirty(false);
+        o.SetObjectState(framework::STATE_CLEAN);
+        return true;
+    };
+    if (clean(object) && withChildren)
+        detail::WalkDescendants(object, clean);
 }
 
 } // namespace
@@ -133,29 +132,14 @@ ApplySubContext* ApplyContext::GetSubContext(const std::string& name)
 
 void ApplyContext::RunHandlers(const std::vector<ApplyObjectHandler*>& handlers)
 {
-    framework::ScriptableVec objects;
-    detail::CollectTree(m_root, objects);
     const std::vector<ApplyObjectHandler*> copy = handlers;
-    // The objects of a class that several handlers ask for (the project's,
-    // most of all) are picked out of the tree once, for the first of them.
-    std::vector<std::pair<framework::ClassId, framework::ScriptableVec>> shared;
-    auto candidates = [&](framework::ClassId classId) -> const framework::ScriptableVec& {
-        const auto sameClass = [classId](const ApplyObjectHandler* h) { return h->GetClassId() == classId; };
-        if (std::count_if(copy.begin(), copy.end(), sameClass) < 2)
-            return objects;
-        auto it = std::find_if(shared.begin(), shared.end(), [classId](const auto& e) { return e.first == classId; });
-        if (it == shared.end()) {
-            it = shared.emplace(shared.end(), classId, framework::ScriptableVec());
-            std::copy_if(objects.begin(), objects.end(), std::back_inserter(it->second),
-                         [classId](const framework::CScriptable* o) { return o->IsTypeOf(classId); });
-        }
-        return it->second;
-    };
-    for (ApplyObjectHandler* handler : copy) {
+    const detail::CObjectsByClass objects(m_root, copy);
+    for (size_t h = 0; h < copy.size(); ++h) {
+        ApplyObjectHandler* handler = copy[h];
         if (handler->GetApplyDelegate().empty())
             continue;
-        for (framework::CScriptable* object : candidates(handler->GetClassId())) {
-            if (object->IsDeleted() || !object->IsTypeOf(handler->GetClassId()))
+        for (framework::CScriptable* object : objects.Of(h)) {
+            if (object->IsDeleted())
                 continue;
             m_current = object;
             handler->GetApplyDelegate()(*this);
@@ -203,9 +187,11 @@ void ApplyContext::EndSubContexts()
 
 void ApplyContext::MarkProcessedClean()
 {
-    for (framework::CScriptable* object : GetProcessedObjects()) {
-        MarkClean(*object, HasProcessedFlag(object->GetObjectHandle(), WITH_CHILDREN));
-    }
+    // Straight from the handles: marking clean frees nothing, and a list of
+    // every processed object would be fresh memory to fault in.
+    for (framework::ObjectHandle handle : m_processed)
+        if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle))
+            MarkClean(*object, HasProcessedFlag(handle, WITH_CHILDREN));
 }
 
 bool ApplyContext::ApplyProject(framework::CProject& project, ValidationContext* validation)

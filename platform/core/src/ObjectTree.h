@@ -1,13 +1,17 @@
 #pragma once
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/Scriptable.h"
 
 namespace zel::core::detail {
 
-/// Appends the descendants of `root` (not root itself), depth first, children in order.
-inline void CollectDescendants(const framework::CScriptable& root, framework::ScriptableVec& out)
+/// Calls `visit` for each descendant of `root` (not root itself), depth
+/// first, children in order; the children of an object for which it returns
+/// false are left out. `visit` must not walk a tree itself.
+template <class Visit>
+void WalkDescendants(const framework::CScriptable& root, Visit&& visit)
 {
     // One pending stack reused by every walk, in place of a child list per
     // object: each object's children go on it reversed, so they come off in
@@ -20,18 +24,66 @@ inline void CollectDescendants(const framework::CScriptable& root, framework::Sc
     while (!pending.empty()) {
         framework::CScriptable* object = pending.back();
         pending.pop_back();
-        out.push_back(object);
+        if (!visit(*object))
+            continue;
         const auto mark = static_cast<std::ptrdiff_t>(pending.size());
         object->GetObjects(pending);
         std::reverse(pending.begin() + mark, pending.end());
     }
 }
 
-/// Appends `root`, then its descendants.
-inline void CollectTree(framework::CScriptable& root, framework::ScriptableVec& out)
+/// Appends the descendants of `root` (not root itself), depth first, children in order.
+inline void CollectDescendants(const framework::CScriptable& root, framework::ScriptableVec& out)
 {
-    out.push_back(&root);
-    CollectDescendants(root, out);
+    WalkDescendants(root, [&out](framework::CScriptable& object) {
+        out.push_back(&object);
+        return true;
+    });
 }
+
+/// The objects of several classes in the tree of a root (root first, then
+/// its descendants depth first), picked out in one walk: those of classes[i]
+/// go to lists[i], in tree order. A walk of a large tree costs its cache
+/// misses, whatever is done with each object; a list per class spares the
+/// walks and the scans of a whole-tree list a class each.
+inline std::vector<framework::ScriptableVec> CollectTreeByClass(framework::CScriptable& root,
+                                                               const std::vector<framework::ClassId>& classes)
+{
+    std::vector<framework::ScriptableVec> lists(classes.size());
+    auto pick = [&](framework::CScriptable& object) {
+        const framework::CMetaClass& meta = object.GetMetaClass();
+        for (size_t i = 0; i < classes.size(); ++i)
+            if (meta.IsTypeOf(classes[i]))
+                lists[i].push_back(&object);
+        return true;
+    };
+    pick(root);
+    WalkDescendants(root, pick);
+    return lists;
+}
+
+/// The objects of each item's class (an item has GetClassId: a handler, a
+/// validator) in the tree of a root, found in one walk.
+class CObjectsByClass {
+public:
+    template <class Item>
+    CObjectsByClass(framework::CScriptable& root, const std::vector<Item*>& items)
+    {
+        std::vector<framework::ClassId> classes;
+        for (const Item* item : items) {
+            const auto it = std::find(classes.begin(), classes.end(), item->GetClassId());
+            m_listOf.push_back(static_cast<size_t>(it - classes.begin()));
+            if (it == classes.end())
+                classes.push_back(item->GetClassId());
+        }
+        m_lists = CollectTreeByClass(root, classes);
+    }
+    /// The objects of the class of items[index].
+    const framework::ScriptableVec& Of(size_t index) const { return m_lists[m_listOf[index]]; }
+
+private:
+    std::vector<size_t> m_listOf;
+    std::vector<framework::ScriptableVec> m_lists;
+};
 
 } // namespace zel::core::detail

@@ -27,14 +27,14 @@ void ValidatorRegistry::UnregisterValidator(Validator* validator)
 
 bool ValidatorRegistry::Validate(framework::CScriptable& root, ValidationContext& context) const
 {
-    framework::ScriptableVec objects;
-    detail::CollectTree(root, objects);
     const std::vector<Validator*> validators = m_validators;
-    for (Validator* validator : validators) {
+    const detail::CObjectsByClass objects(root, validators);
+    for (size_t v = 0; v < validators.size(); ++v) {
+        Validator* validator = validators[v];
         if (validator->GetValidateDelegate().empty())
             continue;
-        for (framework::CScriptable* object : objects) {
-            if (object->IsDeleted() || !object->IsTypeOf(validator->GetClassId()))
+        for (framework::CScriptable* object : objects.Of(v)) {
+            if (object->IsDeleted())
                 continue;
             context.SetCurrentObject(object);
             validator->GetValidateDelegate()(context);

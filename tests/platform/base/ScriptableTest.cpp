@@ -209,6 +209,62 @@ TEST_F(ScriptableTest, CopiedListNotifiesItsOwnObject)
     EXPECT_EQ(a->GetCollection<uint32_t>(P_LIST).GetValues(), std::vector<uint32_t>{1});
 }
 
+// Writing the value an object holds already copies nothing and leaves the
+// object clean, by id, by slot and through the text; a new value is copied
+// once however often it is written again.
+TEST_F(ScriptableTest, WritingTheHeldValueCopiesNothing)
+{
+    CThing* t = Make();
+    m_made.push_back(t);
+    t->Set(P_COUNT, uint16_t{5});
+    CPropertySlot(CThing::GetMetaClassStatic(), P_COUNT).Set(*t, uint16_t{5});
+    t->Set(P_TEXT, "x");
+    t->Set(P_ADDR, common::CIpAddress(0x0A000001));
+    EXPECT_EQ(CowDataStoreForTest::OwnCount(t->GetDataStore()), 0u);
+    EXPECT_FALSE(t->IsDirty());
+    t->Set(P_COUNT, uint16_t{6});
+    t->Set(P_COUNT, uint16_t{6});
+    EXPECT_EQ(CowDataStoreForTest::OwnCount(t->GetDataStore()), 1u);
+    EXPECT_EQ(t->GetU16(P_COUNT), 6);
+    EXPECT_TRUE(t->IsDirty());
+}
+
+// An object's copies go to room sized by what the class's objects wrote
+// before, and beyond it to chunks of their own: objects written in every
+// amount, in both orders, keep each value apart (the sanitizer build sees a
+// copy that overruns the room or a chunk never freed).
+TEST_F(ScriptableTest, ObjectsWrittenInEveryAmountKeepTheirValues)
+{
+    const std::vector<std::function<void(CThing&)>> writes = {
+        [](CThing& t) { t.Set(P_MASK, uint32_t{7}); },
+        [](CThing& t) { t.Set(P_TEXT, std::string(100, 'k')); },
+        [](CThing& t) { t.GetCollection<uint32_t>(P_LIST).Assign({4, 5}); },
+        [](CThing& t) { t.Set(P_V6, "2001:db8::7"); },
+        [](CThing& t) { t.Set(P_RATE, 2.5); },
+    };
+    std::vector<CThing*> things;
+    for (size_t n = 0; n <= writes.size(); ++n) {
+        for (bool reversed : {false, true}) {
+            CThing* t = Make();
+            m_made.push_back(t);
+            things.push_back(t);
+            for (size_t i = 0; i < n; ++i)
+                writes[reversed ? writes.size() - 1 - i : i](*t);
+        }
+    }
+    for (size_t k = 0; k < things.size(); ++k) {
+        const size_t n = k / 2;
+        const bool reversed = k % 2 == 1;
+        auto written = [&](size_t w) { return reversed ? w >= writes.size() - n : w < n; };
+        const CThing& t = *things[k];
+        EXPECT_EQ(t.GetU32(P_MASK), written(0) ? 7u : 0u) << k;
+        EXPECT_EQ(t.GetString(P_TEXT), written(1) ? std::string(100, 'k') : "x") << k;
+        EXPECT_EQ(t.GetCollection<uint32_t>(P_LIST).Count(), written(2) ? 2u : 0u) << k;
+        EXPECT_EQ(t.GetIpv6(P_V6).ToString(), written(3) ? "2001:db8::7" : common::CIpv6Address().ToString()) << k;
+        EXPECT_EQ(t.GetDouble(P_RATE), written(4) ? 2.5 : 1.5) << k;
+    }
+}
+
 // An object destroyed with some slots written frees exactly those copies
 // (heap-holding ones included); the sanitizer build sees a leak or a bad free.
 TEST_F(ScriptableTest, DestroysAnObjectWithSomeSlotsWritten)

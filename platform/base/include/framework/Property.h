@@ -116,6 +116,8 @@ public:
         m_value = value;
         return true;
     }
+    /// Throws as Set does for a value it refuses.
+    void Check(const T& value) const { CheckValue(value); }
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<PropertyT>(*this); }
     std::string ToString() const override { return ValueText<T>::ToText(m_value, m_meta->IsHexFormat()); }

@@ -121,6 +121,10 @@ public:
     template <class T>
     void Set(PropId id, const T& value)
     {
+        // A value the object holds already is checked, not written: the
+        // object goes on reading the class's copy.
+        if (const auto* held = FindProperty(id).template AsValue<T>(); held && held->Get() == value)
+            return held->Check(value);
         SetValue(FindPropertyForWrite(id), value);
     }
     template <class T>

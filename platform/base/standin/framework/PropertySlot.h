@@ -3,6 +3,8 @@
 // A speed-only entry point of the stand-in framework: the host's framework
 // reads and writes properties by id alone.
 
+#include <utility>
+
 #include "framework/MetaClass.h"
 #include "framework/Property.h"
 #include "framework/Scriptable.h"
@@ -23,6 +25,9 @@ public:
     template <class T>
     void Set(CScriptable& object, const T& value) const
     {
+        // As CScriptable::Set: a value the object holds already is checked, not written.
+        if (const auto* held = Find(std::as_const(object)).template AsValue<T>(); held && held->Get() == value)
+            return held->Check(value);
         object.SetValue(Find(object), value);
     }
     uint8_t GetU8(const CScriptable& object) const { return CScriptable::ValueOf<uint8_t>(Find(object)); }
