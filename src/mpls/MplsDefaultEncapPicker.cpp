@@ -37,6 +37,12 @@ void RegisterOnce(Map& map, CMplsDefaultEncapPicker::EnumPickerPlugInId id, cons
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Registered " << what << " for: " << id);
 }
 
+bool DebugEnabled()
+{
+    const framework::BLLLogger* logger = s_log.Get();
+    return logger && logger->IsEnabledFor(framework::LOG_DEBUG);
+}
+
 /// Whether the object a handle was taken from still exists and is not marked
 /// deleted. Handles are never given twice, so a live object under the handle
 /// is that object and needs no cast (a dynamic_cast would cost several times
@@ -165,7 +171,10 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
             }
         }
         core::CVpnSiteInfo* srcSite = utility.GetVpnInfo(pair.first);
-        core::CVpnSiteInfo* dstSite = utility.GetVpnInfo(pair.second);
+        // Without a first site the second tells nothing but its trace lines,
+        // which the utility writes to this category at this level.
+        core::CVpnSiteInfo* dstSite =
+            srcSite || DebugEnabled() ? utility.GetVpnInfo(pair.second) : nullptr;
         if (srcSite && dstSite) {
             VpnInfo_t vpnInfo;
             vpnInfo.port = utility.GetEndpointPort(pair.first);

@@ -22,6 +22,9 @@ namespace {
 
 CFileLogger s_log("vorsand.kelvane.mpls");
 
+/// Handles looked ahead for the interface objects to read.
+constexpr size_t PREFETCH_AHEAD = 8;
+
 constexpr PropRow s_props[] = {
     {.id = CUpdateMplsBindingsCommand::PROP_INTERFACE_LIST, .name = "InterfaceList", .type = PT::Handle, .def = "0",
      .displayName = "Interface Handle List", .minOccurs = 0, .maxOccurs = UNBOUNDED,
@@ -75,6 +78,11 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
     for (size_t i = 0; i < handles.size(); ++i) {
         const uint32_t handle = handles[i];
+        // The class check reads each interface object, and handles given in
+        // any order lie far apart: one asked for a few handles ahead is in
+        // the cache when its turn comes.
+        if (i + PREFETCH_AHEAD < handles.size())
+            __builtin_prefetch(registry.Find(handles[i + PREFETCH_AHEAD]));
         if (!ClassCast<core::CMplsIf>(registry.Find(handle))) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Invalid interface handle " << handle);
             continue;

@@ -172,6 +172,16 @@ TEST_F(EncapPicker, VpnKindsChooseTheFirstPicker)
     EXPECT_EQ(m_pickers[1].lastVpnInfo.port, m_fx.Port(0));
 }
 
+// Catches a pair whose first end has no VPN that skips the second end's VPN
+// look-up, and so its trace lines, while debug lines are written.
+TEST_F(EncapPicker, SecondEndLookedUpWhileDebugLinesAreWritten)
+{
+    Register({1});
+    EXPECT_EQ(RunOne({Endpoint<void>(), Endpoint<CVpnSiteInfoRfc2547>()}), (Picker::EndpointVec{m_encaps[1]}));
+    const std::vector<std::string> log = MplsLog();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "***************Start MplsTrafficBindingUtility GetVpnInfo()************"), 2);
+}
+
 // Catches a tunnel picker without its advertising routers, or a last resort asked with a context.
 TEST_F(EncapPicker, PairWithoutVpnTunnelThenLdp)
 {
