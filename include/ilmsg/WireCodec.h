@@ -153,9 +153,14 @@ template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vect
 {
     ClearOnThrow guard(out);
     const std::size_t n = array.size();
-    out.clear();
+    // The records out holds already are read over in place, so that their
+    // arrays keep their storage for a reader that decodes again and again.
+    if (out.size() > n)
+        out.resize(n);
     out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t i = 0; i < out.size(); ++i)
+        ReadRecordInPlace(array.get_struct(i), out[i]);
+    for (std::size_t i = out.size(); i < n; ++i)
         ReadRecordInPlace(array.get_struct(i), out.emplace_back());
     guard.Done();
 }
@@ -253,8 +258,9 @@ template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std:
     return writer.Release();
 }
 
-/// Refills out from the body (group 1) array member: emptied, reserved, then
-/// one record per element in order. On any error out is left empty.
+/// Refills out from the body (group 1) array member: one record per element
+/// in order, the records out held read over in place. On any error out is
+/// left empty.
 template <class R> void DecodeRecordArray(const molbus::Message& msg, std::string_view member, std::vector<R>& out)
 {
     detail::ClearOnThrow guard(out);

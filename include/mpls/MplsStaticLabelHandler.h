@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/IBinder.h"
@@ -21,6 +20,7 @@ class CNetworkEndpoint;
 namespace zel::kelvane {
 
 class CIBinderHelper;
+class CStaticHelperStore;
 
 /// The binder of MPLS interfaces with static labels: registered with the
 /// interface manager under the resolver name "Static" for as long as it
@@ -64,30 +64,15 @@ private:
     CMplsStaticLabelHandler();
     void ManualBindStatic(core::CMplsIf* mplsIf, bool force);
     void RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const;
-    /// Looks at the next SWEEP_PER_CALL helpers in turn and frees those of
-    /// deleted interfaces. Each call adds at most one helper, so every helper
-    /// is looked at again within as many calls as there are helpers, at a
-    /// constant cost per call.
-    void SweepDeletedInterfaces();
-
-    static constexpr std::size_t SWEEP_PER_CALL = 2;
-
-    struct OwnedHelper {
-        framework::ObjectHandle mplsIf;
-        std::unique_ptr<CINetworkInterfaceInfoHelper> helper;
-    };
-    using HelperIndex = std::unordered_map<framework::ObjectHandle, std::size_t>;
-
-    /// Frees the helper of that entry; the helper of the last slot takes its slot.
-    void DropHelper(HelperIndex::iterator entry);
 
     std::unique_ptr<CIBinderHelper> m_binderHelper;
-    /// The helpers this handler created and owns, in no particular order.
-    std::vector<OwnedHelper> m_helpers;
-    /// The slot in m_helpers of each interface's helper, by interface handle.
-    HelperIndex m_unbindMap;
-    /// The next slot the sweep looks at.
-    std::size_t m_sweepAt = 0;
+    /// The helpers this handler created and owns.
+    std::unique_ptr<CStaticHelperStore> m_helpers;
+    /// Room for the stacks a bind builds, kept from one call to the next:
+    /// a bind hands its stacks over by swapping them with the request's.
+    core::CIBinder::InterfaceVec m_ifStack;
+    core::CIBinder::EndpointVec m_endpointStack;
+    core::CIBinder::InterfaceVec m_routerIfStack;
     CINetworkInterfaceInfoHelper::GetInfoDelegate m_perStreamFecInfoDelegate;
     CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate m_summaryFecInfoDelegate;
 };

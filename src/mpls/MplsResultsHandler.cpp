@@ -162,7 +162,13 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
                     "Expected: " << InterfaceLabelNotificationName << ", received: " << msg->get_request_name());
         return;
     }
-    std::vector<ngc_1_bll::LabelInfo_t> records;
+    // The records' storage (each with its labels) is kept from one
+    // notification to the next; a notification handled while another is
+    // takes fresh storage, as the kept one is then in use.
+    thread_local std::vector<ngc_1_bll::LabelInfo_t> s_keptRecords;
+    std::vector<ngc_1_bll::LabelInfo_t>& kept = s_keptRecords;
+    std::vector<ngc_1_bll::LabelInfo_t> records = std::move(kept);
+    kept.clear();
     ngc_1_bll::DecodeLabelInfo(*msg, records);
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Received label notification: " << records.size() << " entries");
 
@@ -189,6 +195,7 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         mplsIf->SetLabelResolveState(r.numUnresolvedLabels == 0 ? LABELS_RESOLVED : LABELS_UNRESOLVED);
         mplsIf->SetInterfaceBound(r.interfaceBound);
     }
+    kept = std::move(records);
 }
 
 void CMplsResultsHandler::ClearNotify(core::CPort* port)

@@ -13,11 +13,13 @@
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
+#include "frame/Prefetch.h"
 #include "framework/Exceptions.h"
 #include "model/RouterConfig.h"
 #include "mpls/IBinderHelper.h"
 #include "mpls/MplsStaticLabelNames.h"
 #include "mpls/MplsTrafficBindingUtility.h"
+#include "mpls/StaticHelperStore.h"
 #include "mpls/TraceLine.h"
 
 namespace zel::kelvane {
@@ -63,7 +65,7 @@ CMplsStaticLabelHandler& CMplsStaticLabelHandler::Instance()
     return instance;
 }
 
-CMplsStaticLabelHandler::CMplsStaticLabelHandler()
+CMplsStaticLabelHandler::CMplsStaticLabelHandler() : m_helpers(std::make_unique<CStaticHelperStore>())
 {
     const CIBinderHelper::BindDelegate bind(this, &CMplsStaticLabelHandler::Bind);
     const CIBinderHelper::UnbindDelegate unbind(this, &CMplsStaticLabelHandler::UnBind);
@@ -87,10 +89,13 @@ std::string CMplsStaticLabelHandler::GetResolverName() const
 bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
 {
     Trace(true, CLASS_NAME, "Bind");
+    // The interface is cold when a stream is built over many: all its lines
+    // asked for at once, and the room of its new helper beside them.
+    PrefetchLines(request.encapsulator, sizeof(core::CMplsIf));
+    m_helpers->PrefetchNextRoom();
     if (request.encapsulator && request.encapsulator->IsDeleted())
-        if (const auto it = m_unbindMap.find(request.encapsulator->GetObjectHandle()); it != m_unbindMap.end())
-            DropHelper(it);
-    SweepDeletedInterfaces();
+        m_helpers->Drop(request.encapsulator->GetObjectHandle());
+    m_helpers->CountCall();
     if (!HasEveryField(request)) {
         Debug("Invalid parameters for Bind method.");
         return false;
@@ -107,29 +112,35 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
     auto* router = ClassCast<core::CRouter>(mplsIf->GetParent());
     ZEL_ASSERT(router, "Unable to find parent router for the MplsIf for static Label.");
 
-    // The stacks are built aside and handed over only once nothing can fail.
+    // The stacks are built aside and handed over only once nothing can fail,
+    // in the room the last call kept (taken out while this call runs, in
+    // case a protocol's unbind below binds again).
     CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
     const core::CVpnSiteInfo* vpnSiteInfo = utility.GetVpnInfo(request.dstEndpoints->front());
     uint8_t insertionIndex = utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
-    core::CIBinder::InterfaceVec ifStack;
-    ifStack.reserve(request.ifStack->size() + 1);
+    core::CIBinder::InterfaceVec ifStack = std::move(m_ifStack);
     ifStack.assign(request.ifStack->begin(), request.ifStack->end());
     const auto stackPosition = static_cast<uint8_t>(ifStack.size());
     ifStack.push_back(mplsIf);
-    core::CIBinder::EndpointVec endpointStack = *request.endpointStack;
+    core::CIBinder::EndpointVec endpointStack = std::move(m_endpointStack);
+    endpointStack.assign(request.endpointStack->begin(), request.endpointStack->end());
     utility.UpdateSrcStackByRtr(*request.srcStack, *router, ifStack, insertionIndex, endpointStack, request.rebuild);
     core::CNetworkInterface* routerIf = request.rebuild ? RouterIpInterface(*router) : nullptr;
-    core::CIBinder::InterfaceVec routerIfStack;
+    core::CIBinder::InterfaceVec routerIfStack = std::move(m_routerIfStack);
+    routerIfStack.clear();
     if (routerIf)
         routerIf->GetNetworkInterfaceStack(routerIfStack, nullptr, nullptr);
 
     ManualBindStatic(mplsIf, request.force);
     *request.insertionIndex = insertionIndex;
     *request.stackPosition = stackPosition;
-    *request.ifStack = std::move(ifStack);
-    *request.endpointStack = std::move(endpointStack);
+    request.ifStack->swap(ifStack);
+    request.endpointStack->swap(endpointStack);
     if (routerIf)
-        *request.routerIfStack = std::move(routerIfStack);
+        request.routerIfStack->swap(routerIfStack);
+    m_ifStack = std::move(ifStack);
+    m_endpointStack = std::move(endpointStack);
+    m_routerIfStack = std::move(routerIfStack);
     Trace(false, CLASS_NAME, "Bind");
     return true;
 }
@@ -153,22 +164,16 @@ void CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force
     if (current)
         ZEL_ASSERT(routerConfig, "routerConfig has not been set by Ldp, Rsvp, or BGP.");
     const framework::ObjectHandle handle = mplsIf->GetObjectHandle();
-    if (m_unbindMap.count(handle) != 0)
+    if (m_helpers->Contains(handle))
         ZEL_ASSERT(false, "Internal Error: failed to add m_unbindMap in MplsStaticLabelHandler::Bind()");
 
     mplsIf->SetTTL(STATIC_TTL);
     if (routerConfig)
         routerConfig->ForceUnbind(mplsIf);
-    auto helper = std::make_unique<CINetworkInterfaceInfoHelper>(mplsIf, nullptr);
-    helper->GetBindInfo()->lspType = ngc_1_bll::LspType_t::STATIC;
-    RegisterFecDelegates(*helper);
-    // Room first, so that the slot named in the index always exists: the push cannot throw.
-    if (m_helpers.size() == m_helpers.capacity())
-        m_helpers.reserve(std::max<std::size_t>(16, 2 * m_helpers.size()));
-    m_unbindMap.emplace(handle, m_helpers.size());
-    CINetworkInterfaceInfoHelper* owned = helper.get();
-    m_helpers.push_back({handle, std::move(helper)});
-    mplsIf->SetINetworkInterfaceInfo(owned);
+    CINetworkInterfaceInfoHelper& helper = m_helpers->Emplace(*mplsIf);
+    helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::STATIC;
+    RegisterFecDelegates(helper);
+    mplsIf->SetINetworkInterfaceInfo(&helper);
     mplsIf->SetMplsBindCount(0);
 }
 
@@ -181,16 +186,16 @@ void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper&
 void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "CMplsStaticLabelHandler", "Unbind");
+    // As in Bind: the interface's lines and its helper's asked for at once.
+    PrefetchLines(endpoint, sizeof(core::CMplsIf));
+    m_helpers->PrefetchHelperOf(endpoint);
     auto* mplsIf = ClassCast<core::CMplsIf>(endpoint);
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");
-    const auto it = m_unbindMap.find(mplsIf->GetObjectHandle());
-    const bool bound = it != m_unbindMap.end() && !mplsIf->IsDeleted();
     // The helper detaches itself from the interface as it goes; a deleted
     // interface's goes as well, as the sweep would have taken it.
-    if (it != m_unbindMap.end())
-        DropHelper(it);
-    SweepDeletedInterfaces();
+    const bool bound = m_helpers->Drop(mplsIf->GetObjectHandle()) && !mplsIf->IsDeleted();
+    m_helpers->CountCall();
     if (!bound)
         Debug("No corresponding MPLS Interface is found for unbind in CMplsStaticLabelHandler::ForceUnbind().");
 }
@@ -212,30 +217,6 @@ void CMplsStaticLabelHandler::SetMplsBindCount(core::CMplsIf* mplsIf)
 {
     if (mplsIf)
         mplsIf->SetMplsBindCount(0);
-}
-
-void CMplsStaticLabelHandler::SweepDeletedInterfaces()
-{
-    for (std::size_t looked = 0; looked < SWEEP_PER_CALL && !m_helpers.empty(); ++looked) {
-        if (m_sweepAt >= m_helpers.size())
-            m_sweepAt = 0;
-        // A dropped slot is refilled from the end: the same slot is looked at next.
-        if (FindLiveObject<framework::CScriptable>(m_helpers[m_sweepAt].mplsIf))
-            ++m_sweepAt;
-        else
-            DropHelper(m_unbindMap.find(m_helpers[m_sweepAt].mplsIf));
-    }
-}
-
-void CMplsStaticLabelHandler::DropHelper(HelperIndex::iterator entry)
-{
-    const std::size_t slot = entry->second;
-    m_unbindMap.erase(entry);
-    if (slot + 1 != m_helpers.size()) {
-        m_helpers[slot] = std::move(m_helpers.back());
-        m_unbindMap[m_helpers[slot].mplsIf] = slot;
-    }
-    m_helpers.pop_back();
 }
 
 } // namespace zel::kelvane

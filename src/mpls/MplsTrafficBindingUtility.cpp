@@ -91,21 +91,22 @@ bool IsIpv6Layer(const CScriptable& endpoint)
     return endpoint.IsTypeOf(core::CORE_Ipv6NetworkBlock) || endpoint.IsTypeOf(core::CORE_Ipv6If);
 }
 
-/// The interfaces below `top` by the stacked-on relation, nearest first;
-/// the walk ends at an interface met before, so a cycle ends it. Stacks are
-/// a few interfaces deep: the ones met are searched in the chain itself.
-std::vector<core::CNetworkInterface*> StackedOnChain(const core::CNetworkInterface& top)
+/// Appends the interfaces below `top` by the stacked-on relation, nearest
+/// first; the walk ends at an interface met before, so a cycle ends it.
+/// Stacks are a few interfaces deep: the ones met are searched among those
+/// appended.
+template <class Stack>
+void AppendStackedOnChain(const core::CNetworkInterface& top, Stack& stack)
 {
-    std::vector<core::CNetworkInterface*> chain;
+    const auto first = static_cast<std::ptrdiff_t>(stack.size());
     for (core::CNetworkInterface* lower = top.GetStackedOnInterface(); lower; lower = lower->GetStackedOnInterface()) {
-        if (lower == &top || std::find(chain.begin(), chain.end(), lower) != chain.end()) {
+        if (lower == &top || std::find(stack.begin() + first, stack.end(), lower) != stack.end()) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG,
                         "Stacked-on interfaces below " << top.GetName() << " form a cycle at " << lower->GetName());
             break;
         }
-        chain.push_back(lower);
+        stack.push_back(lower);
     }
-    return chain;
 }
 
 } // namespace
@@ -281,13 +282,12 @@ void CMplsTrafficBindingUtility::UpdateSrcStack(const EndpointVec& sourceStack, 
     if (!topInterface)
         RaiseRunTimeError("Invalid Top Most Interface pass in UpdateSrcStack.");
     if (rebuild) {
-        const std::vector<core::CNetworkInterface*> chain = StackedOnChain(*topInterface);
         const std::size_t index = insertionIndex;
         if (index == NO_BIND_INSERTION_INDEX || sourceStack.size() <= index) {
-            interfaceStack.insert(interfaceStack.end(), chain.begin(), chain.end());
+            AppendStackedOnChain(*topInterface, interfaceStack);
         } else {
             endpointStack.assign(sourceStack.begin(), sourceStack.begin() + static_cast<std::ptrdiff_t>(index));
-            endpointStack.insert(endpointStack.end(), chain.begin(), chain.end());
+            AppendStackedOnChain(*topInterface, endpointStack);
         }
     }
     Trace(false, op);

@@ -226,6 +226,29 @@ TEST(NotificationTest, RecordArrayWriterMatchesWriteRecordArray)
     }
 }
 
+// A decode into a vector that held records must give what a decode into an
+// empty one gives, fewer records or more, longer label lists or shorter: a
+// record read over in place must keep nothing of the one it replaces.
+TEST(NotificationTest, DecodeOverHeldRecordsKeepsNothingOfThem)
+{
+    auto records = [](std::size_t count, std::size_t labels) {
+        std::vector<ngc_1_bll::LabelInfo_t> made(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            made[i] = Filled<ngc_1_bll::LabelInfo_t>(static_cast<unsigned>(i + labels));
+            made[i].labels.assign(labels + i % 2, static_cast<std::uint32_t>(100 * labels + i));
+        }
+        return made;
+    };
+    std::vector<ngc_1_bll::LabelInfo_t> held = records(4, 6);
+    for (const auto& [count, labels] : {std::pair{2u, 1u}, {5u, 0u}, {5u, 9u}, {1u, 3u}}) {
+        const std::vector<ngc_1_bll::LabelInfo_t> sent = records(count, labels);
+        Message msg;
+        ngc_1_bll::EncodeLabelInfo(msg, 0, sent);
+        ngc_1_bll::DecodeLabelInfo(msg, held);
+        EXPECT_EQ(held, sent) << count << " records of " << labels << " labels";
+    }
+}
+
 // IPv6 addresses must be copied byte for byte in array order.
 TEST(NotificationTest, Ipv6AddressBytesInOrder)
 {

@@ -25,6 +25,7 @@
 #include "mpls/INetworkInterfaceInfoHelper.h"
 #include "mpls/MplsIpv4PrefixBindIfCreateCommand.h"
 #include "mpls/MplsStaticBindIfCreateCommand.h"
+#include "mpls/StaticHelperStore.h"
 
 namespace zel::kelvane::test {
 
@@ -389,7 +390,7 @@ TEST_F(StaticLabelHandlerTest, ADeletedInterfaceLeavesNoEntryBehind)
 }
 
 // Helpers of deleted interfaces must still be freed although no call looks
-// at all of them: within one call per helper held, whatever those calls are.
+// at all of them: within a few calls per helper held, whatever those calls are.
 // A deleted interface that still exists loses its helper pointer with the
 // helper; the helper of one already freed never touches it (the sanitizer
 // build catches a use after free). The live interfaces keep theirs.
@@ -415,7 +416,7 @@ TEST_F(StaticLabelHandlerTest, HelpersOfDeletedInterfacesAreFreedWithinAFewCalls
 
     core::CMplsIf* stranger = MakeStaticIf(m_router);
     const size_t held = live.size() + freed.size() + marked.size();
-    for (size_t call = 0; call < held; ++call)
+    for (size_t call = 0; call <= CStaticHelperStore::CALLS_PER_HELPER * held; ++call)
         Handler().ForceUnbind(stranger);
     for (core::CMplsIf* mplsIf : marked)
         EXPECT_EQ(mplsIf->GetINetworkInterfaceInfo(), nullptr);

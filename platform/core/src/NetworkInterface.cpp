@@ -18,7 +18,8 @@ const framework::CMetaClass& CNetworkInterface::GetMetaClassStatic()
 
 CNetworkInterface* CNetworkInterface::GetStackedOnInterface() const
 {
-    return dynamic_cast<CNetworkInterface*>(GetObject(CLASS_ID, framework::RelationType(REL_STACKED_ON)));
+    // GetObject has checked the class: every class of this id derives from this one.
+    return static_cast<CNetworkInterface*>(GetObject(CLASS_ID, framework::RelationType(REL_STACKED_ON)));
 }
 
 const framework::CMetaClass& CEmulatedIf::GetMetaClassStatic()
