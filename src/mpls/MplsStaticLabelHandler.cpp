@@ -186,9 +186,8 @@ void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper&
 void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "CMplsStaticLabelHandler", "Unbind");
-    // As in Bind: the interface's lines and its helper's asked for at once.
+    // As in Bind: the interface's lines asked for at once.
     PrefetchLines(endpoint, sizeof(core::CMplsIf));
-    m_helpers->PrefetchHelperOf(endpoint);
     auto* mplsIf = ClassCast<core::CMplsIf>(endpoint);
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");

@@ -56,10 +56,8 @@ CINetworkInterfaceInfoHelper& CStaticHelperStore::Emplace(core::CMplsIf& mplsIf)
 {
     const framework::ObjectHandle handle = mplsIf.GetObjectHandle();
     // Room first, so that the slot named in the index always exists: the push cannot throw.
-    if (m_helpers.size() == m_helpers.capacity()) {
+    if (m_helpers.size() == m_helpers.capacity())
         m_helpers.reserve(std::max<std::size_t>(16, 2 * m_helpers.size()));
-        GrowHints();
-    }
     void* room = TakeRoom();
     try {
         m_slots.Set(handle, static_cast<uint32_t>(m_helpers.size()));
@@ -68,8 +66,7 @@ CINetworkInterfaceInfoHelper& CStaticHelperStore::Emplace(core::CMplsIf& mplsIf)
         throw;
     }
     auto* helper = new (room) CINetworkInterfaceInfoHelper(&mplsIf, nullptr);
-    m_helpers.push_back({handle, helper, &mplsIf});
-    m_hints[HintOf(&mplsIf)] = helper;
+    m_helpers.push_back({handle, helper});
     return *helper;
 }
 
@@ -77,22 +74,6 @@ void CStaticHelperStore::PrefetchNextRoom() const
 {
     if (!m_freeRoom.empty())
         PrefetchLinesForWrite(m_freeRoom.back(), sizeof(CINetworkInterfaceInfoHelper));
-}
-
-void CStaticHelperStore::PrefetchHelperLines(const CINetworkInterfaceInfoHelper* helper)
-{
-    PrefetchLines(helper, sizeof(CINetworkInterfaceInfoHelper));
-}
-
-void CStaticHelperStore::GrowHints()
-{
-    unsigned bits = 4;
-    while ((std::size_t{1} << bits) < m_helpers.capacity())
-        ++bits;
-    m_hints.assign(std::size_t{1} << bits, nullptr);
-    m_hintShift = 64 - bits;
-    for (const OwnedHelper& owned : m_helpers)
-        m_hints[HintOf(owned.address)] = owned.helper;
 }
 
 bool CStaticHelperStore::Drop(framework::ObjectHandle mplsIf)
@@ -123,8 +104,6 @@ void CStaticHelperStore::Sweep()
 void CStaticHelperStore::DropSlot(std::size_t slot)
 {
     CINetworkInterfaceInfoHelper* helper = m_helpers[slot].helper;
-    if (const CINetworkInterfaceInfoHelper*& hint = m_hints[HintOf(m_helpers[slot].address)]; hint == helper)
-        hint = nullptr;
     m_slots.Erase(m_helpers[slot].mplsIf);
     if (slot + 1 != m_helpers.size()) {
         m_helpers[slot] = m_helpers.back();

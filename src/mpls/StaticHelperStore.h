@@ -56,34 +56,15 @@ public:
 
     /// Asks for the room the next helper takes, when the store has it.
     void PrefetchNextRoom() const;
-    /// Asks for the helper last given to an interface at this address, found
-    /// without reading the interface, so that its miss overlaps the
-    /// interface's own. A hint only: the address may be another's by now.
-    void PrefetchHelperOf(const void* mplsIf) const
-    {
-        if (!m_hints.empty())
-            if (const CINetworkInterfaceInfoHelper* helper = m_hints[HintOf(mplsIf)])
-                PrefetchHelperLines(helper);
-    }
 
 private:
     struct OwnedHelper {
         framework::ObjectHandle mplsIf;
         CINetworkInterfaceInfoHelper* helper;
-        /// For the hints only: never read through.
-        const void* address;
     };
     struct Chunk;
 
     void* TakeRoom();
-    /// Fibonacci hashing of the address: the high bits of the product mix every bit.
-    std::size_t HintOf(const void* mplsIf) const
-    {
-        return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(mplsIf) * 0x9E3779B97F4A7C15u) >> m_hintShift);
-    }
-    static void PrefetchHelperLines(const CINetworkInterfaceInfoHelper* helper);
-    /// Makes the hints as many as the slots m_helpers has room for.
-    void GrowHints();
     void Sweep();
     /// Frees the helper in that slot; the helper of the last slot takes its place.
     void DropSlot(std::size_t slot);
@@ -92,9 +73,6 @@ private:
     std::vector<OwnedHelper> m_helpers;
     /// The slot in m_helpers of each interface's helper.
     CHandleIndex m_slots;
-    /// Helpers by a hash of their interface's address, the last one given on a clash.
-    std::vector<const CINetworkInterfaceInfoHelper*> m_hints;
-    unsigned m_hintShift = 64;
     std::vector<std::unique_ptr<Chunk>> m_chunks;
     /// The room of freed helpers, the last freed on top.
     std::vector<void*> m_freeRoom;
