@@ -10,6 +10,8 @@
 #   scripts/bench.sh                      # everything
 #   BENCH_FILTER=Decode scripts/bench.sh  # a subset of the benchmarks
 #   REPETITIONS=1 scripts/bench.sh        # one sample of each, quicker
+#   KELVANE_BENCH_SCALE_TABLE=1 scripts/bench.sh   # the MPLS figures also at 4x
+#                                         # and 16x, with a table of the time per item
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
@@ -128,5 +130,21 @@ ratio_line("update bindings of 100,000 interfaces on 10,000 ports", "BM_UpdateMp
            "BM_SendUpdateRequests/100000", 2)
 ratio_line("default encapsulation picker over 100,000 endpoint pairs", "BM_EncapPicker/100000",
            "BM_WalkPairsWithoutPicking/100000", 3)
+
+# With the scaled sizes run: each MPLS figure and its floor in ns per item at
+# 1x, 4x and 16x, and its worst per-item time against its best.
+scaled = ["BM_StaticBindAndUnbind", "BM_CreateStaticInterfaces", "BM_LabelNotificationIntoMap",
+          "BM_DecodeLabelNotification", "BM_BindingsSummary", "BM_WalkSummaryEntries", "BM_UpdateMplsBindings",
+          "BM_SendUpdateRequests", "BM_EncapPicker", "BM_WalkPairsWithoutPicking"]
+sizes = [100000, 400000, 1600000]
+if any(f"{name}/{sizes[-1]}" in runs for name in scaled):
+    print()
+    print(f"{'ns per item':<34}" + "".join(f"{size:>12,}" for size in sizes) + "   worst vs best")
+    for name in scaled:
+        per_item = [cpu(f"{name}/{size}") * 1e6 / size if cpu(f"{name}/{size}") else None for size in sizes]
+        known = [t for t in per_item if t]
+        cells = "".join(f"{t:>12.1f}" if t else f"{'-':>12}" for t in per_item)
+        spread = f"{max(known) / min(known):.2f}x" if known else "-"
+        print(f"{name:<34}{cells}   {spread}")
 PY
 echo "raw results: $out/bench.txt, $out/bench.json, $out/mainroad*.txt" >&2

@@ -244,6 +244,8 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
         CNotifyPause<std::string> pauseReports(reports);
 
         size_t done = 0;
+        // One buffer for every report: the collection keeps a copy of each.
+        std::string report;
         for (uint32_t handle : handles) {
             const InterfaceEntry* found = m_entries->Find(handle);
             if (!found) {
@@ -258,7 +260,7 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
             interfaces.Add(handle);
             protocols.Add(session->GetObjectHandle());
             resolved.Add(entry.unresolvedLabels == 0);
-            std::string report = session->GetFecInfo(handle);
+            report = session->GetFecInfo(handle);
             AppendReportCounts(report, entry);
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "Info for if: " << handle << ": [" << report << "]");
             reports.Add(report);
