@@ -3,7 +3,7 @@
 // Asks the cache for every line of an object at once, so that their misses
 // overlap instead of coming one after another as the code reaches each
 // field. A prefetch never faults: a size past the object's end only reads
-// ahead.
+// ahead. Null asks for nothing.
 
 #include <cstddef>
 
@@ -14,6 +14,8 @@ constexpr std::size_t CACHE_LINE = 64;
 /// For reading.
 inline void PrefetchLines(const void* object, std::size_t bytes)
 {
+    if (!object)
+        return;
     const auto* at = static_cast<const char*>(object);
     for (std::size_t offset = 0; offset < bytes; offset += CACHE_LINE)
         __builtin_prefetch(at + offset);
@@ -22,6 +24,8 @@ inline void PrefetchLines(const void* object, std::size_t bytes)
 /// For writing: the lines come in owned, as a store needs them.
 inline void PrefetchLinesForWrite(void* object, std::size_t bytes)
 {
+    if (!object)
+        return;
     auto* at = static_cast<char*>(object);
     for (std::size_t offset = 0; offset < bytes; offset += CACHE_LINE)
         __builtin_prefetch(at + offset, 1);
