@@ -269,15 +269,6 @@ bool CScriptable::DropEdge(bool outgoing, uint32_t type, const CScriptable* othe
     return false;
 }
 
-CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const
-{
-    const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
-    for (const Edge& e : edges)
-        if (e.type == type.id && e.other && e.other->IsTypeOf(classId))
-            return e.other;
-    return nullptr;
-}
-
 void CScriptable::GetObjects(ScriptableVec& out, ClassId classId, RelationType type) const
 {
     const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
@@ -391,6 +382,7 @@ CScriptable* CScriptableCreator::Create(ClassId classId, CScriptable* parent, bo
     CScriptable* object = meta->Create();
     if (!object)
         throw CZelLogicError("The create function of " + meta->GetName() + " returned no object");
+    object->m_metaClass = &object->GetMetaClass();
     if (parent)
         parent->AddObject(*object);
     object->OnInit();

@@ -549,6 +549,33 @@ protected:
     CYieldingCommand() = default;
 };
 
+// Catches a type check that answers for another class than GetMetaClass
+// does: the meta class the creator records for an object, and the virtual
+// answer that an object made without the creator gets.
+TEST_F(ScriptableTest, TypeChecksAnswerForTheObjectsClass)
+{
+    CYieldingCommand::GetMetaClassStatic();
+    CScriptable* created = CScriptableCreator().Create(CYieldingCommand::CLASS_ID);
+    CScriptable* madeByItsClass = CYieldingCommand::GetMetaClassStatic().Create();
+    CScriptable* thing = Make();
+    m_made = {created, madeByItsClass, thing};
+    struct Row {
+        const CScriptable* object;
+        bool isCommand;
+    };
+    for (const Row& row : {Row{created, true}, Row{madeByItsClass, true}, Row{thing, false}}) {
+        EXPECT_EQ(row.object->IsTypeOf(CYieldingCommand::CLASS_ID), row.isCommand);
+        EXPECT_EQ(row.object->IsTypeOf(CCommand::CLASS_ID), row.isCommand);
+        EXPECT_EQ(row.object->IsTypeOf(CThing::CLASS_ID), !row.isCommand);
+        EXPECT_TRUE(row.object->IsTypeOf(CScriptable::CLASS_ID));
+        EXPECT_FALSE(row.object->IsTypeOf(CProject::CLASS_ID));
+    }
+    const RelationType custom(0x00A00004);
+    thing->AddObject(*created, custom);
+    EXPECT_EQ(thing->GetObject(CCommand::CLASS_ID, custom), created);
+    EXPECT_EQ(created->GetObject(CCommand::CLASS_ID, custom.ReverseDir()), nullptr);
+}
+
 // Catches a command freed while it runs: a task that deletes the command and
 // purges during the command's own yield freed it, and the run then wrote its
 // state to freed memory (AddressSanitizer reports it). The framework keeps a
