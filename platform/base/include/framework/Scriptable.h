@@ -37,7 +37,7 @@ public:
     ObjectHandle GetObjectHandle() const { return m_handle; }
     std::string GetName() const { return GetString(PROP_NAME); }
     void SetName(const std::string& name) { Set(PROP_NAME, name); }
-    CScriptable* GetParent() const;
+    CScriptable* GetParent() const { return m_parent; }
     [[gnu::always_inline]] bool IsTypeOf(ClassId id) const { return MetaClassForTypeCheck().IsTypeOf(id); }
     ClassId GetClassId() const { return GetMetaClass().GetClassId(); }
 
@@ -223,8 +223,8 @@ private:
 
     // What a walk of relations reads comes first, beside the vtable pointer:
     // the handle and state a liveness check reads, the meta class of a type
-    // check and the edge lists, so that visiting an object costs few cache
-    // lines.
+    // check, the parent and the edge lists, so that visiting an object costs
+    // few cache lines.
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
@@ -235,6 +235,9 @@ private:
     /// answers for the class being built during construction; null for an
     /// object made otherwise, whose type checks ask GetMetaClass.
     const CMetaClass* m_metaClass = nullptr;
+    /// The far end of the one parent-child edge among m_in that is not
+    /// blank, kept by AddObject, DropEdge and DetachAll.
+    CScriptable* m_parent = nullptr;
     std::vector<Edge> m_out;
     std::vector<Edge> m_in;
     // Held in the object, one allocation less per object; the archetype is
