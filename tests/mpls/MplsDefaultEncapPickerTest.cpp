@@ -19,6 +19,7 @@
 #include "core/PathFinderManager.h"
 #include "core/Router.h"
 #include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
 #include "framework/TaskManager.h"
 #include "framework/TaskManagerForTest.h"
@@ -173,13 +174,22 @@ TEST_F(EncapPicker, VpnKindsChooseTheFirstPicker)
 }
 
 // Catches a pair whose first end has no VPN that skips the second end's VPN
-// look-up, and so its trace lines, while debug lines are written.
+// look-up, and so its trace lines, while debug lines are written, and a
+// lookup that loses or reorders its lines when it asks the level once.
 TEST_F(EncapPicker, SecondEndLookedUpWhileDebugLinesAreWritten)
 {
     Register({1});
-    EXPECT_EQ(RunOne({Endpoint<void>(), Endpoint<CVpnSiteInfoRfc2547>()}), (Picker::EndpointVec{m_encaps[1]}));
-    const std::vector<std::string> log = MplsLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "***************Start MplsTrafficBindingUtility GetVpnInfo()************"), 2);
+    const Picker::EndpointPair pair{Endpoint<void>(), Endpoint<CVpnSiteInfoRfc2547>()};
+    framework::BLLLoggerFactoryForTest::ClearCaptured();
+    EXPECT_EQ(RunOne(pair), (Picker::EndpointVec{m_encaps[1]}));
+    const auto trace = [](const char* what, const char* operation) {
+        return std::string("***************") + what + " MplsTrafficBindingUtility " + operation + "()************";
+    };
+    const std::string config = "GetEndpointRouterConfig";
+    EXPECT_THAT(MplsLog(), ElementsAre(trace("Start", "GetVpnInfo"), trace("Start", "GetVpnInfo"),
+                                       trace("Start", config.c_str()), "Endpoint is type of interface",
+                                       trace("End", config.c_str()), trace("Start", config.c_str()),
+                                       "Endpoint is type of interface", trace("End", config.c_str())));
 }
 
 // Catches a tunnel picker without its advertising routers, or a last resort asked with a context.
