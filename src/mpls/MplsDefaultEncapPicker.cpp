@@ -112,6 +112,8 @@ CMplsDefaultEncapPicker::CMplsDefaultEncapPicker()
 void CMplsDefaultEncapPicker::RegisterEncapPicker(EnumPickerPlugInId id, const EncapPickerDelegate& picker)
 {
     RegisterOnce(m_encapPickers, id, picker, "Encapsulator picker");
+    if (id <= BGP_PICKER_PLUGIN)
+        m_askedPickers[id] = picker;
 }
 
 void CMplsDefaultEncapPicker::RegisterEndOfEncapPicker(EnumPickerPlugInId id,
@@ -123,6 +125,8 @@ void CMplsDefaultEncapPicker::RegisterEndOfEncapPicker(EnumPickerPlugInId id,
 void CMplsDefaultEncapPicker::UnregisterEncapPicker(EnumPickerPlugInId id)
 {
     m_encapPickers.erase(id);
+    if (id <= BGP_PICKER_PLUGIN)
+        m_askedPickers[id].Clear();
 }
 
 void CMplsDefaultEncapPicker::UnregisterEndOfEncapPicker(EnumPickerPlugInId id)
@@ -132,6 +136,8 @@ void CMplsDefaultEncapPicker::UnregisterEndOfEncapPicker(EnumPickerPlugInId id)
 
 CMplsDefaultEncapPicker::EncapPickerDelegate CMplsDefaultEncapPicker::FindPicker(EnumPickerPlugInId id) const
 {
+    if (id <= BGP_PICKER_PLUGIN)
+        return m_askedPickers[id];
     const auto it = m_encapPickers.find(id);
     return it == m_encapPickers.end() ? EncapPickerDelegate() : it->second;
 }

@@ -258,6 +258,14 @@ TEST_F(EncapPicker, SecondRegistrationIsRefused)
                                                            "Fail to register End Of Encapsulator picker for: 2"));
     EXPECT_THAT(MplsLog(), testing::IsSupersetOf({"Registered Encapsulator picker for: 3",
                                                   "Registered End Of Encapsulator picker for: 2"}));
+
+    // An id that every run asks: the refused picker is never called.
+    Register({1});
+    CTestPicker refused;
+    EXPECT_THROW(Picker::Instance().RegisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN, {&refused, &CTestPicker::Pick}),
+                 framework::CZelInvalidArgument);
+    EXPECT_THAT(RunOne({Endpoint<void>(), Endpoint<void>()}), ElementsAre(m_encaps[1]));
+    EXPECT_EQ(refused.calls, 0);
 }
 
 // Catches a run that clears the caller's lists, skips the end-of-picker
