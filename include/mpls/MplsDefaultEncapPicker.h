@@ -104,6 +104,9 @@ private:
     void PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations);
 
     std::map<EnumPickerPlugInId, EncapPickerDelegate> m_encapPickers;
+    /// The pickers of the ids a run asks, by id, as m_encapPickers holds
+    /// them: read for every pair without a look-up.
+    EncapPickerDelegate m_askedPickers[BGP_PICKER_PLUGIN + 1];
     std::map<EnumPickerPlugInId, EndOfEncapPickerDelegate> m_endOfEncapPickers;
     core::PathFinderManager::PathFinderDelegate m_pathFinder;
 };

@@ -4,9 +4,10 @@
 
 #include "core/NetworkEndpoint.h"
 #include "core/VpnSiteInfo.h"
+#include "frame/BudgetCheck.h"
 #include "frame/FileLogger.h"
-#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
+#include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
 #include "model/VpnSiteInfo6Pe.h"
@@ -46,19 +47,22 @@ bool DebugEnabled()
 /// Whether the object a handle was taken from still exists and is not marked
 /// deleted. Handles are never given twice, so a live object under the handle
 /// is that object and needs no cast (a dynamic_cast would cost several times
-/// the look-up).
-bool IsLive(framework::ObjectHandle handle)
+/// the look-up). The registry is reached once per run: that is a call into
+/// the host's library.
+bool IsLive(const framework::CHandleRegistry& registry, framework::ObjectHandle handle)
 {
-    return FindLiveObject<framework::CScriptable>(handle) != nullptr;
+    const framework::CScriptable* object = registry.Find(handle);
+    return object && !object->IsDeleted();
 }
 
 /// `endpoint` while the object of its handle lives, else null with `gone` set;
 /// handle 0 stands for a null endpoint.
-core::CNetworkEndpoint* FindEndpoint(core::CNetworkEndpoint* endpoint, framework::ObjectHandle handle, bool& gone)
+core::CNetworkEndpoint* FindEndpoint(const framework::CHandleRegistry& registry, core::CNetworkEndpoint* endpoint,
+                                     framework::ObjectHandle handle, bool& gone)
 {
     if (handle == 0)
         return nullptr;
-    if (IsLive(handle))
+    if (IsLive(registry, handle))
         return endpoint;
     gone = true;
     return nullptr;
@@ -71,22 +75,24 @@ std::size_t PairsBeforeTheLastYield(std::size_t pairs)
     return pairs < PAIRS_PER_YIELD ? 0 : pairs / PAIRS_PER_YIELD * PAIRS_PER_YIELD - 1;
 }
 
-/// Empties each of the first `count` lists that holds an encapsulation gone
-/// since it was picked: a VPN pair keeps both of its encapsulations or none.
-/// `handles` are those of the lists' encapsulations, in list order.
-void DropGoneEncapsulations(CMplsDefaultEncapPicker::EndpointVecVec::iterator lists, std::size_t count,
-                            const std::vector<framework::ObjectHandle>& handles)
+/// The handles of a pair: of its endpoints until it is picked, then of its
+/// encapsulations (at most two; handle 0 for none, as for a null endpoint).
+using PairHandles = std::pair<framework::ObjectHandle, framework::ObjectHandle>;
+
+/// Empties each list whose encapsulation went since it was picked: a VPN
+/// pair keeps both of its encapsulations or none. Reads the handles, not
+/// the lists, which at a million pairs no longer sit in a cache.
+void DropGoneEncapsulations(const framework::CHandleRegistry& registry,
+                            CMplsDefaultEncapPicker::EndpointVecVec::iterator lists, const PairHandles* handles,
+                            std::size_t count)
 {
-    auto handle = handles.begin();
-    for (std::size_t i = 0; i < count; ++i, ++lists) {
-        bool gone = false;
-        for (std::size_t k = 0; k < lists->size(); ++k, ++handle)
-            gone = gone || !IsLive(*handle);
-        if (!gone)
+    const auto gone = [&](framework::ObjectHandle handle) { return handle != 0 && !IsLive(registry, handle); };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!gone(handles[i].first) && !gone(handles[i].second))
             continue;
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
                     "An encapsulation of pair " << i << " is gone; the pair gets no encapsulation");
-        lists->clear();
+        lists[static_cast<std::ptrdiff_t>(i)].clear();
     }
 }
 
@@ -112,6 +118,8 @@ CMplsDefaultEncapPicker::CMplsDefaultEncapPicker()
 void CMplsDefaultEncapPicker::RegisterEncapPicker(EnumPickerPlugInId id, const EncapPickerDelegate& picker)
 {
     RegisterOnce(m_encapPickers, id, picker, "Encapsulator picker");
+    if (id <= BGP_PICKER_PLUGIN)
+        m_askedPickers[id] = picker;
 }
 
 void CMplsDefaultEncapPicker::RegisterEndOfEncapPicker(EnumPickerPlugInId id,
@@ -123,6 +131,8 @@ void CMplsDefaultEncapPicker::RegisterEndOfEncapPicker(EnumPickerPlugInId id,
 void CMplsDefaultEncapPicker::UnregisterEncapPicker(EnumPickerPlugInId id)
 {
     m_encapPickers.erase(id);
+    if (id <= BGP_PICKER_PLUGIN)
+        m_askedPickers[id].Clear();
 }
 
 void CMplsDefaultEncapPicker::UnregisterEndOfEncapPicker(EnumPickerPlugInId id)
@@ -132,6 +142,8 @@ void CMplsDefaultEncapPicker::UnregisterEndOfEncapPicker(EnumPickerPlugInId id)
 
 CMplsDefaultEncapPicker::EncapPickerDelegate CMplsDefaultEncapPicker::FindPicker(EnumPickerPlugInId id) const
 {
+    if (id <= BGP_PICKER_PLUGIN)
+        return m_askedPickers[id];
     const auto it = m_encapPickers.find(id);
     return it == m_encapPickers.end() ? EncapPickerDelegate() : it->second;
 }
@@ -139,8 +151,17 @@ CMplsDefaultEncapPicker::EncapPickerDelegate CMplsDefaultEncapPicker::FindPicker
 void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations)
 {
     CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
+    const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
     // Endpoints are looked up again by handle after a yield: one may be gone by then.
-    std::vector<std::pair<framework::ObjectHandle, framework::ObjectHandle>> handles;
+    // The handles' storage is kept from one run to the next: a fresh one
+    // makes the allocator first merge every small block freed since, such
+    // as the lists of the previous run. A run nested in a picker or a yield
+    // takes fresh storage, as the kept one is then in use.
+    thread_local std::vector<PairHandles> s_keptHandles;
+    std::vector<PairHandles>& kept = s_keptHandles;
+    std::vector<PairHandles> handles = std::move(kept);
+    kept.clear();
+    handles.clear();
     handles.reserve(pairs.size());
     for (const EndpointPair& pair : pairs)
         handles.emplace_back(HandleOf(pair.first), HandleOf(pair.second));
@@ -148,7 +169,6 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
     // The encapsulations picked before the last yield are checked once, after the last pair.
     const std::size_t watched = PairsBeforeTheLastYield(pairs.size());
     const std::size_t firstList = encapsulations.size();
-    std::vector<framework::ObjectHandle> watchedHandles;
 
     EndpointVec list;
     bool yielded = false;
@@ -161,11 +181,12 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
         EndpointPair pair = pairs[i];
         if (yielded) {
             bool gone = false;
-            pair = {FindEndpoint(pair.first, handles[i].first, gone),
-                    FindEndpoint(pair.second, handles[i].second, gone)};
+            pair = {FindEndpoint(registry, pair.first, handles[i].first, gone),
+                    FindEndpoint(registry, pair.second, handles[i].second, gone)};
             if (gone) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG,
                             "An endpoint of pair " << i << " is gone; the pair gets no encapsulation");
+                handles[i] = {};
                 encapsulations.push_back(list);
                 continue;
             }
@@ -192,14 +213,14 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
         } else {
             PickWithoutVpn(pair, list);
         }
-        if (i < watched)
-            for (const core::CNetworkEndpoint* encap : list)
-                watchedHandles.push_back(encap->GetObjectHandle());
+        // The pair's endpoint handles are spent: its slots take those of its encapsulations.
+        KELVANE_CHECK_BUDGET(list.size() <= 2, "a pair's encapsulations fit its two handle slots");
+        handles[i] = {list.empty() ? 0 : list[0]->GetObjectHandle(), list.size() < 2 ? 0 : list[1]->GetObjectHandle()};
         encapsulations.push_back(list);
     }
-    if (watched > 0)
-        DropGoneEncapsulations(encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), watched,
-                               watchedHandles);
+    DropGoneEncapsulations(registry, encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), handles.data(),
+                           watched);
+    kept = std::move(handles);
 
     // A snapshot: a delegate that registers or unregisters one cannot upset the walk.
     const auto endOfPickers = m_endOfEncapPickers;

@@ -56,6 +56,39 @@ using framework::RelationType;
     throw framework::CZelRunTimeError(text, true);
 }
 
+/// The debug lines of one lookup, its level asked once: the picker makes
+/// several lookups for every pair, and an interface asked for its router
+/// configuration writes three lines.
+class CLookupTrace {
+public:
+    explicit CLookupTrace(const char* operation) : m_operation(operation)
+    {
+        const framework::BLLLogger* logger = s_log.Get();
+        m_on = logger && logger->IsEnabledFor(framework::LOG_DEBUG);
+        if (m_on)
+            Write(TraceLine(true, CLASS_NAME, m_operation));
+    }
+    void Debug(const char* text) const
+    {
+        if (m_on)
+            Write(text);
+    }
+    void End() const
+    {
+        if (m_on)
+            Write(TraceLine(false, CLASS_NAME, m_operation));
+    }
+
+private:
+    [[gnu::noinline, gnu::cold]] static void Write(const std::string& text)
+    {
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
+    }
+
+    const char* m_operation;
+    bool m_on;
+};
+
 /// From the block's parent up, the first object of the class among the
 /// parent and up to ten further ancestors; null when none is.
 CScriptable* WalkUpTo(const CScriptable& block, framework::ClassId wanted)
@@ -119,7 +152,7 @@ CMplsTrafficBindingUtility& CMplsTrafficBindingUtility::Instance()
 
 core::CVpnSiteInfo* CMplsTrafficBindingUtility::GetVpnInfo(const core::CNetworkEndpoint* endpoint)
 {
-    Trace(true, "GetVpnInfo");
+    const CLookupTrace trace("GetVpnInfo");
     if (!endpoint)
         return nullptr;
     if (core::CVpnSiteInfo* own = VpnSiteOf(*endpoint))
@@ -131,73 +164,70 @@ core::CVpnSiteInfo* CMplsTrafficBindingUtility::GetVpnInfo(const core::CNetworkE
     if (endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (const CScriptable* router = WalkUpTo(*endpoint, core::CORE_Router))
             return VpnSiteOf(*router);
-        Trace(false, "GetVpnInfo");
+        trace.End();
         return nullptr;
     }
-    Debug("Unable to Get VPN from Network Endpoint which are not NetworkInterface or NetworkBlock");
-    Trace(false, "GetVpnInfo");
+    trace.Debug("Unable to Get VPN from Network Endpoint which are not NetworkInterface or NetworkBlock");
+    trace.End();
     return nullptr;
 }
 
 core::CRouter* CMplsTrafficBindingUtility::GetEndpointRouter(core::CNetworkEndpoint* endpoint)
 {
-    constexpr const char* op = "GetEndpointRouter";
-    Trace(true, op);
+    const CLookupTrace trace("GetEndpointRouter");
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
         CScriptable* parent = endpoint->GetParent();
         if (!parent)
-            Debug("Interface Endpoint does not have parent");
+            trace.Debug("Interface Endpoint does not have parent");
         else if (parent->IsTypeOf(core::CORE_Host))
-            Debug("Endpoint is a host.");
+            trace.Debug("Endpoint is a host.");
         else if (auto* router = ClassCast<core::CRouter>(parent))
             return router;
         else
-            Debug("Unexpected parent for the Network interface endpoint");
+            trace.Debug("Unexpected parent for the Network interface endpoint");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (auto* router = ClassCast<core::CRouter>(WalkUpTo(*endpoint, core::CORE_Router)))
             return router;
     } else {
-        Debug("Unexpected endpoint type is selected.");
+        trace.Debug("Unexpected endpoint type is selected.");
     }
-    Trace(false, op);
+    trace.End();
     return nullptr;
 }
 
 CRouterConfig* CMplsTrafficBindingUtility::GetEndpointRouterConfig(core::CNetworkEndpoint* endpoint)
 {
-    constexpr const char* op = "GetEndpointRouterConfig";
-    Trace(true, op);
+    const CLookupTrace trace("GetEndpointRouterConfig");
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
-        Debug("Endpoint is type of interface");
+        trace.Debug("Endpoint is type of interface");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (auto* config = ClassCast<CRouterConfig>(WalkUpTo(*endpoint, CRouterConfig::CLASS_ID)))
             return config;
     } else {
-        Debug("Unexpected endpoint type is selected.");
+        trace.Debug("Unexpected endpoint type is selected.");
     }
-    Trace(false, op);
+    trace.End();
     return nullptr;
 }
 
 core::CPort* CMplsTrafficBindingUtility::GetEndpointPort(core::CNetworkEndpoint* endpoint)
 {
-    constexpr const char* op = "GetEndpointPort";
-    Trace(true, op);
+    const CLookupTrace trace("GetEndpointPort");
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
         const CScriptable* parent = endpoint->GetParent();
         if (!parent)
-            Debug("Interface Endpoint does not have parent");
+            trace.Debug("Interface Endpoint does not have parent");
         else if (parent->IsTypeOf(core::CORE_Host) || parent->IsTypeOf(core::CORE_Router))
             return AffiliatedPortOf(*parent);
         else
-            Debug("Unexpected parent for the Network interface endpoint");
+            trace.Debug("Unexpected parent for the Network interface endpoint");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (const CScriptable* router = WalkUpTo(*endpoint, core::CORE_Router))
             return AffiliatedPortOf(*router);
     } else {
-        Debug("Unexpected endpoint type is selected.");
+        trace.Debug("Unexpected endpoint type is selected.");
     }
-    Trace(false, op);
+    trace.End();
     return nullptr;
 }
 

@@ -19,6 +19,7 @@
 #include "core/PathFinderManager.h"
 #include "core/Router.h"
 #include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
 #include "framework/TaskManager.h"
 #include "framework/TaskManagerForTest.h"
@@ -173,13 +174,22 @@ TEST_F(EncapPicker, VpnKindsChooseTheFirstPicker)
 }
 
 // Catches a pair whose first end has no VPN that skips the second end's VPN
-// look-up, and so its trace lines, while debug lines are written.
+// look-up, and so its trace lines, while debug lines are written, and a
+// lookup that loses or reorders its lines when it asks the level once.
 TEST_F(EncapPicker, SecondEndLookedUpWhileDebugLinesAreWritten)
 {
     Register({1});
-    EXPECT_EQ(RunOne({Endpoint<void>(), Endpoint<CVpnSiteInfoRfc2547>()}), (Picker::EndpointVec{m_encaps[1]}));
-    const std::vector<std::string> log = MplsLog();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "***************Start MplsTrafficBindingUtility GetVpnInfo()************"), 2);
+    const Picker::EndpointPair pair{Endpoint<void>(), Endpoint<CVpnSiteInfoRfc2547>()};
+    framework::BLLLoggerFactoryForTest::ClearCaptured();
+    EXPECT_EQ(RunOne(pair), (Picker::EndpointVec{m_encaps[1]}));
+    const auto trace = [](const char* what, const char* operation) {
+        return std::string("***************") + what + " MplsTrafficBindingUtility " + operation + "()************";
+    };
+    const std::string config = "GetEndpointRouterConfig";
+    EXPECT_THAT(MplsLog(), ElementsAre(trace("Start", "GetVpnInfo"), trace("Start", "GetVpnInfo"),
+                                       trace("Start", config.c_str()), "Endpoint is type of interface",
+                                       trace("End", config.c_str()), trace("Start", config.c_str()),
+                                       "Endpoint is type of interface", trace("End", config.c_str())));
 }
 
 // Catches a tunnel picker without its advertising routers, or a last resort asked with a context.
@@ -248,6 +258,14 @@ TEST_F(EncapPicker, SecondRegistrationIsRefused)
                                                            "Fail to register End Of Encapsulator picker for: 2"));
     EXPECT_THAT(MplsLog(), testing::IsSupersetOf({"Registered Encapsulator picker for: 3",
                                                   "Registered End Of Encapsulator picker for: 2"}));
+
+    // An id that every run asks: the refused picker is never called.
+    Register({1});
+    CTestPicker refused;
+    EXPECT_THROW(Picker::Instance().RegisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN, {&refused, &CTestPicker::Pick}),
+                 framework::CZelInvalidArgument);
+    EXPECT_THAT(RunOne({Endpoint<void>(), Endpoint<void>()}), ElementsAre(m_encaps[1]));
+    EXPECT_EQ(refused.calls, 0);
 }
 
 // Catches a run that clears the caller's lists, skips the end-of-picker
@@ -303,6 +321,7 @@ TEST_F(EncapPicker, YieldsEveryThousandPairsAndSkipsWhatIsGone)
 
 enum class Freed {
     EARLIER_ENCAP,   ///< the first encapsulation of the VPN pairs before the yield
+    EARLIER_TUNNEL,  ///< the tunnel's before the yield: a VPN pair's second, another pair's only one
     LATER_ENDPOINT,  ///< the second endpoint of pair 1501, after the yield
     PICKERS_ROUTER,  ///< the router under which every picker's encapsulations sit
 };
@@ -316,6 +335,8 @@ struct FreedRow {
 const FreedRow s_freedRows[] = {
     {"EarlierEncapsulationDeleted", Freed::EARLIER_ENCAP, false},
     {"EarlierEncapsulationFreed", Freed::EARLIER_ENCAP, true},
+    {"EarlierTunnelDeleted", Freed::EARLIER_TUNNEL, false},
+    {"EarlierTunnelFreed", Freed::EARLIER_TUNNEL, true},
     {"LaterEndpointDeleted", Freed::LATER_ENDPOINT, false},
     {"LaterEndpointFreed", Freed::LATER_ENDPOINT, true},
     {"PickersRouterDeleted", Freed::PICKERS_ROUTER, false},
@@ -351,12 +372,16 @@ TEST_P(EncapPickerFreedAtTheYield, NoListHoldsIt)
     framework::CScriptable* target = pickersRouter;
     if (row.target == Freed::EARLIER_ENCAP)
         target = encaps[Picker::BGP_PICKER_PLUGIN];
+    if (row.target == Freed::EARLIER_TUNNEL)
+        target = encaps[Picker::TUNNEL_PICKER_PLUGIN];
     if (row.target == Freed::LATER_ENDPOINT)
         target = doomed;
     // What the pickers answer once their encapsulations are gone.
     std::vector<int> replaced;
     if (row.target == Freed::EARLIER_ENCAP)
         replaced = {Picker::BGP_PICKER_PLUGIN};
+    if (row.target == Freed::EARLIER_TUNNEL)
+        replaced = {Picker::TUNNEL_PICKER_PLUGIN};
     if (row.target == Freed::PICKERS_ROUTER)
         replaced = {0, 1, 2};
     framework::CTaskManager::Instance().Schedule(0, [&] {
@@ -397,6 +422,46 @@ TEST_P(EncapPickerFreedAtTheYield, NoListHoldsIt)
 
 INSTANTIATE_TEST_SUITE_P(Targets, EncapPickerFreedAtTheYield, ::testing::ValuesIn(s_freedRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Catches a run nested in a picker (a plug-in that finds paths while it
+// picks) that takes the handles of the run it is nested in: the outer run
+// then looks its endpoints up after a yield by the nested run's handles and
+// hands a picker an endpoint freed meanwhile.
+TEST_F(EncapPicker, RunNestedInAPickerKeepsItsOwnHandles)
+{
+    Register({1});
+    core::CNetworkEndpoint* a = Endpoint<void>();
+    core::CNetworkEndpoint* b = Endpoint<void>();
+    core::CNetworkEndpoint* doomed = Endpoint<void>();
+    core::CNetworkEndpoint* c = Endpoint<void>();
+    constexpr size_t DOOMED_PAIR = 1500;
+    Picker::EndpointPairVec pairs(2500, {a, b});
+    pairs[DOOMED_PAIR] = {a, doomed};
+    // Longer than the outer run's pairs up to the doomed one.
+    const Picker::EndpointPairVec nestedPairs(2000, {c, c});
+    Picker::EndpointVecVec nestedLists;
+    m_pickers[1].onCall = [&] {
+        if (m_pickers[1].calls != 10)
+            return;
+        Picker::EndpointPairVec copy = nestedPairs;
+        Picker::Instance().MplsEncapPicker(copy, nestedLists);
+    };
+    // Runs at the nested run's first yield.
+    framework::CTaskManager::Instance().Schedule(0, [doomed] {
+        doomed->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+    });
+    Picker::EndpointVecVec lists;
+    Picker::Instance().MplsEncapPicker(pairs, lists);
+
+    ASSERT_EQ(lists.size(), pairs.size());
+    for (size_t i = 0; i < lists.size(); ++i)
+        ASSERT_EQ(lists[i], i == DOOMED_PAIR ? Picker::EndpointVec{} : Picker::EndpointVec{m_encaps[1]}) << i;
+    ASSERT_EQ(nestedLists.size(), nestedPairs.size());
+    EXPECT_TRUE(std::all_of(nestedLists.begin(), nestedLists.end(),
+                            [&](const Picker::EndpointVec& list) { return list == Picker::EndpointVec{m_encaps[1]}; }));
+    EXPECT_EQ(std::count(m_pickers[1].pairs.begin(), m_pickers[1].pairs.end(), Picker::EndpointPair{a, doomed}), 0);
+}
 
 // Catches a run broken by a picker or end-of-picker delegate that registers or unregisters during it.
 TEST_F(EncapPicker, RegistrationsDuringTheRun)

@@ -204,14 +204,6 @@ void CScriptable::RegisterPropertyChangeDelegate(PropId id, const OnModifiedDele
     const_cast<CMetaProperty*>(meta)->RegisterOnModified(this, delegate);
 }
 
-CScriptable* CScriptable::GetParent() const
-{
-    for (const Edge& e : m_in)
-        if (e.type == RelationType::PARENT_CHILD && e.other)
-            return e.other;
-    return nullptr;
-}
-
 bool CScriptable::AddObject(CScriptable& other, RelationType type, bool, std::string*, bool)
 {
     CScriptable& src = type.dir == RelationType::FORWARD ? *this : other;
@@ -232,6 +224,8 @@ bool CScriptable::AddObject(CScriptable& other, RelationType type, bool, std::st
     }
     src.m_out.push_back({type.id, &dst});
     dst.m_in.push_back({type.id, &src});
+    if (type.id == RelationType::PARENT_CHILD)
+        dst.m_parent = &src;
     return true;
 }
 
@@ -248,6 +242,9 @@ bool CScriptable::DropEdge(bool outgoing, uint32_t type, const CScriptable* othe
 {
     std::vector<Edge>& edges = outgoing ? m_out : m_in;
     auto match = [&](const Edge& e) { return e.type == type && e.other == other; };
+    // An object has one parent edge that is not blank: the parent's.
+    if (!outgoing && type == RelationType::PARENT_CHILD && other == m_parent)
+        m_parent = nullptr;
     ObjectTable& table = Objects();
     if (table.deleting == 0)
         return std::erase_if(edges, match) > 0;
@@ -269,15 +266,6 @@ bool CScriptable::DropEdge(bool outgoing, uint32_t type, const CScriptable* othe
     return false;
 }
 
-CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const
-{
-    const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
-    for (const Edge& e : edges)
-        if (e.type == type.id && e.other && e.other->IsTypeOf(classId))
-            return e.other;
-    return nullptr;
-}
-
 void CScriptable::GetObjects(ScriptableVec& out, ClassId classId, RelationType type) const
 {
     const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
@@ -296,6 +284,7 @@ void CScriptable::DetachAll()
     std::vector<Edge> in;
     out.swap(m_out);
     in.swap(m_in);
+    m_parent = nullptr;
     for (const Edge& e : out)
         if (e.other)
             e.other->DropEdge(false, e.type, this);
@@ -391,6 +380,7 @@ CScriptable* CScriptableCreator::Create(ClassId classId, CScriptable* parent, bo
     CScriptable* object = meta->Create();
     if (!object)
         throw CZelLogicError("The create function of " + meta->GetName() + " returned no object");
+    object->m_metaClass = &object->GetMetaClass();
     if (parent)
         parent->AddObject(*object);
     object->OnInit();

@@ -433,6 +433,67 @@ TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), nullptr);
 }
 
+/// Runs a hook when it is marked deleted, inside the deletion.
+class CHookedThing : public CThing {
+public:
+    explicit CHookedThing(std::function<void()> onMarkDelete) : m_onMarkDelete(std::move(onMarkDelete)) {}
+    void OnMarkDelete() override { m_onMarkDelete(); }
+
+private:
+    std::function<void()> m_onMarkDelete;
+};
+
+// Catches a parent the object keeps for GetParent that differs from its
+// parent-child edge: after a move to another parent, a removal from either
+// side, its own deletion, a parent deleted without its children or freed
+// without being marked deleted, and a move made inside a deletion, where
+// dropped edges are only blanked until the deletion ends.
+TEST_F(ScriptableTest, ParentFollowsItsParentChildEdge)
+{
+    const RelationType up = RelationType::ParentChild().ReverseDir();
+    CThing* first = Make();
+    CThing* second = Make();
+    CThing* child = Make(first);
+    CThing* moved = Make(first);
+    m_made = {first, second, child, moved};
+    auto* doomed = new CHookedThing([&] { second->AddObject(*moved); });
+    first->AddObject(*doomed);
+    // The edge itself, read by the list walk that GetObject makes.
+    const auto parentEdge = [&](const CScriptable* object) { return object->GetObject(CScriptable::CLASS_ID, up); };
+    const auto expectParent = [&](const CScriptable* object, const CScriptable* parent, const char* step) {
+        EXPECT_EQ(object->GetParent(), parent) << step;
+        EXPECT_EQ(parentEdge(object), parent) << step;
+    };
+
+    expectParent(child, first, "created under the first");
+    second->AddObject(*child);
+    expectParent(child, second, "moved to the second");
+    ScriptableVec children;
+    first->GetObjects(children, CThing::CLASS_ID);
+    EXPECT_EQ(children, (ScriptableVec{moved, doomed}));
+    EXPECT_TRUE(child->RemoveObject(*second, up));
+    expectParent(child, nullptr, "removed from the child's side");
+    EXPECT_TRUE(child->AddObject(*first, up));
+    expectParent(child, first, "added from the child's side");
+    EXPECT_TRUE(first->RemoveObject(*child));
+    expectParent(child, nullptr, "removed from the parent's side");
+
+    doomed->MarkDelete();
+    expectParent(doomed, nullptr, "deleted");
+    expectParent(moved, second, "moved during a deletion");
+    second->AddObject(*child);
+    second->MarkDelete(true, false);
+    expectParent(child, nullptr, "parent deleted without its children");
+    expectParent(moved, nullptr, "parent deleted without its children");
+
+    CThing* orphan = Make();
+    CThing* freed = Make();
+    m_made.push_back(orphan);
+    freed->AddObject(*orphan);
+    CThing::GetMetaClassStatic().Destroy(freed);
+    expectParent(orphan, nullptr, "parent freed without being marked deleted");
+}
+
 /// Records, when it is marked deleted, what its parent and a watcher relate to.
 class CObservingThing : public CThing {
 public:
@@ -548,6 +609,33 @@ protected:
     ZEL_PLATFORM_CREATABLE;
     CYieldingCommand() = default;
 };
+
+// Catches a type check that answers for another class than GetMetaClass
+// does: the meta class the creator records for an object, and the virtual
+// answer that an object made without the creator gets.
+TEST_F(ScriptableTest, TypeChecksAnswerForTheObjectsClass)
+{
+    CYieldingCommand::GetMetaClassStatic();
+    CScriptable* created = CScriptableCreator().Create(CYieldingCommand::CLASS_ID);
+    CScriptable* madeByItsClass = CYieldingCommand::GetMetaClassStatic().Create();
+    CScriptable* thing = Make();
+    m_made = {created, madeByItsClass, thing};
+    struct Row {
+        const CScriptable* object;
+        bool isCommand;
+    };
+    for (const Row& row : {Row{created, true}, Row{madeByItsClass, true}, Row{thing, false}}) {
+        EXPECT_EQ(row.object->IsTypeOf(CYieldingCommand::CLASS_ID), row.isCommand);
+        EXPECT_EQ(row.object->IsTypeOf(CCommand::CLASS_ID), row.isCommand);
+        EXPECT_EQ(row.object->IsTypeOf(CThing::CLASS_ID), !row.isCommand);
+        EXPECT_TRUE(row.object->IsTypeOf(CScriptable::CLASS_ID));
+        EXPECT_FALSE(row.object->IsTypeOf(CProject::CLASS_ID));
+    }
+    const RelationType custom(0x00A00004);
+    thing->AddObject(*created, custom);
+    EXPECT_EQ(thing->GetObject(CCommand::CLASS_ID, custom), created);
+    EXPECT_EQ(created->GetObject(CCommand::CLASS_ID, custom.ReverseDir()), nullptr);
+}
 
 // Catches a command freed while it runs: a task that deletes the command and
 // purges during the command's own yield freed it, and the run then wrote its

@@ -37,8 +37,8 @@ public:
     ObjectHandle GetObjectHandle() const { return m_handle; }
     std::string GetName() const { return GetString(PROP_NAME); }
     void SetName(const std::string& name) { Set(PROP_NAME, name); }
-    CScriptable* GetParent() const;
-    bool IsTypeOf(ClassId id) const { return GetMetaClass().IsTypeOf(id); }
+    CScriptable* GetParent() const { return m_parent; }
+    [[gnu::always_inline]] bool IsTypeOf(ClassId id) const { return MetaClassForTypeCheck().IsTypeOf(id); }
     ClassId GetClassId() const { return GetMetaClass().GetClassId(); }
 
     int GetObjectState() const { return m_state; }
@@ -81,7 +81,14 @@ public:
     bool RemoveObject(CScriptable& other, RelationType type = RelationType::ParentChild(), bool genEvent = true,
                       std::string* errorText = nullptr, bool checkCardinality = true);
     /// The first related object of the class (subclasses count), or nullptr.
-    CScriptable* GetObject(ClassId classId, RelationType type = RelationType::ParentChild()) const;
+    /// Inline: a walk of the model calls it for every object it visits.
+    CScriptable* GetObject(ClassId classId, RelationType type = RelationType::ParentChild()) const
+    {
+        for (const Edge& e : type.dir == RelationType::FORWARD ? m_out : m_in)
+            if (e.type == type.id && e.other && e.other->IsTypeOf(classId))
+                return e.other;
+        return nullptr;
+    }
     /// Appends the related objects of the class, in the order they were related.
     void GetObjects(ScriptableVec& out, ClassId classId = CScriptable::CLASS_ID,
                     RelationType type = RelationType::ParentChild()) const;
@@ -167,6 +174,8 @@ private:
         CScriptable* other;
     };
 
+    /// The meta class the creator recorded, else the virtual answer.
+    const CMetaClass& MetaClassForTypeCheck() const { return m_metaClass ? *m_metaClass : GetMetaClass(); }
     const Property& FindProperty(PropId id) const;
     Property& FindPropertyForWrite(PropId id);
     [[noreturn]] void ThrowNoProperty(PropId id) const;
@@ -212,17 +221,28 @@ private:
     /// erasing edge by edge is quadratic in the edges of an object.
     class CDeletionScope;
 
+    // What a walk of relations reads comes first, beside the vtable pointer:
+    // the handle and state a liveness check reads, the meta class of a type
+    // check, the parent and the edge lists, so that visiting an object costs
+    // few cache lines.
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
+    mutable bool m_storeBound = false;
     /// 1 + the index of this object in the table of objects with blank edges; 0 for none.
     uint32_t m_pruneSlot = 0;
+    /// Recorded by the creator once the object is built, as GetMetaClass
+    /// answers for the class being built during construction; null for an
+    /// object made otherwise, whose type checks ask GetMetaClass.
+    const CMetaClass* m_metaClass = nullptr;
+    /// The far end of the one parent-child edge among m_in that is not
+    /// blank, kept by AddObject, DropEdge and DetachAll.
+    CScriptable* m_parent = nullptr;
+    std::vector<Edge> m_out;
+    std::vector<Edge> m_in;
     // Held in the object, one allocation less per object; the archetype is
     // bound on first use, as the class is not known during construction.
     mutable CowDataStore m_store;
-    mutable bool m_storeBound = false;
-    std::vector<Edge> m_out;
-    std::vector<Edge> m_in;
     std::vector<CMetaProperty*> m_onModifiedRegistrations;
 };
 
