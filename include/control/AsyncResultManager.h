@@ -104,6 +104,8 @@ private:
     CProtocolAsyncResultsHandler();
     /// Forgets every subscription, flag and delegate without cancelling anything.
     void Reset();
+    /// ParseResult over a bundle the caller keeps: the delegates get it itself.
+    void Dispatch(ProtocolResultVecStruct& working, const core::CPort& port);
 
     /// Cancels the group's subscription with the daemon, if any, and registers
     /// again through the port.

@@ -6,8 +6,10 @@
 //
 // Every decoder refills its output vector from the body array of the
 // message, in element order, and checks neither the request name nor the
-// message type. A missing or mistyped member, or an address of the wrong
-// width, raises the message library's exception and leaves the output
+// message type. The records the vector holds are read over in place, so
+// that their nested records and arrays keep their storage for a reader that
+// keeps its vector. A missing or mistyped member, or an address of the
+// wrong width, raises the message library's exception and leaves the output
 // vector empty. The Encode functions build the same form, for the simulator
 // and for tests.
 
@@ -53,7 +55,7 @@ KELVANE_EXPORT void ReadLabelInfo(const molbus::Tm_struct& s, LabelInfo_t& recor
 KELVANE_EXPORT void DecodeStatsNotification(const molbus::Message& msg, std::vector<NgcStatsNotification_t>& out);
 /// Serves "ngc_1.InterfaceLabelNotification" and the GetInterfaceLabels
 /// reply. A message without the array "labelInfo" (no interface to report)
-/// yields an empty vector; any other fault raises.
+/// yields an empty vector; any other fault raises and leaves it empty.
 KELVANE_EXPORT void DecodeLabelInfo(const molbus::Message& msg, std::vector<LabelInfo_t>& out);
 
 KELVANE_EXPORT void EncodeStatsNotification(molbus::Message& msg, const std::vector<NgcStatsNotification_t>& in);

@@ -153,8 +153,21 @@ template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vect
 {
     ClearOnThrow guard(out);
     const std::size_t n = array.size();
-    // The records out holds already are read over in place, so that their
-    // arrays keep their storage for a reader that decodes again and again.
+    out.clear();
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ReadRecordInPlace(array.get_struct(i), out.emplace_back());
+    guard.Done();
+}
+
+/// As ReadRecordArray, but the records out holds already are read over in
+/// place, so that their arrays keep their storage: for a reader that keeps
+/// its records from one message to the next and gives none of their arrays
+/// away.
+template <class R> void ReadRecordArrayOver(const molbus::Tm_array& array, std::vector<R>& out)
+{
+    ClearOnThrow guard(out);
+    const std::size_t n = array.size();
     if (out.size() > n)
         out.resize(n);
     out.reserve(n);
@@ -258,13 +271,22 @@ template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std:
     return writer.Release();
 }
 
-/// Refills out from the body (group 1) array member: one record per element
-/// in order, the records out held read over in place. On any error out is
-/// left empty.
+/// Refills out from the body (group 1) array member: emptied, reserved, then
+/// one record per element in order. On any error out is left empty.
 template <class R> void DecodeRecordArray(const molbus::Message& msg, std::string_view member, std::vector<R>& out)
 {
     detail::ClearOnThrow guard(out);
     detail::ReadRecordArray(msg.get_member_array(molbus::Message::BODY, member), out);
+    guard.Done();
+}
+
+/// As DecodeRecordArray, with the records out holds read over in place
+/// (detail::ReadRecordArrayOver).
+template <class R>
+void DecodeRecordArrayOver(const molbus::Message& msg, std::string_view member, std::vector<R>& out)
+{
+    detail::ClearOnThrow guard(out);
+    detail::ReadRecordArrayOver(msg.get_member_array(molbus::Message::BODY, member), out);
     guard.Done();
 }
 
@@ -406,9 +428,11 @@ template <std::size_t N> struct Codec<Address<N>> {
 };
 
 template <class R> struct Codec<StructArray<R>> {
+    /// Over the records the field holds: a record read over in place keeps
+    /// its nested records' storage too.
     static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<R>& field)
     {
-        detail::ReadRecordArray(s.get_member_array(name), field);
+        detail::ReadRecordArrayOver(s.get_member_array(name), field);
     }
     template <class S> static void Write(S& s, std::string_view name, const std::vector<R>& field, bool)
     {

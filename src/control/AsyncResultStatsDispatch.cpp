@@ -33,7 +33,7 @@ constexpr int Flag(ProtocolKind kind)
 /// What one ParseResult call hands every delegate.
 struct DispatchContext {
     const ResultDelegateMap& delegates;
-    ProtocolResultVecStruct working; ///< every delegate of the call gets this one copy
+    ProtocolResultVecStruct& working; ///< every delegate of the call gets this one copy
     framework::CScriptableCreator creator;
     double timeStamp;
 
@@ -307,38 +307,50 @@ struct StatsInterface {
     size_t (*decode)(const molbus::Message&, ProtocolResultVecStruct&);
 };
 
+/// Decodes into the bundle's vector of one interface and empties the other
+/// four: a bundle kept from an earlier notification may hold another's.
 template <class Vec, class Decoder>
-size_t DecodeInto(const molbus::Message& msg, Vec& out, Decoder decoder)
+size_t DecodeInto(const molbus::Message& msg, ProtocolResultVecStruct& bundle, Vec ProtocolResultVecStruct::*vec,
+                  Decoder decoder)
 {
-    decoder(msg, out);
-    return out.size();
+    auto emptyUnlessDecoded = [](auto& other) {
+        if constexpr (!std::is_same_v<std::remove_reference_t<decltype(other)>, Vec>)
+            other.clear();
+    };
+    emptyUnlessDecoded(bundle.NgcResultVec);
+    emptyUnlessDecoded(bundle.NgsResultVec);
+    emptyUnlessDecoded(bundle.StpResultVec);
+    emptyUnlessDecoded(bundle.PimResultVec);
+    emptyUnlessDecoded(bundle.BfdResultVec);
+    decoder(msg, bundle.*vec);
+    return (bundle.*vec).size();
 }
 
 const StatsInterface s_statsInterfaces[] = {
     {DaemonInterfaceName(NGC_STACK), framework::LOG_DEBUG, "Received ncg_1.StatsNotification of size ",
      "Finished processing ngc_1.StatsNotification", false,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r.NgcResultVec, &ngc_1_bll::DecodeStatsNotification);
+         return DecodeInto(m, r, &ProtocolResultVecStruct::NgcResultVec, &ngc_1_bll::DecodeStatsNotification);
      }},
     {DaemonInterfaceName(NGS_STACK), framework::LOG_INFO, "Received ngs_1.StatsNotification of size ",
      "Finished processing ngs_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r.NgsResultVec, &ngs_1_bll::DecodeStatsNotification);
+         return DecodeInto(m, r, &ProtocolResultVecStruct::NgsResultVec, &ngs_1_bll::DecodeStatsNotification);
      }},
     {DaemonInterfaceName(STP_STACK), framework::LOG_INFO, "Received STP_1.StatsNotification of size ",
      "Finished processing STP_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r.StpResultVec, &STP_1_bll::DecodeStatsNotification);
+         return DecodeInto(m, r, &ProtocolResultVecStruct::StpResultVec, &STP_1_bll::DecodeStatsNotification);
      }},
     {DaemonInterfaceName(PIM_STACK), framework::LOG_INFO, "Received PIM_1.StatsNotification of size ",
      "Finished processing PIM_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r.PimResultVec, &PIM_1_bll::DecodeStatsNotification);
+         return DecodeInto(m, r, &ProtocolResultVecStruct::PimResultVec, &PIM_1_bll::DecodeStatsNotification);
      }},
     {DaemonInterfaceName(BFD_STACK), framework::LOG_INFO, "Received BFD_1.StatsNotification of size ",
      "Finished processing BFD_1.StatsNotification of size ", true,
      [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r.BfdResultVec, &BFD_1_bll::DecodeStatsNotification);
+         return DecodeInto(m, r, &ProtocolResultVecStruct::BfdResultVec, &BFD_1_bll::DecodeStatsNotification);
      }},
 };
 
@@ -365,10 +377,17 @@ void CProtocolAsyncResultsHandler::CollectProtocolResult(unsigned short, molbus:
             KELVANE_LOG(s_log, framework::LOG_ERROR, "Invalid userContext. ProtocolResult ignored.");
             return;
         }
-        ProtocolResultVecStruct results;
+        // The decoded storage is kept from one notification to the next, and
+        // decoded over; a notification handled while another is (from a
+        // delegate) takes fresh storage, as the kept one is then in use.
+        thread_local ProtocolResultVecStruct s_keptResults;
+        ProtocolResultVecStruct& kept = s_keptResults;
+        ProtocolResultVecStruct results = std::move(kept);
+        kept = ProtocolResultVecStruct();
         const size_t count = iface.decode(*msg, results);
         KELVANE_LOG(s_log, iface.receivedLevel, iface.receivedText << count);
-        Instance().ParseResult(std::move(results), *static_cast<const core::CPort*>(userContext));
+        Instance().Dispatch(results, *static_cast<const core::CPort*>(userContext));
+        kept = std::move(results);
         if (iface.finishedWithCount)
             KELVANE_LOG(s_log, iface.receivedLevel, iface.finishedText << count);
         else
@@ -384,8 +403,14 @@ void CProtocolAsyncResultsHandler::ParseResult(const ProtocolResultVecStruct& re
 
 void CProtocolAsyncResultsHandler::ParseResult(ProtocolResultVecStruct&& results, const core::CPort& port)
 {
+    ProtocolResultVecStruct working = std::move(results);
+    Dispatch(working, port);
+}
+
+void CProtocolAsyncResultsHandler::Dispatch(ProtocolResultVecStruct& working, const core::CPort& port)
+{
     const double timeStamp = framework::CTimer::GetCurrentSystemTickTimeInSec();
-    DispatchContext context{m_resultDelegateMap, std::move(results), framework::CScriptableCreator(), timeStamp};
+    DispatchContext context{m_resultDelegateMap, working, framework::CScriptableCreator(), timeStamp};
     KELVANE_LOG(s_log, framework::LOG_INFO, "Received NgcStatsNotification");
     RecordFilter filter(port);
     filter.Apply(context.working);

@@ -498,6 +498,40 @@ TEST_F(StatsDispatchTest, PlainSectionsCallOnceAndSectionsKeepTheirOwnMarks)
     EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x10400, 0x40000, 0x100, 0x10400}));
 }
 
+// The decoded storage is kept from one notification to the next: catches a
+// later notification's delegates seeing records of an earlier one, of
+// another interface or beyond its own count, also after a delegate emptied
+// the bundle it was handed.
+TEST_F(StatsDispatchTest, EachNotificationHandsOnOnlyItsOwnRecords)
+{
+    m_rec.Register({0x1, 0x44, 0x10400});
+    auto collect = [&](const molbus::Message& msg) {
+        m_rec.calls.clear();
+        molbus::Message copy = msg;
+        H().CollectProtocolResult(0, &copy, A());
+    };
+    molbus::Message ngc;
+    kelvane::ngc_1_bll::EncodeStatsNotification(ngc, {Element(true), Element(true, false, false, true)});
+    collect(ngc);
+    EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x1, 0x44}));
+
+    molbus::Message stp;
+    kelvane::STP_1_bll::EncodeStatsNotification(stp, std::vector<kelvane::kelvane_1_bll::MstpResults_t>(3));
+    collect(stp);
+    ASSERT_EQ(m_rec.Flags(), (std::vector<int>{0x10400}));
+    EXPECT_EQ(m_rec.calls[0].results.StpResultVec.size(), 3u);
+    EXPECT_TRUE(m_rec.calls[0].results.NgcResultVec.empty());
+
+    kelvane::ngc_1_bll::EncodeStatsNotification(ngc, {Element(true)});
+    m_rec.clearOnCall = 0x1;
+    for (int round = 0; round < 2; ++round) {
+        collect(ngc);
+        ASSERT_EQ(m_rec.Flags(), (std::vector<int>{0x1})) << round;
+        EXPECT_EQ(m_rec.calls[0].results.NgcResultVec, (std::vector<Ngc>{Element(true)})) << round;
+        EXPECT_TRUE(m_rec.calls[0].results.StpResultVec.empty()) << round;
+    }
+}
+
 // Catches the BFD section's deleted sessions not reaching both session delegates.
 TEST_F(StatsDispatchTest, BfdDeletedSessionsGoToBothSessionDelegates)
 {

@@ -226,29 +226,6 @@ TEST(NotificationTest, RecordArrayWriterMatchesWriteRecordArray)
     }
 }
 
-// A decode into a vector that held records must give what a decode into an
-// empty one gives, fewer records or more, longer label lists or shorter: a
-// record read over in place must keep nothing of the one it replaces.
-TEST(NotificationTest, DecodeOverHeldRecordsKeepsNothingOfThem)
-{
-    auto records = [](std::size_t count, std::size_t labels) {
-        std::vector<ngc_1_bll::LabelInfo_t> made(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            made[i] = Filled<ngc_1_bll::LabelInfo_t>(static_cast<unsigned>(i + labels));
-            made[i].labels.assign(labels + i % 2, static_cast<std::uint32_t>(100 * labels + i));
-        }
-        return made;
-    };
-    std::vector<ngc_1_bll::LabelInfo_t> held = records(4, 6);
-    for (const auto& [count, labels] : {std::pair{2u, 1u}, {5u, 0u}, {5u, 9u}, {1u, 3u}}) {
-        const std::vector<ngc_1_bll::LabelInfo_t> sent = records(count, labels);
-        Message msg;
-        ngc_1_bll::EncodeLabelInfo(msg, 0, sent);
-        ngc_1_bll::DecodeLabelInfo(msg, held);
-        EXPECT_EQ(held, sent) << count << " records of " << labels << " labels";
-    }
-}
-
 // IPv6 addresses must be copied byte for byte in array order.
 TEST(NotificationTest, Ipv6AddressBytesInOrder)
 {
@@ -402,12 +379,13 @@ TEST_F(BadNotificationTest, BadBodyRaises)
         std::vector<k::RoutingResult_t> states;
         std::vector<k::MstpResults_t> stp;
         std::vector<BFD_1_bll::BfdStatsNotification_t> bfd;
-        std::vector<ngc_1_bll::LabelInfo_t> labels;
+        std::vector<ngc_1_bll::LabelInfo_t> labels{ngc_1_bll::LabelInfo_t{}};
         EXPECT_THROW(k::DecodeStateNotification(*msg, states), molbus::Tm_exception);
         EXPECT_THROW(STP_1_bll::DecodeStatsNotification(*msg, stp), molbus::Tm_exception);
         EXPECT_THROW(BFD_1_bll::DecodeStatsNotification(*msg, bfd), molbus::Tm_exception);
         if (msg == &numbers) {
             EXPECT_THROW(ngc_1_bll::DecodeLabelInfo(*msg, labels), molbus::Tm_type_mismatch_exception);
+            EXPECT_TRUE(labels.empty());
         }
     }
 }
@@ -419,6 +397,56 @@ TEST_F(BadNotificationTest, ReaderLeavesRecordOnError)
     const k::RsvpLspResults_t before = rec;
     EXPECT_THROW(k::ReadRsvpLspResults(With(m_lsp, "SrcIpAddr", Address(16)), rec), molbus::Tm_out_of_range_exception);
     EXPECT_EQ(rec, before);
+}
+
+// A decode into a vector that held records must give what a decode into an
+// empty one gives, fewer records or more, longer label lists or shorter: a
+// record read over in place must keep nothing of the one it replaces.
+TEST(NotificationTest, DecodeOverHeldRecordsKeepsNothingOfThem)
+{
+    auto records = [](std::size_t count, std::size_t labels) {
+        std::vector<ngc_1_bll::LabelInfo_t> made(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            made[i] = Filled<ngc_1_bll::LabelInfo_t>(static_cast<unsigned>(i + labels));
+            made[i].labels.assign(labels + i % 2, static_cast<std::uint32_t>(100 * labels + i));
+        }
+        return made;
+    };
+    std::vector<ngc_1_bll::LabelInfo_t> held = records(4, 6);
+    for (const auto& [count, labels] : {std::pair{2u, 1u}, {5u, 0u}, {5u, 9u}, {1u, 3u}}) {
+        const std::vector<ngc_1_bll::LabelInfo_t> sent = records(count, labels);
+        Message msg;
+        ngc_1_bll::EncodeLabelInfo(msg, 0, sent);
+        ngc_1_bll::DecodeLabelInfo(msg, held);
+        EXPECT_EQ(held, sent) << count << " records of " << labels << " labels";
+    }
+    // Nested records read over too: a statistics element keeps nothing of the one it replaces.
+    auto bgpElement = [](std::size_t count, std::uint16_t state) {
+        ngc_1_bll::NgcStatsNotification_t element;
+        element.bgpResults.assign(count, Filled<k::BgpResults_t>(state));
+        for (k::BgpResults_t& bgp : element.bgpResults)
+            bgp.RoutingResult.States.assign(state, state);
+        return element;
+    };
+    std::vector<ngc_1_bll::NgcStatsNotification_t> heldStats{bgpElement(4, 3), bgpElement(2, 1)};
+    heldStats[0].ripResults.resize(2);
+    const std::vector<ngc_1_bll::NgcStatsNotification_t> sentStats{bgpElement(1, 2)};
+    Message statsMsg;
+    ngc_1_bll::EncodeStatsNotification(statsMsg, sentStats);
+    ngc_1_bll::DecodeStatsNotification(statsMsg, heldStats);
+    EXPECT_EQ(heldStats, sentStats);
+
+    // A record that cannot be read, after one read over a held one, leaves nothing.
+    Message bad;
+    bad.set_request_name("ngc_1.InterfaceLabelNotification");
+    Tm_array body(Tm_type::STRUCT);
+    Tm_struct good;
+    WriteRecord(records(1, 2)[0], good);
+    body.add_struct(good);
+    body.add_struct(With(good, "labels", std::uint32_t{1}));
+    bad.add_member(1, "labelInfo", body);
+    EXPECT_THROW(ngc_1_bll::DecodeLabelInfo(bad, held), molbus::Tm_exception);
+    EXPECT_TRUE(held.empty());
 }
 
 } // namespace
