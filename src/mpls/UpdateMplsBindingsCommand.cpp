@@ -126,12 +126,15 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Sending SendInterfaceToGenerator for " << ports.size() << " ports");
     bool ok = true;
     std::vector<unsigned> portHandles;
+    // One request and one reply for every port: the encoder clears the body
+    // it fills, and the reply is cleared before each send.
+    molbus::Message request;
+    molbus::Message reply;
     for (size_t p = 0; p < ports.size(); ++p) {
         core::CPort* port = ports[p];
         portHandles.assign(grouped.begin() + ends[p], grouped.begin() + ends[p + 1]);
-        molbus::Message request;
-        molbus::Message reply;
         ngc_1_bll::EncodeSendInterfaceToGenerator(request, portHandles, updatePartial, true);
+        reply.clear();
         const int16_t result = core::CRpcManager::Instance().SendSyncMessage(*port, request, reply, 0);
         if (result < 0 || reply.get_msg_type() != molbus::Message::REPLY) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "Failed to send interface to generator on " << port->GetName());
