@@ -36,19 +36,71 @@ done
 echo "benchmarks ..." >&2
 quietly cmake -S . -B "$build" -DKELVANE_BENCH=ON
 quietly cmake --build "$build" --parallel "$(nproc)" --target kelvane_bench
-# The console table and the machine's description go to bench.txt.
-log="$out/bench.txt"
-quietly "$build/bin/kelvane_bench" --benchmark_filter="${BENCH_FILTER:-.}" --benchmark_out="$out/bench.json" \
-  --benchmark_out_format=json --benchmark_repetitions="$repetitions"
+rm -f "$out"/bench*.json
 
-python3 - "$out/bench.json" "$out"/mainroad*.txt <<'PY'
-import json, re, statistics, sys
+python3 - "$build/bin/kelvane_bench" "$out" "$repetitions" "${BENCH_FILTER:-.}" "$out"/mainroad*.txt <<'PY'
+import json, os, re, statistics, subprocess, sys
+
+binary, out, repetitions, only = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4]
+road_files = sys.argv[5:]
+
+# The figures: (kind, line, benchmark, baseline, goal). A kind "ratio" line
+# asks benchmark <= goal x baseline; "rate" asks both >= goal[0] items/s and
+# <= goal[1] x baseline; "road" lines come from the main road.
+SCALED_SIZES = [100000, 400000, 1600000]
+FIGURES = [
+    ("ratio", "decode of a 10,000-record BGP statistics notification", "BM_DecodeBgpStatsNotification",
+     "BM_CopyBgpRecordsBaseline", 3),
+    ("rate", "dispatch of a 10,000-entry state notification", "BM_DispatchStateNotification",
+     "BM_DecodeStateNotification", (5e6, 2)),
+    ("rate", "dispatch of a 10,000-record statistics notification", "BM_DispatchStatsNotification",
+     "BM_DecodeStatsNotification", (5e6, 2)),
+    ("ratio", "build and save a 100 x 100 grid topology", "BM_BuildAndSave/grid_100x100",
+     "BM_WriteSameBytes/grid_100x100", 5),
+    ("road",),
+    ("ratio", "union of 100,000 random ranges", "BM_ValueRangeUnion100KRandomRanges",
+     "BM_SortAndMergeRanges100KBaseline", 3),
+    ("ratio", "static bind then unbind of 100,000 interfaces, one by one", "BM_StaticBindAndUnbind/100000",
+     "BM_CreateStaticInterfaces/100000", 2),
+    ("ratio", "100,000-record label notification into the interface map", "BM_LabelNotificationIntoMap/100000",
+     "BM_DecodeLabelNotification/100000", 2),
+    ("ratio", "bindings summary over 100,000 map entries", "BM_BindingsSummary/100000",
+     "BM_WalkSummaryEntries/100000", 3),
+    ("ratio", "update bindings of 100,000 interfaces on 10,000 ports", "BM_UpdateMplsBindings/100000",
+     "BM_SendUpdateRequests/100000", 2),
+    ("ratio", "default encapsulation picker over 100,000 endpoint pairs", "BM_EncapPicker/100000",
+     "BM_WalkPairsWithoutPicking/100000", 3),
+]
+
+# One process runs them all; with the scaled sizes, each scaled figure's
+# pair runs in a process of its own at each size, as the heap that a run of
+# 1,600,000 items leaves behind would weigh on every benchmark after it.
+listed = subprocess.run([binary, "--benchmark_list_tests"], capture_output=True, text=True, check=True).stdout.split()
+wanted = [name for name in listed if re.search(only, name)]
+groups = []
+if os.environ.get("KELVANE_BENCH_SCALE_TABLE"):
+    for figure in FIGURES:
+        if figure[0] != "road" and "/100000" in figure[2]:
+            for size in SCALED_SIZES:
+                pair = [n.replace("/100000", f"/{size}") for n in figure[2:4]]
+                groups.append([n for n in pair if n in wanted])
+grouped = {n for group in groups for n in group}
+groups.append([n for n in wanted if n not in grouped])
+samples = {}
+with open(os.path.join(out, "bench.txt"), "w") as console:
+    for i, group in enumerate(g for g in groups if g):
+        result = os.path.join(out, f"bench.{i}.json")
+        names = "|".join(re.escape(n) for n in group)
+        run = subprocess.run([binary, f"--benchmark_filter=^({names})$", f"--benchmark_out={result}",
+                              "--benchmark_out_format=json", f"--benchmark_repetitions={repetitions}"],
+                             stdout=console, stderr=subprocess.STDOUT)
+        if run.returncode != 0:
+            sys.exit(f"bench.sh: the benchmarks {group} failed; see {console.name}")
+        for b in json.load(open(result))["benchmarks"]:
+            if b.get("run_type", "iteration") == "iteration":
+                samples.setdefault(b["run_name"] if "run_name" in b else b["name"], []).append(b)
 
 # Each benchmark's repetitions, medians taken field by field.
-samples = {}
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b.get("run_type", "iteration") == "iteration":
-        samples.setdefault(b["run_name"] if "run_name" in b else b["name"], []).append(b)
 runs = {name: {key: statistics.median(r[key] for r in rs) for key in ("cpu_time", "items_per_second") if key in rs[0]}
         for name, rs in samples.items()}
 
@@ -77,16 +129,6 @@ def rate_line(figure, name, baseline, rate, limit):
     line(figure, f"{per_s / 1e6:.2f} M/s, {r:.2f}x decode", f">= {rate / 1e6:g} M/s and <= {limit}x decode",
          per_s >= rate and r <= limit)
 
-print("figure                                                      measured                                 goal")
-ratio_line("decode of a 10,000-record BGP statistics notification", "BM_DecodeBgpStatsNotification",
-           "BM_CopyBgpRecordsBaseline", 3)
-rate_line("dispatch of a 10,000-entry state notification", "BM_DispatchStateNotification",
-          "BM_DecodeStateNotification", 5e6, 2)
-rate_line("dispatch of a 10,000-record statistics notification", "BM_DispatchStatsNotification",
-          "BM_DecodeStatsNotification", 5e6, 2)
-ratio_line("build and save a 100 x 100 grid topology", "BM_BuildAndSave/grid_100x100",
-           "BM_WriteSameBytes/grid_100x100", 5)
-
 def road(path):
     """The steps' wall times and the peak growth per router of one run."""
     text = open(path).read()
@@ -102,41 +144,39 @@ def road(path):
     peak = max(p for p, _ in per_router.values()) * 1048576
     return steps, (peak - start) / routers / 1024
 
-roads = [r for r in map(road, sys.argv[2:]) if r]
-if roads:
-    median = lambda values: statistics.median(list(values))
-    build = median(steps["build project"] for steps, _ in roads)
-    stats = median(steps.get("statistics", float("nan")) for steps, _ in roads)
-    slowest_ratio = median(max(t for name, t in steps.items() if name != "build project") / steps["build project"]
-                           for steps, _ in roads)
-    stats_ratio = median(steps.get("statistics", float("nan")) / steps["build project"] for steps, _ in roads)
-    growth = median(g for _, g in roads)
-    line("main road 100 x 100: slowest step against build project",
-         f"{slowest_ratio:.2f}x (build project {build:.0f} ms)", "<= 1x", slowest_ratio <= 1)
-    line("main road 100 x 100: statistics against build project", f"{stats_ratio:.2f}x ({stats:.0f} ms)",
-         "<= 1x", stats_ratio <= 1)
-    line("main road 100 x 100: peak growth per router", f"{growth:.1f} KiB", "<= 4 KiB", growth <= 4)
-else:
-    line("main road 100 x 100", "no step table in the output", "", None)
-ratio_line("union of 100,000 random ranges", "BM_ValueRangeUnion100KRandomRanges",
-           "BM_SortAndMergeRanges100KBaseline", 3)
-ratio_line("static bind then unbind of 100,000 interfaces, one by one", "BM_StaticBindAndUnbind/100000",
-           "BM_CreateStaticInterfaces/100000", 2)
-ratio_line("100,000-record label notification into the interface map", "BM_LabelNotificationIntoMap/100000",
-           "BM_DecodeLabelNotification/100000", 2)
-ratio_line("bindings summary over 100,000 map entries", "BM_BindingsSummary/100000",
-           "BM_WalkSummaryEntries/100000", 3)
-ratio_line("update bindings of 100,000 interfaces on 10,000 ports", "BM_UpdateMplsBindings/100000",
-           "BM_SendUpdateRequests/100000", 2)
-ratio_line("default encapsulation picker over 100,000 endpoint pairs", "BM_EncapPicker/100000",
-           "BM_WalkPairsWithoutPicking/100000", 3)
+def road_lines():
+    roads = [r for r in map(road, road_files) if r]
+    if roads:
+        median = lambda values: statistics.median(list(values))
+        build = median(steps["build project"] for steps, _ in roads)
+        stats = median(steps.get("statistics", float("nan")) for steps, _ in roads)
+        slowest_ratio = median(max(t for name, t in steps.items() if name != "build project") / steps["build project"]
+                               for steps, _ in roads)
+        stats_ratio = median(steps.get("statistics", float("nan")) / steps["build project"] for steps, _ in roads)
+        growth = median(g for _, g in roads)
+        line("main road 100 x 100: slowest step against build project",
+             f"{slowest_ratio:.2f}x (build project {build:.0f} ms)", "<= 1x", slowest_ratio <= 1)
+        line("main road 100 x 100: statistics against build project", f"{stats_ratio:.2f}x ({stats:.0f} ms)",
+             "<= 1x", stats_ratio <= 1)
+        line("main road 100 x 100: peak growth per router", f"{growth:.1f} KiB", "<= 4 KiB", growth <= 4)
+    else:
+        line("main road 100 x 100", "no step table in the output", "", None)
+
+
+print("figure                                                      measured                                 goal")
+for figure in FIGURES:
+    if figure[0] == "road":
+        road_lines()
+    elif figure[0] == "rate":
+        rate_line(figure[1], figure[2], figure[3], *figure[4])
+    else:
+        ratio_line(*figure[1:])
 
 # With the scaled sizes run: each MPLS figure and its floor in ns per item at
 # 1x, 4x and 16x, and its worst per-item time against its best.
-scaled = ["BM_StaticBindAndUnbind", "BM_CreateStaticInterfaces", "BM_LabelNotificationIntoMap",
-          "BM_DecodeLabelNotification", "BM_BindingsSummary", "BM_WalkSummaryEntries", "BM_UpdateMplsBindings",
-          "BM_SendUpdateRequests", "BM_EncapPicker", "BM_WalkPairsWithoutPicking"]
-sizes = [100000, 400000, 1600000]
+scaled = [name.split("/")[0] for figure in FIGURES if figure[0] != "road" and "/100000" in figure[2]
+          for name in figure[2:4]]
+sizes = SCALED_SIZES
 if any(f"{name}/{sizes[-1]}" in runs for name in scaled):
     print()
     print(f"{'ns per item':<34}" + "".join(f"{size:>12,}" for size in sizes) + "   worst vs best")
@@ -147,4 +187,4 @@ if any(f"{name}/{sizes[-1]}" in runs for name in scaled):
         spread = f"{max(known) / min(known):.2f}x" if known else "-"
         print(f"{name:<34}{cells}   {spread}")
 PY
-echo "raw results: $out/bench.txt, $out/bench.json, $out/mainroad*.txt" >&2
+echo "raw results: $out/bench.txt, $out/bench.*.json, $out/mainroad*.txt" >&2

@@ -10,6 +10,7 @@
 #include "core/Router.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
+#include "frame/Prefetch.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/Requests.h"
@@ -176,9 +177,11 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
     for (size_t i = 0; i < records.size(); ++i) {
         const ngc_1_bll::LabelInfo_t& r = records[i];
         // Each interface object lies far from the last: one asked for a few
-        // records ahead is in the cache when its turn comes.
+        // records ahead (every line of it: the state and the bound flag lie
+        // apart) is in the cache when its turn comes.
         if (i + PREFETCH_AHEAD < records.size())
-            __builtin_prefetch(framework::CHandleRegistry::Instance().Find(records[i + PREFETCH_AHEAD].interfaceId));
+            PrefetchLines(framework::CHandleRegistry::Instance().Find(records[i + PREFETCH_AHEAD].interfaceId),
+                          sizeof(core::CMplsIf));
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
                     "Entry " << i << ": interfaceId=" << r.interfaceId << ", totalLabels=" << r.totalNumLabels
                              << ", numUnresolvedLabels=" << r.numUnresolvedLabels
