@@ -5,8 +5,9 @@
 # goal beside it. Ratios use CPU time, which a busy machine disturbs less
 # than wall time; the main road only reports wall time. On a shared machine
 # one sample is at the mercy of its neighbours: each benchmark runs
-# REPETITIONS times in a row, next to its baseline, and the main road as
-# often; each figure is taken from the medians.
+# REPETITIONS times, its runs shuffled among those of the other benchmarks
+# of its process (a busy spell then weighs on a figure and its baseline
+# alike), and the main road as often; each figure is taken from the medians.
 #   scripts/bench.sh                      # everything
 #   BENCH_FILTER=Decode scripts/bench.sh  # a subset of the benchmarks
 #   REPETITIONS=1 scripts/bench.sh        # one sample of each, quicker
@@ -92,7 +93,8 @@ with open(os.path.join(out, "bench.txt"), "w") as console:
         result = os.path.join(out, f"bench.{i}.json")
         names = "|".join(re.escape(n) for n in group)
         run = subprocess.run([binary, f"--benchmark_filter=^({names})$", f"--benchmark_out={result}",
-                              "--benchmark_out_format=json", f"--benchmark_repetitions={repetitions}"],
+                              "--benchmark_out_format=json", f"--benchmark_repetitions={repetitions}",
+                              "--benchmark_enable_random_interleaving=true"],
                              stdout=console, stderr=subprocess.STDOUT)
         if run.returncode != 0:
             sys.exit(f"bench.sh: the benchmarks {group} failed; see {console.name}")
