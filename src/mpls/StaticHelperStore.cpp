@@ -81,6 +81,8 @@ bool CStaticHelperStore::Drop(framework::ObjectHandle mplsIf)
     const uint32_t slot = m_slots.Find(mplsIf);
     if (slot == CHandleIndex::NONE)
         return false;
+    // Its destruction reads the helper all through: every line asked for at once.
+    PrefetchLines(m_helpers[slot].helper, sizeof(CINetworkInterfaceInfoHelper));
     DropSlot(slot);
     return true;
 }
