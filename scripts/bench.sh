@@ -4,10 +4,10 @@
 # figure: the measured ratio against its baseline from the same run, and the
 # goal beside it. Ratios use CPU time, which a busy machine disturbs less
 # than wall time; the main road only reports wall time. On a shared machine
-# one sample is at the mercy of its neighbours: each benchmark runs
-# REPETITIONS times, its runs shuffled among those of the other benchmarks
-# of its process (a busy spell then weighs on a figure and its baseline
-# alike), and the main road as often; each figure is taken from the medians.
+# one sample is at the mercy of its neighbours: each figure's benchmark and
+# baseline run in a process of their own, REPETITIONS times each, their runs
+# shuffled among each other (a busy spell then weighs on both alike), and
+# the main road as often; each figure is taken from the medians.
 #   scripts/bench.sh                      # everything
 #   BENCH_FILTER=Decode scripts/bench.sh  # a subset of the benchmarks
 #   REPETITIONS=1 scripts/bench.sh        # one sample of each, quicker
@@ -73,18 +73,19 @@ FIGURES = [
      "BM_WalkPairsWithoutPicking/100000", 3),
 ]
 
-# One process runs them all; with the scaled sizes, each scaled figure's
-# pair runs in a process of its own at each size, as the heap that a run of
-# 1,600,000 items leaves behind would weigh on every benchmark after it.
+# Each figure's pair runs in a process of its own (at each size, with the
+# scaled sizes), so that no figure runs on the heap another left behind;
+# the benchmarks of no figure run together after them.
 listed = subprocess.run([binary, "--benchmark_list_tests"], capture_output=True, text=True, check=True).stdout.split()
 wanted = [name for name in listed if re.search(only, name)]
+scale = bool(os.environ.get("KELVANE_BENCH_SCALE_TABLE"))
 groups = []
-if os.environ.get("KELVANE_BENCH_SCALE_TABLE"):
-    for figure in FIGURES:
-        if figure[0] != "road" and "/100000" in figure[2]:
-            for size in SCALED_SIZES:
-                pair = [n.replace("/100000", f"/{size}") for n in figure[2:4]]
-                groups.append([n for n in pair if n in wanted])
+for figure in FIGURES:
+    if figure[0] == "road":
+        continue
+    for size in SCALED_SIZES if scale and "/100000" in figure[2] else [100000]:
+        pair = [n.replace("/100000", f"/{size}") for n in figure[2:4]]
+        groups.append([n for n in pair if n in wanted])
 grouped = {n for group in groups for n in group}
 groups.append([n for n in wanted if n not in grouped])
 samples = {}
