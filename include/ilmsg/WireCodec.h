@@ -149,22 +149,11 @@ template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
 
 namespace detail {
 
+/// Refills out from the array. The records out holds already are read over
+/// in place, so that their arrays keep their storage for a reader that keeps
+/// its records from one message to the next; every member is read, so
+/// nothing of what they held stays. If this throws, out is left empty.
 template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
-{
-    ClearOnThrow guard(out);
-    const std::size_t n = array.size();
-    out.clear();
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        ReadRecordInPlace(array.get_struct(i), out.emplace_back());
-    guard.Done();
-}
-
-/// As ReadRecordArray, but the records out holds already are read over in
-/// place, so that their arrays keep their storage: for a reader that keeps
-/// its records from one message to the next and gives none of their arrays
-/// away.
-template <class R> void ReadRecordArrayOver(const molbus::Tm_array& array, std::vector<R>& out)
 {
     ClearOnThrow guard(out);
     const std::size_t n = array.size();
@@ -271,22 +260,13 @@ template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std:
     return writer.Release();
 }
 
-/// Refills out from the body (group 1) array member: emptied, reserved, then
-/// one record per element in order. On any error out is left empty.
+/// Refills out from the body (group 1) array member, one record per element
+/// in order, over the records out holds (detail::ReadRecordArray). On any
+/// error out is left empty.
 template <class R> void DecodeRecordArray(const molbus::Message& msg, std::string_view member, std::vector<R>& out)
 {
     detail::ClearOnThrow guard(out);
     detail::ReadRecordArray(msg.get_member_array(molbus::Message::BODY, member), out);
-    guard.Done();
-}
-
-/// As DecodeRecordArray, with the records out holds read over in place
-/// (detail::ReadRecordArrayOver).
-template <class R>
-void DecodeRecordArrayOver(const molbus::Message& msg, std::string_view member, std::vector<R>& out)
-{
-    detail::ClearOnThrow guard(out);
-    detail::ReadRecordArrayOver(msg.get_member_array(molbus::Message::BODY, member), out);
     guard.Done();
 }
 
@@ -432,7 +412,7 @@ template <class R> struct Codec<StructArray<R>> {
     /// its nested records' storage too.
     static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<R>& field)
     {
-        detail::ReadRecordArrayOver(s.get_member_array(name), field);
+        detail::ReadRecordArray(s.get_member_array(name), field);
     }
     template <class S> static void Write(S& s, std::string_view name, const std::vector<R>& field, bool)
     {

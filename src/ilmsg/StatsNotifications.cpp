@@ -23,7 +23,7 @@ void ReadLabelInfo(const molbus::Tm_struct& s, LabelInfo_t& record) { ReadRecord
 
 void DecodeStatsNotification(const molbus::Message& msg, std::vector<NgcStatsNotification_t>& out)
 {
-    DecodeRecordArrayOver(msg, STATS, out);
+    DecodeRecordArray(msg, STATS, out);
 }
 
 void DecodeLabelInfo(const molbus::Message& msg, std::vector<LabelInfo_t>& out)
@@ -32,7 +32,7 @@ void DecodeLabelInfo(const molbus::Message& msg, std::vector<LabelInfo_t>& out)
         out.clear();
         return;
     }
-    DecodeRecordArrayOver(msg, "labelInfo", out);
+    DecodeRecordArray(msg, "labelInfo", out);
 }
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<NgcStatsNotification_t>& in)
@@ -55,7 +55,7 @@ void ReadNgsStatsNotification(const molbus::Tm_struct& s, NgsStatsNotification_t
 
 void DecodeStatsNotification(const molbus::Message& msg, std::vector<NgsStatsNotification_t>& out)
 {
-    DecodeRecordArrayOver(msg, STATS, out);
+    DecodeRecordArray(msg, STATS, out);
 }
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<NgsStatsNotification_t>& in)
@@ -71,7 +71,7 @@ void ReadBfdStatsNotification(const molbus::Tm_struct& s, BfdStatsNotification_t
 
 void DecodeStatsNotification(const molbus::Message& msg, std::vector<BfdStatsNotification_t>& out)
 {
-    DecodeRecordArrayOver(msg, STATS, out);
+    DecodeRecordArray(msg, STATS, out);
 }
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<BfdStatsNotification_t>& in)
@@ -85,7 +85,7 @@ namespace STP_1_bll {
 
 void DecodeStatsNotification(const molbus::Message& msg, std::vector<kelvane_1_bll::MstpResults_t>& out)
 {
-    DecodeRecordArrayOver(msg, STATS, out);
+    DecodeRecordArray(msg, STATS, out);
 }
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<kelvane_1_bll::MstpResults_t>& in)
@@ -99,7 +99,7 @@ namespace PIM_1_bll {
 
 void DecodeStatsNotification(const molbus::Message& msg, std::vector<kelvane_1_bll::PimResults_t>& out)
 {
-    DecodeRecordArrayOver(msg, STATS, out);
+    DecodeRecordArray(msg, STATS, out);
 }
 
 void EncodeStatsNotification(molbus::Message& msg, const std::vector<kelvane_1_bll::PimResults_t>& in)
