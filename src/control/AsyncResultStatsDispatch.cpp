@@ -4,6 +4,7 @@
 #include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
+#include "frame/KeptStorage.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 #include "ilmsg/DaemonInterfaces.h"
@@ -378,16 +379,13 @@ void CProtocolAsyncResultsHandler::CollectProtocolResult(unsigned short, molbus:
             return;
         }
         // The decoded storage is kept from one notification to the next, and
-        // decoded over; a notification handled while another is (from a
-        // delegate) takes fresh storage, as the kept one is then in use.
-        thread_local ProtocolResultVecStruct s_keptResults;
-        ProtocolResultVecStruct& kept = s_keptResults;
-        ProtocolResultVecStruct results = std::move(kept);
-        kept = ProtocolResultVecStruct();
+        // decoded over.
+        thread_local CKeptStorage<ProtocolResultVecStruct> s_kept;
+        ProtocolResultVecStruct results = s_kept.Take();
         const size_t count = iface.decode(*msg, results);
         KELVANE_LOG(s_log, iface.receivedLevel, iface.receivedText << count);
         Instance().Dispatch(results, *static_cast<const core::CPort*>(userContext));
-        kept = std::move(results);
+        s_kept.Keep(std::move(results));
         if (iface.finishedWithCount)
             KELVANE_LOG(s_log, iface.receivedLevel, iface.finishedText << count);
         else

@@ -6,6 +6,7 @@
 #include "core/VpnSiteInfo.h"
 #include "frame/BudgetCheck.h"
 #include "frame/FileLogger.h"
+#include "frame/KeptStorage.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
@@ -155,12 +156,9 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
     // Endpoints are looked up again by handle after a yield: one may be gone by then.
     // The handles' storage is kept from one run to the next: a fresh one
     // makes the allocator first merge every small block freed since, such
-    // as the lists of the previous run. A run nested in a picker or a yield
-    // takes fresh storage, as the kept one is then in use.
-    thread_local std::vector<PairHandles> s_keptHandles;
-    std::vector<PairHandles>& kept = s_keptHandles;
-    std::vector<PairHandles> handles = std::move(kept);
-    kept.clear();
+    // as the lists of the previous run.
+    thread_local CKeptStorage<std::vector<PairHandles>> s_kept;
+    std::vector<PairHandles> handles = s_kept.Take();
     handles.clear();
     handles.reserve(pairs.size());
     for (const EndpointPair& pair : pairs)
@@ -220,7 +218,7 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
     }
     DropGoneEncapsulations(registry, encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), handles.data(),
                            watched);
-    kept = std::move(handles);
+    s_kept.Keep(std::move(handles));
 
     // A snapshot: a delegate that registers or unregisters one cannot upset the walk.
     const auto endOfPickers = m_endOfEncapPickers;

@@ -10,6 +10,7 @@
 #include "core/Router.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
+#include "frame/KeptStorage.h"
 #include "frame/Prefetch.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
@@ -164,12 +165,9 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         return;
     }
     // The records' storage (each with its labels) is kept from one
-    // notification to the next; a notification handled while another is
-    // takes fresh storage, as the kept one is then in use.
-    thread_local std::vector<ngc_1_bll::LabelInfo_t> s_keptRecords;
-    std::vector<ngc_1_bll::LabelInfo_t>& kept = s_keptRecords;
-    std::vector<ngc_1_bll::LabelInfo_t> records = std::move(kept);
-    kept.clear();
+    // notification to the next.
+    thread_local CKeptStorage<std::vector<ngc_1_bll::LabelInfo_t>> s_kept;
+    std::vector<ngc_1_bll::LabelInfo_t> records = s_kept.Take();
     ngc_1_bll::DecodeLabelInfo(*msg, records);
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Received label notification: " << records.size() << " entries");
 
@@ -198,7 +196,7 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         mplsIf->SetLabelResolveState(r.numUnresolvedLabels == 0 ? LABELS_RESOLVED : LABELS_UNRESOLVED);
         mplsIf->SetInterfaceBound(r.interfaceBound);
     }
-    kept = std::move(records);
+    s_kept.Keep(std::move(records));
 }
 
 void CMplsResultsHandler::ClearNotify(core::CPort* port)

@@ -12,7 +12,6 @@
 #include "core/VpnSiteInfo.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
-#include "frame/LiveObject.h"
 #include "frame/Prefetch.h"
 #include "framework/Exceptions.h"
 #include "model/RouterConfig.h"
