@@ -374,7 +374,9 @@ KELVANE_EXPORT void ReadBfdIpv4SessionResults(const molbus::Tm_struct& s, BfdIpv
 KELVANE_EXPORT void ReadBfdIpv6SessionResults(const molbus::Tm_struct& s, BfdIpv6SessionResults_t& record);
 
 /// Refills entries from the body array "StateNotification" of any
-/// interface's state notification. On an error entries is left empty.
+/// interface's state notification: emptied first, as its reader hands each
+/// entry's states over to its configuration. On an error entries is left
+/// empty.
 KELVANE_EXPORT void DecodeStateNotification(const molbus::Message& msg, std::vector<RoutingResult_t>& entries);
 
 /// Builds "<iface>.StateNotification" (type 0) in the form
