@@ -1,5 +1,6 @@
 #include "LabelDaemon.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,21 +55,23 @@ const core::CPort* PortOf(const core::CMplsIf& mplsIf)
                                                           : nullptr;
 }
 
-/// Appends one "labelInfo" element: the interface's labels, each marked
-/// while unresolved.
-void AddRecord(molbus::Tm_array& labelInfo, framework::ObjectHandle handle, const std::vector<uint32_t>& labels,
-               bool resolved)
+/// Appends the interface's "labelInfo" element: a label for each FEC, up to
+/// the label space, each marked while unresolved; the FECs beyond it are
+/// counted unresolved.
+void AddRecord(molbus::Tm_array& labelInfo, const core::CMplsIf& mplsIf, bool resolved)
 {
+    const std::vector<uint32_t> labels = CLabelDaemon::ConfiguredLabels(mplsIf);
     auto words = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U32);
     words->reserve(labels.size());
     for (uint32_t label : labels)
         words->add_uint32(resolved ? label : label | CLabelDaemon::UNRESOLVED_BIT);
-    const auto total = static_cast<uint32_t>(labels.size());
+    const uint32_t fecs = FecCount(*BindInfoOf(mplsIf));
+    const uint32_t unresolved = resolved ? fecs - static_cast<uint32_t>(labels.size()) : fecs;
     molbus::Tm_struct record;
-    record.add_member("interfaceId", molbus::Tm_value(handle));
-    record.add_member("totalNumLabels", molbus::Tm_value(total));
-    record.add_member("numUnresolvedLabels", molbus::Tm_value(resolved ? uint32_t{0} : total));
-    record.add_member("interfaceBound", molbus::Tm_value(resolved));
+    record.add_member("interfaceId", molbus::Tm_value(mplsIf.GetObjectHandle()));
+    record.add_member("totalNumLabels", molbus::Tm_value(fecs));
+    record.add_member("numUnresolvedLabels", molbus::Tm_value(unresolved));
+    record.add_member("interfaceBound", molbus::Tm_value(resolved && unresolved == 0));
     record.add_member_and_own("labels", std::move(words));
     labelInfo.add_struct(std::move(record));
 }
@@ -114,7 +117,7 @@ std::vector<uint32_t> CLabelDaemon::ConfiguredLabels(const core::CMplsIf& mplsIf
     const framework::CScriptable* bindInfo = BindInfoOf(mplsIf);
     if (!bindInfo)
         return labels;
-    const uint32_t count = FecCount(*bindInfo);
+    const uint32_t count = std::min(FecCount(*bindInfo), LABEL_SPACE);
     const uint32_t first = mplsIf.GetLabel();
     const auto step = static_cast<uint32_t>(mplsIf.GetLabelStep());
     labels.reserve(count);
@@ -164,7 +167,7 @@ void CLabelDaemon::OnGetInterfaceLabels(unsigned short, molbus::Message* msg, vo
             const auto reported = subscription->second.interfaces.find(handle);
             resolved = reported != subscription->second.interfaces.end() && reported->second.resolved;
         }
-        AddRecord(*labelInfo, handle, ConfiguredLabels(*mplsIf), resolved);
+        AddRecord(*labelInfo, *mplsIf, resolved);
     }
     molbus::Message reply;
     reply.set_request_name(msg->get_request_name());
@@ -220,7 +223,7 @@ void CLabelDaemon::Report(framework::ObjectHandle portHandle)
                 reported.resolved = true;
             else if (!added)
                 continue;
-            AddRecord(*labelInfo, object->GetObjectHandle(), ConfiguredLabels(mplsIf), reported.resolved);
+            AddRecord(*labelInfo, mplsIf, reported.resolved);
             ++m_reported;
         }
     }

@@ -24,10 +24,13 @@ namespace zel::host {
 /// routers resolves (those with an MPLS bind info; static ones are left
 /// alone). The labels come from the interface's own configuration: one per
 /// FEC of its bind info (NetworkCount, VcIdCount, else one), from its Label
-/// on, LabelStep apart. A notification carries the interfaces whose state
-/// changed since the port's last one: an interface first seen is reported
-/// with every label unresolved and not bound, and at the next interval
-/// resolved and bound.
+/// on, LabelStep apart, 20 bits each (a block wraps past 1048575 to 0). An
+/// interface is given at most LABEL_SPACE labels, however many FECs it asks
+/// for: the FECs beyond stay unresolved, and such an interface is never
+/// bound. A notification carries the interfaces whose state changed since
+/// the port's last one: an interface first seen is reported with every
+/// label unresolved and not bound, and at the next interval resolved and
+/// bound.
 class CLabelDaemon {
 public:
     static constexpr const char* REQUEST_NOTIFICATION = "ngc_1.RequestLabeledNiNotification";
@@ -35,6 +38,8 @@ public:
     static constexpr const char* LABEL_NOTIFICATION = "ngc_1.InterfaceLabelNotification";
     /// The mark of a label word whose label is not resolved yet.
     static constexpr uint32_t UNRESOLVED_BIT = 0x40000000;
+    /// The most labels one interface is given: every 20-bit value.
+    static constexpr uint32_t LABEL_SPACE = 0x100000;
 
     CLabelDaemon() = default;
     ~CLabelDaemon();
@@ -47,7 +52,7 @@ public:
     void Stop();
 
     /// The interface's labels as its configuration gives them (resolved, no
-    /// mark); none for an interface without a bind info.
+    /// mark), at most LABEL_SPACE; none for an interface without a bind info.
     static std::vector<uint32_t> ConfiguredLabels(const core::CMplsIf& mplsIf);
 
     size_t GetSubscribedPortCount() const { return m_ports.size(); }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,48 @@ TEST_F(LabelDaemonTest, AnswersTheLabelsOfItsPortsResolvedInterfaces)
     EXPECT_EQ(Labels(0, {h}), (std::vector<Record>{{h, 3, 0, true, {1048575, 0, 1}}}));
     EXPECT_EQ(Labels(1, {other}), (std::vector<Record>{{other, 1, 1, false, {16 | MARK}}}));
     EXPECT_TRUE(Labels(1, {}).empty());
+}
+
+// Catches a daemon that sizes an interface's labels by the FECs it asks for
+// (NetworkCount takes the whole u32 range: 4,294,967,295 FECs asked 16 GiB
+// inside a clock task), one that counts the FECs beyond the label space
+// resolved or reports such an interface bound, and one that cuts an
+// interface short at the label space itself.
+TEST_F(LabelDaemonTest, GivesAnInterfaceAtMostTheLabelSpaceAndCountsTheRestUnresolved)
+{
+    constexpr uint32_t SPACE = CLabelDaemon::LABEL_SPACE;
+    constexpr uint32_t MOST = 4294967295u;
+    const struct {
+        uint32_t fecs;
+        uint32_t unresolved;
+        bool bound;
+    } rows[] = {{SPACE, 0, true}, {SPACE + 1, 1, false}, {MOST, MOST - SPACE, false}};
+    std::vector<uint32_t> handles;
+    for (const auto& row : rows)
+        handles.push_back(Resolved(m_fx.Router(0), row.fecs, 0)->GetObjectHandle());
+    Subscribe(0, 1000);
+    Yield(3000);
+    ASSERT_EQ(m_seen[0].received.size(), 2u) << "reported once unresolved, once resolved, then nothing";
+    EXPECT_EQ(m_daemon.GetSubscribedPortCount(), 1u);
+    for (size_t report = 0; report < 2; ++report) {
+        const std::vector<Record>& records = m_seen[0].received[report];
+        ASSERT_EQ(records.size(), std::size(rows));
+        for (size_t i = 0; i < records.size(); ++i) {
+            const bool resolved = report == 1;
+            const Record& r = records[i];
+            EXPECT_EQ(r.interfaceId, handles[i]);
+            EXPECT_EQ(r.total, rows[i].fecs) << rows[i].fecs;
+            EXPECT_EQ(r.unresolved, resolved ? rows[i].unresolved : rows[i].fecs) << rows[i].fecs;
+            EXPECT_EQ(r.bound, resolved && rows[i].bound) << rows[i].fecs;
+            ASSERT_EQ(r.labels.size(), SPACE) << rows[i].fecs;
+            // From Label 0 on, one apart: every 20-bit value once.
+            size_t wrong = 0;
+            for (uint32_t k = 0; k < SPACE; ++k)
+                wrong += r.labels[k] != (resolved ? k : k | MARK);
+            EXPECT_EQ(wrong, 0u) << rows[i].fecs;
+        }
+    }
+    EXPECT_EQ(Labels(0, handles), m_seen[0].received[1]);
 }
 
 // Catches a daemon that keeps answering or notifying after it stopped.
