@@ -1,5 +1,7 @@
 #include "LabelDaemon.h"
 
+#include "CleanUp.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -80,7 +82,7 @@ void AddRecord(molbus::Tm_array& labelInfo, const core::CMplsIf& mplsIf, bool re
 
 CLabelDaemon::~CLabelDaemon()
 {
-    Stop();
+    CleanUp("stopping a label daemon", [this] { Stop(); });
 }
 
 void CLabelDaemon::Start()

@@ -1,11 +1,13 @@
 #include "MainRoad.h"
 
+#include "CleanUp.h"
 #include "RoadCommands.h"
 #include "UserLog.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -73,15 +75,19 @@ CMainRoad::CMainRoad(const RoadOptions& options, const SampleSimulatorEntryPoint
 
 CMainRoad::~CMainRoad()
 {
-    StopProgress();
-    if (m_simulator.stop)
-        m_simulator.stop();
+    CleanUp("stopping the progress lines", [this] { StopProgress(); });
+    CleanUp("stopping the simulated daemons", [this] {
+        if (m_simulator.stop)
+            m_simulator.stop();
+    });
     // The label daemons stop before the interfaces they serve go.
-    m_mpls.reset();
-    m_commands.DeleteAll();
-    if (m_project)
-        m_project->MarkDelete();
-    framework::CScriptable::PurgeDeleted();
+    CleanUp("stopping the label daemons", [this] { m_mpls.reset(); });
+    CleanUp("deleting the commands", [this] { m_commands.DeleteAll(); });
+    CleanUp("deleting the project", [this] {
+        if (m_project)
+            m_project->MarkDelete();
+    });
+    CleanUp("purging the deleted objects", [] { framework::CScriptable::PurgeDeleted(); });
     CUserLog::Instance().SetCollecting(false);
 }
 
@@ -90,6 +96,32 @@ bool CMainRoad::Run()
     framework::CZelSystem::Instance().SetInSimulationMode(true);
     m_configClass = &RequireClass(CONFIG_CLASS);
     m_resultsClass = &RequireClass(RESULTS_CLASS);
+    bool ok = false;
+    try {
+        ok = RunSteps();
+    } catch (const std::bad_alloc&) {
+        // What the step held is given back as it unwinds; the report of the
+        // steps before it needs little more.
+        m_failure = "out of memory";
+        if (m_meter.IsOpen()) {
+            m_failure += " in step \"" + m_meter.GetPhases().back().name + "\"";
+            m_meter.End("out of memory", false);
+        }
+    }
+
+    if (m_project)
+        for (const framework::EventMessageRecord& event : framework::CEventMessageManager::Instance().GetMessages())
+            if (event.type == FLAP_EVENT_TYPE && event.objectHandle == m_project->GetObjectHandle())
+                m_flapEvents.push_back(event.text);
+    const Counts counts = Count();
+    PrintReport(counts);
+    // Ahead of the error lines written to standard error after it.
+    m_out.flush();
+    return ok && counts.up == m_configs.size() && counts.withStats == m_configs.size() && m_mpls->IsComplete();
+}
+
+bool CMainRoad::RunSteps()
+{
     bool ok = BuildProject();
     ok = ok && GenerateRoutes();
     ok = ok && m_mpls->CreateInterfaces(*m_project, m_simulator.createMplsInterfaces);
@@ -104,14 +136,7 @@ bool CMainRoad::Run()
     ok = ok && m_mpls->Summarise();
     ok = ok && m_mpls->View();
     ok = ok && m_mpls->ReadInformation();
-    ok = ok && m_mpls->FindPaths();
-
-    for (const framework::EventMessageRecord& event : framework::CEventMessageManager::Instance().GetMessages())
-        if (event.type == FLAP_EVENT_TYPE && event.objectHandle == m_project->GetObjectHandle())
-            m_flapEvents.push_back(event.text);
-    const Counts counts = Count();
-    PrintReport(counts);
-    return ok && counts.up == m_configs.size() && counts.withStats == m_configs.size() && m_mpls->IsComplete();
+    return ok && m_mpls->FindPaths();
 }
 
 bool CMainRoad::BuildProject()
@@ -380,13 +405,17 @@ void CMainRoad::PrintReport(const Counts& counts) const
     PrintSteps();
     PrintRouterStates();
     PrintStatistics(counts);
-    m_mpls->PrintReport(m_out);
+    // None before the project is built.
+    if (m_mpls)
+        m_mpls->PrintReport(m_out);
     PrintFlapEvents();
     PrintUserMessages();
     const bool allUp = counts.up == m_configs.size();
-    m_out << "Result: " << (allUp ? "every router up" : "NOT every router up") << " (" << counts.up << "/"
+    m_out << "Result: " << (m_failure.empty() ? "" : m_failure + "; ")
+          << (allUp ? "every router up" : "NOT every router up") << " (" << counts.up << "/"
           << m_configs.size() << "), statistics for " << counts.withStats << "/" << m_configs.size() << ", "
-          << m_flapEvents.size() << " flap events, " << m_mpls->ResultText() << '\n';
+          << m_flapEvents.size() << " flap events, " << (m_mpls ? m_mpls->ResultText() : "no MPLS interfaces")
+          << '\n';
 }
 
 void CMainRoad::PrintSteps() const
@@ -427,7 +456,9 @@ void CMainRoad::PrintRouterStates() const
     for (size_t p = 0; p < m_ports.size() && shown < LISTED_PORTS; ++p, ++shown) {
         size_t up = 0;
         const size_t first = p * m_options.routersPerPort;
-        for (size_t i = first; i < first + m_options.routersPerPort; ++i)
+        // The last port's routers are not all made when the build ran out of memory.
+        const size_t end = std::min(first + m_options.routersPerPort, m_configs.size());
+        for (size_t i = first; i < end; ++i)
             if (IsUp(m_configs[i]->GetU8(m_routerStateProp)))
                 ++up;
         m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << m_options.routersPerPort << " PROTOCOL_UP\n";

@@ -58,8 +58,12 @@ public:
     CMainRoad& operator=(const CMainRoad&) = delete;
 
     /// Runs every step and prints the report. True when every router is up,
-    /// every configuration received statistics and every step succeeded.
+    /// every configuration received statistics and every step succeeded. A
+    /// step that runs out of memory ends the road: the report shows the
+    /// steps up to it, and GetFailure says which.
     bool Run();
+    /// "out of memory in step \"apply\"" after such a road, else empty.
+    const std::string& GetFailure() const { return m_failure; }
 
 private:
     struct Counts {
@@ -71,6 +75,8 @@ private:
         uint64_t routes = 0;
     };
 
+    /// The steps, up to the first that fails.
+    bool RunSteps();
     bool BuildProject();
     bool GenerateRoutes();
     bool Apply();
@@ -120,6 +126,7 @@ private:
     CRoadCommands m_commands;
     std::unique_ptr<CMplsRoad> m_mpls;
     std::vector<std::string> m_flapEvents;
+    std::string m_failure;
 };
 
 } // namespace zel::host

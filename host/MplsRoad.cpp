@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <map>
+#include <new>
 #include <sstream>
 #include <utility>
 
@@ -54,10 +55,7 @@ CMplsRoad::CMplsRoad(CPhaseMeter& meter, CRoadCommands& commands, std::vector<co
 {
 }
 
-CMplsRoad::~CMplsRoad()
-{
-    m_daemon.Stop();
-}
+CMplsRoad::~CMplsRoad() = default;
 
 bool CMplsRoad::CreateInterfaces(framework::CProject& project, int (*create)(uint32_t))
 {
@@ -124,6 +122,8 @@ bool CMplsRoad::BindInterfaces()
                     ++m_bound;
             }
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         failure = std::string("failed: ") + e.what();
     }
@@ -195,6 +195,8 @@ bool CMplsRoad::ReadInformation()
         if (ok)
             ok = ReadInformation(*block, *m_routerInterfaces[1 % m_routers.size()], m_information.emplace_back()) &&
                  ReadInformation(*vpn, *m_routerInterfaces[last], m_information.emplace_back());
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         ok = false;
         failure = std::string("failed: ") + e.what();
@@ -255,6 +257,8 @@ bool CMplsRoad::FindPaths()
     bool found = false;
     try {
         found = core::PathFinderManager::Instance().FindPaths("default", pairs, encapsulations);
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         failure = std::string("failed: ") + e.what();
     }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "OutOfMemoryForTest.h"
 #include "framework/TaskManager.h"
 
 namespace zel::host {
@@ -17,6 +18,8 @@ void CPhaseMeter::Begin(const std::string& name)
     m_phases.push_back(record);
     m_clockStartMs = framework::CTaskManager::Instance().NowMs();
     m_wallStart = std::chrono::steady_clock::now();
+    m_open = true;
+    RunOutOfMemoryForTest(name);
 }
 
 PhaseRecord& CPhaseMeter::End(const std::string& outcome, bool ok)
@@ -28,6 +31,7 @@ PhaseRecord& CPhaseMeter::End(const std::string& outcome, bool ok)
     ReadMemory(rss, record.peakRssKb);
     record.outcome = outcome;
     record.ok = ok;
+    m_open = false;
     return record;
 }
 

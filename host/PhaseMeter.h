@@ -24,9 +24,13 @@ struct PhaseRecord {
 /// it (otherwise it is the peak since the process started).
 class CPhaseMeter {
 public:
+    /// Throws std::bad_alloc, the step recorded and left open, when the host
+    /// tests have this step run out of memory.
     void Begin(const std::string& name);
     /// Ends the step begun last.
     PhaseRecord& End(const std::string& outcome, bool ok);
+    /// A step is begun and not ended.
+    bool IsOpen() const { return m_open; }
 
     const std::vector<PhaseRecord>& GetPhases() const { return m_phases; }
     bool PeakIsPerPhase() const { return m_peakResets; }
@@ -40,6 +44,7 @@ private:
     std::chrono::steady_clock::time_point m_wallStart;
     uint64_t m_clockStartMs = 0;
     bool m_peakResets = true;
+    bool m_open = false;
 };
 
 } // namespace zel::host

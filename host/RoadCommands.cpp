@@ -1,6 +1,9 @@
 #include "RoadCommands.h"
 
+#include "CleanUp.h"
+
 #include <exception>
+#include <new>
 #include <stdexcept>
 
 #include "framework/Command.h"
@@ -27,7 +30,7 @@ framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name
 
 CRoadCommands::~CRoadCommands()
 {
-    DeleteAll();
+    CleanUp("deleting the commands", [this] { DeleteAll(); });
 }
 
 void CRoadCommands::DeleteAll()
@@ -51,6 +54,8 @@ bool CRoadCommands::Execute(framework::CCommand& command, std::string& outcome)
 {
     try {
         command.Execute();
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         outcome = std::string("failed: ") + e.what();
         return false;

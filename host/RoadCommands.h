@@ -29,6 +29,7 @@ public:
     /// Throws std::runtime_error when the class is not a command.
     framework::CCommand& Create(const char* metaName);
     /// Executes it; the outcome is "completed: status" or "failed: reason".
+    /// std::bad_alloc goes through: running out of memory ends the road.
     static bool Execute(framework::CCommand& command, std::string& outcome);
     /// Marks every command made so far deleted.
     void DeleteAll();

@@ -3,6 +3,7 @@
 // plug-in registered; with one it loads that too and runs the main road in
 // simulation mode (see CMainRoad).
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +23,14 @@ namespace {
 
 using namespace zel::framework;
 using zel::host::CPluginLibrary;
+using zel::host::RoadOptions;
 
 struct HostOptions {
     std::string pluginDir;
     std::string samplePath;
     std::string topologyPath;
     bool list = false;
-    zel::host::RoadOptions road;
+    RoadOptions road;
 };
 
 constexpr const char* USAGE = R"(usage: kelvane_host [options]
@@ -43,7 +45,8 @@ options:
   --plugin-dir DIR   directory of libkelvane.so (default: KELVANE_LIB_DIR or the build's)
   --sample PATH      the sample plug-in (libkelvane_sample.so)
   --ports N          ports of the project (default 4)
-  --routers N        routers per port (default 4)
+  --routers N        routers per port (default 4); at most 1000000 routers in
+                     all (ports times routers per port)
   --bench            time and peak memory of each step, per router
   --progress         progress lines (on by itself from 1000 routers)
   --topology FILE    after the road, save the sample's link-state topology to FILE
@@ -83,6 +86,8 @@ void ListRegistrations()
 }
 
 constexpr unsigned long MAX_COUNT = 100000;
+/// The routers in all that the road builds. Keep --help in step.
+constexpr uint64_t MAX_ROUTERS = 1000000;
 
 /// A count from 1 to MAX_COUNT in decimal digits only; false for anything else.
 bool ParseCount(const char* text, unsigned& value)
@@ -140,10 +145,22 @@ int ParseOptions(int argc, char** argv, HostOptions& options)
             return UsageError("unknown option " + arg);
         }
     }
+    const RoadOptions& road = options.road;
+    if (uint64_t{road.ports} * road.routersPerPort > MAX_ROUTERS)
+        return UsageError("--ports " + std::to_string(road.ports) + " --routers " + std::to_string(road.routersPerPort) +
+                          ": the routers in all (ports times routers per port) must be at most " +
+                          std::to_string(MAX_ROUTERS));
     return 0;
 }
 
 using EntryPoint = int (*)();
+
+/// After what the road printed so far.
+void RoadFailed(const char* reason)
+{
+    std::cout << std::flush;
+    std::cerr << "main road failed: " << reason << '\n';
+}
 
 bool SaveTopology(CPluginLibrary& sample, const std::string& path)
 {
@@ -178,10 +195,12 @@ int RunMainRoad(const HostOptions& options)
     try {
         zel::host::CMainRoad road(options.road, simulator, std::cout);
         ok = road.Run();
+        if (!road.GetFailure().empty())
+            RoadFailed(road.GetFailure().c_str());
         if (!options.topologyPath.empty())
             ok = SaveTopology(sample, options.topologyPath) && ok;
     } catch (const std::exception& e) {
-        std::cerr << "main road failed: " << e.what() << '\n';
+        RoadFailed(e.what());
     }
     std::cout << "SamplePluginUnregister returned " << sampleUnregister() << '\n';
     return ok ? 0 : 1;

@@ -62,7 +62,9 @@ TEST(Host, LoadsRegistersAndListsThePlugin)
 }
 
 // Catches an option error that does not say which option, which value or
-// what range, or that exits with status 0.
+// what range, or that exits with status 0; and a project larger than the
+// host builds taken on (each count within its range, their product of 10^10
+// routers ran out of memory and ended in terminate).
 TEST(Host, OptionErrorsNameTheOptionTheValueAndTheRange)
 {
     const struct {
@@ -77,6 +79,10 @@ TEST(Host, OptionErrorsNameTheOptionTheValueAndTheRange)
         {"--ports", "kelvane_host: --ports needs a value: a whole number from 1 to 100000"},
         {"--sample", "kelvane_host: --sample needs a value: a path"},
         {"--bogus", "kelvane_host: unknown option --bogus"},
+        {"--ports 100000 --routers 100000", "kelvane_host: --ports 100000 --routers 100000: the routers in all (ports "
+                                            "times routers per port) must be at most 1000000"},
+        {"--routers 100 --ports 10001", "kelvane_host: --ports 10001 --routers 100: the routers in all (ports times "
+                                        "routers per port) must be at most 1000000"},
     };
     for (const auto& row : rows) {
         int status = 0;
@@ -85,4 +91,8 @@ TEST(Host, OptionErrorsNameTheOptionTheValueAndTheRange)
         EXPECT_NE(status, 0) << row.args;
         EXPECT_EQ(out, std::string(row.text) + "\nRun kelvane_host --help for the options.\n") << row.args;
     }
+    // The bound itself is taken (without --sample nothing is built).
+    int status = -1;
+    const std::string out = RunCommand(std::string(KELVANE_BIN_DIR) + "/kelvane_host --ports 10000 --routers 100 2>&1", &status);
+    EXPECT_EQ(status, 0) << out;
 }

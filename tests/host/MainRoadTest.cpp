@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+
+#include "OutOfMemoryForTest.h"
 #include "RowName.h"
 
 namespace {
@@ -32,11 +35,13 @@ std::string PluginDir()
     return std::filesystem::path(library).parent_path().string();
 }
 
-RunResult RunHost(const std::string& arguments)
+/// The environment is "NAME=value ..." put before the command, or empty.
+RunResult RunHost(const std::string& arguments, const std::string& environment = "")
 {
     const std::string work = KELVANE_SAMPLE_WORK_DIR;
-    const std::string command = std::string(KELVANE_BIN_DIR) + "/kelvane_host --plugin-dir " + PluginDir() +
-                                " --sample " + work + "/sample/libkelvane_sample.so " + arguments + " 2>&1";
+    const std::string command = environment + " " + std::string(KELVANE_BIN_DIR) + "/kelvane_host --plugin-dir " +
+                                PluginDir() + " --sample " + work + "/sample/libkelvane_sample.so " + arguments +
+                                " 2>&1";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
@@ -72,6 +77,13 @@ size_t Count(const std::string& text, const std::string& what)
         ++count;
     return count;
 }
+
+/// The road's steps in order.
+const std::vector<std::string> STEPS{"build project",          "generate routes",         "create MPLS interfaces",
+                                     "apply",                  "establish",               "wait for router state",
+                                     "statistics",             "clear routing results",   "wait for routing events",
+                                     "wait for MPLS bindings", "bind MPLS interfaces",    "bindings summary",
+                                     "view MPLS bindings",     "interface information",   "find paths"};
 
 struct RoadRow {
     const char* name;
@@ -111,11 +123,8 @@ TEST_P(MainRoadTest, EveryRouterComesUpAndReportsStatistics)
                            " routes; first IPv4 block 1.1.0.0/24; first IPv6 block 2000:0:0:1::/64"),
               std::string::npos)
         << run.out;
-    for (const char* step : {"build project", "generate routes", "create MPLS interfaces", "apply", "establish",
-                             "wait for router state", "statistics", "clear routing results",
-                             "wait for routing events", "wait for MPLS bindings", "bind MPLS interfaces",
-                             "bindings summary", "view MPLS bindings", "interface information", "find paths"})
-        EXPECT_NE(run.out.find("    " + std::string(step)), std::string::npos) << "step " << step << " failed or is missing";
+    for (const std::string& step : STEPS)
+        EXPECT_NE(run.out.find("    " + step), std::string::npos) << "step " << step << " failed or is missing";
     EXPECT_EQ(Count(run.out, "  ! "), 0u) << run.out;
     EXPECT_EQ(Section(run.out, "Flap events written to the project"),
               (std::vector<std::string>{"  1. Event Establish Protocol Begins", "  2. Event Wait For Router State Begins",
@@ -281,6 +290,41 @@ TEST(MainRoad, SampleSavesItsLinkStateTopology)
     EXPECT_NE(run.out.find("Topology saved to " + file.string()), std::string::npos) << run.out;
     EXPECT_EQ(ReadAll(file), ReadAll(std::filesystem::path(KELVANE_GOLDEN_DIR) / "ring_attached.dot"));
     std::filesystem::remove(file);
+}
+
+// Catches a step that runs out of memory ending the host in terminate (exit
+// 134, the buffered report lost), a road that goes on past it, a report that
+// misses the steps before it or breaks on a project not built yet, and an
+// error that does not name the step.
+TEST(MainRoad, AStepOutOfMemoryEndsTheRoadAfterTheReportOfTheStepsBefore)
+{
+    for (const std::string failing : {"build project", "wait for router state", "bind MPLS interfaces"}) {
+        SCOPED_TRACE(failing);
+        const RunResult run =
+            RunHost("", std::string(zel::host::OUT_OF_MEMORY_STEP_FOR_TEST) + "='" + failing + "'");
+        ASSERT_TRUE(WIFEXITED(run.status)) << run.out;
+        EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out;
+        // "  ! apply                           12.0     0.000  outcome": mark, name, outcome.
+        std::vector<std::string> steps;
+        std::string lastOutcome;
+        for (const std::string& line : Section(run.out, "Steps" + std::string(24, ' ') + "wall ms   clock s  outcome")) {
+            std::string name = line.substr(4, 26);
+            name.erase(name.find_last_not_of(' ') + 1);
+            steps.push_back(line.substr(2, 1) + name);
+            lastOutcome = line.size() > 51 ? line.substr(51) : "";
+        }
+        std::vector<std::string> expected;
+        for (auto step = STEPS.begin(); step != STEPS.end() && *step != failing; ++step)
+            expected.push_back(" " + *step);
+        expected.push_back("!" + failing);
+        EXPECT_EQ(steps, expected) << run.out;
+        EXPECT_EQ(lastOutcome, "out of memory");
+        EXPECT_NE(run.out.find("\nResult: out of memory in step \"" + failing + "\"; "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\nmain road failed: out of memory in step \"" + failing + "\"\n"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find("SamplePluginUnregister returned 0\nPluginUnregister returned 0\n"), std::string::npos)
+            << run.out;
+    }
 }
 
 // Catches a bad count taken as a default or as zero routers.
