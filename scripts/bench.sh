@@ -36,7 +36,7 @@ done
 
 echo "benchmarks ..." >&2
 quietly cmake -S . -B "$build" -DKELVANE_BENCH=ON
-quietly cmake --build "$build" --parallel "$(nproc)" --target kelvane_bench
+quietly cmake --build "$build" --parallel "$jobs" --target kelvane_bench
 rm -f "$out"/bench*.json
 
 python3 - "$build/bin/kelvane_bench" "$out" "$repetitions" "${BENCH_FILTER:-.}" "$out"/mainroad*.txt <<'PY'

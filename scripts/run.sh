@@ -4,13 +4,13 @@
 # (examples/) against that installed package, and runs the host's main road
 # with it. Arguments are passed to the host (see `kelvane_host --help`), e.g.
 #   scripts/run.sh --ports 100 --routers 100 --bench
+#   JOBS=2 scripts/run.sh                 # build with 2 parallel jobs (default: every core)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/lib.sh
 scripts/deps.sh
 build=${BUILD_DIR:-build/release}
 prefix="$PWD/$build/prefix"
-jobs=$(nproc)
 log="$build/run-build.log"
 mkdir -p "$build"
 quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, configures, builds and runs every test through ctest.
 # Under CI (CI=true) the build uses AddressSanitizer and UndefinedBehaviorSanitizer
-# and treats warnings as errors.
+# and treats warnings as errors. The build and ctest run JOBS jobs at once
+# (default: every core), e.g. JOBS=2 scripts/test.sh on a shared machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lib.sh
 scripts/deps.sh
 build=${BUILD_DIR:-build/test}
 opts=(-DKELVANE_WERROR=ON)
@@ -15,5 +17,5 @@ if [ "${CI:-}" = "true" ] || [ "${KELVANE_SANITIZE:-}" = "ON" ]; then
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${opts[@]}"
-cmake --build "$build" --parallel "$(nproc)"
-ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 600
+cmake --build "$build" --parallel "$jobs"
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
