@@ -21,7 +21,8 @@ CSampleMplsBinder* s_current = nullptr;
 /// The configuration that resolves the interface's labels, or null.
 CSampleRouterConfig* ResolvingConfig(const core::CMplsIf& mplsIf)
 {
-    return dynamic_cast<CSampleRouterConfig*>(
+    // GetObject has checked the class.
+    return static_cast<CSampleRouterConfig*>(
         mplsIf.GetObject(CSampleRouterConfig::CLASS_ID,
                          framework::RelationType(kelvane::REL_RESOLVES_INTERFACE, framework::RelationType::BACKWARD)));
 }
@@ -39,9 +40,7 @@ bool IsComplete(const core::CIBinder::BindInfo& request)
 CSampleMplsBinder::CSampleMplsBinder()
 {
     const kelvane::CIBinderHelper::BindDelegate bind(this, &CSampleMplsBinder::Bind);
-    const kelvane::CIBinderHelper::UnbindDelegate unbind(this, &CSampleMplsBinder::Unbind);
     m_binder.RegisterBindDelegate(&bind);
-    m_binder.RegisterUnbindDelegate(&unbind);
     core::CIfManager::Instance().RegisterBinder(RESOLVER_NAME, &m_binder, core::CMplsIf::CLASS_ID,
                                                 core::CMplsIf::PROP_LABEL_RESOLVER);
     s_current = this;
@@ -52,7 +51,6 @@ CSampleMplsBinder::~CSampleMplsBinder()
     s_current = nullptr;
     core::CIfManager::Instance().UnregisterBinder(RESOLVER_NAME, &m_binder);
     m_binder.UnregisterBindDelegate();
-    m_binder.UnregisterUnbindDelegate();
 }
 
 CSampleMplsBinder* CSampleMplsBinder::Current()
@@ -62,24 +60,23 @@ CSampleMplsBinder* CSampleMplsBinder::Current()
 
 void CSampleMplsBinder::Release(core::CMplsIf& mplsIf)
 {
-    Unbind(mplsIf.GetObjectHandle());
-}
-
-void CSampleMplsBinder::Unbind(uint32_t interfaceHandle)
-{
     // The helper detaches itself from the interface as it goes.
-    m_helpers.erase(interfaceHandle);
+    m_helpers.erase(mplsIf.GetObjectHandle());
 }
 
 bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
 {
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(request.encapsulator);
-    if (!mplsIf || !IsComplete(request))
+    // Told by their meta class: a dynamic cast across libraries compares type names.
+    if (!IsComplete(request) || !request.encapsulator->IsTypeOf(core::CMplsIf::CLASS_ID))
         return false;
+    auto* mplsIf = static_cast<core::CMplsIf*>(request.encapsulator);
+    framework::CScriptable* parent = mplsIf->GetParent();
+    if (!parent || !parent->IsTypeOf(core::CRouter::CLASS_ID))
+        return false;
+    auto* router = static_cast<core::CRouter*>(parent);
     CSampleRouterConfig* config = ResolvingConfig(*mplsIf);
-    auto* router = dynamic_cast<core::CRouter*>(mplsIf->GetParent());
     kelvane::ngc_1_bll::LspInfo_t record;
-    if (!config || !router || !BuildFecRecord(*mplsIf, record))
+    if (!config || !BuildFecRecord(*mplsIf, record))
         return false;
 
     // The stacks are built aside and handed over once nothing can fail (a

@@ -37,8 +37,6 @@ public:
 
 private:
     bool Bind(core::CIBinder::BindInfo& request);
-    /// Drops the helper of the interface whose handle is given.
-    void Unbind(uint32_t interfaceHandle);
     bool GetFecInfo(std::string& fecText, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& info,
                     core::CMplsIf* mplsIf);
     void GetSummaryFecInfo(std::string& fecText, std::string& resolverText, kelvane::ngc_1_bll::LspInfo_t& info,

@@ -15,7 +15,8 @@ namespace zel::sample {
 /// - the BGP picker, the first encapsulation of a VPN pair: its IPv4 VPN
 ///   interface;
 /// - the tunnel picker, the transport of a VPN pair and the first choice for
-///   any other pair: its IPv4 prefix interface;
+///   a pair with an end outside any VPN: its IPv4 prefix interface (a pair of
+///   two VPN sites of different kinds asks no picker);
 /// - the backup, asked when the tunnel picker finds nothing: its static
 ///   label block. The path finder serves a VPN pair only when all three ids
 ///   have a picker, so the sample, the only plug-in here, registers the

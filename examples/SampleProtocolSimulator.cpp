@@ -50,7 +50,8 @@ constexpr SchedulerDaemon s_schedulerDaemons[] = {
 
 const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
 {
-    const auto* physical = dynamic_cast<const core::CPhysicalPort*>(port.GetObject(
+    // GetObject has checked the class.
+    const auto* physical = static_cast<const core::CPhysicalPort*>(port.GetObject(
         core::CPhysicalPort::CLASS_ID,
         framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
     return physical ? physical->GetPortGroup() : nullptr;
@@ -104,10 +105,9 @@ void CSampleProtocolSimulator::Start(framework::CScriptable& project)
     framework::ScriptableVec ports;
     project.GetObjects(ports, core::CPort::CLASS_ID);
     std::map<const core::CPhysicalPortGroup*, core::CPort*> groupDaemons;
+    // GetObjects has checked the class of each.
     for (framework::CScriptable* object : ports) {
-        auto* port = dynamic_cast<core::CPort*>(object);
-        if (!port)
-            continue;
+        auto* port = static_cast<core::CPort*>(object);
         const core::CPhysicalPortGroup* group = GroupOf(*port);
         core::CPort* daemonPort = group ? groupDaemons.try_emplace(group, port).first->second : port;
         if (m_portIndex.try_emplace(port, m_portRouters.size()).second)

@@ -146,7 +146,9 @@ void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
 
     std::unique_ptr<kelvane::CWizRouteAssignment> assignment;
     size_t skipRanges = 0;
-    if (auto* v4 = dynamic_cast<kelvane::CIpv4RouteGenParams*>(&params)) {
+    // Told by its meta class, as a framework object of another library.
+    if (params.IsTypeOf(kelvane::CIpv4RouteGenParams::CLASS_ID)) {
+        const auto* v4 = static_cast<const kelvane::CIpv4RouteGenParams*>(&params);
         auto own = std::make_unique<CSampleRouteAssignmentIpv4>(&generator);
         own->SetAddressRange(v4->GetIpAddrStart(), v4->GetIpAddrEnd(), true);
         own->AddSkipRange(OWN_IPV4_FIRST, OWN_IPV4_LAST);

@@ -70,9 +70,10 @@ std::string CSampleRouterConfig::GetFecInfo(uint32_t mplsIfHandle)
 
 void CSampleRouterConfig::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(endpoint);
-    if (mplsIf && CSampleMplsBinder::Current())
-        CSampleMplsBinder::Current()->Release(*mplsIf);
+    // Told by its meta class: a dynamic cast across libraries compares type names.
+    if (!endpoint || !endpoint->IsTypeOf(core::CMplsIf::CLASS_ID) || !CSampleMplsBinder::Current())
+        return;
+    CSampleMplsBinder::Current()->Release(*static_cast<core::CMplsIf*>(endpoint));
 }
 
 bool CSampleRouterConfig::ControlOwnStack(bool establish)
@@ -89,22 +90,45 @@ bool CSampleRouterConfig::ControlOwnStack(bool establish)
 
 void CSampleRouterConfig::TakeOverMplsInterfaces()
 {
+    kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
+    // A deleted interface has left the router's children: found by the handle kept.
+    const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
+    std::erase_if(m_entered, [&](framework::ObjectHandle handle) {
+        const framework::CScriptable* object = registry.Find(handle);
+        if (object && !object->IsDeleted())
+            return false;
+        map.EraseInstanceMapEntry(handle);
+        return true;
+    });
+
     framework::CScriptable* router = GetParent();
     if (!router)
         return;
-    kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
     framework::ScriptableVec interfaces;
     router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
+    // GetObjects has checked the class of each.
     for (framework::CScriptable* object : interfaces) {
-        const auto* mplsIf = dynamic_cast<const core::CMplsIf*>(object);
-        const uint32_t handle = object->GetObjectHandle();
+        const auto* mplsIf = static_cast<const core::CMplsIf*>(object);
+        const uint32_t handle = mplsIf->GetObjectHandle();
         const bool held = map.FindSession(handle) == this;
-        const bool resolved = mplsIf && mplsIf->GetLabelResolver() == GetProtocolName();
-        if (resolved && !held)
-            map.InsertInstanceMapEntry(handle, this);
-        else if (!resolved && held)
+        const bool resolved = mplsIf->GetLabelResolver() == GetProtocolName();
+        if (resolved && !held) {
+            if (map.InsertInstanceMapEntry(handle, this))
+                m_entered.insert(handle);
+        } else if (!resolved && held) {
             map.EraseInstanceMapEntry(handle);
+            m_entered.erase(handle);
+        }
     }
+}
+
+void CSampleRouterConfig::OnMarkDelete()
+{
+    kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
+    for (framework::ObjectHandle handle : m_entered)
+        map.EraseInstanceMapEntry(handle);
+    m_entered.clear();
+    kelvane::CRouterConfig::OnMarkDelete();
 }
 
 } // namespace zel::sample

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "framework/Types.h"
 #include "ilmsg/Protocols.h"
 #include "model/RouterConfig.h"
 #include "mpls/TrafficEndpointHelper.h"
@@ -42,13 +44,17 @@ class CSampleRouterConfig : public kelvane::CRouterConfig {
 
     /// Keeps the MPLS interface map in step with the router's MPLS
     /// interfaces: those whose resolver is "Bgp" are entered with this
-    /// configuration, those it held with another resolver leave the map.
+    /// configuration, those it held with another resolver leave the map, and
+    /// so do those it entered that the user deleted since (gone, or marked
+    /// deleted: no longer among the router's children either way).
     void TakeOverMplsInterfaces();
 
     /// The port of the router this configuration belongs to, or null.
     core::CPort* GetPort() const;
 
     bool OnInit() override;
+    /// Erases the map entries of the interfaces this configuration entered.
+    void OnMarkDelete() override;
     /// Network blocks of the configuration send from the router's top interface.
     void OnNetworkBlockRelation(framework::CScriptable& block, bool added)
     {
@@ -63,6 +69,8 @@ private:
     bool ControlOwnStack(bool establish);
 
     kelvane::CTrafficEndpointHelper m_endpointHelper;
+    /// The interfaces this configuration entered into the MPLS interface map.
+    std::set<framework::ObjectHandle> m_entered;
 };
 
 } // namespace zel::sample

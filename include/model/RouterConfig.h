@@ -41,8 +41,12 @@ class KELVANE_EXPORT CRouterConfig : public core::CProtocolConfig {
     /// The stack index of the daemon that serves the protocol: 0 ngc_1,
     /// 1 STP_1, 2 ngs_1, 3 PIM_1, 4 BFD_1.
     virtual uint32_t GetDaemonIndex() const = 0;
-    /// A text describing the FEC of an MPLS interface this configuration resolves.
+    /// A text describing the FEC of an MPLS interface this configuration
+    /// resolves: the bindings summary's report and the interface's view
+    /// (RetrieveMplsInterfaceInfo) begin with it. "Invalid FEC" unless overridden.
     virtual std::string GetFecInfo(uint32_t mplsIfHandle);
+    /// The static binder takes the interface over by force: release the
+    /// binding and the information helper given to it. Does nothing here.
     virtual void ForceUnbind(core::CNetworkEndpoint* endpoint);
     /// Appends the advertised router addresses of an endpoint; false when it has none.
     virtual bool GetAdvertiseRouterFromEndpoint(core::CNetworkEndpoint* endpoint,

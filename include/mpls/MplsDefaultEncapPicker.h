@@ -26,13 +26,17 @@ namespace zel::kelvane {
 ///
 /// For a plug-in that registers pickers (docs/PLUGIN-AUTHORS.md,
 /// "Encapsulation pickers"):
-/// - a VPN pair is served only when every id it asks has a picker: the first
-///   (BGP_PICKER_PLUGIN, or LDP_PICKER_PLUGIN for LDP VPLS sites), the second
-///   (TUNNEL_PICKER_PLUGIN) and the backup of the second (LDP_PICKER_PLUGIN);
-///   with one missing the pair gets no encapsulation, and a plug-in that runs
-///   alone registers the others' ids itself;
-/// - a pair without VPN asks TUNNEL_PICKER_PLUGIN, with the ends' advertising
-///   routers as context, then LDP_PICKER_PLUGIN;
+/// - a pair whose two ends are VPN sites of the same kind asks the first
+///   (BGP_PICKER_PLUGIN, or LDP_PICKER_PLUGIN for LDP VPLS sites), then the
+///   second (TUNNEL_PICKER_PLUGIN) or, when that returns null, its backup
+///   (LDP_PICKER_PLUGIN); it is served only when every id it asks has a
+///   picker (with one missing no picker is asked and the pair gets no
+///   encapsulation, so a plug-in that runs alone registers the others' ids
+///   itself), and only with both encapsulations;
+/// - a pair of two VPN sites of different kinds asks no picker and gets none;
+/// - a pair with an end without VPN asks TUNNEL_PICKER_PLUGIN, with the ends'
+///   advertising routers as context, and LDP_PICKER_PLUGIN only when that
+///   returns null or is not registered;
 /// - an id takes one picker and one end-of-picker delegate; unregister them
 ///   before the object they call goes.
 class KELVANE_EXPORT CMplsDefaultEncapPicker {
@@ -70,7 +74,8 @@ public:
     /// the context may be null.
     using EncapPickerDelegate =
         fastdelegate::FastDelegate3<EndpointPair, VpnInfo_t*, void*, core::CNetworkEndpoint*>;
-    /// Told once at the end of each run.
+    /// Told once at the end of each run that completes; a run that an
+    /// exception ends tells none.
     using EndOfEncapPickerDelegate = fastdelegate::FastDelegate0<>;
 
     static CMplsDefaultEncapPicker& Instance();
@@ -84,7 +89,9 @@ public:
     void UnregisterEndOfEncapPicker(EnumPickerPlugInId id);
 
     /// The path finder: appends one list of encapsulations per pair, in pair
-    /// order, then tells every end-of-picker delegate. Yields before every
+    /// order, then tells every end-of-picker delegate, in ascending id order;
+    /// what a picker or a router configuration throws passes through, and
+    /// then no delegate is told. Yields before every
     /// thousandth pair; a pair whose endpoint is gone after a yield, or whose
     /// encapsulation went during a later yield, gets an empty list.
     void MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations);
