@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,9 +15,7 @@ class CScriptable;
 
 namespace zel::kelvane {
 
-class CInterfaceEntryTable;
 class CRouterConfig;
-struct InterfaceEntry;
 
 /// The record of each MPLS interface whose labels a protocol object of a
 /// per-protocol plug-in resolves: that object, its router configuration (the
@@ -26,7 +24,12 @@ struct InterfaceEntry;
 ///
 /// Objects are held by handle and looked up at each use, so an entry never
 /// reaches an object deleted since its insertion (nor another object that
-/// took its memory); such an object counts as absent.
+/// took its memory). An entry whose MPLS interface or session is gone or
+/// marked deleted, and which nothing erased, counts as absent: the walks
+/// leave it out, and FindSession and RetrieveMplsInterfaceInfo answer as for
+/// a handle not in the map.
+///
+/// An operation that runs out of memory leaves the map as it was.
 class KELVANE_EXPORT CMplsInterfaceMapHandler {
 public:
     static CMplsInterfaceMapHandler& Instance();
@@ -49,12 +52,11 @@ public:
     void RetrieveMplsInterfaceInfo(uint32_t handle, std::string& info) const;
     /// True when every interface is bound and has no unresolved label (also
     /// for an empty map). An interface counts as resolved only with labels.
-    /// An interface whose session is gone is not counted, as in the summary.
     bool CheckInterfacesResolved(uint32_t& totalIf, uint32_t& resolvedIf, uint32_t& totalLabels,
                                  uint32_t& resolvedLabels) const;
     /// Appends one element per interface to each list; yields every 100
-    /// interfaces. An interface erased, or whose session went, during a yield
-    /// is left out of all four lists.
+    /// interfaces. An interface erased, or whose session or interface went,
+    /// during a yield is left out of all four lists.
     void RetrieveMplsBindingsSummary(framework::CollectionProperty<uint32_t>& protocols,
                                      framework::CollectionProperty<uint32_t>& interfaces,
                                      framework::CollectionProperty<bool>& resolved,
@@ -69,17 +71,27 @@ private:
     /// Groups many interfaces of one session without looking the session up for each.
     friend class CUpdateMplsBindingsCommand;
 
-    CMplsInterfaceMapHandler();
+    struct InstanceMapEntry {
+        framework::ObjectHandle instance;
+        framework::ObjectHandle session;
+        uint32_t totalLabels;
+        uint32_t unresolvedLabels;
+        bool bound;
+    };
+
+    CMplsInterfaceMapHandler() = default;
     /// The entry of a handle; null, with the "No interface handle" line, when absent.
-    const InterfaceEntry* Find(uint32_t handle) const;
-    InterfaceEntry* Find(uint32_t handle);
-    /// The session of an entry; null, with a line, once it is gone.
-    CRouterConfig* SessionOf(uint32_t handle, const InterfaceEntry& entry) const;
+    const InstanceMapEntry* Find(uint32_t handle) const;
+    InstanceMapEntry* Find(uint32_t handle);
+    /// The session of an entry that counts; null, with a line, for one whose
+    /// MPLS interface or session is gone or marked deleted. The one rule of
+    /// what counts, for every walk and view.
+    CRouterConfig* CountedSession(uint32_t handle, const InstanceMapEntry& entry) const;
     /// The handle of the session an entry names, live or not; 0, with the
     /// "No interface handle" line, when the entry is absent.
     framework::ObjectHandle FindSessionHandle(uint32_t handle) const;
 
-    std::unique_ptr<CInterfaceEntryTable> m_entries;
+    std::map<uint32_t, InstanceMapEntry> m_entries;
 };
 
 } // namespace zel::kelvane

@@ -4,13 +4,13 @@
 #include <sstream>
 #include <utility>
 
+#include "core/MplsIf.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 #include "model/RouterConfig.h"
-#include "mpls/InterfaceEntryTable.h"
 
 namespace zel::kelvane {
 namespace {
@@ -43,18 +43,6 @@ void AppendNumber(std::string& text, uint32_t value)
     text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
-/// The counts of a summary report after its FEC text: tab, total, tab,
-/// resolved, tab, bound.
-void AppendReportCounts(std::string& report, const InterfaceEntry& entry)
-{
-    report += '\t';
-    AppendNumber(report, entry.totalLabels);
-    report += '\t';
-    AppendNumber(report, ResolvedLabels(entry.totalLabels, entry.unresolvedLabels));
-    report += '\t';
-    report += YesNo(entry.bound);
-}
-
 /// Switches a collection's change notification off for its lifetime and
 /// restores what it was, also when the walk throws.
 template <class T>
@@ -81,12 +69,7 @@ CMplsInterfaceMapHandler& CMplsInterfaceMapHandler::Instance()
     return instance;
 }
 
-CMplsInterfaceMapHandler::CMplsInterfaceMapHandler() : m_entries(std::make_unique<CInterfaceEntryTable>()) {}
-
-CMplsInterfaceMapHandler::~CMplsInterfaceMapHandler()
-{
-    m_entries->Clear();
-}
+CMplsInterfaceMapHandler::~CMplsInterfaceMapHandler() = default;
 
 bool CMplsInterfaceMapHandler::InsertInstanceMapEntry(uint32_t handle, framework::CScriptable* instance)
 {
@@ -105,30 +88,37 @@ bool CMplsInterfaceMapHandler::InsertInstanceMapEntry(uint32_t handle, framework
         throw framework::CZelLogicError(framework::FormatAssertion(
             "Invalid mpls instance", "instance->GetParent()->IsTypeOf(KELVANE_RouterConfig) == true", __FILE__,
             __LINE__));
-    return m_entries->Insert(handle, InterfaceEntry{instance->GetObjectHandle(), session->GetObjectHandle(), 0, 0, false});
+    return m_entries
+        .try_emplace(handle, InstanceMapEntry{instance->GetObjectHandle(), session->GetObjectHandle(), 0, 0, false})
+        .second;
 }
 
 bool CMplsInterfaceMapHandler::EraseInstanceMapEntry(uint32_t handle)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Erasing instance map for mpls if: " << handle);
-    return m_entries->Erase(handle);
+    return m_entries.erase(handle) == 1;
 }
 
-const InterfaceEntry* CMplsInterfaceMapHandler::Find(uint32_t handle) const
+const CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find(uint32_t handle) const
 {
-    const InterfaceEntry* entry = m_entries->Find(handle);
-    if (!entry)
-        KELVANE_LOG(s_log, framework::LOG_DEBUG, "No interface handle " << handle << " found in map.");
-    return entry;
+    const auto it = m_entries.find(handle);
+    if (it != m_entries.end())
+        return &it->second;
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "No interface handle " << handle << " found in map.");
+    return nullptr;
 }
 
-InterfaceEntry* CMplsInterfaceMapHandler::Find(uint32_t handle)
+CMplsInterfaceMapHandler::InstanceMapEntry* CMplsInterfaceMapHandler::Find(uint32_t handle)
 {
-    return const_cast<InterfaceEntry*>(std::as_const(*this).Find(handle));
+    return const_cast<InstanceMapEntry*>(std::as_const(*this).Find(handle));
 }
 
-CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const InterfaceEntry& entry) const
+CRouterConfig* CMplsInterfaceMapHandler::CountedSession(uint32_t handle, const InstanceMapEntry& entry) const
 {
+    if (!FindLiveObject<core::CMplsIf>(handle)) {
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "The mpls interface of handle " << handle << " no longer exists.");
+        return nullptr;
+    }
     auto* session = FindLiveObject<CRouterConfig>(entry.session);
     if (!session)
         KELVANE_LOG(s_log, framework::LOG_DEBUG, "The session of interface handle " << handle << " no longer exists.");
@@ -137,56 +127,58 @@ CRouterConfig* CMplsInterfaceMapHandler::SessionOf(uint32_t handle, const Interf
 
 framework::CScriptable* CMplsInterfaceMapHandler::FindInstance(uint32_t handle) const
 {
-    const InterfaceEntry* entry = Find(handle);
+    const InstanceMapEntry* entry = Find(handle);
     return entry ? FindLiveObject<framework::CScriptable>(entry->instance) : nullptr;
 }
 
 framework::CScriptable* CMplsInterfaceMapHandler::FindSession(uint32_t handle) const
 {
-    const InterfaceEntry* entry = Find(handle);
-    return entry ? SessionOf(handle, *entry) : nullptr;
+    const InstanceMapEntry* entry = Find(handle);
+    return entry ? CountedSession(handle, *entry) : nullptr;
 }
 
 framework::ObjectHandle CMplsInterfaceMapHandler::FindSessionHandle(uint32_t handle) const
 {
-    const InterfaceEntry* entry = Find(handle);
+    const InstanceMapEntry* entry = Find(handle);
     return entry ? entry->session : 0;
 }
 
 bool CMplsInterfaceMapHandler::UpdateInterfaceStats(uint32_t handle, uint32_t total, uint32_t unresolved, bool bound)
 {
-    InterfaceEntry* entry = Find(handle);
+    InstanceMapEntry* entry = Find(handle);
     if (!entry)
         return false;
-    entry->totalLabels = total;
-    entry->unresolvedLabels = unresolved;
-    entry->bound = bound;
+    // The line first: building it may run out of memory, and the entry is
+    // then left as it was.
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
                 "Updating interface " << handle << ": instance " << NameOf(entry->instance) << ", total=" << total
                                       << ", unresolved=" << unresolved << ", bound=" << (bound ? 1 : 0));
+    entry->totalLabels = total;
+    entry->unresolvedLabels = unresolved;
+    entry->bound = bound;
     return true;
 }
 
 bool CMplsInterfaceMapHandler::ResetInterfaceStats(uint32_t handle)
 {
-    InterfaceEntry* entry = Find(handle);
+    InstanceMapEntry* entry = Find(handle);
     if (!entry)
         return false;
-    entry->unresolvedLabels = entry->totalLabels;
-    entry->bound = false;
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
                 "Resetting interface " << handle << " stats: instance " << NameOf(entry->instance));
+    entry->unresolvedLabels = entry->totalLabels;
+    entry->bound = false;
     return true;
 }
 
 void CMplsInterfaceMapHandler::RetrieveMplsInterfaceInfo(uint32_t handle, std::string& info) const
 {
-    const InterfaceEntry* found = Find(handle);
-    CRouterConfig* session = found ? SessionOf(handle, *found) : nullptr;
+    const InstanceMapEntry* found = Find(handle);
+    CRouterConfig* session = found ? CountedSession(handle, *found) : nullptr;
     if (!session)
         return;
     // A copy: the protocol's FEC text may change the map.
-    const InterfaceEntry entry = *found;
+    const InstanceMapEntry entry = *found;
     const framework::CScriptable* router = session->GetParent();
     std::ostringstream text;
     text << session->GetFecInfo(handle) << "\n"
@@ -204,11 +196,9 @@ bool CMplsInterfaceMapHandler::CheckInterfacesResolved(uint32_t& totalIf, uint32
 {
     totalIf = resolvedIf = totalLabels = resolvedLabels = 0;
     bool result = true;
-    m_entries->ForEach([&](uint32_t handle, const InterfaceEntry& entry) {
-        // The summary leaves out an entry whose session is gone; a count that
-        // held it as unresolved would keep every wait from succeeding.
-        if (!SessionOf(handle, entry))
-            return;
+    for (const auto& [handle, entry] : m_entries) {
+        if (!CountedSession(handle, entry))
+            continue;
         ++totalIf;
         totalLabels += entry.totalLabels;
         resolvedLabels += ResolvedLabels(entry.totalLabels, entry.unresolvedLabels);
@@ -216,7 +206,7 @@ bool CMplsInterfaceMapHandler::CheckInterfacesResolved(uint32_t& totalIf, uint32
             ++resolvedIf;
         if (!entry.bound || entry.unresolvedLabels != 0)
             result = false;
-    });
+    }
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
                 "CheckInterfacesResolved: totalIf=" << totalIf << ", resolved=" << resolvedIf
                                                     << ", bound=" << (result ? 1 : 0));
@@ -228,9 +218,13 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
                                                            framework::CollectionProperty<bool>& resolved,
                                                            framework::CollectionProperty<std::string>& reports)
 {
-    // Other tasks run during the yields and may erase entries: walk the
-    // handles and find each entry again (in order, so without hashing).
-    const std::vector<uint32_t> handles = m_entries->Handles();
+    // Other tasks run during the yields, and the protocol's FEC text may
+    // change the map: walk the handles as they are now and find each entry
+    // again.
+    std::vector<uint32_t> handles;
+    handles.reserve(m_entries.size());
+    for (const auto& [handle, entry] : m_entries)
+        handles.push_back(handle);
     const size_t count = handles.size();
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding info: " << count << " start");
     protocols.Reserve(protocols.Count() + count);
@@ -244,25 +238,27 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
         CNotifyPause<std::string> pauseReports(reports);
 
         size_t done = 0;
-        // One buffer for every report: the collection keeps a copy of each.
-        std::string report;
         for (uint32_t handle : handles) {
-            const InterfaceEntry* found = m_entries->Find(handle);
-            if (!found) {
+            const auto found = m_entries.find(handle);
+            if (found == m_entries.end()) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG, "Interface handle " << handle << " left the map; skipped");
                 continue;
             }
-            // A copy: the protocol's FEC text may change the map.
-            const InterfaceEntry entry = *found;
-            CRouterConfig* session = SessionOf(handle, entry);
+            const InstanceMapEntry entry = found->second;
+            CRouterConfig* session = CountedSession(handle, entry);
             if (!session)
                 continue;
+            std::string report = session->GetFecInfo(handle);
+            report += '\t';
+            AppendNumber(report, entry.totalLabels);
+            report += '\t';
+            AppendNumber(report, ResolvedLabels(entry.totalLabels, entry.unresolvedLabels));
+            report += '\t';
+            report += YesNo(entry.bound);
+            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Info for if: " << handle << ": [" << report << "]");
             interfaces.Add(handle);
             protocols.Add(session->GetObjectHandle());
             resolved.Add(entry.unresolvedLabels == 0);
-            report = session->GetFecInfo(handle);
-            AppendReportCounts(report, entry);
-            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Info for if: " << handle << ": [" << report << "]");
             reports.Add(report);
             if (++done % SUMMARY_YIELD_EVERY == 0) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG, "  " << done << " interfaces retrieved");
@@ -276,13 +272,15 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
 void CMplsInterfaceMapHandler::RetrieveMplsBindingsStateSummary(std::vector<unsigned>& handles,
                                                                 std::vector<bool>& boundFlags) const
 {
-    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: " << m_entries->Size() << " start");
-    handles.reserve(handles.size() + m_entries->Size());
-    boundFlags.reserve(boundFlags.size() + m_entries->Size());
-    m_entries->ForEach([&](uint32_t handle, const InterfaceEntry& entry) {
+    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: " << m_entries.size() << " start");
+    handles.reserve(handles.size() + m_entries.size());
+    boundFlags.reserve(boundFlags.size() + m_entries.size());
+    for (const auto& [handle, entry] : m_entries) {
+        if (!CountedSession(handle, entry))
+            continue;
         handles.push_back(handle);
         boundFlags.push_back(entry.bound);
-    });
+    }
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving binding state info: done");
 }
 

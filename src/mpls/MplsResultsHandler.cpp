@@ -10,8 +10,6 @@
 #include "core/Router.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
-#include "frame/KeptStorage.h"
-#include "frame/Prefetch.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/Requests.h"
@@ -24,8 +22,6 @@ namespace zel::kelvane {
 namespace {
 
 CFileLogger s_log("vorsand.kelvane.mpls");
-/// How many records ahead the notification asks for an interface object.
-constexpr size_t PREFETCH_AHEAD = 6;
 
 const std::string InterfaceLabelNotificationName = "ngc_1.InterfaceLabelNotification";
 
@@ -164,22 +160,13 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
                     "Expected: " << InterfaceLabelNotificationName << ", received: " << msg->get_request_name());
         return;
     }
-    // The records' storage (each with its labels) is kept from one
-    // notification to the next.
-    thread_local CKeptStorage<std::vector<ngc_1_bll::LabelInfo_t>> s_kept;
-    std::vector<ngc_1_bll::LabelInfo_t> records = s_kept.Take();
+    std::vector<ngc_1_bll::LabelInfo_t> records;
     ngc_1_bll::DecodeLabelInfo(*msg, records);
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Received label notification: " << records.size() << " entries");
 
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
     for (size_t i = 0; i < records.size(); ++i) {
         const ngc_1_bll::LabelInfo_t& r = records[i];
-        // Each interface object lies far from the last: one asked for a few
-        // records ahead (every line of it: the state and the bound flag lie
-        // apart) is in the cache when its turn comes.
-        if (i + PREFETCH_AHEAD < records.size())
-            PrefetchLines(framework::CHandleRegistry::Instance().Find(records[i + PREFETCH_AHEAD].interfaceId),
-                          sizeof(core::CMplsIf));
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
                     "Entry " << i << ": interfaceId=" << r.interfaceId << ", totalLabels=" << r.totalNumLabels
                              << ", numUnresolvedLabels=" << r.numUnresolvedLabels
@@ -196,7 +183,6 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         mplsIf->SetLabelResolveState(r.numUnresolvedLabels == 0 ? LABELS_RESOLVED : LABELS_UNRESOLVED);
         mplsIf->SetInterfaceBound(r.interfaceBound);
     }
-    s_kept.Keep(std::move(records));
 }
 
 void CMplsResultsHandler::ClearNotify(core::CPort* port)

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "AllocationFailureForTest.h"
 #include "MplsTestSupport.h"
 #include "RowName.h"
 #include "framework/Exceptions.h"
@@ -128,29 +133,60 @@ TEST_P(CheckResolvedTest, CountsInterfacesAndLabels)
 
 INSTANTIATE_TEST_SUITE_P(Entries, CheckResolvedTest, ::testing::ValuesIn(s_checkRows), zel::test::RowName);
 
-class GoneSessionTest : public MplsTest, public ::testing::WithParamInterface<bool> {};
+struct GoneRow {
+    const char* name;
+    bool interfaceGoes; ///< else the router configuration (session) goes
+    bool freed;         ///< else only marked deleted
+};
 
-// Catches a readiness count that still counts an entry whose router
-// configuration was deleted (and, with the parameter, freed) as unresolved:
-// the summary leaves it out, so no wait could succeed and none would show why.
-TEST_P(GoneSessionTest, ReadinessCountSkipsWhatTheSummarySkips)
+void PrintTo(const GoneRow& r, std::ostream* os) { *os << r.name; }
+
+const GoneRow s_goneRows[] = {
+    {"SessionDeleted", false, false},
+    {"SessionFreed", false, true},
+    {"InterfaceDeleted", true, false},
+    {"InterfaceFreed", true, true},
+};
+
+class GoneObjectTest : public MplsTest, public ::testing::WithParamInterface<GoneRow> {};
+
+// Catches a walk or look-up that still counts an entry whose MPLS interface
+// or router configuration was deleted (or freed) while nothing erased the
+// entry: the readiness count would hold it as unresolved, so no wait could
+// succeed, while the summary or its line showed no unresolved interface.
+TEST_P(GoneObjectTest, EveryWalkAndViewSkipsTheEntry)
 {
-    Map().UpdateInterfaceStats(AddMplsIf(Rc(0))->GetObjectHandle(), 4, 0, true);
-    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(1), "Deleted protocol");
-    Map().UpdateInterfaceStats(AddMplsIf(rc)->GetObjectHandle(), 6, 6, false);
-    rc->MarkDelete();
-    if (GetParam())
+    const uint32_t kept = AddMplsIf(Rc(0))->GetObjectHandle();
+    Map().UpdateInterfaceStats(kept, 4, 0, true);
+    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.Router(1), "Short-lived protocol");
+    core::CMplsIf* mplsIf = AddMplsIf(rc);
+    const uint32_t gone = mplsIf->GetObjectHandle();
+    Map().UpdateInterfaceStats(gone, 6, 6, false);
+    if (GetParam().interfaceGoes)
+        mplsIf->MarkDelete();
+    else
+        rc->MarkDelete();
+    if (GetParam().freed)
         CScriptable::PurgeDeleted();
 
     EXPECT_EQ(Check(), (Counts{true, 1, 1, 4, 4}));
     zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
     Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
                                       command->GetResolvedList(), command->GetReportList());
-    EXPECT_EQ(command->GetConstInterfaceList().GetValues(), std::vector<uint32_t>{m_inserted.front()});
+    EXPECT_EQ(command->GetConstInterfaceList().GetValues(), std::vector<uint32_t>{kept});
+    EXPECT_EQ(command->GetConstReportList().Count(), 1u);
+    std::vector<unsigned> handles;
+    std::vector<bool> bound;
+    Map().RetrieveMplsBindingsStateSummary(handles, bound);
+    EXPECT_EQ(handles, std::vector<unsigned>{kept});
+    EXPECT_EQ(bound, std::vector<bool>{true});
+    EXPECT_EQ(Map().FindSession(gone), nullptr);
+    std::string info = "unchanged";
+    Map().RetrieveMplsInterfaceInfo(gone, info);
+    EXPECT_EQ(info, "unchanged");
 }
 
-INSTANTIATE_TEST_SUITE_P(Session, GoneSessionTest, ::testing::Values(false, true),
-                         [](const auto& info) { return std::string(info.param ? "Freed" : "Deleted"); });
+INSTANTIATE_TEST_SUITE_P(Gone, GoneObjectTest, ::testing::ValuesIn(s_goneRows), zel::test::RowName);
 
 // Catches an information text in the wrong order or with the wrong counts,
 // and a reset that keeps the bound flag or the resolved labels.
@@ -212,17 +248,99 @@ TEST_F(MapTest, SummarySkipsAnEntryErasedDuringItsYield)
     EXPECT_EQ(command->GetConstReportList().Count(), 100u);
 }
 
-// Catches a state summary out of map order or with flags of other entries.
-TEST_F(MapTest, StateSummaryListsHandlesAndBoundFlagsInHandleOrder)
+// Catches a walk in the order the entries were entered rather than by
+// handle, and a state summary with flags of other entries.
+TEST_F(MapTest, WalksGoByHandleWhateverTheOrderOfEntering)
 {
+    const uint32_t early = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Router(0))->GetObjectHandle();
     const uint32_t a = AddMplsIf(Rc(0))->GetObjectHandle();
     const uint32_t b = AddMplsIf(Rc(1))->GetObjectHandle();
+    ASSERT_TRUE(Map().InsertInstanceMapEntry(early, Rc(0)));
+    m_inserted.push_back(early);
     Map().UpdateInterfaceStats(b, 1, 0, true);
     std::vector<unsigned> handles;
     std::vector<bool> bound;
     Map().RetrieveMplsBindingsStateSummary(handles, bound);
-    EXPECT_EQ(handles, (std::vector<unsigned>{a, b}));
-    EXPECT_EQ(bound, (std::vector<bool>{false, true}));
+    EXPECT_EQ(handles, (std::vector<unsigned>{early, a, b}));
+    EXPECT_EQ(bound, (std::vector<bool>{false, false, true}));
+    zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
+    Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
+                                      command->GetResolvedList(), command->GetReportList());
+    EXPECT_EQ(command->GetConstInterfaceList().GetValues(), (std::vector<uint32_t>{early, a, b}));
+}
+
+/// What the map answers of each handle asked, by look-ups alone: a walk
+/// may put the map's storage in order, which would hide what an operation
+/// left behind.
+struct LookUps {
+    std::vector<CScriptable*> instances;
+    std::vector<CScriptable*> sessions;
+    std::vector<std::string> infos;
+    bool operator==(const LookUps&) const = default;
+};
+
+LookUps LookUp(const std::vector<uint32_t>& asked)
+{
+    CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
+    LookUps answers;
+    for (uint32_t handle : asked) {
+        answers.instances.push_back(map.FindInstance(handle));
+        answers.sessions.push_back(map.FindSession(handle));
+        answers.infos.emplace_back();
+        map.RetrieveMplsInterfaceInfo(handle, answers.infos.back());
+    }
+    return answers;
+}
+
+// Catches an operation that leaves the map changed when an allocation fails
+// midway (the change made, or half made, and the failure raised): entries
+// missed by look-ups and then entered a second time, counts stored before a
+// log line that failed. The erasures run with no walk between them, until
+// the erased outnumber the entries left.
+TEST_F(MapTest, AllocationFailureLeavesTheMapAsItWas)
+{
+    for (int i = 0; i < 64; ++i)
+        Map().UpdateInterfaceStats(AddMplsIf(Rc(i % 2))->GetObjectHandle(), 4, i % 3 == 0 ? 1 : 0, i % 5 != 0);
+    const uint32_t fresh = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Router(0))->GetObjectHandle();
+    std::vector<uint32_t> asked = m_inserted;
+    asked.push_back(fresh);
+    const uint32_t first = m_inserted.front();
+    zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
+    uint32_t totalIf, resolvedIf, totalLabels, resolvedLabels;
+    std::vector<unsigned> handles;
+    std::vector<bool> bound;
+
+    struct Operation {
+        std::string name;
+        bool changes; ///< when it succeeds
+        std::function<void()> run;
+    };
+    std::vector<Operation> operations = {
+        {"insert", true, [&] { Map().InsertInstanceMapEntry(fresh, Rc(0)); }},
+        {"update", true, [&] { Map().UpdateInterfaceStats(first, 9, 2, true); }},
+        {"reset", true, [&] { Map().ResetInterfaceStats(first); }},
+        {"check", false, [&] { Map().CheckInterfacesResolved(totalIf, resolvedIf, totalLabels, resolvedLabels); }},
+        {"state summary", false, [&] { Map().RetrieveMplsBindingsStateSummary(handles, bound); }},
+        {"summary", false,
+         [&] {
+             Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
+                                               command->GetResolvedList(), command->GetReportList());
+         }},
+    };
+    for (size_t i = 0; i < 40; ++i)
+        operations.push_back({"erase " + std::to_string(i), true,
+                              [&, handle = m_inserted[i]] { Map().EraseInstanceMapEntry(handle); }});
+    m_inserted.push_back(fresh);
+
+    for (const Operation& operation : operations) {
+        const LookUps before = LookUp(asked);
+        zel::test::FailEachAllocationInTurnForTest(operation.run,
+                                                   [&] { EXPECT_TRUE(LookUp(asked) == before) << operation.name; });
+        EXPECT_EQ(!(LookUp(asked) == before), operation.changes) << operation.name;
+    }
+    handles.clear();
+    Map().RetrieveMplsBindingsStateSummary(handles, bound);
+    EXPECT_EQ(handles, std::vector<unsigned>(m_inserted.begin() + 40, m_inserted.end()));
 }
 
 } // namespace

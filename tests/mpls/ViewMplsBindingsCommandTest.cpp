@@ -117,11 +117,16 @@ TEST_P(ViewLabelsTest, SummarySeparatorAndLabelsTenToALine)
 INSTANTIATE_TEST_SUITE_P(Words, ViewLabelsTest, ::testing::ValuesIn(s_labelRows), zel::test::RowName);
 
 // Catches a failure that keeps a success status, writes Labels, or names the
-// wrong number, and another interface's labels shown as the asked one's.
+// wrong number, another interface's labels shown as the asked one's, and a
+// deleted interface viewed as if it were still bound.
 TEST_F(ViewBindingsTest, FailuresSetTheirStatusAndKeepLabels)
 {
     core::CMplsIf* notInMap = CScriptableCreator().CreateT<core::CMplsIf>(m_fx.Router(0));
     const uint32_t other = AddMplsIf(Rc(1))->GetObjectHandle();
+    // Deleted by the user; nothing erased its entry.
+    core::CMplsIf* deleted = AddMplsIf(Rc(0));
+    deleted->MarkDelete();
+    const uint32_t deletedHandle = deleted->GetObjectHandle();
     const uint32_t router = m_fx.Router(0)->GetObjectHandle();
     const auto notAReply = [](const core::CPort&, const molbus::Message& request, molbus::Message& reply) {
         reply.set_request_name(request.get_request_name());
@@ -136,6 +141,8 @@ TEST_F(ViewBindingsTest, FailuresSetTheirStatusAndKeepLabels)
         {0, {}, "Invalid interface handle 0"},
         {router, {}, "Invalid interface handle " + std::to_string(router)},
         {notInMap->GetObjectHandle(), {}, "Interface handle " + std::to_string(notInMap->GetObjectHandle()) + " not bound"},
+        {deletedHandle, [this, deletedHandle] { Reply({LabelRecord(deletedHandle, 1, 0, true)}); },
+         "Interface handle " + std::to_string(deletedHandle) + " not bound"},
         {m_handle, [] { core::CRpcTransport::Instance().FailRequestForTest(GET_LABELS, core::CRpcManager::RPC_ERR_FAILED, 1); },
          "View bindings messaging error"},
         {m_handle, [&] { core::CRpcTransport::Instance().SetReplyCallbackForTest(GET_LABELS, notAReply); },

@@ -14,6 +14,7 @@
 #include "framework/LoggerForTest.h"
 #include "framework/TaskManager.h"
 #include "framework/TaskManagerForTest.h"
+#include "mpls/ViewMplsBindingsSummaryCommand.h"
 
 namespace zel::kelvane::test {
 
@@ -164,6 +165,43 @@ TEST_F(WaitUpdateTest, DeletedProtocolDoesNotHoldTheWait)
     EXPECT_EQ(m_command->GetStatus(), "Wait For Mpls bindings is successful");
     EXPECT_EQ(CTaskManagerForTest::YieldCount(), yields);
 }
+
+class DeletedInterfaceWaitTest : public MplsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    DeletedInterfaceWaitTest() { TakeInterval(5); }
+    CommandGuard<CWaitForMplsBindingsCommand> m_command;
+};
+
+// Catches an MPLS interface deleted by the user, its entry left in the map,
+// that holds every later wait to its time-out when its labels were not
+// resolved ("3 of 4 Mpls interfaces resolved. (3/3) labels." and still
+// "MPLS labels were not fully resolved."), and a summary that lists it.
+// The parameter: whether its labels were resolved before it went.
+TEST_P(DeletedInterfaceWaitTest, DeletedInterfaceDoesNotHoldTheWait)
+{
+    const uint32_t kept = AddMplsIf(Rc(0))->GetObjectHandle();
+    Map().UpdateInterfaceStats(kept, 3, 0, true);
+    core::CMplsIf* deleted = AddMplsIf(Rc(1));
+    Map().UpdateInterfaceStats(deleted->GetObjectHandle(), 4, GetParam() ? 0 : 4, GetParam());
+    deleted->MarkDelete();
+    ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
+
+    m_command->SetWaitTimeout(5);
+    const uint64_t yields = CTaskManagerForTest::YieldCount();
+    LogCaptureForTest log;
+    EXPECT_NO_THROW(m_command->Execute());
+    EXPECT_EQ(m_command->GetStatus(), "Wait For Mpls bindings is successful");
+    EXPECT_EQ(CTaskManagerForTest::YieldCount(), yields);
+    EXPECT_EQ(log.Texts("user.mpls", LOG_INFO),
+              std::vector<std::string>{"1 of 1 Mpls interfaces resolved. (3/3) labels."});
+
+    CommandGuard<CViewMplsBindingsSummaryCommand> summary;
+    summary->Execute();
+    EXPECT_EQ(summary->GetConstInterfaceList().GetValues(), std::vector<uint32_t>{kept});
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, DeletedInterfaceWaitTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Resolved" : "Unresolved"); });
 
 // Catches a reset that keeps the cancel flag of the last run.
 TEST_F(WaitUpdateTest, ResetClearsTheCancelFlag)
