@@ -1,9 +1,10 @@
 // The MPLS bindings at scale, each beside a floor measured in the same run:
-// static binding and unbinding of every interface against creating them, a
-// label notification into the interface map against decoding it alone, the
-// bindings summary against one plain walk of the same entries, and the update
-// command against sending its requests alone. Items are interfaces (records,
-// entries).
+// static binding and unbinding of every interface against creating them
+// (also with every interface on one router, and the first bind of fresh
+// interfaces alone), a label notification into the interface map against
+// decoding it alone, the bindings summary against one plain walk of the same
+// entries, and the update command against sending its requests alone. Items
+// are interfaces (records, entries).
 
 #include <benchmark/benchmark.h>
 
@@ -43,23 +44,26 @@ constexpr std::size_t IFS_PER_ROUTER = 10;
 constexpr std::size_t LABELS_PER_IF = 4;
 
 /// Routers, each on an online port of its own with a router configuration, a
-/// primary IPv4 interface over Ethernet and its MPLS interfaces with static
-/// labels; optionally every MPLS interface entered into the interface map.
+/// primary IPv4 interface over Ethernet and `ifsPerRouter` MPLS interfaces
+/// with static labels; optionally every MPLS interface entered into the
+/// interface map.
 class CBindingsProject {
 public:
-    CBindingsProject(std::size_t interfaces, bool mapped)
+    CBindingsProject(std::size_t interfaces, bool mapped, std::size_t ifsPerRouter = IFS_PER_ROUTER)
+        : m_ifsPerRouter(ifsPerRouter)
     {
         CTestRouterConfig::GetMetaClassStatic();
         m_project = m_creator.CreateT<framework::CProject>();
-        for (std::size_t r = 0; r * IFS_PER_ROUTER < interfaces; ++r) {
+        for (std::size_t r = 0; r * ifsPerRouter < interfaces; ++r) {
             auto* port = m_creator.CreateT<core::CPort>(m_project);
             port->SetName("Port " + std::to_string(r + 1));
             port->SetOnline(true);
             core::CRouter* router = AddRouter(port);
             m_creator.CreateT<CTestRouterConfig>(router)->SetFecTextForTest("FEC ");
-            for (std::size_t i = 0; i < IFS_PER_ROUTER && m_mplsIfs.size() < interfaces; ++i)
+            for (std::size_t i = 0; i < ifsPerRouter && m_mplsIfs.size() < interfaces; ++i)
                 AddStaticIf(router);
             m_ports.push_back(port);
+            m_routers.push_back(router);
         }
         // As a protocol takes the interfaces over: once they all exist.
         m_mapped = mapped;
@@ -105,56 +109,125 @@ public:
     {
         std::vector<uint32_t> handles;
         handles.reserve(m_mplsIfs.size());
-        for (std::size_t i = 0; i < IFS_PER_ROUTER; ++i)
-            for (std::size_t at = i; at < m_mplsIfs.size(); at += IFS_PER_ROUTER)
+        for (std::size_t i = 0; i < m_ifsPerRouter; ++i)
+            for (std::size_t at = i; at < m_mplsIfs.size(); at += m_ifsPerRouter)
                 handles.push_back(m_mplsIfs[at]->GetObjectHandle());
         return handles;
     }
 
     framework::CProject* m_project = nullptr;
     std::vector<core::CPort*> m_ports;
+    std::vector<core::CRouter*> m_routers;
     std::vector<core::CMplsIf*> m_mplsIfs;
 
 private:
     framework::CScriptableCreator m_creator;
+    std::size_t m_ifsPerRouter;
     bool m_mapped = false;
 };
 
 // --- static binding -----------------------------------------------------------------
 
-/// Every interface bound into a stream, one by one, then every one unbound.
+/// A stream from `from`'s IPv4 interface over Ethernet to an IPv4 interface
+/// of `to`, bound through one MPLS interface after another with the rebuild
+/// flag, as traffic generation binds it.
+class CStaticStream {
+public:
+    CStaticStream(core::CRouter* from, core::CRouter* to)
+    {
+        framework::CScriptableCreator creator;
+        auto* srcIpv4 = creator.CreateT<core::CIpv4If>(from);
+        m_srcEth = creator.CreateT<core::CEmulatedIf>(from);
+        m_src = {srcIpv4, m_srcEth};
+        m_dstIpv4 = creator.CreateT<core::CIpv4If>(to);
+        m_dst = {m_dstIpv4};
+        m_request = {&m_src, &m_dst, nullptr, &m_ifStack, &m_position, &m_index, &m_endpointStack, &m_routerIfStack,
+                     true,   false};
+    }
+
+    bool Bind(core::CMplsIf* mplsIf)
+    {
+        m_ifStack.assign(1, m_srcEth);
+        m_endpointStack.assign(1, m_dstIpv4);
+        m_request.encapsulator = mplsIf;
+        return kelvane::CMplsStaticLabelHandler::Instance().Bind(m_request);
+    }
+    static void UnbindAll(const std::vector<core::CMplsIf*>& mplsIfs)
+    {
+        for (core::CMplsIf* mplsIf : mplsIfs)
+            kelvane::CMplsStaticLabelHandler::Instance().ForceUnbind(mplsIf);
+    }
+
+private:
+    core::CEmulatedIf* m_srcEth = nullptr;
+    core::CIpv4If* m_dstIpv4 = nullptr;
+    core::CIBinder::EndpointVec m_src, m_dst, m_endpointStack;
+    core::CIBinder::InterfaceVec m_ifStack, m_routerIfStack;
+    uint8_t m_position = 0;
+    uint8_t m_index = 0;
+    core::CIBinder::BindInfo m_request;
+};
+
+/// Every interface bound into one stream, one by one, then every one unbound.
+void BindAndUnbindEach(benchmark::State& state, const CBindingsProject& fx, CStaticStream& stream)
+{
+    for (auto _ : state) {
+        for (core::CMplsIf* mplsIf : fx.m_mplsIfs)
+            benchmark::DoNotOptimize(stream.Bind(mplsIf));
+        CStaticStream::UnbindAll(fx.m_mplsIfs);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_mplsIfs.size()));
+}
+
+/// Ten interfaces on each router; the stream runs between two interfaces of
+/// a router of its own.
 void BM_StaticBindAndUnbind(benchmark::State& state)
 {
     const bench::LoggingOff quiet;
     CBindingsProject fx(static_cast<std::size_t>(state.range(0)), false);
     core::CRouter* host = fx.AddRouter(fx.m_ports.front());
-    auto* srcIpv4 = framework::CScriptableCreator().CreateT<core::CIpv4If>(host);
-    auto* srcEth = framework::CScriptableCreator().CreateT<core::CEmulatedIf>(host);
-    auto* dstIpv4 = framework::CScriptableCreator().CreateT<core::CIpv4If>(host);
-    const core::CIBinder::EndpointVec src = {srcIpv4, srcEth};
-    core::CIBinder::EndpointVec dst = {dstIpv4};
-    core::CIBinder::EndpointVec srcStack = src;
-    core::CIBinder::InterfaceVec ifStack;
-    core::CIBinder::EndpointVec endpointStack;
-    core::CIBinder::InterfaceVec routerIfStack;
-    uint8_t position = 0;
-    uint8_t index = 0;
-    core::CIBinder::BindInfo request = {&srcStack, &dst, nullptr, &ifStack, &position,
-                                        &index,    &endpointStack, &routerIfStack, true, false};
-    kelvane::CMplsStaticLabelHandler& handler = kelvane::CMplsStaticLabelHandler::Instance();
-    for (auto _ : state) {
-        for (core::CMplsIf* mplsIf : fx.m_mplsIfs) {
-            ifStack.assign(1, srcEth);
-            endpointStack.assign(1, dstIpv4);
-            request.encapsulator = mplsIf;
-            benchmark::DoNotOptimize(handler.Bind(request));
-        }
-        for (core::CMplsIf* mplsIf : fx.m_mplsIfs)
-            handler.ForceUnbind(mplsIf);
-    }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_mplsIfs.size()));
+    CStaticStream stream(host, host);
+    BindAndUnbindEach(state, fx, stream);
 }
 BENCHMARK(BM_StaticBindAndUnbind)->Apply(bench::ScaledSizes);
+
+/// Every interface on one router, the stream's destination among its
+/// children: a bind's look-ups on that router (its VPN site, its primary
+/// interface) must not grow with the router's children.
+void BM_StaticBindAndUnbindOneRouter(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    const auto interfaces = static_cast<std::size_t>(state.range(0));
+    CBindingsProject fx(interfaces, false, interfaces);
+    CStaticStream stream(fx.AddRouter(fx.m_ports.front()), fx.m_routers.front());
+    BindAndUnbindEach(state, fx, stream);
+}
+BENCHMARK(BM_StaticBindAndUnbindOneRouter)->Apply(bench::ScaledSizes);
+
+/// The first bind of every interface, each with no helper yet: every
+/// iteration binds a fresh project's interfaces once. The project is built,
+/// unbound and deleted outside the timing.
+void BM_StaticBindFirstPass(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    const auto interfaces = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            CBindingsProject fx(interfaces, false);
+            core::CRouter* host = fx.AddRouter(fx.m_ports.front());
+            CStaticStream stream(host, host);
+            state.ResumeTiming();
+            for (core::CMplsIf* mplsIf : fx.m_mplsIfs)
+                benchmark::DoNotOptimize(stream.Bind(mplsIf));
+            state.PauseTiming();
+            CStaticStream::UnbindAll(fx.m_mplsIfs);
+        }
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * interfaces));
+}
+BENCHMARK(BM_StaticBindFirstPass)->Apply(bench::ScaledSizes);
 
 /// The floor: the same interfaces created on the same routers.
 void BM_CreateStaticInterfaces(benchmark::State& state)

@@ -1,8 +1,8 @@
 // MPLS traffic paths: runs of the default encapsulation picker (10,000 pairs
 // without VPN and one tunnel picker; 100,000 pairs, half in RFC 2547 VPNs,
 // with the BGP, tunnel and LDP pickers, beside the same pairs walked without
-// picking), and the parse and pack of route-distinguisher texts. Items are
-// pairs (texts).
+// picking; pairs without VPN on the interfaces of one router), and the parse
+// and pack of route-distinguisher texts. Items are pairs (texts).
 
 #include "mpls/MplsDefaultEncapPicker.h"
 
@@ -137,6 +137,41 @@ void BM_EncapPicker(benchmark::State& state)
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * fx.m_pairs.size()));
 }
 BENCHMARK(BM_EncapPicker)->Apply(bench::ScaledSizes);
+
+/// Pairs without VPN whose interfaces all lie on one router, as at an RSVP
+/// head end with thousands of tunnels: the VPN look-ups of both ends reach
+/// that router, and must not grow with its children. Pair i joins the
+/// router's interfaces i and i + 1.
+void BM_EncapPickerOneRouter(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    const auto count = static_cast<std::size_t>(state.range(0));
+    framework::CScriptableCreator creator;
+    auto* project = creator.CreateT<framework::CProject>();
+    auto* router = creator.CreateT<core::CRouter>(project);
+    std::vector<core::CNetworkEndpoint*> ifs;
+    ifs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        ifs.push_back(creator.CreateT<core::CIpv4If>(router));
+    Picker::EndpointPairVec pairs;
+    pairs.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        pairs.emplace_back(ifs[i], ifs[(i + 1) % count]);
+    const CPluginPickers pickers;
+    Picker::EndpointVecVec lists;
+    lists.reserve(count);
+    for (auto _ : state) {
+        Picker::Instance().MplsEncapPicker(pairs, lists);
+        benchmark::DoNotOptimize(lists.data());
+        state.PauseTiming();
+        lists.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * count));
+    project->MarkDelete();
+    framework::CScriptable::PurgeDeleted();
+}
+BENCHMARK(BM_EncapPickerOneRouter)->Apply(bench::ScaledSizes);
 
 /// The floor: the same pairs walked once through the model, each endpoint's
 /// own object read (its handle, and the object found live again by it, as a

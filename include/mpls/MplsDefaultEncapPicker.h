@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <vector>
 
 #include "common/IpAddress.h"
@@ -79,7 +79,7 @@ public:
     using EndOfEncapPickerDelegate = fastdelegate::FastDelegate0<>;
 
     static CMplsDefaultEncapPicker& Instance();
-    virtual ~CMplsDefaultEncapPicker() = default;
+    virtual ~CMplsDefaultEncapPicker();
 
     /// Throws CZelInvalidArgument when the id has a picker already, which stays.
     void RegisterEncapPicker(EnumPickerPlugInId id, const EncapPickerDelegate& picker);
@@ -100,22 +100,18 @@ public:
     void GetVpnEncapsulator(EnumPickerPlugInId first, EnumPickerPlugInId second, EnumPickerPlugInId backup,
                             EndpointPair& pair, VpnInfo_t& vpnInfo, EndpointVec& encapsulations);
 
-    CMplsDefaultEncapPicker(const CMplsDefaultEncapPicker&) = default;
-    CMplsDefaultEncapPicker& operator=(const CMplsDefaultEncapPicker&) = default;
+    /// Copies the registrations; the copy's path finder still calls the original.
+    CMplsDefaultEncapPicker(const CMplsDefaultEncapPicker& other);
+    CMplsDefaultEncapPicker& operator=(const CMplsDefaultEncapPicker& other);
 
 private:
-    CMplsDefaultEncapPicker();
-    /// A copy of the id's picker, empty when none: a call through it
-    /// survives the picker's unregistration.
-    EncapPickerDelegate FindPicker(EnumPickerPlugInId id) const;
-    void PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations);
+    /// The registered pickers and the path finder; their layout is no part of
+    /// the installed interface.
+    struct State;
 
-    std::map<EnumPickerPlugInId, EncapPickerDelegate> m_encapPickers;
-    /// The pickers of the ids a run asks, by id, as m_encapPickers holds
-    /// them: read for every pair without a look-up.
-    EncapPickerDelegate m_askedPickers[BGP_PICKER_PLUGIN + 1];
-    std::map<EnumPickerPlugInId, EndOfEncapPickerDelegate> m_endOfEncapPickers;
-    core::PathFinderManager::PathFinderDelegate m_pathFinder;
+    CMplsDefaultEncapPicker();
+
+    std::unique_ptr<State> m_state;
 };
 
 } // namespace zel::kelvane

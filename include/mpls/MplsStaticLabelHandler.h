@@ -39,7 +39,8 @@ public:
 
     /// Binds the request's encapsulator, an MPLS interface. False, with
     /// nothing changed, when a field it needs is missing, the encapsulator
-    /// is not an MPLS interface or the destination list is empty. Every
+    /// is not an MPLS interface or is marked deleted, or the destination
+    /// list is empty. Every
     /// other check (the interface's router, the router's primary interface,
     /// a forced bind's protocol) comes before any change too, so a call that
     /// throws leaves the interface and the request's stacks as they were.
@@ -68,11 +69,6 @@ private:
     std::unique_ptr<CIBinderHelper> m_binderHelper;
     /// The helpers this handler created and owns.
     std::unique_ptr<CStaticHelperStore> m_helpers;
-    /// Room for the stacks a bind builds, kept from one call to the next:
-    /// a bind hands its stacks over by swapping them with the request's.
-    core::CIBinder::InterfaceVec m_ifStack;
-    core::CIBinder::EndpointVec m_endpointStack;
-    core::CIBinder::InterfaceVec m_routerIfStack;
     CINetworkInterfaceInfoHelper::GetInfoDelegate m_perStreamFecInfoDelegate;
     CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate m_summaryFecInfoDelegate;
 };

@@ -38,7 +38,8 @@ class KELVANE_EXPORT CUpdateMplsBindingsCommand : public framework::CCommand {
 
     /// Groups the interfaces by the port of the router that resolves them and
     /// sends each port one request; handles of no known MPLS interface are
-    /// skipped. Every port is served; false when a port's request failed.
+    /// skipped. Every port is served but one deleted during an earlier
+    /// port's send, which is skipped; false when a port's request failed.
     static bool UpdateMplsBindings(std::vector<uint32_t> handles, bool updatePartial);
 
 protected:

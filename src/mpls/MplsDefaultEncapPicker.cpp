@@ -1,12 +1,14 @@
 #include "mpls/MplsDefaultEncapPicker.h"
 
+#include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "core/NetworkEndpoint.h"
 #include "core/VpnSiteInfo.h"
-#include "frame/BudgetCheck.h"
 #include "frame/FileLogger.h"
-#include "frame/KeptStorage.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
@@ -39,31 +41,19 @@ void RegisterOnce(Map& map, CMplsDefaultEncapPicker::EnumPickerPlugInId id, cons
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Registered " << what << " for: " << id);
 }
 
-bool DebugEnabled()
+framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* endpoint)
 {
-    const framework::BLLLogger* logger = s_log.Get();
-    return logger && logger->IsEnabledFor(framework::LOG_DEBUG);
-}
-
-/// Whether the object a handle was taken from still exists and is not marked
-/// deleted. Handles are never given twice, so a live object under the handle
-/// is that object and needs no cast (a dynamic_cast would cost several times
-/// the look-up). The registry is reached once per run: that is a call into
-/// the host's library.
-bool IsLive(const framework::CHandleRegistry& registry, framework::ObjectHandle handle)
-{
-    const framework::CScriptable* object = registry.Find(handle);
-    return object && !object->IsDeleted();
+    return endpoint ? endpoint->GetObjectHandle() : 0;
 }
 
 /// `endpoint` while the object of its handle lives, else null with `gone` set;
-/// handle 0 stands for a null endpoint.
-core::CNetworkEndpoint* FindEndpoint(const framework::CHandleRegistry& registry, core::CNetworkEndpoint* endpoint,
-                                     framework::ObjectHandle handle, bool& gone)
+/// handle 0 stands for a null endpoint. Handles are never given twice, so a
+/// live object under the handle is that object.
+core::CNetworkEndpoint* FindEndpoint(core::CNetworkEndpoint* endpoint, framework::ObjectHandle handle, bool& gone)
 {
     if (handle == 0)
         return nullptr;
-    if (IsLive(registry, handle))
+    if (FindLiveObject<framework::CScriptable>(handle))
         return endpoint;
     gone = true;
     return nullptr;
@@ -76,20 +66,26 @@ std::size_t PairsBeforeTheLastYield(std::size_t pairs)
     return pairs < PAIRS_PER_YIELD ? 0 : pairs / PAIRS_PER_YIELD * PAIRS_PER_YIELD - 1;
 }
 
-/// The handles of a pair: of its endpoints until it is picked, then of its
-/// encapsulations (at most two; handle 0 for none, as for a null endpoint).
-using PairHandles = std::pair<framework::ObjectHandle, framework::ObjectHandle>;
+/// The handles of two endpoints, 0 for none: a pair's ends, or the (at most
+/// two) encapsulations picked for a pair.
+using HandlePair = std::pair<framework::ObjectHandle, framework::ObjectHandle>;
+
+HandlePair HandlesOf(const CMplsDefaultEncapPicker::EndpointVec& encapsulations)
+{
+    return {HandleOf(encapsulations.empty() ? nullptr : encapsulations[0]),
+            HandleOf(encapsulations.size() < 2 ? nullptr : encapsulations[1])};
+}
 
 /// Empties each list whose encapsulation went since it was picked: a VPN
-/// pair keeps both of its encapsulations or none. Reads the handles, not
-/// the lists, which at a million pairs no longer sit in a cache.
-void DropGoneEncapsulations(const framework::CHandleRegistry& registry,
-                            CMplsDefaultEncapPicker::EndpointVecVec::iterator lists, const PairHandles* handles,
-                            std::size_t count)
+/// pair keeps both of its encapsulations or none.
+void DropGoneEncapsulations(CMplsDefaultEncapPicker::EndpointVecVec::iterator lists,
+                            const std::vector<HandlePair>& picked)
 {
-    const auto gone = [&](framework::ObjectHandle handle) { return handle != 0 && !IsLive(registry, handle); };
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!gone(handles[i].first) && !gone(handles[i].second))
+    const auto gone = [](framework::ObjectHandle handle) {
+        return handle != 0 && !FindLiveObject<framework::CScriptable>(handle);
+    };
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        if (!gone(picked[i].first) && !gone(picked[i].second))
             continue;
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
                     "An encapsulation of pair " << i << " is gone; the pair gets no encapsulation");
@@ -97,12 +93,25 @@ void DropGoneEncapsulations(const framework::CHandleRegistry& registry,
     }
 }
 
-framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* endpoint)
-{
-    return endpoint ? endpoint->GetObjectHandle() : 0;
-}
-
 } // namespace
+
+struct CMplsDefaultEncapPicker::State {
+    /// A copy of the id's picker, empty when none: a call through it
+    /// survives the picker's unregistration.
+    EncapPickerDelegate FindPicker(EnumPickerPlugInId id) const
+    {
+        const auto it = m_encapPickers.find(id);
+        return it == m_encapPickers.end() ? EncapPickerDelegate() : it->second;
+    }
+    /// Appends the pair's encapsulations to the empty list, by the VPN sites of its ends.
+    void Pick(CMplsDefaultEncapPicker& picker, EndpointPair& pair, EndpointVec& encapsulations) const;
+    /// The tunnel picker with the ends' advertising routers, then the LDP picker.
+    void PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations) const;
+
+    std::map<EnumPickerPlugInId, EncapPickerDelegate> m_encapPickers;
+    std::map<EnumPickerPlugInId, EndOfEncapPickerDelegate> m_endOfEncapPickers;
+    core::PathFinderManager::PathFinderDelegate m_pathFinder;
+};
 
 CMplsDefaultEncapPicker& CMplsDefaultEncapPicker::Instance()
 {
@@ -110,62 +119,58 @@ CMplsDefaultEncapPicker& CMplsDefaultEncapPicker::Instance()
     return instance;
 }
 
-CMplsDefaultEncapPicker::CMplsDefaultEncapPicker()
-    : m_pathFinder(this, &CMplsDefaultEncapPicker::MplsEncapPicker)
+CMplsDefaultEncapPicker::CMplsDefaultEncapPicker() : m_state(std::make_unique<State>())
 {
-    core::PathFinderManager::Instance().RegisterPathFinder("default", m_pathFinder);
+    m_state->m_pathFinder.Bind(this, &CMplsDefaultEncapPicker::MplsEncapPicker);
+    core::PathFinderManager::Instance().RegisterPathFinder("default", m_state->m_pathFinder);
+}
+
+CMplsDefaultEncapPicker::~CMplsDefaultEncapPicker() = default;
+
+CMplsDefaultEncapPicker::CMplsDefaultEncapPicker(const CMplsDefaultEncapPicker& other)
+    : m_state(std::make_unique<State>(*other.m_state))
+{
+}
+
+CMplsDefaultEncapPicker& CMplsDefaultEncapPicker::operator=(const CMplsDefaultEncapPicker& other)
+{
+    *m_state = *other.m_state;
+    return *this;
 }
 
 void CMplsDefaultEncapPicker::RegisterEncapPicker(EnumPickerPlugInId id, const EncapPickerDelegate& picker)
 {
-    RegisterOnce(m_encapPickers, id, picker, "Encapsulator picker");
-    if (id <= BGP_PICKER_PLUGIN)
-        m_askedPickers[id] = picker;
+    RegisterOnce(m_state->m_encapPickers, id, picker, "Encapsulator picker");
 }
 
 void CMplsDefaultEncapPicker::RegisterEndOfEncapPicker(EnumPickerPlugInId id,
                                                        const EndOfEncapPickerDelegate& endOfPicker)
 {
-    RegisterOnce(m_endOfEncapPickers, id, endOfPicker, "End Of Encapsulator picker");
+    RegisterOnce(m_state->m_endOfEncapPickers, id, endOfPicker, "End Of Encapsulator picker");
 }
 
 void CMplsDefaultEncapPicker::UnregisterEncapPicker(EnumPickerPlugInId id)
 {
-    m_encapPickers.erase(id);
-    if (id <= BGP_PICKER_PLUGIN)
-        m_askedPickers[id].Clear();
+    m_state->m_encapPickers.erase(id);
 }
 
 void CMplsDefaultEncapPicker::UnregisterEndOfEncapPicker(EnumPickerPlugInId id)
 {
-    m_endOfEncapPickers.erase(id);
-}
-
-CMplsDefaultEncapPicker::EncapPickerDelegate CMplsDefaultEncapPicker::FindPicker(EnumPickerPlugInId id) const
-{
-    if (id <= BGP_PICKER_PLUGIN)
-        return m_askedPickers[id];
-    const auto it = m_encapPickers.find(id);
-    return it == m_encapPickers.end() ? EncapPickerDelegate() : it->second;
+    m_state->m_endOfEncapPickers.erase(id);
 }
 
 void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations)
 {
-    CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
-    const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
     // Endpoints are looked up again by handle after a yield: one may be gone by then.
-    // The handles' storage is kept from one run to the next: a fresh one
-    // makes the allocator first merge every small block freed since, such
-    // as the lists of the previous run.
-    thread_local CKeptStorage<std::vector<PairHandles>> s_kept;
-    std::vector<PairHandles> handles = s_kept.Take();
-    handles.clear();
-    handles.reserve(pairs.size());
+    std::vector<HandlePair> ends;
+    ends.reserve(pairs.size());
     for (const EndpointPair& pair : pairs)
-        handles.emplace_back(HandleOf(pair.first), HandleOf(pair.second));
-
-    // The encapsulations picked before the last yield are checked once, after the last pair.
+        ends.emplace_back(HandleOf(pair.first), HandleOf(pair.second));
+    // The encapsulations of the pairs picked before the last yield, checked
+    // once after the last pair.
     const std::size_t watched = PairsBeforeTheLastYield(pairs.size());
+    std::vector<HandlePair> picked;
+    picked.reserve(watched);
     const std::size_t firstList = encapsulations.size();
 
     EndpointVec list;
@@ -177,57 +182,56 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
         }
         list.clear();
         EndpointPair pair = pairs[i];
-        if (yielded) {
-            bool gone = false;
-            pair = {FindEndpoint(registry, pair.first, handles[i].first, gone),
-                    FindEndpoint(registry, pair.second, handles[i].second, gone)};
-            if (gone) {
-                KELVANE_LOG(s_log, framework::LOG_DEBUG,
-                            "An endpoint of pair " << i << " is gone; the pair gets no encapsulation");
-                handles[i] = {};
-                encapsulations.push_back(list);
-                continue;
-            }
-        }
-        core::CVpnSiteInfo* srcSite = utility.GetVpnInfo(pair.first);
-        // Without a first site the second tells nothing but its trace lines,
-        // which the utility writes to this category at this level.
-        core::CVpnSiteInfo* dstSite =
-            srcSite || DebugEnabled() ? utility.GetVpnInfo(pair.second) : nullptr;
-        if (srcSite && dstSite) {
-            VpnInfo_t vpnInfo;
-            vpnInfo.port = utility.GetEndpointPort(pair.first);
-            vpnInfo.srcSite = srcSite;
-            vpnInfo.dstSite = dstSite;
-            const auto both = [&](framework::ClassId id) { return srcSite->IsTypeOf(id) && dstSite->IsTypeOf(id); };
-            if (both(CVpnSiteInfoVplsLdp::CLASS_ID))
-                GetVpnEncapsulator(LDP_PICKER_PLUGIN, TUNNEL_PICKER_PLUGIN, LDP_PICKER_PLUGIN, pair, vpnInfo, list);
-            else if (both(CVpnSiteInfoVplsBgp::CLASS_ID) || both(CVpnSiteInfoRfc2547::CLASS_ID) ||
-                     both(CVpnSiteInfo6Pe::CLASS_ID))
-                GetVpnEncapsulator(BGP_PICKER_PLUGIN, TUNNEL_PICKER_PLUGIN, LDP_PICKER_PLUGIN, pair, vpnInfo, list);
-            else
-                KELVANE_LOG(s_log, framework::LOG_DEBUG,
-                            "The selected VPN is not supported by default mpls encapsulator picker");
+        bool gone = false;
+        if (yielded)
+            pair = {FindEndpoint(pair.first, ends[i].first, gone), FindEndpoint(pair.second, ends[i].second, gone)};
+        if (gone) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        "An endpoint of pair " << i << " is gone; the pair gets no encapsulation");
         } else {
-            PickWithoutVpn(pair, list);
+            m_state->Pick(*this, pair, list);
         }
-        // The pair's endpoint handles are spent: its slots take those of its encapsulations.
-        KELVANE_CHECK_BUDGET(list.size() <= 2, "a pair's encapsulations fit its two handle slots");
-        handles[i] = {list.empty() ? 0 : list[0]->GetObjectHandle(), list.size() < 2 ? 0 : list[1]->GetObjectHandle()};
+        if (i < watched)
+            picked.push_back(HandlesOf(list));
         encapsulations.push_back(list);
     }
-    DropGoneEncapsulations(registry, encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), handles.data(),
-                           watched);
-    s_kept.Keep(std::move(handles));
+    DropGoneEncapsulations(encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), picked);
 
     // A snapshot: a delegate that registers or unregisters one cannot upset the walk.
-    const auto endOfPickers = m_endOfEncapPickers;
+    const auto endOfPickers = m_state->m_endOfEncapPickers;
     for (const auto& [id, endOfPicker] : endOfPickers)
         if (!endOfPicker.empty())
             endOfPicker();
 }
 
-void CMplsDefaultEncapPicker::PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations)
+void CMplsDefaultEncapPicker::State::Pick(CMplsDefaultEncapPicker& picker, EndpointPair& pair,
+                                          EndpointVec& encapsulations) const
+{
+    CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
+    core::CVpnSiteInfo* srcSite = utility.GetVpnInfo(pair.first);
+    core::CVpnSiteInfo* dstSite = utility.GetVpnInfo(pair.second);
+    if (!srcSite || !dstSite) {
+        PickWithoutVpn(pair, encapsulations);
+        return;
+    }
+    VpnInfo_t vpnInfo;
+    vpnInfo.port = utility.GetEndpointPort(pair.first);
+    vpnInfo.srcSite = srcSite;
+    vpnInfo.dstSite = dstSite;
+    const auto both = [&](framework::ClassId id) { return srcSite->IsTypeOf(id) && dstSite->IsTypeOf(id); };
+    if (both(CVpnSiteInfoVplsLdp::CLASS_ID))
+        picker.GetVpnEncapsulator(LDP_PICKER_PLUGIN, TUNNEL_PICKER_PLUGIN, LDP_PICKER_PLUGIN, pair, vpnInfo,
+                                  encapsulations);
+    else if (both(CVpnSiteInfoVplsBgp::CLASS_ID) || both(CVpnSiteInfoRfc2547::CLASS_ID) ||
+             both(CVpnSiteInfo6Pe::CLASS_ID))
+        picker.GetVpnEncapsulator(BGP_PICKER_PLUGIN, TUNNEL_PICKER_PLUGIN, LDP_PICKER_PLUGIN, pair, vpnInfo,
+                                  encapsulations);
+    else
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "The selected VPN is not supported by default mpls encapsulator picker");
+}
+
+void CMplsDefaultEncapPicker::State::PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations) const
 {
     if (const EncapPickerDelegate tunnel = FindPicker(TUNNEL_PICKER_PLUGIN); !tunnel.empty()) {
         CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
@@ -251,9 +255,9 @@ void CMplsDefaultEncapPicker::GetVpnEncapsulator(EnumPickerPlugInId first, EnumP
                                                  EndpointVec& encapsulations)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(true, CLASS_NAME, "GetVpnEncapsulator"));
-    const EncapPickerDelegate firstPicker = FindPicker(first);
-    const EncapPickerDelegate secondPicker = FindPicker(second);
-    const EncapPickerDelegate backupPicker = FindPicker(backup);
+    const EncapPickerDelegate firstPicker = m_state->FindPicker(first);
+    const EncapPickerDelegate secondPicker = m_state->FindPicker(second);
+    const EncapPickerDelegate backupPicker = m_state->FindPicker(backup);
     if (firstPicker.empty()) {
         encapsulations.clear();
         KELVANE_LOG(s_log, framework::LOG_DEBUG, "Unable to find resolver (" << first << ") for the 1st encap");

@@ -1,8 +1,6 @@
 #include "mpls/MplsStaticLabelHandler.h"
 
-#include <algorithm>
 #include <utility>
-#include <vector>
 
 #include "core/IfManager.h"
 #include "core/Ipv4If.h"
@@ -12,7 +10,6 @@
 #include "core/VpnSiteInfo.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
-#include "frame/Prefetch.h"
 #include "framework/Exceptions.h"
 #include "model/RouterConfig.h"
 #include "mpls/IBinderHelper.h"
@@ -88,11 +85,9 @@ std::string CMplsStaticLabelHandler::GetResolverName() const
 bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
 {
     Trace(true, CLASS_NAME, "Bind");
-    // The interface is cold when a stream is built over many: all its lines
-    // asked for at once, and the room of its new helper beside them.
-    PrefetchLines(request.encapsulator, sizeof(core::CMplsIf));
-    m_helpers->PrefetchNextRoom();
-    if (request.encapsulator && request.encapsulator->IsDeleted())
+    // A deleted interface's helper goes at once, as the sweep would take it.
+    const bool deleted = request.encapsulator && request.encapsulator->IsDeleted();
+    if (deleted)
         m_helpers->Drop(request.encapsulator->GetObjectHandle());
     m_helpers->CountCall();
     if (!HasEveryField(request)) {
@@ -104,6 +99,11 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
         Debug("Encapsulator is not an Mpls Interface.");
         return false;
     }
+    // Marked deleted, it has left its router already.
+    if (deleted) {
+        Debug("Encapsulator is a deleted Mpls Interface.");
+        return false;
+    }
     if (request.dstEndpoints->empty()) {
         Debug("Invalid parameters for Bind method.");
         return false;
@@ -111,35 +111,28 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
     auto* router = ClassCast<core::CRouter>(mplsIf->GetParent());
     ZEL_ASSERT(router, "Unable to find parent router for the MplsIf for static Label.");
 
-    // The stacks are built aside and handed over only once nothing can fail,
-    // in the room the last call kept (taken out while this call runs, in
-    // case a protocol's unbind below binds again).
+    // The stacks are built aside and handed over only once nothing can fail.
     CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
     const core::CVpnSiteInfo* vpnSiteInfo = utility.GetVpnInfo(request.dstEndpoints->front());
-    uint8_t insertionIndex = utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
-    core::CIBinder::InterfaceVec ifStack = std::move(m_ifStack);
-    ifStack.assign(request.ifStack->begin(), request.ifStack->end());
+    uint8_t insertionIndex =
+        utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
+    core::CIBinder::InterfaceVec ifStack = *request.ifStack;
     const auto stackPosition = static_cast<uint8_t>(ifStack.size());
     ifStack.push_back(mplsIf);
-    core::CIBinder::EndpointVec endpointStack = std::move(m_endpointStack);
-    endpointStack.assign(request.endpointStack->begin(), request.endpointStack->end());
+    core::CIBinder::EndpointVec endpointStack = *request.endpointStack;
     utility.UpdateSrcStackByRtr(*request.srcStack, *router, ifStack, insertionIndex, endpointStack, request.rebuild);
     core::CNetworkInterface* routerIf = request.rebuild ? RouterIpInterface(*router) : nullptr;
-    core::CIBinder::InterfaceVec routerIfStack = std::move(m_routerIfStack);
-    routerIfStack.clear();
+    core::CIBinder::InterfaceVec routerIfStack;
     if (routerIf)
         routerIf->GetNetworkInterfaceStack(routerIfStack, nullptr, nullptr);
 
     ManualBindStatic(mplsIf, request.force);
     *request.insertionIndex = insertionIndex;
     *request.stackPosition = stackPosition;
-    request.ifStack->swap(ifStack);
-    request.endpointStack->swap(endpointStack);
+    *request.ifStack = std::move(ifStack);
+    *request.endpointStack = std::move(endpointStack);
     if (routerIf)
-        request.routerIfStack->swap(routerIfStack);
-    m_ifStack = std::move(ifStack);
-    m_endpointStack = std::move(endpointStack);
-    m_routerIfStack = std::move(routerIfStack);
+        *request.routerIfStack = std::move(routerIfStack);
     Trace(false, CLASS_NAME, "Bind");
     return true;
 }
@@ -185,8 +178,6 @@ void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper&
 void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "CMplsStaticLabelHandler", "Unbind");
-    // As in Bind: the interface's lines asked for at once.
-    PrefetchLines(endpoint, sizeof(core::CMplsIf));
     auto* mplsIf = ClassCast<core::CMplsIf>(endpoint);
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");

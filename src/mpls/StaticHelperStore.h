@@ -1,11 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
-#include "frame/HandleIndex.h"
 #include "framework/Types.h"
 
 namespace zel::core {
@@ -26,13 +24,7 @@ class CINetworkInterfaceInfoHelper;
 /// looked at again within that many calls per helper held at the last
 /// sweep). Sweeps cost less than one look-up per call, amortised: a call adds
 /// at most one helper, so the helpers a sweep meets are at most
-/// CALLS_PER_HELPER + 1 for every CALLS_PER_HELPER calls since the last. They
-/// run as one loop over the helpers, so that the look-ups of neighbouring
-/// interfaces overlap.
-///
-/// Helpers live in chunks the store keeps: the room of a freed helper goes to
-/// the next one, as streams are unbound and bound again whenever traffic is
-/// rebuilt, and a bind then neither asks the allocator nor faults in pages.
+/// CALLS_PER_HELPER + 1 for every CALLS_PER_HELPER calls since the last.
 class CStaticHelperStore {
 public:
     static constexpr std::size_t CALLS_PER_HELPER = 8;
@@ -42,7 +34,7 @@ public:
     CStaticHelperStore(const CStaticHelperStore&) = delete;
     CStaticHelperStore& operator=(const CStaticHelperStore&) = delete;
 
-    bool Contains(framework::ObjectHandle mplsIf) const { return m_slots.Find(mplsIf) != CHandleIndex::NONE; }
+    bool Contains(framework::ObjectHandle mplsIf) const { return m_helpers.count(mplsIf) != 0; }
     /// A new helper of the interface, which must have none here; not yet attached to it.
     CINetworkInterfaceInfoHelper& Emplace(core::CMplsIf& mplsIf);
     /// Frees the interface's helper; false when it has none here.
@@ -54,28 +46,10 @@ public:
     }
     std::size_t Size() const { return m_helpers.size(); }
 
-    /// Asks for the room the next helper takes, when the store has it.
-    void PrefetchNextRoom() const;
-
 private:
-    struct OwnedHelper {
-        framework::ObjectHandle mplsIf;
-        CINetworkInterfaceInfoHelper* helper;
-    };
-    struct Chunk;
-
-    void* TakeRoom();
     void Sweep();
-    /// Frees the helper in that slot; the helper of the last slot takes its place.
-    void DropSlot(std::size_t slot);
 
-    /// In no particular order.
-    std::vector<OwnedHelper> m_helpers;
-    /// The slot in m_helpers of each interface's helper.
-    CHandleIndex m_slots;
-    std::vector<std::unique_ptr<Chunk>> m_chunks;
-    /// The room of freed helpers, the last freed on top.
-    std::vector<void*> m_freeRoom;
+    std::unordered_map<framework::ObjectHandle, std::unique_ptr<CINetworkInterfaceInfoHelper>> m_helpers;
     std::size_t m_callsSinceSweep = 0;
     std::size_t m_callsBetweenSweeps = 0;
 };

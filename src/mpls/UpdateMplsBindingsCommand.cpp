@@ -1,15 +1,16 @@
 #include "mpls/UpdateMplsBindingsCommand.h"
 
+#include <cstddef>
 #include <sstream>
-#include <utility>
+#include <unordered_map>
 
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/RpcManager.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
-#include "frame/SparseHandleIndex.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
 #include "model/RouterConfig.h"
@@ -21,9 +22,6 @@ namespace zel::kelvane {
 namespace {
 
 CFileLogger s_log("vorsand.kelvane.mpls");
-
-/// Handles looked ahead for the interface objects to read.
-constexpr size_t PREFETCH_AHEAD = 8;
 
 constexpr PropRow s_props[] = {
     {.id = CUpdateMplsBindingsCommand::PROP_INTERFACE_LIST, .name = "InterfaceList", .type = PT::Handle, .def = "0",
@@ -65,76 +63,57 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(std::vector<uint32_t> handle
 bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>& handles, bool updatePartial,
                                                     std::vector<std::string>& failedPorts)
 {
-    // Ports in the order their first interface came, and the slot there of
-    // each interface's port (NONE for an interface left out). Many
-    // interfaces share a router configuration: it is looked up, and its port
-    // found, for its first interface only; the others find its slot by the
-    // configuration's handle. Nothing runs meanwhile that could delete it.
-    std::vector<core::CPort*> ports;
-    std::vector<uint32_t> slots(handles.size(), CSparseHandleIndex::NONE);
-    CSparseHandleIndex slotOfSession;
-    CSparseHandleIndex slotOfPort;
-    const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
+    // Each port's interfaces in the order given, the ports in the order
+    // their first interface came. Many interfaces share a router
+    // configuration: it is looked up, and its port found, for its first
+    // interface only, as nothing runs during the grouping that could delete it.
+    struct PortInterfaces {
+        framework::ObjectHandle port;
+        std::vector<unsigned> interfaces;
+    };
+    std::vector<PortInterfaces> ports;
+    std::unordered_map<framework::ObjectHandle, std::size_t> slotOfSession;
+    std::unordered_map<framework::ObjectHandle, std::size_t> slotOfPort;
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
-    for (size_t i = 0; i < handles.size(); ++i) {
-        const uint32_t handle = handles[i];
-        // The class check reads each interface object, and handles given in
-        // any order lie far apart: one asked for a few handles ahead is in
-        // the cache when its turn comes.
-        if (i + PREFETCH_AHEAD < handles.size())
-            __builtin_prefetch(registry.Find(handles[i + PREFETCH_AHEAD]));
-        if (!ClassCast<core::CMplsIf>(registry.Find(handle))) {
+    for (const uint32_t handle : handles) {
+        if (!ClassCast<core::CMplsIf>(framework::CHandleRegistry::Instance().Find(handle))) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Invalid interface handle " << handle);
             continue;
         }
+        // 0 when the map has no entry (which the look-up logs), and never a key.
         const framework::ObjectHandle sessionHandle = map.FindSessionHandle(handle);
-        uint32_t slot = sessionHandle == 0 ? CSparseHandleIndex::NONE : slotOfSession.Find(sessionHandle);
-        if (slot == CSparseHandleIndex::NONE) {
-            const auto* session = sessionHandle == 0 ? nullptr : ClassCast<const CRouterConfig>(map.FindSession(handle));
+        auto known = slotOfSession.find(sessionHandle);
+        if (known == slotOfSession.end()) {
+            const auto* session =
+                sessionHandle == 0 ? nullptr : ClassCast<const CRouterConfig>(map.FindSession(handle));
             if (!session) {
-                KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Interface handle " << handle << " not found");
+                KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                            "UpdateMplsBindings: Interface handle " << handle << " not found");
                 continue;
             }
-            core::CPort* port = &GetMplsInterfacePort(*session);
-            slot = slotOfPort.Find(port->GetObjectHandle());
-            if (slot == CSparseHandleIndex::NONE) {
-                slot = static_cast<uint32_t>(ports.size());
-                ports.push_back(port);
-                slotOfPort.Set(port->GetObjectHandle(), slot);
-            }
-            slotOfSession.Set(sessionHandle, slot);
+            const framework::ObjectHandle port = GetMplsInterfacePort(*session).GetObjectHandle();
+            const std::size_t slot = slotOfPort.try_emplace(port, ports.size()).first->second;
+            if (slot == ports.size())
+                ports.push_back({port, {}});
+            known = slotOfSession.emplace(sessionHandle, slot).first;
         }
-        slots[i] = slot;
-    }
-
-    // Each port's interfaces in the order given, one after another in one
-    // array: a counting sort by slot.
-    std::vector<uint32_t> ends(ports.size() + 1, 0);
-    for (uint32_t slot : slots)
-        if (slot != CSparseHandleIndex::NONE)
-            ++ends[slot + 1];
-    for (size_t p = 0; p < ports.size(); ++p)
-        ends[p + 1] += ends[p];
-    std::vector<unsigned> grouped(ends.back());
-    {
-        std::vector<uint32_t> next(ends.begin(), ends.end() - 1);
-        for (size_t i = 0; i < handles.size(); ++i)
-            if (slots[i] != CSparseHandleIndex::NONE)
-                grouped[next[slots[i]]++] = handles[i];
+        ports[known->second].interfaces.push_back(handle);
     }
 
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Sending SendInterfaceToGenerator for " << ports.size() << " ports");
     bool ok = true;
-    std::vector<unsigned> portHandles;
-    // One request and one reply for every port: the encoder clears the body
-    // it fills, and the reply is cleared before each send.
-    molbus::Message request;
-    molbus::Message reply;
-    for (size_t p = 0; p < ports.size(); ++p) {
-        core::CPort* port = ports[p];
-        portHandles.assign(grouped.begin() + ends[p], grouped.begin() + ends[p + 1]);
-        ngc_1_bll::EncodeSendInterfaceToGenerator(request, portHandles, updatePartial, true);
-        reply.clear();
+    for (const PortInterfaces& entry : ports) {
+        // A reply handler or a task that ran during an earlier port's send
+        // may have deleted this one.
+        const auto* port = FindLiveObject<core::CPort>(entry.port);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        "UpdateMplsBindings: Port handle " << entry.port << " is gone; its interfaces are not sent");
+            continue;
+        }
+        molbus::Message request;
+        molbus::Message reply;
+        ngc_1_bll::EncodeSendInterfaceToGenerator(request, entry.interfaces, updatePartial, true);
         const int16_t result = core::CRpcManager::Instance().SendSyncMessage(*port, request, reply, 0);
         if (result < 0 || reply.get_msg_type() != molbus::Message::REPLY) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "Failed to send interface to generator on " << port->GetName());

@@ -174,9 +174,9 @@ TEST_F(EncapPicker, VpnKindsChooseTheFirstPicker)
 }
 
 // Catches a pair whose first end has no VPN that skips the second end's VPN
-// look-up, and so its trace lines, while debug lines are written, and a
-// lookup that loses or reorders its lines when it asks the level once.
-TEST_F(EncapPicker, SecondEndLookedUpWhileDebugLinesAreWritten)
+// look-up, and so its trace lines, and a lookup that loses or reorders its
+// lines when it asks the level once.
+TEST_F(EncapPicker, SecondEndIsLookedUpWithoutAFirstSite)
 {
     Register({1});
     const Picker::EndpointPair pair{Endpoint<void>(), Endpoint<CVpnSiteInfoRfc2547>()};

@@ -93,9 +93,7 @@ protected:
         m_dstIpv4 = Make<core::CIpv4If>(m_fx.Router(1), "dst ipv4");
         m_src = {m_srcIpv4, m_srcEth};
         m_dst = {m_dstIpv4};
-        m_ifStack = {m_srcEth};
-        m_endpointStack = {m_dstIpv4};
-        m_routerIfStack = {m_dstIpv4};
+        ResetRequestOutputs();
         m_request = {&m_src,   &m_dst,           m_mplsIf,         &m_ifStack, &m_position,
                      &m_index, &m_endpointStack, &m_routerIfStack, true,       false};
     }
@@ -139,14 +137,26 @@ protected:
         return config->m_helper.get();
     }
 
-    /// The request's stacks and the interface are as the fixture made them.
-    void ExpectUnchanged() const
+    /// The request's stacks and outputs as the fixture makes them.
+    void ResetRequestOutputs()
+    {
+        m_ifStack = {m_srcEth};
+        m_endpointStack = {m_dstIpv4};
+        m_routerIfStack = {m_dstIpv4};
+        m_position = m_index = 99;
+    }
+    void ExpectRequestUnchanged() const
     {
         EXPECT_THAT(m_ifStack, ElementsAre(m_srcEth));
         EXPECT_THAT(m_endpointStack, ElementsAre(m_dstIpv4));
         EXPECT_THAT(m_routerIfStack, ElementsAre(m_dstIpv4));
         EXPECT_EQ(m_position, 99);
         EXPECT_EQ(m_index, 99);
+    }
+    /// The request and the interface are as the fixture made them.
+    void ExpectUnchanged() const
+    {
+        ExpectRequestUnchanged();
         EXPECT_EQ(m_mplsIf->GetTTL(), 1);
         EXPECT_EQ(m_mplsIf->GetMplsBindCount(), 5u);
         EXPECT_EQ(m_mplsIf->GetINetworkInterfaceInfo(), nullptr);
@@ -310,6 +320,29 @@ TEST_F(StaticLabelHandlerTest, ThrowsBeforeChangingAnything)
     m_router->RemoveObject(*m_routerIpv4, RelationType(core::REL_PRIMARY_IF));
     EXPECT_THROW(Handler().Bind(m_request), CZelRunTimeError);
     ExpectUnchanged();
+}
+
+// Catches a bind of an interface marked deleted (it has left its router)
+// that fails the router assertion or changes the request, instead of being
+// refused as a request it cannot serve; a helper it was given before goes
+// with the refusal, as it would with the next sweep.
+TEST_F(StaticLabelHandlerTest, RefusesADeletedInterfaceWithoutChangingAnything)
+{
+    m_mplsIf->MarkDelete();
+    BLLLoggerFactoryForTest::ClearCaptured();
+    EXPECT_FALSE(Handler().Bind(m_request));
+    EXPECT_THAT(MplsLog(), ElementsAre(START_LINE, "Encapsulator is a deleted Mpls Interface."));
+    ExpectUnchanged();
+
+    core::CMplsIf* bound = MakeStaticIf(m_router);
+    m_request.encapsulator = bound;
+    ASSERT_TRUE(Handler().Bind(m_request));
+    ResetRequestOutputs();
+    bound->MarkDelete();
+    EXPECT_FALSE(Handler().Bind(m_request));
+    EXPECT_EQ(bound->GetINetworkInterfaceInfo(), nullptr);
+    ExpectRequestUnchanged();
+    CScriptable::PurgeDeleted();
 }
 
 // Without force, a protocol's helper stays and only takes the static FEC

@@ -1,5 +1,5 @@
-// The static handler's helper store: helpers by interface handle, the sweep
-// that frees those of deleted interfaces, and the room it keeps for the next.
+// The static handler's helper store: helpers by interface handle and the
+// sweep that frees those of deleted interfaces.
 #include "mpls/StaticHelperStore.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +27,13 @@ protected:
     CStaticHelperStore m_store;
 };
 
-// Catches a drop that leaves the helper attached or in the index, or drops
-// another interface's helper: the one left behind moves into the freed slot.
+// Catches a drop that leaves the helper attached or in the store, or drops
+// another interface's helper.
 TEST_F(StaticHelperStoreTest, DropFreesOnlyThatInterfacesHelper)
 {
     core::CMplsIf* first = Bound();
     core::CMplsIf* second = Bound();
     core::CMplsIf* third = Bound();
-    core::INetworkInterfaceInfo* thirdHelper = third->GetINetworkInterfaceInfo();
 
     EXPECT_TRUE(m_store.Drop(first->GetObjectHandle()));
     EXPECT_FALSE(m_store.Drop(first->GetObjectHandle()));
@@ -45,12 +44,7 @@ TEST_F(StaticHelperStoreTest, DropFreesOnlyThatInterfacesHelper)
     EXPECT_EQ(third->GetINetworkInterfaceInfo(), nullptr);
     EXPECT_NE(second->GetINetworkInterfaceInfo(), nullptr);
     EXPECT_TRUE(m_store.Contains(second->GetObjectHandle()));
-
-    // The freed room goes to the next helper; the one attached to the
-    // second interface is untouched.
-    core::CMplsIf* fourth = Bound();
-    EXPECT_EQ(fourth->GetINetworkInterfaceInfo(), thirdHelper);
-    EXPECT_NE(second->GetINetworkInterfaceInfo(), thirdHelper);
+    EXPECT_EQ(m_store.Size(), 1u);
 }
 
 // Catches a sweep that never comes while calls go on, that frees a live
@@ -94,8 +88,8 @@ TEST_F(StaticHelperStoreTest, SweepFreesTheHelpersOfDeletedInterfacesOnly)
 }
 
 // Catches helpers outliving the store (the sanitizer build reports what
-// they hold as leaked), over more than one chunk of room: the interfaces
-// still held lose their helpers with the store.
+// they hold as leaked): the interfaces still held lose their helpers with
+// the store.
 TEST_F(StaticHelperStoreTest, TheStoreFreesTheHelpersItHolds)
 {
     auto* mplsIf = Make<core::CMplsIf>(m_fx.Router(0));

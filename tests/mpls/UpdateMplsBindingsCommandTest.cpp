@@ -2,11 +2,13 @@
 // port, and failed ports reported.
 #include "mpls/UpdateMplsBindingsCommand.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "MplsTestSupport.h"
 #include "core/RpcManager.h"
 #include "core/RpcManagerForTest.h"
+#include "core/RpcSimulator.h"
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
@@ -163,6 +165,70 @@ TEST_F(UpdateMplsBindingsTest, ResolverOutsideARoutedPortIsAnInternalError)
     }
     EXPECT_TRUE(core::CRpcManagerForTest::GetSent().empty());
 }
+
+/// In simulation mode, the simulator answering each port's request through
+/// a delegate of the test; the parameter: whether the port the first answer
+/// deletes is freed as well.
+class UpdateMplsBindingsPortGoneTest : public MplsTest, public ::testing::WithParamInterface<bool> {
+protected:
+    /// Answers every request; the first answer also deletes `doomed`.
+    struct CDaemons {
+        void Answer(unsigned short, molbus::Message* reply, void*)
+        {
+            reply->set_msg_type(molbus::Message::REPLY);
+            if (++answered > 1)
+                return;
+            doomed->MarkDelete();
+            if (purge)
+                CScriptable::PurgeDeleted();
+        }
+        core::CPort* doomed = nullptr;
+        bool purge = false;
+        int answered = 0;
+    };
+
+    UpdateMplsBindingsPortGoneTest()
+    {
+        core::CRpcSimulator::Instance(true)->AddResponseDelegate(
+            SEND, core::RpcMessageDelegate(fastdelegate::MakeDelegate(&m_daemons, &CDaemons::Answer)), nullptr);
+    }
+
+    CDaemons m_daemons;
+};
+
+// Catches a port deleted during an earlier port's send (by a reply handler
+// or a task) that is still used (the sanitizer build sees the use after
+// free), or whose loss stops the ports after it or fails the command: it is
+// skipped with a debug line.
+TEST_P(UpdateMplsBindingsPortGoneTest, APortDeletedDuringAnEarlierSendIsSkipped)
+{
+    core::CPort* third = m_fx.AddPort("Port 3");
+    auto* rc = m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.AddRouter(third, "Router 3"), "Rc 3");
+    const uint32_t a = AddMplsIf(Rc(0))->GetObjectHandle();
+    const uint32_t b = AddMplsIf(Rc(1))->GetObjectHandle();
+    const uint32_t c = AddMplsIf(rc)->GetObjectHandle();
+    const std::vector<framework::ObjectHandle> expected = {m_fx.Port(0)->GetObjectHandle(),
+                                                           third->GetObjectHandle()};
+    const framework::ObjectHandle doomed = m_fx.Port(1)->GetObjectHandle();
+    m_daemons.doomed = m_fx.Port(1);
+    m_daemons.purge = GetParam();
+
+    LogCaptureForTest log;
+    CommandGuard<CUpdateMplsBindingsCommand> command;
+    command->GetInterfaceList().Assign({a, b, c});
+    command->Execute();
+    std::vector<framework::ObjectHandle> served;
+    for (const auto& sent : core::CRpcManagerForTest::GetSent())
+        served.push_back(sent.port);
+    EXPECT_EQ(served, expected);
+    EXPECT_EQ(command->GetStatus(), "Update Mpls Bindings command is successful");
+    EXPECT_THAT(log.Texts("vorsand.kelvane.mpls", LOG_DEBUG),
+                ::testing::Contains("UpdateMplsBindings: Port handle " + std::to_string(doomed) +
+                                    " is gone; its interfaces are not sent"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletion, UpdateMplsBindingsPortGoneTest, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "Freed" : "MarkedDeleted"); });
 
 } // namespace
 } // namespace zel::kelvane::test
