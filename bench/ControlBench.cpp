@@ -1,8 +1,9 @@
 // The notification paths back to the protocol plug-ins: a state notification
 // of 10,000 entries dispatched to 10,000 router configurations, and a
 // statistics notification of 10,000 records dispatched to a result delegate,
-// each beside the cost of decoding the same message alone. Items are entries
-// (records), so the reports read as entries per second.
+// each beside the cost of decoding the same message alone into fresh storage,
+// as the dispatch does. Items are entries (records), so the reports read as
+// entries per second.
 
 #include "control/AsyncResultManager.h"
 
@@ -72,8 +73,8 @@ void BM_DecodeStateNotification(benchmark::State& state)
 {
     BenchProject bench;
     const molbus::Message msg = StateNotification(bench);
-    std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries;
     for (auto _ : state) {
+        std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries;
         kelvane::kelvane_1_bll::DecodeStateNotification(msg, entries);
         benchmark::DoNotOptimize(entries.data());
     }
@@ -115,8 +116,8 @@ void BM_DecodeStatsNotification(benchmark::State& state)
 {
     BenchProject bench;
     const molbus::Message msg = StatsNotification(bench);
-    kelvane::ProtocolResultVecStruct bundle;
     for (auto _ : state) {
+        kelvane::ProtocolResultVecStruct bundle;
         kelvane::ngc_1_bll::DecodeStatsNotification(msg, bundle.NgcResultVec);
         benchmark::DoNotOptimize(bundle.NgcResultVec.data());
     }

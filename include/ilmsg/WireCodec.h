@@ -124,10 +124,9 @@ template <class T> constexpr molbus::Tm_type TypeOf()
 
 } // namespace detail
 
-/// Reads as ReadRecord (below) does, but into record itself, whose arrays
-/// keep their storage for the values read: for a reader that takes many
-/// records in turn. If this throws, record is read in part and the caller
-/// discards it.
+/// Reads as ReadRecord (below) does, but into record itself: every member
+/// is read, so nothing of what record held stays. If this throws, record is
+/// read in part and the caller discards it.
 template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
 {
     // Inlined: a record of twenty numbers is otherwise twenty calls. Each
@@ -150,9 +149,8 @@ template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
 namespace detail {
 
 /// Refills out from the array. The records out holds already are read over
-/// in place, so that their arrays keep their storage for a reader that keeps
-/// its records from one message to the next; every member is read, so
-/// nothing of what they held stays. If this throws, out is left empty.
+/// in place; every member is read, so nothing of what they held stays. If
+/// this throws, out is left empty.
 template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
 {
     ClearOnThrow guard(out);
@@ -408,8 +406,7 @@ template <std::size_t N> struct Codec<Address<N>> {
 };
 
 template <class R> struct Codec<StructArray<R>> {
-    /// Over the records the field holds: a record read over in place keeps
-    /// its nested records' storage too.
+    /// Over the records the field holds, as the outer array is read.
     static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<R>& field)
     {
         detail::ReadRecordArray(s.get_member_array(name), field);

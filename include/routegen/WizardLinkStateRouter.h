@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory_resource>
 #include <string>
@@ -77,14 +76,6 @@ private:
     {
     }
 
-    /// The interfaces of a large topology are out of the cache when a walk
-    /// over the nodes reaches them: asking early for those of the node this
-    /// many turns ahead lets their loads overlap.
-    static constexpr std::size_t PREFETCH_AHEAD = 8;
-    /// Ask the cache for the interfaces, and for the interfaces at their other
-    /// ends, ahead of a walk over many nodes.
-    void PrefetchIfcs() const;
-    void PrefetchPeers() const;
     template <class Ifc> Ifc* NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
     template <class Ifc> void DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
 

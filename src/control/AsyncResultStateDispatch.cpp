@@ -88,21 +88,13 @@ void CProtocolAsyncResultsHandler::CollectProtocolState(unsigned short, molbus::
         KELVANE_LOG(s_log, framework::LOG_ERROR, "Invalid userContext. ProtocolState ignored.");
         return;
     }
-    // The entries' storage is kept from one notification to the next; a
-    // notification handled while another is (from a configuration's update)
-    // takes fresh storage, as the kept one is then in use.
-    thread_local std::vector<kelvane_1_bll::RoutingResult_t> s_keptEntries;
-    // Looked up once: each use of a thread_local is a call.
-    std::vector<kelvane_1_bll::RoutingResult_t>& kept = s_keptEntries;
-    std::vector<kelvane_1_bll::RoutingResult_t> entries = std::move(kept);
-    kept.clear();
+    std::vector<kelvane_1_bll::RoutingResult_t> entries;
     kelvane_1_bll::DecodeStateNotification(*msg, entries);
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Received " << setName << ".StateNotification of size " << entries.size());
     UpdateConfigurations(entries, *static_cast<const core::CPort*>(userContext));
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Finished processing " << setName << ".StateNotification of size " << entries.size());
-    kept = std::move(entries);
 }
 
 void CProtocolAsyncResultsHandler::ParseState(const std::vector<kelvane_1_bll::RoutingResult_t>& entries,

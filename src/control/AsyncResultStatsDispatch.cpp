@@ -4,7 +4,6 @@
 #include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
-#include "frame/KeptStorage.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 #include "ilmsg/DaemonInterfaces.h"
@@ -308,21 +307,11 @@ struct StatsInterface {
     size_t (*decode)(const molbus::Message&, ProtocolResultVecStruct&);
 };
 
-/// Decodes into the bundle's vector of one interface and empties the other
-/// four: a bundle kept from an earlier notification may hold another's.
+/// Decodes into the bundle's vector of one interface; returns its size.
 template <class Vec, class Decoder>
 size_t DecodeInto(const molbus::Message& msg, ProtocolResultVecStruct& bundle, Vec ProtocolResultVecStruct::*vec,
                   Decoder decoder)
 {
-    auto emptyUnlessDecoded = [](auto& other) {
-        if constexpr (!std::is_same_v<std::remove_reference_t<decltype(other)>, Vec>)
-            other.clear();
-    };
-    emptyUnlessDecoded(bundle.NgcResultVec);
-    emptyUnlessDecoded(bundle.NgsResultVec);
-    emptyUnlessDecoded(bundle.StpResultVec);
-    emptyUnlessDecoded(bundle.PimResultVec);
-    emptyUnlessDecoded(bundle.BfdResultVec);
     decoder(msg, bundle.*vec);
     return (bundle.*vec).size();
 }
@@ -378,14 +367,10 @@ void CProtocolAsyncResultsHandler::CollectProtocolResult(unsigned short, molbus:
             KELVANE_LOG(s_log, framework::LOG_ERROR, "Invalid userContext. ProtocolResult ignored.");
             return;
         }
-        // The decoded storage is kept from one notification to the next, and
-        // decoded over.
-        thread_local CKeptStorage<ProtocolResultVecStruct> s_kept;
-        ProtocolResultVecStruct results = s_kept.Take();
+        ProtocolResultVecStruct results;
         const size_t count = iface.decode(*msg, results);
         KELVANE_LOG(s_log, iface.receivedLevel, iface.receivedText << count);
         Instance().Dispatch(results, *static_cast<const core::CPort*>(userContext));
-        s_kept.Keep(std::move(results));
         if (iface.finishedWithCount)
             KELVANE_LOG(s_log, iface.receivedLevel, iface.finishedText << count);
         else

@@ -298,14 +298,7 @@ void CTopologyFileWriter::Write(const CWizardLinkStateTopology& topology, bool w
 
     CDrawnPairs joined(routers.size());
     uint32_t transitCount = 0;
-    constexpr std::size_t PREFETCH_AHEAD = CWizardLinkStateRouter::PREFETCH_AHEAD;
-    for (std::size_t i = 0; i < routers.size(); ++i) {
-        const CWizardLinkStateRouter* node = routers[i];
-        if (i + PREFETCH_AHEAD < routers.size())
-            routers[i + PREFETCH_AHEAD]->PrefetchIfcs();
-        // Half way there, the interfaces asked for have come and name their peers.
-        if (i + PREFETCH_AHEAD / 2 < routers.size())
-            routers[i + PREFETCH_AHEAD / 2]->PrefetchPeers();
+    for (const CWizardLinkStateRouter* node : routers) {
         joined.Visit(*node);
         for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
             const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);

@@ -127,34 +127,6 @@ CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateBcLink(CWizardLinkSta
     return hub;
 }
 
-namespace {
-
-/// Both ends of the interface, which may lie in two cache lines.
-template <class Ifc> void Prefetch(const std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
-{
-    for (const CWizardLinkStateRouterIfc* ifc : ifcs) {
-        __builtin_prefetch(ifc);
-        __builtin_prefetch(reinterpret_cast<const char*>(ifc) + sizeof(Ifc) - 1);
-    }
-}
-
-} // namespace
-
-void CWizardLinkStateRouter::PrefetchIfcs() const
-{
-    Prefetch<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
-    Prefetch<CWizardLinkStateRouterBcIfc>(m_bcIfcs);
-}
-
-void CWizardLinkStateRouter::PrefetchPeers() const
-{
-    for (const CWizardLinkStateRouterIfc* ifc : m_ptpIfcs)
-        __builtin_prefetch(static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc)->m_peerIfc);
-    for (const CWizardLinkStateRouterIfc* ifc : m_bcIfcs)
-        for (const CWizardLinkStateRouterBcIfc* peer : static_cast<const CWizardLinkStateRouterBcIfc*>(ifc)->m_peerIfcs)
-            __builtin_prefetch(peer);
-}
-
 void CWizardLinkStateRouter::ClearIfcs()
 {
     DestroyIfcs<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);

@@ -87,11 +87,8 @@ CWizardLinkStateTopology::~CWizardLinkStateTopology()
 
 void CWizardLinkStateTopology::DeleteRouters()
 {
-    for (std::size_t i = 0; i < m_routers.size(); ++i) {
-        if (i + CWizardLinkStateRouter::PREFETCH_AHEAD < m_routers.size())
-            m_routers[i + CWizardLinkStateRouter::PREFETCH_AHEAD]->PrefetchIfcs();
-        m_routers[i]->~CWizardLinkStateRouter();
-    }
+    for (CWizardLinkStateRouter* node : m_routers)
+        node->~CWizardLinkStateRouter();
     m_routers.clear();
     m_emulatedRouters.clear();
     m_store.release();

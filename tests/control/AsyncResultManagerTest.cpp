@@ -498,10 +498,9 @@ TEST_F(StatsDispatchTest, PlainSectionsCallOnceAndSectionsKeepTheirOwnMarks)
     EXPECT_EQ(m_rec.Flags(), (std::vector<int>{0x10400, 0x40000, 0x100, 0x10400}));
 }
 
-// The decoded storage is kept from one notification to the next: catches a
-// later notification's delegates seeing records of an earlier one, of
-// another interface or beyond its own count, also after a delegate emptied
-// the bundle it was handed.
+// Catches a later notification's delegates seeing records of an earlier
+// one, of another interface or beyond its own count, also after a delegate
+// emptied the bundle it was handed.
 TEST_F(StatsDispatchTest, EachNotificationHandsOnOnlyItsOwnRecords)
 {
     m_rec.Register({0x1, 0x44, 0x10400});
