@@ -16,17 +16,6 @@ struct ObjectTable {
     std::vector<CScriptable*> deleted;
     /// The objects held alive, once per hold (a few: the commands running).
     std::vector<const CScriptable*> kept;
-    /// Deletions running (nested ones count).
-    int deleting = 0;
-    /// The objects with blank edges (a null owner was destroyed meanwhile),
-    /// with where to look first for the next edge to blank in the outgoing
-    /// [0] and incoming [1] list: related objects go in list order, so that
-    /// is just after the last one blanked.
-    struct Pruned {
-        CScriptable* owner;
-        size_t next[2];
-    };
-    std::vector<Pruned> pruned;
 };
 
 ObjectTable& Objects()
@@ -44,26 +33,13 @@ CProject*& ActiveProject()
 
 } // namespace
 
-class CScriptable::CDeletionScope {
-public:
-    CDeletionScope() { ++Objects().deleting; }
-    ~CDeletionScope()
-    {
-        ObjectTable& table = Objects();
-        if (--table.deleting != 0)
-            return;
-        auto blank = [](const Edge& e) { return e.other == nullptr; };
-        for (const ObjectTable::Pruned& entry : table.pruned) {
-            if (!entry.owner)
-                continue;
-            std::erase_if(entry.owner->m_out, blank);
-            std::erase_if(entry.owner->m_in, blank);
-            entry.owner->m_pruneSlot = 0;
-        }
-        std::vector<ObjectTable::Pruned>().swap(table.pruned);
-    }
-    CDeletionScope(const CDeletionScope&) = delete;
-    CDeletionScope& operator=(const CDeletionScope&) = delete;
+struct CScriptable::Edge {
+    uint32_t type;
+    /// By side: [FORWARD] the source, whose outgoing list holds the edge,
+    /// [BACKWARD] the target, whose incoming list holds it.
+    CScriptable* end[2];
+    Edge* prev[2] = {nullptr, nullptr};
+    Edge* next[2] = {nullptr, nullptr};
 };
 
 void NotifyPropertyModified(CScriptable* owner, PropId id)
@@ -91,14 +67,12 @@ CScriptable::CScriptable() : m_handle(CHandleRegistry::Instance().Add(this)) {}
 
 CScriptable::~CScriptable()
 {
-    if (!IsDeleted()) {
-        // Deleted without MarkDelete (a destroy function): detach now.
+    // Deleted without MarkDelete (a destroy function): drop its delegates.
+    if (!IsDeleted())
         for (CMetaProperty* p : m_onModifiedRegistrations)
             p->DropRegistrations(this);
-        DetachAll();
-    }
-    if (m_pruneSlot != 0)
-        Objects().pruned[m_pruneSlot - 1].owner = nullptr;
+    // Edges made since MarkDelete go too: their nodes belong to both ends.
+    DetachAll();
     CHandleRegistry::Instance().Remove(m_handle);
 }
 
@@ -204,28 +178,72 @@ void CScriptable::RegisterPropertyChangeDelegate(PropId id, const OnModifiedDele
     const_cast<CMetaProperty*>(meta)->RegisterOnModified(this, delegate);
 }
 
+const CScriptable::EdgeList* CScriptable::FindList(int side, uint32_t type) const
+{
+    for (const EdgeList& list : m_edges)
+        if (list.type == type && list.side == side)
+            return &list;
+    return nullptr;
+}
+
+CScriptable::EdgeList& CScriptable::ListOf(int side, uint32_t type)
+{
+    for (EdgeList& list : m_edges)
+        if (list.type == type && list.side == side)
+            return list;
+    return m_edges.emplace_back(EdgeList{.type = type, .side = side});
+}
+
+CScriptable::Edge* CScriptable::FindEdge(const CScriptable& source, const CScriptable& target, uint32_t type)
+{
+    const EdgeList* out = source.FindList(RelationType::FORWARD, type);
+    const EdgeList* in = target.FindList(RelationType::BACKWARD, type);
+    if (!out || !in)
+        return nullptr;
+    // The edge is on both lists: walk the shorter (a child's list of parents
+    // holds one edge).
+    const int side = out->size <= in->size ? RelationType::FORWARD : RelationType::BACKWARD;
+    const CScriptable* far = side == RelationType::FORWARD ? &target : &source;
+    for (Edge* e = (side == RelationType::FORWARD ? out : in)->first; e; e = e->next[side])
+        if (e->end[1 - side] == far)
+            return e;
+    return nullptr;
+}
+
+void CScriptable::Link(Edge* edge)
+{
+    for (int side : {RelationType::FORWARD, RelationType::BACKWARD}) {
+        EdgeList& list = edge->end[side]->ListOf(side, edge->type);
+        edge->prev[side] = list.last;
+        (list.last ? list.last->next[side] : list.first) = edge;
+        list.last = edge;
+        ++list.size;
+    }
+}
+
+void CScriptable::Unlink(Edge* edge)
+{
+    for (int side : {RelationType::FORWARD, RelationType::BACKWARD}) {
+        EdgeList& list = edge->end[side]->ListOf(side, edge->type);
+        (edge->prev[side] ? edge->prev[side]->next[side] : list.first) = edge->next[side];
+        (edge->next[side] ? edge->next[side]->prev[side] : list.last) = edge->prev[side];
+        --list.size;
+    }
+    delete edge;
+}
+
 bool CScriptable::AddObject(CScriptable& other, RelationType type, bool, std::string*, bool)
 {
     CScriptable& src = type.dir == RelationType::FORWARD ? *this : other;
     CScriptable& dst = type.dir == RelationType::FORWARD ? other : *this;
-    if (&src == &dst)
+    if (&src == &dst || FindEdge(src, dst, type.id))
         return false;
-    // Each edge is kept on both ends: look on the shorter side.
-    const bool fromSource = src.m_out.size() <= dst.m_in.size();
-    const std::vector<Edge>& edges = fromSource ? src.m_out : dst.m_in;
-    CScriptable* const far = fromSource ? &dst : &src;
-    for (const Edge& e : edges)
-        if (e.type == type.id && e.other == far)
-            return false;
     if (type.id == RelationType::PARENT_CHILD) {
         // An object has one parent.
         if (CScriptable* old = dst.GetParent())
             old->RemoveObject(dst);
     }
-    src.m_out.push_back({type.id, &dst});
-    dst.m_in.push_back({type.id, &src});
-    if (type.id == RelationType::PARENT_CHILD)
-        dst.m_parent = &src;
+    Link(new Edge{.type = type.id, .end = {&src, &dst}});
     return true;
 }
 
@@ -233,71 +251,51 @@ bool CScriptable::RemoveObject(CScriptable& other, RelationType type, bool, std:
 {
     CScriptable& src = type.dir == RelationType::FORWARD ? *this : other;
     CScriptable& dst = type.dir == RelationType::FORWARD ? other : *this;
-    const bool removed = src.DropEdge(true, type.id, &dst);
-    dst.DropEdge(false, type.id, &src);
-    return removed;
+    Edge* edge = FindEdge(src, dst, type.id);
+    if (!edge)
+        return false;
+    Unlink(edge);
+    return true;
 }
 
-bool CScriptable::DropEdge(bool outgoing, uint32_t type, const CScriptable* other)
+CScriptable* CScriptable::GetParent() const
 {
-    std::vector<Edge>& edges = outgoing ? m_out : m_in;
-    auto match = [&](const Edge& e) { return e.type == type && e.other == other; };
-    // An object has one parent edge that is not blank: the parent's.
-    if (!outgoing && type == RelationType::PARENT_CHILD && other == m_parent)
-        m_parent = nullptr;
-    ObjectTable& table = Objects();
-    if (table.deleting == 0)
-        return std::erase_if(edges, match) > 0;
-    // AddObject keeps an edge once: blanking the first match removes it.
-    if (m_pruneSlot == 0) {
-        table.pruned.push_back({this, {0, 0}});
-        m_pruneSlot = static_cast<uint32_t>(table.pruned.size());
-    }
-    size_t& next = table.pruned[m_pruneSlot - 1].next[outgoing ? 0 : 1];
-    const size_t size = edges.size();
-    for (size_t step = 0; step < size; ++step) {
-        const size_t i = (next + step) % size;
-        if (match(edges[i])) {
-            edges[i].other = nullptr;
-            next = i + 1;
-            return true;
-        }
-    }
-    return false;
+    const EdgeList* parents = FindList(RelationType::BACKWARD, RelationType::PARENT_CHILD);
+    return parents && parents->first ? parents->first->end[RelationType::FORWARD] : nullptr;
+}
+
+CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const
+{
+    const EdgeList* list = FindList(type.dir, type.id);
+    for (const Edge* e = list ? list->first : nullptr; e; e = e->next[type.dir])
+        if (CScriptable* far = e->end[1 - type.dir]; far->IsTypeOf(classId))
+            return far;
+    return nullptr;
 }
 
 void CScriptable::GetObjects(ScriptableVec& out, ClassId classId, RelationType type) const
 {
-    const std::vector<Edge>& edges = type.dir == RelationType::FORWARD ? m_out : m_in;
+    const EdgeList* list = FindList(type.dir, type.id);
     // Every class derives from this one: listing all related objects reads
-    // none of them, which a walk of a large tree feels in its cache misses.
+    // none of them.
     const bool anyClass = classId == CLASS_ID;
-    for (const Edge& e : edges)
-        if (e.type == type.id && e.other && (anyClass || e.other->IsTypeOf(classId)))
-            out.push_back(e.other);
+    for (const Edge* e = list ? list->first : nullptr; e; e = e->next[type.dir])
+        if (CScriptable* far = e->end[1 - type.dir]; anyClass || far->IsTypeOf(classId))
+            out.push_back(far);
 }
 
 void CScriptable::DetachAll()
 {
-    // Every edge goes, so only the far ends need a look-up.
-    std::vector<Edge> out;
-    std::vector<Edge> in;
-    out.swap(m_out);
-    in.swap(m_in);
-    m_parent = nullptr;
-    for (const Edge& e : out)
-        if (e.other)
-            e.other->DropEdge(false, e.type, this);
-    for (const Edge& e : in)
-        if (e.other)
-            e.other->DropEdge(true, e.type, this);
+    for (EdgeList& list : m_edges)
+        while (list.first)
+            Unlink(list.first);
+    std::vector<EdgeList>().swap(m_edges);
 }
 
 void CScriptable::MarkDelete(bool genEvent, bool recursive)
 {
     if (IsDeleted())
         return;
-    const CDeletionScope deletion;
     if (recursive)
         MarkChildDelete(genEvent, recursive);
     m_state = STATE_DELETED;
@@ -311,7 +309,6 @@ void CScriptable::MarkDelete(bool genEvent, bool recursive)
 
 void CScriptable::MarkChildDelete(bool genEvent, bool recursive)
 {
-    const CDeletionScope deletion;
     ScriptableVec children;
     GetObjects(children);
     for (CScriptable* child : children)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "framework/Command.h"
@@ -401,6 +402,175 @@ TEST_F(ScriptableTest, RelationsReadFromEitherSideInStableOrder)
     EXPECT_EQ(c2->GetObject(CProject::CLASS_ID, custom.ReverseDir()), nullptr);
     EXPECT_TRUE(other->RemoveObject(*c2, custom));
     EXPECT_EQ(c2->GetObject(CThing::CLASS_ID, custom.ReverseDir()), nullptr);
+}
+
+namespace {
+
+ScriptableVec Related(const CScriptable& object, RelationType type)
+{
+    ScriptableVec out;
+    object.GetObjects(out, CScriptable::CLASS_ID, type);
+    return out;
+}
+
+/// Fails where the two ends of an edge disagree: every object an object
+/// reaches by a type from its side must reach it back, once, from the other.
+void ExpectEndsAgree(const ScriptableVec& objects, const std::vector<RelationType>& types)
+{
+    for (const CScriptable* object : objects) {
+        for (const RelationType type : types) {
+            for (const RelationType side : {type, type.ReverseDir()}) {
+                for (const CScriptable* far : Related(*object, side)) {
+                    const ScriptableVec back = Related(*far, side.ReverseDir());
+                    EXPECT_EQ(std::count(back.begin(), back.end(), object), 1)
+                        << far->GetObjectHandle() << " does not reach back " << object->GetObjectHandle();
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+// Catches a list that loses its order when edges are removed from its middle
+// or an object moves to another parent, a duplicate taken from the far side
+// of an edge, and a look-up by type that answers with an edge of another
+// type (here: a child, of the same class, ahead of the related object).
+TEST_F(ScriptableTest, RelationsKeepTheirOrderThroughRemovalsAndMoves)
+{
+    const RelationType watch(0x00A00005);
+    const RelationType other(0x00A00006);
+    CThing* parent = Make();
+    CThing* second = Make();
+    CThing* watcher = Make();
+    m_made = {parent, second, watcher};
+    ScriptableVec c;
+    for (int i = 0; i < 10; ++i)
+        c.push_back(Make(parent));
+    for (auto it = c.rbegin(); it != c.rend(); ++it)
+        ASSERT_TRUE(watcher->AddObject(**it, watch));
+
+    EXPECT_FALSE(watcher->AddObject(*c[3], watch));
+    EXPECT_FALSE(c[3]->AddObject(*watcher, watch.ReverseDir()));
+    EXPECT_FALSE(parent->AddObject(*c[3]));
+    EXPECT_FALSE(c[3]->AddObject(*parent, RelationType::ParentChild().ReverseDir()));
+    EXPECT_FALSE(c[3]->AddObject(*c[3], watch));
+    EXPECT_TRUE(watcher->AddObject(*c[3], other));
+    EXPECT_TRUE(parent->AddObject(*watcher, other));
+    EXPECT_EQ(parent->GetObject(CThing::CLASS_ID, other), watcher);
+    EXPECT_EQ(watcher->GetObject(CThing::CLASS_ID, other.ReverseDir()), parent);
+
+    EXPECT_TRUE(parent->RemoveObject(*c[4]));
+    EXPECT_EQ(c[4]->GetParent(), nullptr);
+    EXPECT_TRUE(parent->AddObject(*c[4]));
+    EXPECT_TRUE(second->AddObject(*c[5]));
+    EXPECT_TRUE(c[8]->RemoveObject(*watcher, watch.ReverseDir()));
+    EXPECT_FALSE(c[8]->RemoveObject(*watcher, watch.ReverseDir()));
+    EXPECT_TRUE(watcher->AddObject(*c[8], watch));
+    c[2]->MarkDelete();
+    c[7]->MarkDelete();
+
+    EXPECT_EQ(Related(*parent, RelationType::ParentChild()), (ScriptableVec{c[0], c[1], c[3], c[6], c[8], c[9], c[4]}));
+    EXPECT_EQ(Related(*second, RelationType::ParentChild()), (ScriptableVec{c[5]}));
+    EXPECT_EQ(c[5]->GetParent(), second);
+    EXPECT_EQ(Related(*watcher, watch), (ScriptableVec{c[9], c[6], c[5], c[4], c[3], c[1], c[0], c[8]}));
+    EXPECT_EQ(Related(*c[3], other.ReverseDir()), (ScriptableVec{watcher}));
+    ScriptableVec all = c;
+    all.insert(all.end(), {parent, second, watcher});
+    ExpectEndsAgree(all, {RelationType::ParentChild(), watch, other});
+}
+
+// Catches deletions that leave an edge to a deleted object on a survivor, or
+// put a survivor's edges out of order: children deleted one by one, from
+// either end, or all together with their parent, each with a child of its
+// own, a watcher and an edge to the next sibling.
+TEST_F(ScriptableTest, DeletionsLeaveEveryEdgeListConsistent)
+{
+    const RelationType watch(0x00A00007);
+    const RelationType nextSibling(0x00A00008);
+    constexpr size_t N = 50;
+    const struct {
+        const char* name;
+        std::function<void(CScriptable& parent, const ScriptableVec& children)> remove;
+        std::function<bool(size_t index)> survives;
+        bool parentSurvives;
+    } rows[] = {
+        {"OneByOneEveryOther",
+         [](CScriptable&, const ScriptableVec& children) {
+             for (size_t i = 0; i < children.size(); i += 2)
+                 children[i]->MarkDelete();
+         },
+         [](size_t i) { return i % 2 == 1; }, true},
+        {"OneByOneFromTheBack",
+         [](CScriptable&, const ScriptableVec& children) {
+             for (auto it = children.rbegin(); it != children.rend(); ++it)
+                 (*it)->MarkDelete();
+         },
+         [](size_t) { return false; }, true},
+        {"ChildrenTogether", [](CScriptable& parent, const ScriptableVec&) { parent.MarkChildDelete(); },
+         [](size_t) { return false; }, true},
+        {"ParentRecursively", [](CScriptable& parent, const ScriptableVec&) { parent.MarkDelete(); },
+         [](size_t) { return false; }, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t before = CHandleRegistryForTest::Count();
+        CThing* parent = Make();
+        CThing* watcher = Make();
+        ScriptableVec children;
+        ScriptableVec grandchildren;
+        for (size_t i = 0; i < N; ++i) {
+            children.push_back(Make(parent));
+            grandchildren.push_back(Make(children.back()));
+            watcher->AddObject(*children.back(), watch);
+            if (i > 0)
+                children[i - 1]->AddObject(*children[i], nextSibling);
+        }
+        row.remove(*parent, children);
+
+        ScriptableVec survivors;
+        for (size_t i = 0; i < N; ++i) {
+            EXPECT_EQ(children[i]->IsDeleted(), !row.survives(i)) << i;
+            EXPECT_EQ(grandchildren[i]->IsDeleted(), !row.survives(i)) << i;
+            if (row.survives(i)) {
+                survivors.push_back(children[i]);
+                EXPECT_EQ(Related(*children[i], RelationType::ParentChild()), ScriptableVec{grandchildren[i]}) << i;
+                const bool nextSurvives = i + 1 < N && row.survives(i + 1);
+                EXPECT_EQ(Related(*children[i], nextSibling).size(), nextSurvives ? 1u : 0u) << i;
+            } else {
+                for (RelationType type : {RelationType::ParentChild(), watch, nextSibling})
+                    for (RelationType side : {type, type.ReverseDir()})
+                        EXPECT_TRUE(Related(*children[i], side).empty()) << i;
+            }
+        }
+        EXPECT_EQ(parent->IsDeleted(), !row.parentSurvives);
+        EXPECT_EQ(Related(*parent, RelationType::ParentChild()), row.parentSurvives ? survivors : ScriptableVec{});
+        EXPECT_EQ(Related(*watcher, watch), survivors);
+        ScriptableVec all = children;
+        all.insert(all.end(), grandchildren.begin(), grandchildren.end());
+        all.insert(all.end(), {parent, watcher});
+        ExpectEndsAgree(all, {RelationType::ParentChild(), watch, nextSibling});
+
+        parent->MarkDelete();
+        watcher->MarkDelete();
+        CScriptable::PurgeDeleted();
+        EXPECT_EQ(CHandleRegistryForTest::Count(), before);
+    }
+}
+
+// Catches an edge made to an object already marked deleted outliving it: the
+// far end would reach freed memory after the purge (and the sanitizer build
+// sees the edge leak).
+TEST_F(ScriptableTest, EdgesMadeAfterMarkDeleteGoWithThePurge)
+{
+    const RelationType watch(0x00A00009);
+    CThing* watcher = Make();
+    CThing* doomed = Make();
+    m_made = {watcher};
+    doomed->MarkDelete();
+    EXPECT_TRUE(watcher->AddObject(*doomed, watch));
+    CScriptable::PurgeDeleted();
+    EXPECT_TRUE(Related(*watcher, watch).empty());
 }
 
 TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)

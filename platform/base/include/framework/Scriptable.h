@@ -37,7 +37,7 @@ public:
     ObjectHandle GetObjectHandle() const { return m_handle; }
     std::string GetName() const { return GetString(PROP_NAME); }
     void SetName(const std::string& name) { Set(PROP_NAME, name); }
-    CScriptable* GetParent() const { return m_parent; }
+    CScriptable* GetParent() const;
     [[gnu::always_inline]] bool IsTypeOf(ClassId id) const { return MetaClassForTypeCheck().IsTypeOf(id); }
     ClassId GetClassId() const { return GetMetaClass().GetClassId(); }
 
@@ -81,14 +81,7 @@ public:
     bool RemoveObject(CScriptable& other, RelationType type = RelationType::ParentChild(), bool genEvent = true,
                       std::string* errorText = nullptr, bool checkCardinality = true);
     /// The first related object of the class (subclasses count), or nullptr.
-    /// Inline: a walk of the model calls it for every object it visits.
-    CScriptable* GetObject(ClassId classId, RelationType type = RelationType::ParentChild()) const
-    {
-        for (const Edge& e : type.dir == RelationType::FORWARD ? m_out : m_in)
-            if (e.type == type.id && e.other && e.other->IsTypeOf(classId))
-                return e.other;
-        return nullptr;
-    }
+    CScriptable* GetObject(ClassId classId, RelationType type = RelationType::ParentChild()) const;
     /// Appends the related objects of the class, in the order they were related.
     void GetObjects(ScriptableVec& out, ClassId classId = CScriptable::CLASS_ID,
                     RelationType type = RelationType::ParentChild()) const;
@@ -169,9 +162,17 @@ private:
     friend class CScriptableCreator;
     friend class CPropertySlot;
 
-    struct Edge {
+    /// One relation: a node in the list of its type on each of its ends.
+    struct Edge;
+    /// The edges of one type on one side (RelationType::dir: FORWARD for the
+    /// source's outgoing ones, BACKWARD for the target's incoming ones), in
+    /// the order they were made.
+    struct EdgeList {
         uint32_t type;
-        CScriptable* other;
+        int side;
+        uint32_t size = 0;
+        Edge* first = nullptr;
+        Edge* last = nullptr;
     };
 
     /// The meta class the creator recorded, else the virtual answer.
@@ -212,34 +213,32 @@ private:
             throw CZelBadCast("Property " + p.GetMetaProperty().GetName() + " does not hold a value of the requested type");
         return value;
     }
+    const EdgeList* FindList(int side, uint32_t type) const;
+    /// The list of a type on a side, made when the object has none yet.
+    EdgeList& ListOf(int side, uint32_t type);
+    /// The edge of a type from source to target, or null.
+    static Edge* FindEdge(const CScriptable& source, const CScriptable& target, uint32_t type);
+    static void Link(Edge* edge);
+    /// Takes the edge out of the lists of both its ends and frees it.
+    static void Unlink(Edge* edge);
     void DetachAll();
-    /// Removes the edge of a type to an object from the outgoing or incoming
-    /// list; true when there was one.
-    bool DropEdge(bool outgoing, uint32_t type, const CScriptable* other);
-    /// Held while a deletion runs: edges it removes are blanked (other is
-    /// null) and each list that got blanks is compacted once at its end, as
-    /// erasing edge by edge is quadratic in the edges of an object.
-    class CDeletionScope;
 
     // What a walk of relations reads comes first, beside the vtable pointer:
     // the handle and state a liveness check reads, the meta class of a type
-    // check, the parent and the edge lists, so that visiting an object costs
-    // few cache lines.
+    // check and the edge lists, so that visiting an object costs few cache
+    // lines.
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
     mutable bool m_storeBound = false;
-    /// 1 + the index of this object in the table of objects with blank edges; 0 for none.
-    uint32_t m_pruneSlot = 0;
     /// Recorded by the creator once the object is built, as GetMetaClass
     /// answers for the class being built during construction; null for an
     /// object made otherwise, whose type checks ask GetMetaClass.
     const CMetaClass* m_metaClass = nullptr;
-    /// The far end of the one parent-child edge among m_in that is not
-    /// blank, kept by AddObject, DropEdge and DetachAll.
-    CScriptable* m_parent = nullptr;
-    std::vector<Edge> m_out;
-    std::vector<Edge> m_in;
+    /// One list per relation type and side that the object has taken part
+    /// in: a look-up by type reads a few of them, whatever the number of
+    /// edges of the other types (an object's children among them).
+    std::vector<EdgeList> m_edges;
     // Held in the object, one allocation less per object; the archetype is
     // bound on first use, as the class is not known during construction.
     mutable CowDataStore m_store;
