@@ -114,8 +114,7 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
     // The stacks are built aside and handed over only once nothing can fail.
     CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
     const core::CVpnSiteInfo* vpnSiteInfo = utility.GetVpnInfo(request.dstEndpoints->front());
-    uint8_t insertionIndex =
-        utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
+    uint8_t insertionIndex = utility.GetBindInsertionIndex(*request.srcStack, *request.dstEndpoints, vpnSiteInfo);
     core::CIBinder::InterfaceVec ifStack = *request.ifStack;
     const auto stackPosition = static_cast<uint8_t>(ifStack.size());
     ifStack.push_back(mplsIf);

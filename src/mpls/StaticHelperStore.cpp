@@ -2,7 +2,6 @@
 
 #include "core/MplsIf.h"
 #include "frame/LiveObject.h"
-#include "mpls/INetworkInterfaceInfoHelper.h"
 
 namespace zel::kelvane {
 
@@ -13,8 +12,7 @@ CStaticHelperStore::~CStaticHelperStore() = default;
 
 CINetworkInterfaceInfoHelper& CStaticHelperStore::Emplace(core::CMplsIf& mplsIf)
 {
-    auto helper = std::make_unique<CINetworkInterfaceInfoHelper>(&mplsIf, nullptr);
-    return *m_helpers.emplace(mplsIf.GetObjectHandle(), std::move(helper)).first->second;
+    return m_helpers.try_emplace(mplsIf.GetObjectHandle(), &mplsIf, nullptr).first->second;
 }
 
 bool CStaticHelperStore::Drop(framework::ObjectHandle mplsIf)

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <unordered_map>
 
 #include "framework/Types.h"
+#include "mpls/INetworkInterfaceInfoHelper.h"
 
 namespace zel::core {
 class CMplsIf;
 } // namespace zel::core
 
 namespace zel::kelvane {
-
-class CINetworkInterfaceInfoHelper;
 
 /// The information helpers that the static-label handler gave its MPLS
 /// interfaces, owned here by interface handle, with the helpers of deleted
@@ -49,7 +47,8 @@ public:
 private:
     void Sweep();
 
-    std::unordered_map<framework::ObjectHandle, std::unique_ptr<CINetworkInterfaceInfoHelper>> m_helpers;
+    /// A node's helper keeps its address while the node lives, as the interface points to it.
+    std::unordered_map<framework::ObjectHandle, CINetworkInterfaceInfoHelper> m_helpers;
     std::size_t m_callsSinceSweep = 0;
     std::size_t m_callsBetweenSweeps = 0;
 };
