@@ -49,7 +49,7 @@ for ((i = 1; i <= repetitions; i++)); do
 done
 
 echo "benchmarks ..." >&2
-quietly cmake -S . -B "$build" -DKELVANE_BENCH=ON
+quietly cmake -S . -B "$build" -DKELVANE_BENCH=ON -DKELVANE_LINK_JOBS="$jobs"
 quietly cmake --build "$build" --parallel "$jobs" --target kelvane_bench
 rm -f "$out"/bench*.json
 

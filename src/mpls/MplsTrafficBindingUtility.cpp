@@ -56,39 +56,6 @@ using framework::RelationType;
     throw framework::CZelRunTimeError(text, true);
 }
 
-/// The debug lines of one lookup, its level asked once: the picker makes
-/// several lookups for every pair, and an interface asked for its router
-/// configuration writes three lines.
-class CLookupTrace {
-public:
-    explicit CLookupTrace(const char* operation) : m_operation(operation)
-    {
-        const framework::BLLLogger* logger = s_log.Get();
-        m_on = logger && logger->IsEnabledFor(framework::LOG_DEBUG);
-        if (m_on)
-            Write(TraceLine(true, CLASS_NAME, m_operation));
-    }
-    void Debug(const char* text) const
-    {
-        if (m_on)
-            Write(text);
-    }
-    void End() const
-    {
-        if (m_on)
-            Write(TraceLine(false, CLASS_NAME, m_operation));
-    }
-
-private:
-    [[gnu::noinline, gnu::cold]] static void Write(const std::string& text)
-    {
-        KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
-    }
-
-    const char* m_operation;
-    bool m_on;
-};
-
 /// From the block's parent up, the first object of the class among the
 /// parent and up to ten further ancestors; null when none is.
 CScriptable* WalkUpTo(const CScriptable& block, framework::ClassId wanted)
@@ -152,7 +119,7 @@ CMplsTrafficBindingUtility& CMplsTrafficBindingUtility::Instance()
 
 core::CVpnSiteInfo* CMplsTrafficBindingUtility::GetVpnInfo(const core::CNetworkEndpoint* endpoint)
 {
-    const CLookupTrace trace("GetVpnInfo");
+    Trace(true, "GetVpnInfo");
     if (!endpoint)
         return nullptr;
     if (core::CVpnSiteInfo* own = VpnSiteOf(*endpoint))
@@ -164,70 +131,70 @@ core::CVpnSiteInfo* CMplsTrafficBindingUtility::GetVpnInfo(const core::CNetworkE
     if (endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (const CScriptable* router = WalkUpTo(*endpoint, core::CORE_Router))
             return VpnSiteOf(*router);
-        trace.End();
+        Trace(false, "GetVpnInfo");
         return nullptr;
     }
-    trace.Debug("Unable to Get VPN from Network Endpoint which are not NetworkInterface or NetworkBlock");
-    trace.End();
+    Debug("Unable to Get VPN from Network Endpoint which are not NetworkInterface or NetworkBlock");
+    Trace(false, "GetVpnInfo");
     return nullptr;
 }
 
 core::CRouter* CMplsTrafficBindingUtility::GetEndpointRouter(core::CNetworkEndpoint* endpoint)
 {
-    const CLookupTrace trace("GetEndpointRouter");
+    Trace(true, "GetEndpointRouter");
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
         CScriptable* parent = endpoint->GetParent();
         if (!parent)
-            trace.Debug("Interface Endpoint does not have parent");
+            Debug("Interface Endpoint does not have parent");
         else if (parent->IsTypeOf(core::CORE_Host))
-            trace.Debug("Endpoint is a host.");
+            Debug("Endpoint is a host.");
         else if (auto* router = ClassCast<core::CRouter>(parent))
             return router;
         else
-            trace.Debug("Unexpected parent for the Network interface endpoint");
+            Debug("Unexpected parent for the Network interface endpoint");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (auto* router = ClassCast<core::CRouter>(WalkUpTo(*endpoint, core::CORE_Router)))
             return router;
     } else {
-        trace.Debug("Unexpected endpoint type is selected.");
+        Debug("Unexpected endpoint type is selected.");
     }
-    trace.End();
+    Trace(false, "GetEndpointRouter");
     return nullptr;
 }
 
 CRouterConfig* CMplsTrafficBindingUtility::GetEndpointRouterConfig(core::CNetworkEndpoint* endpoint)
 {
-    const CLookupTrace trace("GetEndpointRouterConfig");
+    Trace(true, "GetEndpointRouterConfig");
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
-        trace.Debug("Endpoint is type of interface");
+        Debug("Endpoint is type of interface");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (auto* config = ClassCast<CRouterConfig>(WalkUpTo(*endpoint, CRouterConfig::CLASS_ID)))
             return config;
     } else {
-        trace.Debug("Unexpected endpoint type is selected.");
+        Debug("Unexpected endpoint type is selected.");
     }
-    trace.End();
+    Trace(false, "GetEndpointRouterConfig");
     return nullptr;
 }
 
 core::CPort* CMplsTrafficBindingUtility::GetEndpointPort(core::CNetworkEndpoint* endpoint)
 {
-    const CLookupTrace trace("GetEndpointPort");
+    Trace(true, "GetEndpointPort");
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
         const CScriptable* parent = endpoint->GetParent();
         if (!parent)
-            trace.Debug("Interface Endpoint does not have parent");
+            Debug("Interface Endpoint does not have parent");
         else if (parent->IsTypeOf(core::CORE_Host) || parent->IsTypeOf(core::CORE_Router))
             return AffiliatedPortOf(*parent);
         else
-            trace.Debug("Unexpected parent for the Network interface endpoint");
+            Debug("Unexpected parent for the Network interface endpoint");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
         if (const CScriptable* router = WalkUpTo(*endpoint, core::CORE_Router))
             return AffiliatedPortOf(*router);
     } else {
-        trace.Debug("Unexpected endpoint type is selected.");
+        Debug("Unexpected endpoint type is selected.");
     }
-    trace.End();
+    Trace(false, "GetEndpointPort");
     return nullptr;
 }
 

@@ -76,7 +76,8 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
     std::unordered_map<framework::ObjectHandle, std::size_t> slotOfPort;
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
     for (const uint32_t handle : handles) {
-        if (!ClassCast<core::CMplsIf>(framework::CHandleRegistry::Instance().Find(handle))) {
+        // An interface marked deleted counts as gone, as in the interface map.
+        if (!FindLiveObject<core::CMplsIf>(handle)) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "UpdateMplsBindings: Invalid interface handle " << handle);
             continue;
         }

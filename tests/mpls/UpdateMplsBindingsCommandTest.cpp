@@ -105,6 +105,21 @@ TEST_F(UpdateMplsBindingsTest, PortsAreServedInTheOrderTheirFirstInterfaceCame)
     EXPECT_EQ(Sent(*ports[0]), std::vector<std::string>{Request({handles[3], handles[8]}, false)});
 }
 
+// Catches an interface marked deleted, but still in the map, sent with the
+// live interfaces of its router configuration when one of them comes first.
+TEST_F(UpdateMplsBindingsTest, AnInterfaceMarkedDeletedIsNotSent)
+{
+    const uint32_t live = AddMplsIf(Rc(0))->GetObjectHandle();
+    core::CMplsIf* deleted = AddMplsIf(Rc(0));
+    const uint32_t gone = deleted->GetObjectHandle();
+    deleted->MarkDelete();
+    for (const std::vector<uint32_t>& handles : {std::vector<uint32_t>{live, gone}, std::vector<uint32_t>{gone, live}}) {
+        core::CRpcManagerForTest::Reset();
+        Run(handles, false);
+        EXPECT_EQ(Sent(*m_fx.Port(0)), std::vector<std::string>{Request({live}, false)});
+    }
+}
+
 // Catches an empty list that sends a request or fails.
 TEST_F(UpdateMplsBindingsTest, EmptyListSendsNothing)
 {
