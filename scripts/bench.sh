@@ -128,27 +128,28 @@ def measure(group, index, console):
 
 
 # Each figure's groups in processes of their own, so that no figure runs on
-# the heap another left behind; a benchmark the binary lacks is left out (its
-# figure reads "not run"). The benchmarks of no figure run together after them.
+# the heap another left behind. A figure whose benchmark the binary lacks
+# reads "not run", and its baseline does not run for it. The benchmarks of no
+# figure run together after them.
 listed = subprocess.run([binary, "--benchmark_list_tests"], capture_output=True, text=True, check=True).stdout.split()
 wanted = [name for name in listed if re.search(only, name)]
 results = {}  # per figure: benchmark name -> medians
 placed = set()
 with open(os.path.join(out, "bench.txt"), "w") as console:
-    runs = 0
+    index = 0  # of the process, for its JSON file
     for figure in FIGURES:
         if figure[0] == "road":
             continue
         measured = results.setdefault(figure[1], {})
         for group in processes(figure):
-            group = [n for n in group if n in wanted]
-            placed.update(group)
-            if group:
-                measured.update(measure(group, runs, console))
-                runs += 1
+            ran = [n for n in group if n in wanted]
+            placed.update(ran)
+            if group[0] in ran:
+                measured.update(measure(ran, index, console))
+                index += 1
     rest = [n for n in wanted if n not in placed]
     if rest:
-        measure(rest, runs, console)
+        measure(rest, index, console)
 
 
 def line(figure, measured, goal, ok):
