@@ -6,9 +6,8 @@
 //
 // Every decoder refills its output vector from the body array of the
 // message, in element order, and checks neither the request name nor the
-// message type. The records the vector holds are read over in place, so
-// that their nested records and arrays keep their storage for a reader that
-// keeps its vector. A missing or mistyped member, or an address of the
+// message type. Records the vector already holds are read over in place,
+// every member, so nothing of what they held stays. A missing or mistyped member, or an address of the
 // wrong width, raises the message library's exception and leaves the output
 // vector empty. The Encode functions build the same form, for the simulator
 // and for tests.
