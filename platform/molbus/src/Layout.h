@@ -25,23 +25,19 @@ public:
     const Tm_layout* with(std::string_view name) const;
 
     std::size_t size() const { return m_size; }
-    const std::string& name(std::size_t slot) const { return *Flattened().names[slot]; }
-    /// Per slot, its name where it is the first slot of that name.
-    const Tm_struct::SlotName* first_names() const { return Flattened().firstNames.data(); }
+    const std::string& name(std::size_t slot) const { return *Names()[slot]; }
 
     Tm_layout(const Tm_layout&) = delete;
     Tm_layout& operator=(const Tm_layout&) = delete;
 
 private:
-    struct Flat {
-        std::vector<const std::string*> names;
-        std::vector<Tm_struct::SlotName> firstNames;
-    };
+    using Flat = std::vector<const std::string*>;
     struct Children;
 
     Tm_layout(const Tm_layout* parent, const std::string* name);
     ~Tm_layout() = delete;
-    const Flat& Flattened() const;
+    /// The names by slot, made on first use.
+    const Flat& Names() const;
 
     const Tm_layout* m_parent;
     const std::string* m_name;
