@@ -62,19 +62,19 @@ const Tm_layout* Tm_layout::with(std::string_view name) const
     return child;
 }
 
-const Tm_layout::Flat& Tm_layout::Names() const
+const std::vector<const std::string*>& Tm_layout::names() const
 {
-    const Flat* flat = m_flat.load(std::memory_order_acquire);
-    if (flat)
-        return *flat;
+    const std::vector<const std::string*>* names = m_names.load(std::memory_order_acquire);
+    if (names)
+        return *names;
     std::lock_guard lock(LayoutMutex());
-    flat = m_flat.load(std::memory_order_relaxed);
-    if (flat)
-        return *flat;
-    auto* made = new Flat(m_size);
+    names = m_names.load(std::memory_order_relaxed);
+    if (names)
+        return *names;
+    auto* made = new std::vector<const std::string*>(m_size);
     for (const Tm_layout* node = this; node->m_parent; node = node->m_parent)
         (*made)[node->m_size - 1] = node->m_name;
-    m_flat.store(made, std::memory_order_release);
+    m_names.store(made, std::memory_order_release);
     return *made;
 }
 
@@ -118,8 +118,9 @@ Tm_struct::~Tm_struct() = default;
 void Tm_struct::add_member(std::string_view name, Tm_value value)
 {
     if (m_emptySlots != 0) {
+        const std::vector<const std::string*>& names = m_layout->names();
         for (std::size_t i = 0; i < m_values.size(); ++i) {
-            if (m_values[i].type() == Tm_type::NONE && m_layout->name(i) == name) {
+            if (m_values[i].type() == Tm_type::NONE && *names[i] == name) {
                 SetSlot(i, std::move(value));
                 return;
             }
@@ -143,8 +144,9 @@ void Tm_struct::add_member_and_own(std::string_view name, std::unique_ptr<Tm_arr
 
 const Tm_value* Tm_struct::Search(std::string_view name) const
 {
+    const std::vector<const std::string*>& names = m_layout->names();
     for (std::size_t i = 0; i < m_values.size(); ++i) {
-        if (m_values[i].type() != Tm_type::NONE && m_layout->name(i) == name)
+        if (m_values[i].type() != Tm_type::NONE && *names[i] == name)
             return &m_values[i];
     }
     return nullptr;
