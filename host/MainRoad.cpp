@@ -20,7 +20,6 @@
 #include "framework/Command.h"
 #include "framework/EventMessage.h"
 #include "framework/MetaClass.h"
-#include "framework/PropertySlot.h"
 #include "framework/Scriptable.h"
 #include "framework/TaskManager.h"
 
@@ -324,10 +323,9 @@ CMainRoad::Counts CMainRoad::Count() const
 
 size_t CMainRoad::CountUp() const
 {
-    const framework::CPropertySlot state(*m_configClass, m_routerStateProp);
     size_t up = 0;
     for (const framework::CScriptable* config : m_configs)
-        if (IsUp(state.GetU8(*config)))
+        if (IsUp(config->GetU8(m_routerStateProp)))
             ++up;
     return up;
 }
@@ -335,21 +333,20 @@ size_t CMainRoad::CountUp() const
 CMainRoad::Counts CMainRoad::CountResults() const
 {
     Counts counts;
-    // Slots: every configuration's result is read.
-    const framework::CPropertySlot updates(*m_resultsClass, PropertyId(*m_resultsClass, "UpdateCount"));
-    const framework::CPropertySlot txOpen(*m_resultsClass, PropertyId(*m_resultsClass, "TxOpenCount"));
-    const framework::CPropertySlot keepAlives(*m_resultsClass, PropertyId(*m_resultsClass, "TxKeepAliveCount"));
-    const framework::CPropertySlot routes(*m_resultsClass, PropertyId(*m_resultsClass, "TxAdvertisedRouteCount"));
+    const framework::PropId updates = PropertyId(*m_resultsClass, "UpdateCount");
+    const framework::PropId txOpen = PropertyId(*m_resultsClass, "TxOpenCount");
+    const framework::PropId keepAlives = PropertyId(*m_resultsClass, "TxKeepAliveCount");
+    const framework::PropId routes = PropertyId(*m_resultsClass, "TxAdvertisedRouteCount");
     for (const framework::CScriptable* config : m_configs) {
         const framework::CScriptable* result = config->GetObject(m_resultsClass->GetClassId());
-        const uint32_t resultUpdates = result ? updates.GetU32(*result) : 0;
+        const uint32_t resultUpdates = result ? result->GetU32(updates) : 0;
         if (resultUpdates == 0)
             continue;
         ++counts.withStats;
         counts.updates += resultUpdates;
-        counts.txOpen += txOpen.GetU32(*result);
-        counts.keepAlives += keepAlives.GetU32(*result);
-        counts.routes += routes.GetU32(*result);
+        counts.txOpen += result->GetU32(txOpen);
+        counts.keepAlives += result->GetU32(keepAlives);
+        counts.routes += result->GetU32(routes);
     }
     return counts;
 }

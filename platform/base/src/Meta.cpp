@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <new>
 
 namespace zel::framework {
 
@@ -362,289 +361,23 @@ void DataStore::Merge(const DataStore& other)
     }
 }
 
-// An object's block: this header, the object's copy of each slot (null while
-// it reads the archetype's), then room for the copies. The room holds only
-// the slots written: an object writes a few of its class's properties, and
-// memory never touched is memory never faulted in. A copy that does not fit
-// goes to an overflow chunk of its own. The header holds what destruction
-// needs: an object may outlive its archetype.
-struct alignas(Property*) CowDataStore::Block {
-    /// Storage for the copies beyond the block's own room.
-    struct alignas(std::max_align_t) Chunk {
-        Chunk* next;
-        std::size_t align;
-    };
-
-    uint32_t count;
-    uint32_t align;
-    /// Bytes of the room taken, and bytes it would take to hold every copy made.
-    uint32_t used = 0;
-    uint32_t wanted = 0;
-    uint32_t room = 0;
-    Chunk* chunks = nullptr;
-
-    static Block* Make(const Layout& layout, std::size_t room);
-    static std::size_t HeaderSize(uint32_t count)
-    {
-        const std::size_t end = sizeof(Block) + count * sizeof(Property*);
-        return (end + alignof(Block) - 1) / alignof(Block) * alignof(Block);
-    }
-    Property** Own() { return reinterpret_cast<Property**>(this + 1); }
-    unsigned char* Room() { return reinterpret_cast<unsigned char*>(this) + HeaderSize(count); }
-    /// Where a copy of `size` bytes aligned to `holderAlign` goes: the
-    /// block's room or a new chunk.
-    void* Place(std::size_t size, std::size_t holderAlign);
-    void Destroy();
-};
-
-// The archetype's properties ascending by id, each with its prototype, and
-// an open-addressing index from id to slot.
-struct CowDataStore::Layout {
-    static constexpr uint32_t NONE = UINT32_MAX;
-    struct Slot {
-        const Property* prototype;
-    };
-    struct Entry {
-        PropId id;
-        uint32_t slot = NONE;
-    };
-
-    explicit Layout(const CowDataStore& archetype)
-    {
-        const std::vector<PropId> ids = archetype.GetPropertyIds();
-        size_t end = Block::HeaderSize(static_cast<uint32_t>(ids.size()));
-        for (PropId id : ids) {
-            const Property* prototype = archetype.GetProperty(id);
-            const size_t align = prototype->HolderAlign();
-            end = (end + align - 1) / align * align;
-            slots.push_back({prototype});
-            end += prototype->HolderSize();
-            blockAlign = std::max(blockAlign, align);
-        }
-        blockSize = end;
-        size_t capacity = 2;
-        for (shift = 63; capacity < 2 * ids.size(); --shift)
-            capacity *= 2;
-        index.resize(capacity);
-        for (uint32_t slot = 0; slot < ids.size(); ++slot) {
-            size_t at = Hash(ids[slot]);
-            while (index[at].slot != NONE)
-                at = (at + 1) & (capacity - 1);
-            index[at] = {ids[slot], slot};
-        }
-    }
-
-    size_t Hash(PropId id) const
-    {
-        // Fibonacci hashing: the ids of a class differ mostly in their low bits.
-        return static_cast<size_t>((static_cast<uint64_t>(id) * 0x9E3779B97F4A7C15ull) >> shift);
-    }
-    uint32_t Find(PropId id) const
-    {
-        for (size_t at = Hash(id);; at = (at + 1) & (index.size() - 1)) {
-            const Entry& e = index[at];
-            if (e.slot == NONE || e.id == id)
-                return e.slot;
-        }
-    }
-
-    std::vector<Slot> slots;
-    std::vector<Entry> index;
-    unsigned shift = 63;
-    /// Header and room for a copy of every slot.
-    size_t blockSize = 0;
-    size_t blockAlign = alignof(Block);
-    /// The room the class's object written last wants for all its copies:
-    /// a new block starts with that much, so objects written alike, one
-    /// after the other, allocate once, and one written less than an earlier
-    /// exception does not keep its room.
-    mutable size_t roomNeeded = 0;
-};
-
-namespace {
-void* AllocateAligned(std::size_t size, std::size_t align)
-{
-    return align > __STDCPP_DEFAULT_NEW_ALIGNMENT__ ? ::operator new(size, std::align_val_t(align))
-                                                    : ::operator new(size);
-}
-
-void FreeAligned(void* p, std::size_t align)
-{
-    if (align > __STDCPP_DEFAULT_NEW_ALIGNMENT__)
-        ::operator delete(p, std::align_val_t(align));
-    else
-        ::operator delete(p);
-}
-} // namespace
-
-CowDataStore::Block* CowDataStore::Block::Make(const Layout& layout, std::size_t room)
-{
-    const auto count = static_cast<uint32_t>(layout.slots.size());
-    void* raw = AllocateAligned(HeaderSize(count) + room, layout.blockAlign);
-    auto* block = ::new (raw) Block{count, static_cast<uint32_t>(layout.blockAlign)};
-    block->room = static_cast<uint32_t>(room);
-    std::uninitialized_fill_n(block->Own(), count, nullptr);
-    return block;
-}
-
-void* CowDataStore::Block::Place(std::size_t size, std::size_t holderAlign)
-{
-    wanted = static_cast<uint32_t>((wanted + holderAlign - 1) / holderAlign * holderAlign + size);
-    const auto base = reinterpret_cast<std::uintptr_t>(Room());
-    const std::uintptr_t at = (base + used + holderAlign - 1) / holderAlign * holderAlign;
-    if (at + size <= base + room) {
-        used = static_cast<uint32_t>(at + size - base);
-        return reinterpret_cast<void*>(at);
-    }
-    const std::size_t chunkAlign = std::max(alignof(Chunk), holderAlign);
-    const std::size_t offset = (sizeof(Chunk) + holderAlign - 1) / holderAlign * holderAlign;
-    auto* chunk = ::new (AllocateAligned(offset + size, chunkAlign)) Chunk{chunks, chunkAlign};
-    chunks = chunk;
-    return reinterpret_cast<unsigned char*>(chunk) + offset;
-}
-
-void CowDataStore::Block::Destroy()
-{
-    for (uint32_t i = 0; i < count; ++i)
-        if (Property* own = Own()[i])
-            own->~Property();
-    while (Chunk* chunk = chunks) {
-        chunks = chunk->next;
-        FreeAligned(chunk, chunk->align);
-    }
-    FreeAligned(this, align);
-}
-
-CowDataStore::CowDataStore() = default;
-
-CowDataStore::CowDataStore(const CowDataStore* archetype) : m_archetype(archetype) {}
-
-CowDataStore::~CowDataStore()
-{
-    DestroyBlock();
-}
-
-void CowDataStore::DestroyBlock()
-{
-    if (m_block)
-        m_block->Destroy();
-    m_block = nullptr;
-}
-
-void CowDataStore::BindArchetype(const CowDataStore* archetype)
-{
-    if (archetype != m_archetype)
-        DestroyBlock();
-    m_archetype = archetype;
-}
-
-const CowDataStore::Layout& CowDataStore::BuildLayout() const
-{
-    m_layout = std::make_unique<const Layout>(*this);
-    return *m_layout;
-}
-
-inline Property* CowDataStore::FindAdded(PropId id) const
-{
-    return m_properties.empty() ? nullptr : FindOwn(id);
-}
-
-inline uint32_t CowDataStore::FindSlot(PropId id) const
-{
-    return m_archetype ? m_archetype->GetLayout().Find(id) : Layout::NONE;
-}
-
-void CowDataStore::AddProperty(Property* property, bool replace)
-{
-    if (!m_archetype) {
-        m_layout.reset();
-        DataStore::AddProperty(property, replace);
-        return;
-    }
-    std::unique_ptr<Property> owned(property);
-    if (!owned)
-        return;
-    const PropId id = owned->GetPropertyId();
-    if (m_block && !FindOwn(id)) {
-        const uint32_t slot = FindSlot(id);
-        if (slot != Layout::NONE && m_block->Own()[slot]) {
-            if (!replace)
-                return;
-            m_block->Own()[slot]->~Property();
-            m_block->Own()[slot] = nullptr;
-        }
-    }
-    DataStore::AddProperty(owned.release(), replace);
-}
-
-inline Property* CowDataStore::OwnCopy(uint32_t slot)
-{
-    const Layout& layout = m_archetype->GetLayout();
-    const Property& prototype = *layout.slots[slot].prototype;
-    if (!m_block)
-        m_block = Block::Make(layout, std::max(layout.roomNeeded, prototype.HolderSize()));
-    Property*& own = m_block->Own()[slot];
-    if (!own) {
-        own = prototype.CloneInto(m_block->Place(prototype.HolderSize(), prototype.HolderAlign()));
-        layout.roomNeeded = m_block->wanted;
-    }
-    return own;
-}
-
-inline const Property* CowDataStore::ReadSlot(uint32_t slot) const
-{
-    if (m_block && m_block->Own()[slot])
-        return m_block->Own()[slot];
-    return m_archetype->GetLayout().slots[slot].prototype;
-}
-
 Property* CowDataStore::GetProperty(PropId id)
 {
-    if (Property* added = FindAdded(id))
-        return added;
-    const uint32_t slot = FindSlot(id);
-    if (slot == Layout::NONE)
+    if (Property* own = FindOwn(id))
+        return own;
+    const Property* shared = m_archetype ? m_archetype->GetProperty(id) : nullptr;
+    if (!shared)
         return nullptr;
-    return OwnCopy(slot);
+    Property* copy = shared->Clone().release();
+    DataStore::AddProperty(copy, false);
+    return copy;
 }
 
 const Property* CowDataStore::GetProperty(PropId id) const
 {
-    if (Property* added = FindAdded(id))
-        return added;
-    const uint32_t slot = FindSlot(id);
-    if (slot == Layout::NONE)
-        return nullptr;
-    return ReadSlot(slot);
-}
-
-uint32_t CowDataStore::GetSlot(PropId id) const
-{
-    static_assert(NO_SLOT == Layout::NONE);
-    return GetLayout().Find(id);
-}
-
-Property* CowDataStore::GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot)
-{
-    if (archetype != m_archetype || !archetype || slot == NO_SLOT || !m_properties.empty())
-        return GetProperty(id);
-    return OwnCopy(slot);
-}
-
-const Property* CowDataStore::GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot) const
-{
-    if (archetype != m_archetype || !archetype || slot == NO_SLOT || !m_properties.empty())
-        return GetProperty(id);
-    return ReadSlot(slot);
-}
-
-size_t CowDataStore::OwnCount() const
-{
-    size_t count = m_properties.size();
-    if (m_block)
-        count += static_cast<size_t>(std::count_if(m_block->Own(), m_block->Own() + m_block->count,
-                                                   [](const Property* p) { return p != nullptr; }));
-    return count;
+    if (const Property* own = FindOwn(id))
+        return own;
+    return m_archetype ? m_archetype->GetProperty(id) : nullptr;
 }
 
 std::vector<PropId> CowDataStore::GetPropertyIds() const

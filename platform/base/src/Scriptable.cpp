@@ -5,7 +5,6 @@
 
 #include "HandleTable.h"
 #include "framework/PlatformMeta.h"
-#include "framework/PropertySlot.h"
 
 namespace zel::framework {
 
@@ -91,7 +90,7 @@ const Property& CScriptable::FindProperty(PropId id) const
 {
     const Property* p = GetDataStore().GetProperty(id);
     if (!p)
-        throw CZelInvalidArgument("Class " + GetMetaClass().GetName() + " has no property " + ValueText<uint32_t>::ToText(id, true));
+        ThrowNoProperty(id);
     return *p;
 }
 
@@ -99,36 +98,12 @@ Property& CScriptable::FindPropertyForWrite(PropId id)
 {
     Property* p = GetDataStore().GetProperty(id);
     if (!p)
-        throw CZelInvalidArgument("Class " + GetMetaClass().GetName() + " has no property " + ValueText<uint32_t>::ToText(id, true));
-    return *p;
-}
-
-CPropertySlot::CPropertySlot(const CMetaClass& metaClass, PropId id)
-    : m_id(id), m_archetype(metaClass.GetArchetypeDataStore()),
-      m_slot(m_archetype ? m_archetype->GetSlot(id) : CowDataStore::NO_SLOT)
-{
-}
-
-const Property& CPropertySlot::Find(const CScriptable& object) const
-{
-    const Property* p = object.GetDataStore().GetProperty(m_id, m_archetype, m_slot);
-    if (!p)
-        object.ThrowNoProperty(m_id);
-    return *p;
-}
-
-Property& CPropertySlot::Find(CScriptable& object) const
-{
-    Property* p = object.GetDataStore().GetProperty(m_id, m_archetype, m_slot);
-    if (!p)
-        object.ThrowNoProperty(m_id);
+        ThrowNoProperty(id);
     return *p;
 }
 
 void CScriptable::Set(PropId id, const std::string& text)
 {
-    if (const auto* held = FindProperty(id).AsValue<std::string>(); held && held->Get() == text)
-        return held->Check(text);
     Property& p = FindPropertyForWrite(id);
     bool changed;
     if (auto* typed = p.AsValue<std::string>()) {
@@ -174,7 +149,7 @@ void CScriptable::RegisterPropertyChangeDelegate(PropId id, const OnModifiedDele
 {
     const CMetaProperty* meta = GetMetaClass().FindProperty(id);
     if (!meta)
-        throw CZelInvalidArgument("Class " + GetMetaClass().GetName() + " has no property " + ValueText<uint32_t>::ToText(id, true));
+        ThrowNoProperty(id);
     const_cast<CMetaProperty*>(meta)->RegisterOnModified(this, delegate);
 }
 
@@ -377,7 +352,6 @@ CScriptable* CScriptableCreator::Create(ClassId classId, CScriptable* parent, bo
     CScriptable* object = meta->Create();
     if (!object)
         throw CZelLogicError("The create function of " + meta->GetName() + " returned no object");
-    object->m_metaClass = &object->GetMetaClass();
     if (parent)
         parent->AddObject(*object);
     object->OnInit();

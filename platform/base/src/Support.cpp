@@ -20,23 +20,9 @@ std::string FormatAssertion(const std::string& message, const char* expression, 
 
 // --- logging ---------------------------------------------------------------
 
-bool BLLLogger::AskEnabledFor(int level) const
+bool BLLLogger::IsEnabledFor(int level) const
 {
-    const BLLLoggerFactory* factory = BLLLoggerFactory::GetInstance();
-    if (level < LOG_DEBUG || level > LOG_FATAL)
-        return factory->IsEnabled(m_category, level);
-    // The generation is read before the answers are asked for: settings
-    // changed meanwhile leave a stale generation, asked for again next time.
-    const std::uint64_t generation = factory->GetSettingsGeneration();
-    std::uint64_t cached = m_enabledLevels.load(std::memory_order_acquire);
-    if (cached >> 32 != generation) {
-        cached = generation << 32;
-        for (int l = LOG_DEBUG; l <= LOG_FATAL; ++l)
-            if (factory->IsEnabled(m_category, l))
-                cached |= std::uint64_t{1} << l;
-        m_enabledLevels.store(cached, std::memory_order_release);
-    }
-    return (cached >> level & 1) != 0;
+    return BLLLoggerFactory::GetInstance()->IsEnabled(m_category, level);
 }
 
 void BLLLogger::Log(int level, const std::string& text, const char* file, int line) const
@@ -55,10 +41,8 @@ BLLLogger* BLLLoggerFactory::GetLogger(const std::string& category)
 {
     std::lock_guard lock(m_mutex);
     auto& slot = m_loggers[category];
-    if (!slot) {
+    if (!slot)
         slot = std::make_unique<BLLLogger>(category);
-        slot->m_generation = &m_generation;
-    }
     return slot.get();
 }
 
@@ -66,7 +50,6 @@ void BLLLoggerFactory::SetEnabled(const std::string& category, int level, bool e
 {
     std::lock_guard lock(m_mutex);
     m_enabled[{category, level}] = enabled;
-    ++m_generation;
 }
 
 bool BLLLoggerFactory::IsEnabled(const std::string& category, int level) const
@@ -85,7 +68,6 @@ void BLLLoggerFactory::StartCapture()
     std::lock_guard lock(m_mutex);
     m_capture = true;
     m_captured.clear();
-    ++m_generation;
 }
 
 void BLLLoggerFactory::StopCapture()
@@ -94,7 +76,6 @@ void BLLLoggerFactory::StopCapture()
     m_capture = false;
     m_captured.clear();
     m_enabled.clear();
-    ++m_generation;
 }
 
 std::vector<LogRecord> BLLLoggerFactory::Captured() const
@@ -114,30 +95,17 @@ void BLLLoggerFactory::SetSink(Sink sink, CategoryFilter takes)
     std::lock_guard lock(m_mutex);
     m_sink = std::move(sink);
     m_sinkTakes = m_sink ? std::move(takes) : nullptr;
-    ++m_generation;
 }
 
 void BLLLoggerFactory::Write(const std::string& category, int level, const std::string& text, const char* file,
                              int line)
 {
-    std::lock_guard lock(m_mutex);
-    // Assigned, not built anew: the record's strings keep their buffers from line to line.
-    m_record.category = category;
-    m_record.level = level;
-    m_record.text = text;
-    m_record.file = file ? file : "";
-    m_record.line = line;
-    WriteLocked(m_record);
+    Write(LogRecord{category, level, text, file ? file : "", line});
 }
 
 void BLLLoggerFactory::Write(const LogRecord& record)
 {
     std::lock_guard lock(m_mutex);
-    WriteLocked(record);
-}
-
-void BLLLoggerFactory::WriteLocked(const LogRecord& record)
-{
     if (m_capture) {
         m_captured.push_back(record);
         return;

@@ -1,7 +1,6 @@
 #include "core/MplsIf.h"
 
 #include "framework/PlatformMeta.h"
-#include "framework/PropertySlot.h"
 
 namespace zel::core {
 
@@ -22,20 +21,6 @@ const framework::CMetaClass& CMplsIf::GetMetaClassStatic()
             PlatformProp::Value<uint8_t>(PROP_TTL, "TTL", framework::TYPE_U8, 64),
         });
     return meta;
-}
-
-// Written for every interface of a label notification or a static bind:
-// the slot finds the property without a look-up by id.
-void CMplsIf::SetLabelResolveState(uint8_t state)
-{
-    static const framework::CPropertySlot slot(GetMetaClassStatic(), PROP_LABEL_RESOLVE_STATE);
-    slot.Set(*this, state);
-}
-
-void CMplsIf::SetTTL(uint8_t ttl)
-{
-    static const framework::CPropertySlot slot(GetMetaClassStatic(), PROP_TTL);
-    slot.Set(*this, ttl);
 }
 
 namespace {

@@ -9,16 +9,12 @@ namespace zel::core::detail {
 
 /// Calls `visit` for each descendant of `root` (not root itself), depth
 /// first, children in order; the children of an object for which it returns
-/// false are left out. `visit` must not walk a tree itself.
+/// false are left out.
 template <class Visit>
 void WalkDescendants(const framework::CScriptable& root, Visit&& visit)
 {
-    // One pending stack reused by every walk, in place of a child list per
-    // object: each object's children go on it reversed, so they come off in
-    // order. The platform runs one thread, and a walk calls out to nothing
-    // that walks again.
-    static framework::ScriptableVec pending;
-    pending.clear();
+    // Each object's children go on the stack reversed, so they come off in order.
+    framework::ScriptableVec pending;
     root.GetObjects(pending);
     std::reverse(pending.begin(), pending.end());
     while (!pending.empty()) {
@@ -43,9 +39,7 @@ inline void CollectDescendants(const framework::CScriptable& root, framework::Sc
 
 /// The objects of several classes in the tree of a root (root first, then
 /// its descendants depth first), picked out in one walk: those of classes[i]
-/// go to lists[i], in tree order. A walk of a large tree costs its cache
-/// misses, whatever is done with each object; a list per class spares the
-/// walks and the scans of a whole-tree list a class each.
+/// go to lists[i], in tree order.
 inline std::vector<framework::ScriptableVec> CollectTreeByClass(framework::CScriptable& root,
                                                                const std::vector<framework::ClassId>& classes)
 {

@@ -25,29 +25,24 @@ public:
     const Tm_layout* with(std::string_view name) const;
 
     std::size_t size() const { return m_size; }
-    const std::string& name(std::size_t slot) const { return *Flattened().names[slot]; }
-    /// Per slot, its name where it is the first slot of that name.
-    const Tm_struct::SlotName* first_names() const { return Flattened().firstNames.data(); }
+    /// The names by slot, made on first use.
+    const std::vector<const std::string*>& names() const;
+    const std::string& name(std::size_t slot) const { return *names()[slot]; }
 
     Tm_layout(const Tm_layout&) = delete;
     Tm_layout& operator=(const Tm_layout&) = delete;
 
 private:
-    struct Flat {
-        std::vector<const std::string*> names;
-        std::vector<Tm_struct::SlotName> firstNames;
-    };
     struct Children;
 
     Tm_layout(const Tm_layout* parent, const std::string* name);
     ~Tm_layout() = delete;
-    const Flat& Flattened() const;
 
     const Tm_layout* m_parent;
     const std::string* m_name;
     std::size_t m_size;
     Children* m_children;
-    mutable std::atomic<const Flat*> m_flat{nullptr};
+    mutable std::atomic<const std::vector<const std::string*>*> m_names{nullptr};
 };
 
 } // namespace molbus

@@ -4,7 +4,6 @@
 #include "molbus/Array.h"
 #include "molbus/Exception.h"
 
-#include <array>
 #include <deque>
 #include <mutex>
 #include <unordered_set>
@@ -30,21 +29,7 @@ const std::string* Intern(std::string_view name)
 } // namespace
 
 struct Tm_layout::Children {
-    /// The two children found or made last, the latest first: a struct filled
-    /// like one of the two before it takes the same path without the lock (a
-    /// message's body that alternates between a request and its reply does).
-    std::array<std::atomic<const Tm_layout*>, 2> recent{};
     std::deque<Tm_layout*> all;
-
-    /// Call under LayoutMutex.
-    void Remember(const Tm_layout* child)
-    {
-        const Tm_layout* latest = recent[0].load(std::memory_order_relaxed);
-        if (latest == child)
-            return;
-        recent[1].store(latest, std::memory_order_release);
-        recent[0].store(child, std::memory_order_release);
-    }
 };
 
 Tm_layout::Tm_layout(const Tm_layout* parent, const std::string* name)
@@ -68,72 +53,42 @@ const Tm_layout* Tm_layout::of(const std::vector<std::string>& names)
 
 const Tm_layout* Tm_layout::with(std::string_view name) const
 {
-    for (const std::atomic<const Tm_layout*>& recent : m_children->recent) {
-        const Tm_layout* child = recent.load(std::memory_order_acquire);
-        if (child && *child->m_name == name)
-            return child;
-    }
     std::lock_guard lock(LayoutMutex());
-    for (const Tm_layout* child : m_children->all) {
-        if (*child->m_name == name) {
-            m_children->Remember(child);
+    for (const Tm_layout* child : m_children->all)
+        if (*child->m_name == name)
             return child;
-        }
-    }
     auto* child = new Tm_layout(this, Intern(name));
     m_children->all.push_back(child);
-    m_children->Remember(child);
     return child;
 }
 
-const Tm_layout::Flat& Tm_layout::Flattened() const
+const std::vector<const std::string*>& Tm_layout::names() const
 {
-    const Flat* flat = m_flat.load(std::memory_order_acquire);
-    if (flat)
-        return *flat;
+    const std::vector<const std::string*>* names = m_names.load(std::memory_order_acquire);
+    if (names)
+        return *names;
     std::lock_guard lock(LayoutMutex());
-    flat = m_flat.load(std::memory_order_relaxed);
-    if (flat)
-        return *flat;
-    auto* made = new Flat();
-    made->names.resize(m_size);
+    names = m_names.load(std::memory_order_relaxed);
+    if (names)
+        return *names;
+    auto* made = new std::vector<const std::string*>(m_size);
     for (const Tm_layout* node = this; node->m_parent; node = node->m_parent)
-        made->names[node->m_size - 1] = node->m_name;
-    // Equal names are one interned string, so a pointer tells them apart.
-    made->firstNames.reserve(m_size);
-    for (std::size_t i = 0; i < m_size; ++i) {
-        Tm_struct::SlotName name{made->names[i]->data(), made->names[i]->size()};
-        for (std::size_t j = 0; j < i; ++j) {
-            if (made->names[j] == made->names[i]) {
-                name.size = Tm_struct::NOT_FIRST;
-                break;
-            }
-        }
-        made->firstNames.push_back(name);
-    }
-    m_flat.store(made, std::memory_order_release);
+        (*made)[node->m_size - 1] = node->m_name;
+    m_names.store(made, std::memory_order_release);
     return *made;
 }
 
-Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()), m_firstNames(m_layout->first_names()) {}
-
-void Tm_struct::SetLayout(const Tm_layout* layout)
-{
-    m_layout = layout;
-    m_firstNames = layout->first_names();
-}
+Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()) {}
 
 Tm_struct::Tm_struct(const Tm_struct& other)
-    : m_layout(other.m_layout), m_firstNames(other.m_firstNames), m_values(other.m_values),
-      m_emptySlots(other.m_emptySlots)
+    : m_layout(other.m_layout), m_values(other.m_values), m_emptySlots(other.m_emptySlots)
 {
 }
 std::unique_ptr<Tm_struct> Tm_struct::clone() const { return std::make_unique<Tm_struct>(*this); }
 Tm_struct::Tm_struct(Tm_struct&& other) noexcept
-    : m_layout(other.m_layout), m_firstNames(other.m_firstNames), m_values(std::move(other.m_values)),
-      m_emptySlots(other.m_emptySlots)
+    : m_layout(other.m_layout), m_values(std::move(other.m_values)), m_emptySlots(other.m_emptySlots)
 {
-    other.SetLayout(Tm_layout::empty());
+    other.m_layout = Tm_layout::empty();
     other.m_values.clear();
     other.m_emptySlots = 0;
 }
@@ -141,20 +96,18 @@ Tm_struct& Tm_struct::operator=(const Tm_struct& other)
 {
     if (this != &other) {
         m_values = other.m_values;
-        SetLayout(other.m_layout);
+        m_layout = other.m_layout;
         m_emptySlots = other.m_emptySlots;
-        m_next.store(0, std::memory_order_relaxed);
     }
     return *this;
 }
 Tm_struct& Tm_struct::operator=(Tm_struct&& other) noexcept
 {
     if (this != &other) {
-        SetLayout(other.m_layout);
+        m_layout = other.m_layout;
         m_values = std::move(other.m_values);
         m_emptySlots = other.m_emptySlots;
-        m_next.store(0, std::memory_order_relaxed);
-        other.SetLayout(Tm_layout::empty());
+        other.m_layout = Tm_layout::empty();
         other.m_values.clear();
         other.m_emptySlots = 0;
     }
@@ -165,8 +118,9 @@ Tm_struct::~Tm_struct() = default;
 void Tm_struct::add_member(std::string_view name, Tm_value value)
 {
     if (m_emptySlots != 0) {
+        const std::vector<const std::string*>& names = m_layout->names();
         for (std::size_t i = 0; i < m_values.size(); ++i) {
-            if (m_values[i].type() == Tm_type::NONE && m_layout->name(i) == name) {
+            if (m_values[i].type() == Tm_type::NONE && *names[i] == name) {
                 SetSlot(i, std::move(value));
                 return;
             }
@@ -174,7 +128,7 @@ void Tm_struct::add_member(std::string_view name, Tm_value value)
     }
     if (value.type() == Tm_type::NONE)
         throw Tm_exception("member '" + std::string(name) + "' added without a value");
-    SetLayout(m_layout->with(name));
+    m_layout = m_layout->with(name);
     m_values.push_back(std::move(value));
 }
 
@@ -190,11 +144,10 @@ void Tm_struct::add_member_and_own(std::string_view name, std::unique_ptr<Tm_arr
 
 const Tm_value* Tm_struct::Search(std::string_view name) const
 {
+    const std::vector<const std::string*>& names = m_layout->names();
     for (std::size_t i = 0; i < m_values.size(); ++i) {
-        if (m_values[i].type() != Tm_type::NONE && m_layout->name(i) == name) {
-            m_next.store(static_cast<std::uint32_t>(i + 1), std::memory_order_relaxed);
+        if (m_values[i].type() != Tm_type::NONE && *names[i] == name)
             return &m_values[i];
-        }
     }
     return nullptr;
 }
@@ -223,10 +176,9 @@ const Tm_value& Tm_struct::member_value(std::size_t index) const
 
 void Tm_struct::clear()
 {
-    SetLayout(Tm_layout::empty());
+    m_layout = Tm_layout::empty();
     m_values.clear();
     m_emptySlots = 0;
-    m_next.store(0, std::memory_order_relaxed);
 }
 
 std::string Tm_struct::to_string() const
@@ -256,11 +208,10 @@ void Tm_struct::SetSlot(std::size_t index, Tm_value value)
 
 void Tm_struct::ResetSlots(const std::vector<std::string>& names)
 {
-    SetLayout(Tm_layout::of(names));
+    m_layout = Tm_layout::of(names);
     m_values.clear();
     m_values.resize(names.size());
     m_emptySlots = names.size();
-    m_next.store(0, std::memory_order_relaxed);
 }
 
 std::unique_ptr<Tm_struct> Tm_prenamed_struct::clone() const { return std::make_unique<Tm_prenamed_struct>(*this); }

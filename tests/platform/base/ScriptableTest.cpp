@@ -8,7 +8,6 @@
 #include "framework/Command.h"
 #include "framework/MetaClassForTest.h"
 #include "framework/PlatformMeta.h"
-#include "framework/PropertySlot.h"
 #include "framework/ScriptableForTest.h"
 #include "framework/TaskManager.h"
 #include "framework/TaskManagerForTest.h"
@@ -165,7 +164,7 @@ TEST_F(ScriptableTest, CopyOnWriteKeepsOtherObjectsAtDefaults)
     EXPECT_EQ(b->GetCollection<uint32_t>(P_LIST).Count(), 0u);
 }
 
-// Each object's copies live in storage of its own: a slot written on one
+// Each object's copies live in storage of its own: a property written on one
 // object must not show on another of its class nor in the archetype, for a
 // property of the class and for one merged from its base (the name).
 TEST_F(ScriptableTest, WritesStayWithTheirObject)
@@ -210,65 +209,47 @@ TEST_F(ScriptableTest, CopiedListNotifiesItsOwnObject)
     EXPECT_EQ(a->GetCollection<uint32_t>(P_LIST).GetValues(), std::vector<uint32_t>{1});
 }
 
-// Writing the value an object holds already copies nothing and leaves the
-// object clean, by id, by slot and through the text; a new value is copied
-// once however often it is written again.
-TEST_F(ScriptableTest, WritingTheHeldValueCopiesNothing)
+// Catches a write of the value an object holds counting as a change: by
+// type, through the text and through another type's text, it must leave the
+// object clean and call no on-modified delegate, while a new value does both.
+TEST_F(ScriptableTest, WritingTheHeldValueIsNoChange)
 {
     CThing* t = Make();
     m_made.push_back(t);
-    t->Set(P_COUNT, uint16_t{5});
-    CPropertySlot(CThing::GetMetaClassStatic(), P_COUNT).Set(*t, uint16_t{5});
-    t->Set(P_TEXT, "x");
-    t->Set(P_ADDR, common::CIpAddress(0x0A000001));
-    EXPECT_EQ(CowDataStoreForTest::OwnCount(t->GetDataStore()), 0u);
-    EXPECT_FALSE(t->IsDirty());
-    t->Set(P_COUNT, uint16_t{6});
-    t->Set(P_COUNT, uint16_t{6});
-    EXPECT_EQ(CowDataStoreForTest::OwnCount(t->GetDataStore()), 1u);
-    EXPECT_EQ(t->GetU16(P_COUNT), 6);
-    EXPECT_TRUE(t->IsDirty());
-}
-
-// An object's copies go to room sized by what the class's objects wrote
-// before, and beyond it to chunks of their own: objects written in every
-// amount, in both orders, keep each value apart (the sanitizer build sees a
-// copy that overruns the room or a chunk never freed).
-TEST_F(ScriptableTest, ObjectsWrittenInEveryAmountKeepTheirValues)
-{
-    const std::vector<std::function<void(CThing&)>> writes = {
-        [](CThing& t) { t.Set(P_MASK, uint32_t{7}); },
-        [](CThing& t) { t.Set(P_TEXT, std::string(100, 'k')); },
-        [](CThing& t) { t.GetCollection<uint32_t>(P_LIST).Assign({4, 5}); },
-        [](CThing& t) { t.Set(P_V6, "2001:db8::7"); },
-        [](CThing& t) { t.Set(P_RATE, 2.5); },
+    int calls = 0;
+    struct Counter {
+        int* n;
+        void OnModified(CScriptable*, PropId) { ++*n; }
+    } counter{&calls};
+    for (PropId id : {P_COUNT, P_TEXT, P_ADDR})
+        t->RegisterPropertyChangeDelegate(id, OnModifiedDelegate(fastdelegate::MakeDelegate(&counter, &Counter::OnModified)));
+    t->SetDirty(false);
+    const struct {
+        const char* name;
+        std::function<void()> write;
+    } held[] = {
+        {"ByType", [&] { t->Set(P_COUNT, uint16_t{5}); }},
+        {"ByText", [&] { t->Set(P_TEXT, "x"); }},
+        {"AddressByType", [&] { t->Set(P_ADDR, common::CIpAddress(0x0A000001)); }},
+        {"ThroughAnotherTypesText", [&] { t->Set(P_COUNT, uint32_t{5}); }},
     };
-    std::vector<CThing*> things;
-    for (size_t n = 0; n <= writes.size(); ++n) {
-        for (bool reversed : {false, true}) {
-            CThing* t = Make();
-            m_made.push_back(t);
-            things.push_back(t);
-            for (size_t i = 0; i < n; ++i)
-                writes[reversed ? writes.size() - 1 - i : i](*t);
-        }
+    for (const auto& row : held) {
+        SCOPED_TRACE(row.name);
+        row.write();
+        EXPECT_FALSE(t->IsDirty());
+        EXPECT_EQ(calls, 0);
     }
-    for (size_t k = 0; k < things.size(); ++k) {
-        const size_t n = k / 2;
-        const bool reversed = k % 2 == 1;
-        auto written = [&](size_t w) { return reversed ? w >= writes.size() - n : w < n; };
-        const CThing& t = *things[k];
-        EXPECT_EQ(t.GetU32(P_MASK), written(0) ? 7u : 0u) << k;
-        EXPECT_EQ(t.GetString(P_TEXT), written(1) ? std::string(100, 'k') : "x") << k;
-        EXPECT_EQ(t.GetCollection<uint32_t>(P_LIST).Count(), written(2) ? 2u : 0u) << k;
-        EXPECT_EQ(t.GetIpv6(P_V6).ToString(), written(3) ? "2001:db8::7" : common::CIpv6Address().ToString()) << k;
-        EXPECT_EQ(t.GetDouble(P_RATE), written(4) ? 2.5 : 1.5) << k;
-    }
+    t->Set(P_COUNT, uint16_t{6});
+    EXPECT_TRUE(t->IsDirty());
+    EXPECT_EQ(calls, 1);
+    t->Set(P_COUNT, uint16_t{6});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(t->GetU16(P_COUNT), 6);
 }
 
-// An object destroyed with some slots written frees exactly those copies
+// An object destroyed with some properties written frees its copies
 // (heap-holding ones included); the sanitizer build sees a leak or a bad free.
-TEST_F(ScriptableTest, DestroysAnObjectWithSomeSlotsWritten)
+TEST_F(ScriptableTest, DestroysAnObjectWithSomePropertiesWritten)
 {
     CThing* t = Make();
     t->Set(P_TEXT, std::string(200, 'q'));
@@ -311,72 +292,6 @@ TEST_F(ScriptableTest, PropertiesAddedToAnObjectComeFirst)
     CThing* other = Make();
     m_made.push_back(other);
     EXPECT_THROW(other->GetU32(0x00A01100), CZelInvalidArgument);
-}
-
-constexpr PropId P_LOWER = 0x00A00FFF;
-
-/// A class derived from CThing with a property whose id comes before all of
-/// CThing's: its objects keep CThing's properties at other slots.
-class CLowerThing : public CThing {
-public:
-    static constexpr ClassId CLASS_ID = 0x00A02000;
-    static const CMetaClass& GetMetaClassStatic()
-    {
-        static const CMetaClass& meta = BuildPlatformMetaClass(
-            CLASS_ID, "LowerThing", &CThing::GetMetaClassStatic(), &CreatePlatformObject<CLowerThing>,
-            &DestroyPlatformObject, {PlatformProp::Value<uint32_t>(P_LOWER, "Lower", TYPE_U32, 1)});
-        return meta;
-    }
-    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
-
-protected:
-    ZEL_PLATFORM_CREATABLE;
-    CLowerThing() = default;
-};
-
-namespace {
-const bool s_lowerRegistered = (CLowerThing::GetMetaClassStatic(), true);
-} // namespace
-
-// A property reached through its class's slot must be the one its id
-// names: on a fresh object and after writes either way, on an object of a
-// derived class (other slots), and where a holder added to the object
-// itself takes the id's place.
-TEST_F(ScriptableTest, SlotReachesThePropertyOfItsId)
-{
-    const CPropertySlot mask(CThing::GetMetaClassStatic(), P_MASK);
-    const CPropertySlot count(CThing::GetMetaClassStatic(), P_COUNT);
-    CThing* t = Make();
-    m_made.push_back(t);
-    EXPECT_EQ(mask.GetU32(*t), 0u);
-    t->SetDirty(false);
-    mask.Set(*t, uint32_t{0x42});
-    EXPECT_TRUE(t->IsDirty());
-    EXPECT_EQ(t->GetU32(P_MASK), 0x42u);
-    t->Set(P_MASK, uint32_t{7});
-    EXPECT_EQ(mask.GetU32(*t), 7u);
-    EXPECT_THROW(count.Set(*t, uint16_t{11}), CZelInvalidArgument); // still validated
-    count.Set(*t, uint32_t{9});                                     // another type through the text
-    EXPECT_EQ(t->GetU16(P_COUNT), 9);
-
-    CScriptable* derived = CScriptableCreator().Create(CLowerThing::CLASS_ID);
-    m_made.push_back(derived);
-    EXPECT_EQ(mask.GetU32(*derived), 0u);
-    mask.Set(*derived, uint32_t{5});
-    EXPECT_EQ(derived->GetU32(P_MASK), 5u);
-    EXPECT_EQ(derived->GetU32(P_LOWER), 1u);
-    EXPECT_EQ(mask.GetU32(*t), 7u);
-
-    static CMetaProperty maskMeta; // outlives the object that holds a value of it
-    MetaPropertyInfo info;
-    info.id = P_MASK;
-    info.name = "Mask";
-    maskMeta.SetMetaInfo(info);
-    t->GetDataStore().AddProperty(new PropertyT<uint32_t>(3, &maskMeta), true);
-    EXPECT_EQ(mask.GetU32(*t), 3u);
-    mask.Set(*t, uint32_t{4});
-    EXPECT_EQ(t->GetU32(P_MASK), 4u);
-    EXPECT_THROW(CPropertySlot(CThing::GetMetaClassStatic(), 0x00A01FFF).GetU32(*t), CZelInvalidArgument);
 }
 
 TEST_F(ScriptableTest, RelationsReadFromEitherSideInStableOrder)
@@ -613,11 +528,10 @@ private:
     std::function<void()> m_onMarkDelete;
 };
 
-// Catches a parent the object keeps for GetParent that differs from its
-// parent-child edge: after a move to another parent, a removal from either
-// side, its own deletion, a parent deleted without its children or freed
-// without being marked deleted, and a move made inside a deletion, where
-// dropped edges are only blanked until the deletion ends.
+// Catches GetParent answering other than the object's parent-child edge
+// reads: after a move to another parent, a removal from either side, its own
+// deletion, a parent deleted without its children or freed without being
+// marked deleted, and a move made inside a deletion.
 TEST_F(ScriptableTest, ParentFollowsItsParentChildEdge)
 {
     const RelationType up = RelationType::ParentChild().ReverseDir();
@@ -780,9 +694,9 @@ protected:
     CYieldingCommand() = default;
 };
 
-// Catches a type check that answers for another class than GetMetaClass
-// does: the meta class the creator records for an object, and the virtual
-// answer that an object made without the creator gets.
+// Catches a type check that answers for another class than the object's:
+// for an object the creator made and for one its class's create function
+// made without the creator.
 TEST_F(ScriptableTest, TypeChecksAnswerForTheObjectsClass)
 {
     CYieldingCommand::GetMetaClassStatic();

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <atomic>
-#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,16 +29,7 @@ public:
     explicit BLLLogger(std::string category) : m_category(std::move(category)) {}
 
     const std::string& GetCategory() const { return m_category; }
-    /// Inline while the answer kept holds for the factory's settings: a
-    /// check with logging off costs two reads, not a call.
-    bool IsEnabledFor(int level) const
-    {
-        const std::uint64_t cached = m_enabledLevels.load(std::memory_order_acquire);
-        if (m_generation && level >= LOG_DEBUG && level <= LOG_FATAL &&
-            cached >> 32 == m_generation->load(std::memory_order_acquire))
-            return (cached >> level & 1) != 0;
-        return AskEnabledFor(level);
-    }
+    bool IsEnabledFor(int level) const;
 
     void Debug(const std::string& text, const char* file, int line) const { Log(LOG_DEBUG, text, file, line); }
     void Info(const std::string& text, const char* file, int line) const { Log(LOG_INFO, text, file, line); }
@@ -50,17 +39,7 @@ public:
     void Log(int level, const std::string& text, const char* file, int line) const;
 
 private:
-    friend class BLLLoggerFactory;
-    bool AskEnabledFor(int level) const;
-
     std::string m_category;
-    /// The factory's settings generation; null for a logger made elsewhere,
-    /// which asks every time.
-    const std::atomic<std::uint32_t>* m_generation = nullptr;
-    /// The factory's answers for levels 1 to 5 (bit per level) in the low
-    /// bits, the factory's settings generation they hold for in the high
-    /// ones: an answer is asked for again only once the settings change.
-    mutable std::atomic<std::uint64_t> m_enabledLevels{0};
 };
 
 class BLLLoggerFactory {
@@ -80,8 +59,6 @@ public:
     void SetSink(Sink sink, CategoryFilter takes = nullptr);
 
     bool IsEnabled(const std::string& category, int level) const;
-    /// Counts the changes of what is enabled; never 0.
-    std::uint32_t GetSettingsGeneration() const { return m_generation.load(std::memory_order_acquire); }
     void Write(const LogRecord& record);
     void Write(const std::string& category, int level, const std::string& text, const char* file, int line);
 
@@ -96,8 +73,6 @@ private:
     void StopCapture();
     std::vector<LogRecord> Captured() const;
     void ClearCaptured();
-    /// Takes the record with the mutex held.
-    void WriteLocked(const LogRecord& record);
 
     mutable std::mutex m_mutex;
     std::map<std::string, std::unique_ptr<BLLLogger>> m_loggers;
@@ -106,8 +81,6 @@ private:
     std::vector<LogRecord> m_captured;
     Sink m_sink;
     CategoryFilter m_sinkTakes;
-    std::atomic<std::uint32_t> m_generation{1};
-    LogRecord m_record;
 };
 
 } // namespace zel::framework

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <memory>
-#include <new>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -16,7 +15,6 @@ namespace zel::framework {
 
 class CScriptable;
 class CowDataStore;
-class CPropertySlot;
 template <class T> class PropertyT;
 
 /// Tells an object that one of its properties changed (on-modified delegates, dirty flag).
@@ -40,18 +38,9 @@ public:
     virtual bool IsCollection() const { return false; }
 
 private:
-    // The stand-in's own working: how an object's store keeps its copies and
-    // how its objects read a value without a cast down the holder classes.
-    friend class CowDataStore;
+    // The stand-in's own working: how its objects read a value without a
+    // cast down the holder classes.
     friend class CScriptable;
-    friend class CPropertySlot;
-
-    /// Copy-constructs this holder into `where`, which has room for
-    /// HolderSize() bytes aligned to HolderAlign(); returns the copy.
-    virtual Property* CloneInto(void* where) const = 0;
-    /// Size and alignment of the most derived holder class.
-    virtual std::size_t HolderSize() const = 0;
-    virtual std::size_t HolderAlign() const = 0;
     /// This holder as a single value of type T (a PropertyT<T> or a class
     /// derived from it), or null. Compares the value type instead of casting
     /// down the holder classes, which across libraries costs a walk with
@@ -116,8 +105,6 @@ public:
         m_value = value;
         return true;
     }
-    /// Throws as Set does for a value it refuses.
-    void Check(const T& value) const { CheckValue(value); }
 
     std::unique_ptr<Property> Clone() const override { return std::make_unique<PropertyT>(*this); }
     std::string ToString() const override { return ValueText<T>::ToText(m_value, m_meta->IsHexFormat()); }
@@ -135,11 +122,6 @@ protected:
     virtual bool ParseText(const std::string& text, T& out) const { return ValueText<T>::FromText(text, out); }
 
     T m_value;
-
-private:
-    Property* CloneInto(void* where) const override { return ::new (where) PropertyT(*this); }
-    std::size_t HolderSize() const override { return sizeof(PropertyT); }
-    std::size_t HolderAlign() const override { return alignof(PropertyT); }
 };
 
 /// A number whose text is a member name of the property's enumeration. A
@@ -170,11 +152,6 @@ protected:
         }
         return ValueText<T>::FromText(text, out);
     }
-
-private:
-    Property* CloneInto(void* where) const override { return ::new (where) EnumProperty(*this); }
-    std::size_t HolderSize() const override { return sizeof(EnumProperty); }
-    std::size_t HolderAlign() const override { return alignof(EnumProperty); }
 };
 
 /// A list of values, with the object that owns it and a notify switch.
@@ -305,15 +282,6 @@ public:
     }
 
 private:
-    Property* CloneInto(void* where) const override
-    {
-        auto* copy = ::new (where) VectorProperty(*this);
-        copy->SetOwner(nullptr);
-        return copy;
-    }
-    std::size_t HolderSize() const override { return sizeof(VectorProperty); }
-    std::size_t HolderAlign() const override { return alignof(VectorProperty); }
-
     T m_elementDefault;
 };
 
@@ -343,58 +311,27 @@ protected:
 };
 
 /// An object's store: it reads through to the class archetype and copies a
-/// property into itself on its first write. The copies live in one block
-/// the object owns, with a slot for each of the archetype's properties;
-/// properties added to the object itself are held apart and come first.
+/// property into itself on its first write (a GetProperty of a store that is
+/// not const). Its copies and the properties added to the store itself are
+/// held together and come before the archetype's.
 class CowDataStore : public DataStore {
 public:
-    CowDataStore();
-    explicit CowDataStore(const CowDataStore* archetype);
-    ~CowDataStore() override;
+    CowDataStore() = default;
+    explicit CowDataStore(const CowDataStore* archetype) : m_archetype(archetype) {}
 
     const CowDataStore* GetArchetype() const { return m_archetype; }
     /// For a store made before its archetype was known.
-    void BindArchetype(const CowDataStore* archetype);
-    /// An archetype takes all its properties before any object reads through it.
-    void AddProperty(Property* property, bool replace) override;
+    void BindArchetype(const CowDataStore* archetype) { m_archetype = archetype; }
     Property* GetProperty(PropId id) override;
     const Property* GetProperty(PropId id) const override;
     std::vector<PropId> GetPropertyIds() const override;
 
 private:
-    friend class CPropertySlot;
     friend class CowDataStoreForTest;
-    /// Where this archetype's objects keep a property: a slot for the
-    /// GetProperty overload below, NO_SLOT for an id it lacks.
-    static constexpr uint32_t NO_SLOT = UINT32_MAX;
-    uint32_t GetSlot(PropId id) const;
-    /// GetProperty(id) for an id that `archetype` gave `slot` for: no look-up
-    /// by id when that is this store's archetype and nothing was added to
-    /// the store itself.
-    Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot);
-    const Property* GetProperty(PropId id, const CowDataStore* archetype, uint32_t slot) const;
     /// Properties copied out of the archetype or added so far.
-    size_t OwnCount() const;
-
-    struct Layout;
-    struct Block;
-    /// Where an object's copy of each of this archetype's properties goes.
-    const Layout& GetLayout() const { return m_layout ? *m_layout : BuildLayout(); }
-    const Layout& BuildLayout() const;
-    /// A property added to this store itself, or null.
-    Property* FindAdded(PropId id) const;
-    /// The archetype's slot of an id; Layout::NONE when it has none.
-    uint32_t FindSlot(PropId id) const;
-    /// The object's copy of the archetype's slot, made on first use.
-    Property* OwnCopy(uint32_t slot);
-    const Property* ReadSlot(uint32_t slot) const;
-    void DestroyBlock();
+    size_t OwnCount() const { return m_properties.size(); }
 
     const CowDataStore* m_archetype = nullptr;
-    /// Built on first use, as an archetype is filled after it is made.
-    mutable std::unique_ptr<const Layout> m_layout;
-    /// Null until the object's first write.
-    Block* m_block = nullptr;
 };
 
 } // namespace zel::framework

@@ -12,8 +12,7 @@
 
 namespace zel::framework {
 
-// The stand-in's own (framework/PropertySlot.h, framework/ScriptableForTest.h).
-class CPropertySlot;
+// The stand-in's own (framework/ScriptableForTest.h).
 class CHandleRegistryForTest;
 class CScriptableCreatorForTest;
 
@@ -38,7 +37,7 @@ public:
     std::string GetName() const { return GetString(PROP_NAME); }
     void SetName(const std::string& name) { Set(PROP_NAME, name); }
     CScriptable* GetParent() const;
-    [[gnu::always_inline]] bool IsTypeOf(ClassId id) const { return MetaClassForTypeCheck().IsTypeOf(id); }
+    bool IsTypeOf(ClassId id) const { return GetMetaClass().IsTypeOf(id); }
     ClassId GetClassId() const { return GetMetaClass().GetClassId(); }
 
     int GetObjectState() const { return m_state; }
@@ -121,10 +120,6 @@ public:
     template <class T>
     void Set(PropId id, const T& value)
     {
-        // A value the object holds already is checked, not written: the
-        // object goes on reading the class's copy.
-        if (const auto* held = FindProperty(id).template AsValue<T>(); held && held->Get() == value)
-            return held->Check(value);
         SetValue(FindPropertyForWrite(id), value);
     }
     template <class T>
@@ -159,8 +154,6 @@ protected:
 
 private:
     friend class CMetaProperty;
-    friend class CScriptableCreator;
-    friend class CPropertySlot;
 
     /// One relation: a node in the list of its type on each of its ends.
     struct Edge;
@@ -175,8 +168,6 @@ private:
         Edge* last = nullptr;
     };
 
-    /// The meta class the creator recorded, else the virtual answer.
-    const CMetaClass& MetaClassForTypeCheck() const { return m_metaClass ? *m_metaClass : GetMetaClass(); }
     const Property& FindProperty(PropId id) const;
     Property& FindPropertyForWrite(PropId id);
     [[noreturn]] void ThrowNoProperty(PropId id) const;
@@ -201,11 +192,7 @@ private:
     template <class T>
     T GetT(PropId id) const
     {
-        return ValueOf<T>(FindProperty(id));
-    }
-    template <class T>
-    static T ValueOf(const Property& p)
-    {
+        const Property& p = FindProperty(id);
         if (auto* typed = p.AsValue<T>())
             return typed->Get();
         T value{};
@@ -223,24 +210,16 @@ private:
     static void Unlink(Edge* edge);
     void DetachAll();
 
-    // What a walk of relations reads comes first, beside the vtable pointer:
-    // the handle and state a liveness check reads, the meta class of a type
-    // check and the edge lists, so that visiting an object costs few cache
-    // lines.
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
     mutable bool m_storeBound = false;
-    /// Recorded by the creator once the object is built, as GetMetaClass
-    /// answers for the class being built during construction; null for an
-    /// object made otherwise, whose type checks ask GetMetaClass.
-    const CMetaClass* m_metaClass = nullptr;
     /// One list per relation type and side that the object has taken part
     /// in: a look-up by type reads a few of them, whatever the number of
     /// edges of the other types (an object's children among them).
     std::vector<EdgeList> m_edges;
-    // Held in the object, one allocation less per object; the archetype is
-    // bound on first use, as the class is not known during construction.
+    // The archetype is bound on first use, as the class is not known during
+    // construction.
     mutable CowDataStore m_store;
     std::vector<CMetaProperty*> m_onModifiedRegistrations;
 };

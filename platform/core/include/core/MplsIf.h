@@ -30,11 +30,11 @@ public:
     framework::CollectionProperty<uint32_t>& GetLabelList() { return GetCollection<uint32_t>(PROP_LABEL_LIST); }
     const framework::CollectionProperty<uint32_t>& GetLabelList() const { return GetCollection<uint32_t>(PROP_LABEL_LIST); }
     uint8_t GetLabelResolveState() const { return GetU8(PROP_LABEL_RESOLVE_STATE); }
-    void SetLabelResolveState(uint8_t state);
+    void SetLabelResolveState(uint8_t state) { Set(PROP_LABEL_RESOLVE_STATE, state); }
     uint16_t GetLabelRepeatCount() const { return GetU16(PROP_LABEL_REPEAT_COUNT); }
     void SetLabelRepeatCount(uint16_t count) { Set(PROP_LABEL_REPEAT_COUNT, count); }
     uint8_t GetTTL() const { return GetU8(PROP_TTL); }
-    void SetTTL(uint8_t ttl);
+    void SetTTL(uint8_t ttl) { Set(PROP_TTL, ttl); }
 
     /// Keep what was last set.
     virtual void SetMplsBindCount(uint32_t count) { m_bindCount = count; }

@@ -31,20 +31,20 @@ public:
     }
 
     // Inline, as records read their arrays element by element.
-    MOLBUS_INLINE std::uint8_t get_uint8(std::size_t index) const
+    std::uint8_t get_uint8(std::size_t index) const
     {
         return static_cast<std::uint8_t>(GetNumber(Tm_type::U8, index));
     }
-    MOLBUS_INLINE std::uint16_t get_uint16(std::size_t index) const
+    std::uint16_t get_uint16(std::size_t index) const
     {
         return static_cast<std::uint16_t>(GetNumber(Tm_type::U16, index));
     }
-    MOLBUS_INLINE std::uint32_t get_uint32(std::size_t index) const
+    std::uint32_t get_uint32(std::size_t index) const
     {
         return static_cast<std::uint32_t>(GetNumber(Tm_type::U32, index));
     }
-    MOLBUS_INLINE std::uint64_t get_uint64(std::size_t index) const { return GetNumber(Tm_type::U64, index); }
-    MOLBUS_INLINE const Tm_struct& get_struct(std::size_t index) const
+    std::uint64_t get_uint64(std::size_t index) const { return GetNumber(Tm_type::U64, index); }
+    const Tm_struct& get_struct(std::size_t index) const
     {
         if (m_elementType == Tm_type::STRUCT && index < m_structs.size())
             return m_structs[index];
@@ -77,7 +77,7 @@ protected:
     const std::uint64_t* Numbers() const { return m_spilled ? m_numbers.data() : m_inline; }
 
 private:
-    MOLBUS_INLINE std::uint64_t GetNumber(Tm_type type, std::size_t index) const
+    std::uint64_t GetNumber(Tm_type type, std::size_t index) const
     {
         if (type == m_elementType && !m_readsElsewhere && index < NumberCount())
             return Numbers()[index];
