@@ -1,14 +1,15 @@
 // The notification paths back to the protocol plug-ins: a state notification
 // of 10,000 entries dispatched to 10,000 router configurations, and a
-// statistics notification of 10,000 records dispatched to a result delegate,
-// each beside the cost of decoding the same message alone into fresh storage,
-// as the dispatch does. Items are entries (records), so the reports read as
-// entries per second.
+// statistics notification of 10,000 and of 160,000 records dispatched to a
+// result delegate, each beside the cost of decoding the same message alone
+// into fresh storage, as the dispatch does. Items are entries (records), so
+// the reports read as entries per second.
 
 #include "control/AsyncResultManager.h"
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "../tests/support/ControlForTest.h"
 #include "../tests/support/TestRouterConfig.h"
 #include "core/PhysicalPort.h"
@@ -27,9 +28,9 @@ using kelvane::CProtocolAsyncResultsHandlerForTest;
 
 constexpr std::size_t ENTRIES = 10000;
 
-/// A port with one router holding the router configurations.
+/// A port with one router holding `entries` router configurations.
 struct BenchProject {
-    BenchProject()
+    explicit BenchProject(std::size_t entries = ENTRIES)
     {
         framework::BLLLoggerFactory::GetInstance()->SetSink([](const framework::LogRecord&) {});
         framework::CScriptableCreator creator;
@@ -42,7 +43,7 @@ struct BenchProject {
         auto* router = creator.CreateT<core::CRouter>(project);
         router->AddObject(*port, framework::RelationType(core::REL_AFFILIATED_PORT));
         test::CTestRouterConfig::GetMetaClassStatic();
-        for (std::size_t i = 0; i < ENTRIES; ++i)
+        for (std::size_t i = 0; i < entries; ++i)
             configs.push_back(creator.CreateT<test::CTestRouterConfig>(router));
     }
     ~BenchProject()
@@ -102,8 +103,8 @@ BENCHMARK(BM_DispatchStateNotification)->Unit(benchmark::kMillisecond);
 molbus::Message StatsNotification(const BenchProject& bench)
 {
     kelvane::ngc_1_bll::NgcStatsNotification_t element;
-    element.bgpResults.resize(ENTRIES);
-    for (std::size_t i = 0; i < ENTRIES; ++i) {
+    element.bgpResults.resize(bench.configs.size());
+    for (std::size_t i = 0; i < bench.configs.size(); ++i) {
         element.bgpResults[i].RoutingResult.BllHandle = bench.configs[i]->GetObjectHandle();
         element.bgpResults[i].TxAdvertisedRouteCount = i;
     }
@@ -114,16 +115,16 @@ molbus::Message StatsNotification(const BenchProject& bench)
 
 void BM_DecodeStatsNotification(benchmark::State& state)
 {
-    BenchProject bench;
+    BenchProject bench(static_cast<std::size_t>(state.range(0)));
     const molbus::Message msg = StatsNotification(bench);
     for (auto _ : state) {
         kelvane::ProtocolResultVecStruct bundle;
         kelvane::ngc_1_bll::DecodeStatsNotification(msg, bundle.NgcResultVec);
         benchmark::DoNotOptimize(bundle.NgcResultVec.data());
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DecodeStatsNotification)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeStatsNotification)->Apply([](auto* b) { bench::GrowthSizes(b, ENTRIES); });
 
 /// Reads every record it is given, as a plug-in updating its results would.
 struct CountingDelegate {
@@ -138,7 +139,7 @@ struct CountingDelegate {
 
 void BM_DispatchStatsNotification(benchmark::State& state)
 {
-    BenchProject bench;
+    BenchProject bench(static_cast<std::size_t>(state.range(0)));
     CountingDelegate counter;
     CProtocolAsyncResultsHandler& handler = CProtocolAsyncResultsHandler::Instance();
     CProtocolAsyncResultsHandlerForTest::Reset();
@@ -150,8 +151,8 @@ void BM_DispatchStatsNotification(benchmark::State& state)
         benchmark::DoNotOptimize(counter.sum);
     }
     CProtocolAsyncResultsHandlerForTest::Reset();
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DispatchStatsNotification)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchStatsNotification)->Apply([](auto* b) { bench::GrowthSizes(b, ENTRIES); });
 
 } // namespace
