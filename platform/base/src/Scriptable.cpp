@@ -175,13 +175,16 @@ CScriptable::Edge* CScriptable::FindEdge(const CScriptable& source, const CScrip
     const EdgeList* in = target.FindList(RelationType::BACKWARD, type);
     if (!out || !in)
         return nullptr;
-    // The edge is on both lists: walk the shorter (a child's list of parents
-    // holds one edge).
-    const int side = out->size <= in->size ? RelationType::FORWARD : RelationType::BACKWARD;
-    const CScriptable* far = side == RelationType::FORWARD ? &target : &source;
-    for (Edge* e = (side == RelationType::FORWARD ? out : in)->first; e; e = e->next[side])
-        if (e->end[1 - side] == far)
-            return e;
+    // The edge is on both lists: walk them side by side, so that the search
+    // ends with the shorter (a child's list of parents holds one edge).
+    constexpr int FORWARD = RelationType::FORWARD, BACKWARD = RelationType::BACKWARD;
+    for (Edge *outgoing = out->first, *incoming = in->first; outgoing && incoming;
+         outgoing = outgoing->next[FORWARD], incoming = incoming->next[BACKWARD]) {
+        if (outgoing->end[BACKWARD] == &target)
+            return outgoing;
+        if (incoming->end[FORWARD] == &source)
+            return incoming;
+    }
     return nullptr;
 }
 
@@ -192,7 +195,6 @@ void CScriptable::Link(Edge* edge)
         edge->prev[side] = list.last;
         (list.last ? list.last->next[side] : list.first) = edge;
         list.last = edge;
-        ++list.size;
     }
 }
 
@@ -202,7 +204,6 @@ void CScriptable::Unlink(Edge* edge)
         EdgeList& list = edge->end[side]->ListOf(side, edge->type);
         (edge->prev[side] ? edge->prev[side]->next[side] : list.first) = edge->next[side];
         (edge->next[side] ? edge->next[side]->prev[side] : list.last) = edge->prev[side];
-        --list.size;
     }
     delete edge;
 }

@@ -163,7 +163,6 @@ private:
     struct EdgeList {
         uint32_t type;
         int side;
-        uint32_t size = 0;
         Edge* first = nullptr;
         Edge* last = nullptr;
     };
