@@ -1,15 +1,21 @@
 // Building and saving large link-state topologies: time, bytes written and
-// peak memory, beside the time to write the same bytes from memory.
+// peak memory, beside the time to write the same bytes from memory. The grid
+// runs at 25 x 25 and 100 x 100 routers, whose time per router shows how the
+// build and the file grow.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <cmath>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 
+#include "BenchSupport.h"
 #include "core/Router.h"
 #include "framework/Scriptable.h"
 #include "routegen/FullMeshTopologyGenParams.h"
@@ -45,10 +51,16 @@ T* Params(const std::function<void(T&)>& set)
     return params;
 }
 
-CTopologyGenParams* Grid100x100()
+/// A square grid of about `routers` routers.
+CTopologyGenParams* Grid(int64_t routers)
 {
-    static auto* p = Params<CGridTopologyGenParams>([](auto& g) { g.SetRows(100); g.SetColumns(100); });
-    return p;
+    static std::map<int64_t, CGridTopologyGenParams*> grids;
+    CGridTopologyGenParams*& grid = grids[routers];
+    if (!grid) {
+        const auto side = static_cast<uint32_t>(std::lround(std::sqrt(static_cast<double>(routers))));
+        grid = Params<CGridTopologyGenParams>([side](auto& g) { g.SetRows(side); g.SetColumns(side); });
+    }
+    return grid;
 }
 CTopologyGenParams* BroadcastTree10000()
 {
@@ -82,7 +94,8 @@ long PeakRssKb()
 }
 
 /// Build, router ids and file, with IPv4 and IPv6 addresses and labels.
-void BM_BuildAndSave(benchmark::State& state, CTopologyGenParams* (*params)(), const std::string& name)
+void BM_BuildAndSave(benchmark::State& state, const std::function<CTopologyGenParams*()>& params,
+                     const std::string& name)
 {
     const fs::path file = OutputFile(name);
     for (auto _ : state) {
@@ -101,7 +114,8 @@ void BM_BuildAndSave(benchmark::State& state, CTopologyGenParams* (*params)(), c
 }
 
 /// The same bytes written from memory: the floor that the writer compares to.
-void BM_WriteSameBytes(benchmark::State& state, CTopologyGenParams* (*params)(), const std::string& name)
+void BM_WriteSameBytes(benchmark::State& state, const std::function<CTopologyGenParams*()>& params,
+                       const std::string& name)
 {
     const fs::path source = OutputFile(name);
     if (!fs::exists(source)) {
@@ -130,7 +144,23 @@ void BM_WriteSameBytes(benchmark::State& state, CTopologyGenParams* (*params)(),
     BENCHMARK_CAPTURE(BM_BuildAndSave, NAME, &PARAMS, #NAME)->Unit(benchmark::kMillisecond);                          \
     BENCHMARK_CAPTURE(BM_WriteSameBytes, NAME, &PARAMS, #NAME)->Unit(benchmark::kMillisecond)
 
-KELVANE_TOPOLOGY_BENCH(grid_100x100, Grid100x100);
+/// The grid of state.range(0) routers; items are routers.
+void BM_BuildAndSaveGrid(benchmark::State& state)
+{
+    const int64_t routers = state.range(0);
+    BM_BuildAndSave(state, [routers] { return Grid(routers); }, "grid_" + std::to_string(routers));
+    state.SetItemsProcessed(state.iterations() * routers);
+}
+BENCHMARK(BM_BuildAndSaveGrid)->Apply([](auto* b) { bench::GrowthSizes(b, 625); });
+
+void BM_WriteSameBytesGrid(benchmark::State& state)
+{
+    const int64_t routers = state.range(0);
+    BM_WriteSameBytes(state, [routers] { return Grid(routers); }, "grid_" + std::to_string(routers));
+    state.SetItemsProcessed(state.iterations() * routers);
+}
+BENCHMARK(BM_WriteSameBytesGrid)->Apply([](auto* b) { bench::GrowthSizes(b, 625); });
+
 KELVANE_TOPOLOGY_BENCH(broadcast_tree_10000, BroadcastTree10000);
 KELVANE_TOPOLOGY_BENCH(ring_10000, Ring10000);
 KELVANE_TOPOLOGY_BENCH(full_mesh_100, FullMesh100);

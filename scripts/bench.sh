@@ -6,8 +6,8 @@
 #    of its baseline's from the same run (a rate figure also asks for a rate).
 #  - A growth figure runs its benchmark and its floor at a base size and 16
 #    times that (the MPLS paths at 100,000 and 1,600,000 items, the decode and
-#    dispatch of statistics at 10,000 and 160,000 records), each size in a
-#    process of its own, and asks
+#    dispatch of statistics at 10,000 and 160,000 records, the grid topology
+#    at 625 and 10,000 routers), each size in a process of its own, and asks
 #    the time per item at the larger size to stay within GROWTH_LIMIT times
 #    its time at the base size (a quadratic path reads 16x or more) and
 #    within BUDGET_NS; the floor's time per item is printed as information.
@@ -82,8 +82,7 @@ FIGURES = [
      "BM_DecodeStateNotification", (5e6, 2)),
     ("growth", "dispatch of a statistics notification", "BM_DispatchStatsNotification",
      "BM_DecodeStatsNotification", 10000),
-    ("ratio", "build and save a 100 x 100 grid topology", "BM_BuildAndSave/grid_100x100",
-     "BM_WriteSameBytes/grid_100x100", 5),
+    ("growth", "build and save a grid topology", "BM_BuildAndSaveGrid", "BM_WriteSameBytesGrid", 625),
     ("road",),
     ("ratio", "union of 100,000 random ranges", "BM_ValueRangeUnion100KRandomRanges",
      "BM_SortAndMergeRanges100KBaseline", 3),
