@@ -2,7 +2,6 @@
 
 #include "molbus/Struct.h"
 
-#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -24,10 +23,10 @@ public:
     /// This layout with one more member at its end.
     const Tm_layout* with(std::string_view name) const;
 
-    std::size_t size() const { return m_size; }
-    /// The names by slot, made on first use.
-    const std::vector<const std::string*>& names() const;
-    const std::string& name(std::size_t slot) const { return *names()[slot]; }
+    std::size_t size() const { return m_names.size(); }
+    /// The names by slot.
+    const std::vector<const std::string*>& names() const { return m_names; }
+    const std::string& name(std::size_t slot) const { return *m_names[slot]; }
 
     Tm_layout(const Tm_layout&) = delete;
     Tm_layout& operator=(const Tm_layout&) = delete;
@@ -35,14 +34,12 @@ public:
 private:
     struct Children;
 
-    Tm_layout(const Tm_layout* parent, const std::string* name);
+    explicit Tm_layout(std::vector<const std::string*> names);
     ~Tm_layout() = delete;
 
-    const Tm_layout* m_parent;
-    const std::string* m_name;
-    std::size_t m_size;
+    const std::vector<const std::string*> m_names;
+    /// The layouts of one more member, each made once.
     Children* m_children;
-    mutable std::atomic<const std::vector<const std::string*>*> m_names{nullptr};
 };
 
 } // namespace molbus

@@ -7,12 +7,13 @@
 #include <deque>
 #include <mutex>
 #include <unordered_set>
+#include <utility>
 
 namespace molbus {
 
 namespace {
 
-/// Guards the name pool, every layout's children and the flattened names.
+/// Guards the name pool and every layout's children.
 std::mutex& LayoutMutex()
 {
     static std::mutex mutex;
@@ -32,14 +33,11 @@ struct Tm_layout::Children {
     std::deque<Tm_layout*> all;
 };
 
-Tm_layout::Tm_layout(const Tm_layout* parent, const std::string* name)
-    : m_parent(parent), m_name(name), m_size(parent ? parent->m_size + 1 : 0), m_children(new Children())
-{
-}
+Tm_layout::Tm_layout(std::vector<const std::string*> names) : m_names(std::move(names)), m_children(new Children()) {}
 
 const Tm_layout* Tm_layout::empty()
 {
-    static const Tm_layout* root = new Tm_layout(nullptr, nullptr);
+    static const Tm_layout* root = new Tm_layout({});
     return root;
 }
 
@@ -55,27 +53,13 @@ const Tm_layout* Tm_layout::with(std::string_view name) const
 {
     std::lock_guard lock(LayoutMutex());
     for (const Tm_layout* child : m_children->all)
-        if (*child->m_name == name)
+        if (*child->m_names.back() == name)
             return child;
-    auto* child = new Tm_layout(this, Intern(name));
+    std::vector<const std::string*> names = m_names;
+    names.push_back(Intern(name));
+    auto* child = new Tm_layout(std::move(names));
     m_children->all.push_back(child);
     return child;
-}
-
-const std::vector<const std::string*>& Tm_layout::names() const
-{
-    const std::vector<const std::string*>* names = m_names.load(std::memory_order_acquire);
-    if (names)
-        return *names;
-    std::lock_guard lock(LayoutMutex());
-    names = m_names.load(std::memory_order_relaxed);
-    if (names)
-        return *names;
-    auto* made = new std::vector<const std::string*>(m_size);
-    for (const Tm_layout* node = this; node->m_parent; node = node->m_parent)
-        (*made)[node->m_size - 1] = node->m_name;
-    m_names.store(made, std::memory_order_release);
-    return *made;
 }
 
 Tm_struct::Tm_struct() : m_layout(Tm_layout::empty()) {}
