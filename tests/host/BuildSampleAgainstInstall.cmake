@@ -29,6 +29,17 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/sample)
 if(NOT EXISTS ${WORK_DIR}/sample/libkelvane_sample.so)
   message(FATAL_ERROR "the sample plug-in was not built")
 endif()
+# What a plug-in may call of the exported headers beyond the sample's calls
+# links against the installed plug-in library.
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/host/installed-api -B ${WORK_DIR}/installed-api -G ${GENERATOR}
+  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+  "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
+  -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/installed-api)
+run(${WORK_DIR}/installed-api/installed_api)
 # Built with hidden visibility, the sample shows the host its plain entry
 # points and none of its own classes.
 execute_process(COMMAND ${NM} -D --defined-only ${WORK_DIR}/sample/libkelvane_sample.so
