@@ -27,14 +27,13 @@ constexpr const char* CLASS_NAME = "MplsStaticLabelHandler";
 const std::string StaticLabelFecText = "Static Label";
 constexpr uint8_t STATIC_TTL = 64;
 
-[[gnu::always_inline]] inline void Debug(const char* text)
+void Debug(const char* text)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
 }
 
-/// Built only when the line is logged; inline, so that with logging off a
-/// trace costs the level check alone.
-[[gnu::always_inline]] inline void Trace(bool start, const char* className, const char* operation)
+/// The line is built only when it is logged.
+void Trace(bool start, const char* className, const char* operation)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(start, className, operation));
 }

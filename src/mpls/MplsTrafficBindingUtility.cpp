@@ -39,13 +39,13 @@ constexpr int MAX_WALK_STEPS = 10;
 using framework::CScriptable;
 using framework::RelationType;
 
-/// Inline: with logging off a trace costs the level check alone.
-[[gnu::always_inline]] inline void Trace(bool start, const char* operation)
+/// The line is built only when it is logged.
+void Trace(bool start, const char* operation)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, TraceLine(start, CLASS_NAME, operation));
 }
 
-[[gnu::always_inline]] inline void Debug(const char* text)
+void Debug(const char* text)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, text);
 }
