@@ -38,12 +38,15 @@ public:
     };
 
     virtual ~CIBinder() = default;
+    /// Asked by the host to resolve, stop resolving, or let go of the
+    /// interfaces' labels; a binder that does none of these answers false.
     virtual bool ResolveNow(InterfaceVec& interfaces) = 0;
     virtual bool AbortResolve(InterfaceVec& interfaces) = 0;
     virtual bool DetachBinder(InterfaceVec& interfaces) = 0;
     virtual bool Bind(BindInfo&) { return false; }
     /// Whether the binder can bind streams of the given kinds; no binder of the stand-in answers true.
     virtual bool IsBindable(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
+    /// Releases what Bind gave the interface of the handle (CIfManager::UnBind).
     virtual void UnBind(uint32_t) {}
 };
 
