@@ -18,7 +18,8 @@ set(dir ${WORK_DIR}/guide-host)
 file(REMOVE_RECURSE ${dir})
 file(READ ${guide} text)
 
-set(marker "<!-- guide-host: ")
+# A marker opens a line.
+set(marker "\n<!-- guide-host: ")
 set(files)
 while(TRUE)
   string(FIND "${text}" "${marker}" at)

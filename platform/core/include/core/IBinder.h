@@ -38,8 +38,8 @@ public:
     };
 
     virtual ~CIBinder() = default;
-    /// Asked by the host to resolve, stop resolving, or let go of the
-    /// interfaces' labels; a binder that does none of these answers false.
+    /// The host's calls for a list of interfaces; a binder that has nothing
+    /// to do for them answers false.
     virtual bool ResolveNow(InterfaceVec& interfaces) = 0;
     virtual bool AbortResolve(InterfaceVec& interfaces) = 0;
     virtual bool DetachBinder(InterfaceVec& interfaces) = 0;
