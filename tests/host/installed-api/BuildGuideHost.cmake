@@ -6,12 +6,8 @@
 # installed package (BuildSampleAgainstInstall.cmake); every -D below is
 # required.
 #   WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS
-cmake_minimum_required(VERSION 3.25)
-foreach(var WORK_DIR GENERATOR CXX_COMPILER)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/ScriptSupport.cmake)
+require_variables(WORK_DIR GENERATOR CXX_COMPILER)
 
 set(guide ${WORK_DIR}/prefix/share/doc/kelvane/PLUGIN-AUTHORS.md)
 set(dir ${WORK_DIR}/guide-host)
@@ -79,22 +75,9 @@ foreach(name IN LISTS files)
   endforeach()
 endforeach()
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
-
 # Warnings count as they do for the sample: the guide's text builds clean.
-run(${CMAKE_COMMAND} -S ${dir}/src -B ${dir}/build -G ${GENERATOR}
-  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
-  "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic ${CXX_FLAGS}"
-  "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
-  -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
-  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+configure_against_install(${dir}/src ${dir}/build
+  "-DCMAKE_CXX_FLAGS=-Wall -Wextra -Wpedantic ${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${dir}/build)
 run(${dir}/build/my_host ${WORK_DIR}/sample/libkelvane_sample.so)
 message(STATUS "my_host:\n${out}")

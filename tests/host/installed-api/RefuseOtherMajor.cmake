@@ -5,23 +5,12 @@
 # Run with cmake -P after BuildSampleAgainstInstall.cmake; every -D below is
 # required.
 #   WORK_DIR GENERATOR CXX_COMPILER
-cmake_minimum_required(VERSION 3.25)
-foreach(var WORK_DIR GENERATOR CXX_COMPILER)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/ScriptSupport.cmake)
+require_variables(WORK_DIR GENERATOR CXX_COMPILER)
 
 set(prefix ${WORK_DIR}/prefix)
 set(dir ${WORK_DIR}/other-major)
 file(REMOVE_RECURSE ${dir})
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-endfunction()
 
 # At configuration: the package of version 2 is found and refused for 1.0.
 file(WRITE ${dir}/wants-1.0/CMakeLists.txt
