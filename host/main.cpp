@@ -216,7 +216,7 @@ int main(int argc, char** argv)
     zel::host::CUserLog::Instance().Install();
     CPluginLibrary plugin;
     std::string error;
-    if (!plugin.Open(options.pluginDir + "/libkelvane.so", error)) {
+    if (!plugin.Open(options.pluginDir + "/" KELVANE_PLUGIN_FILE, error)) {
         std::cerr << "cannot load " << plugin.GetPath() << ": " << error << '\n';
         return 1;
     }
