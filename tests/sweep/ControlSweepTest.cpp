@@ -24,45 +24,12 @@
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/RoutingTypes.h"
-#include "molbus/Exception.h"
 #include "molbus/Struct.h"
 
 namespace zel::kelvane::test {
 namespace {
 
 using testing::Contains;
-
-/// How an operation ended.
-enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR };
-
-/// Runs an operation. The control handlers read a reply's members as the
-/// daemon left them, and the message library's error for a member missing
-/// from a failed send's empty reply passes on: that too is an ending of the
-/// operation's own.
-EnumEnd RunToItsEnd(const std::function<void()>& operation)
-{
-    try {
-        operation();
-        return EnumEnd::RESULT;
-    } catch (const framework::CCommandErrorException&) {
-        return EnumEnd::COMMAND_ERROR;
-    } catch (const molbus::Tm_exception&) {
-        return EnumEnd::MESSAGE_ERROR;
-    }
-}
-
-/// The endings a run may have: its result, or the message library's error
-/// after a send that failed.
-bool EndsAsItMay(EnumEnd end, const CFreePointForTest& hook)
-{
-    return end == EnumEnd::RESULT ||
-           (end == EnumEnd::MESSAGE_ERROR && hook.Point() == EnumFreePoint::SEND_FAILED && hook.Reached());
-}
-
-bool Execute(framework::CCommand& command)
-{
-    return RunToItsEnd([&] { command.Execute(); }) == EnumEnd::RESULT;
-}
 
 /// Whether the configuration's establish or advertise ran.
 bool Controlled(framework::ObjectHandle config)

@@ -64,17 +64,6 @@ void ScriptLabels(uint32_t mplsIf)
     core::CRpcTransport::Instance().SetReplyForTest(GET_LABELS, reply);
 }
 
-/// Runs a command; false when it ended with its own error (CCommandErrorException).
-bool Execute(framework::CCommand& command)
-{
-    try {
-        command.Execute();
-        return true;
-    } catch (const framework::CCommandErrorException&) {
-        return false;
-    }
-}
-
 class UpdateSweep : public ::testing::TestWithParam<SweepRow> {};
 
 // Catches the update reading a port (its name, for the failure line and the

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -29,11 +30,13 @@
 #include "core/Port.h"
 #include "core/Router.h"
 #include "core/RpcManagerForTest.h"
+#include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/DaemonInterfaces.h"
 #include "ilmsg/Protocols.h"
+#include "molbus/Exception.h"
 #include "mpls/LabelBindingGlobalConfig.h"
 #include "mpls/MplsInterfaceMapHandler.h"
 #include "plugin/init.h"
@@ -252,6 +255,42 @@ private:
     /// Every line is built, so that what a line reads is read.
     framework::LogCaptureForTest m_log;
 };
+
+/// How an operation ended.
+enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR };
+
+/// Runs an operation. The control handlers read a reply's members as the
+/// daemon left them, and the message library's error for a member missing
+/// from a failed send's empty reply passes on: that too is an ending of the
+/// operation's own.
+inline EnumEnd RunToItsEnd(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return EnumEnd::RESULT;
+    } catch (const framework::CCommandErrorException&) {
+        return EnumEnd::COMMAND_ERROR;
+    } catch (const molbus::Tm_exception&) {
+        return EnumEnd::MESSAGE_ERROR;
+    }
+}
+
+/// The endings a run may have: its result, or the message library's error
+/// after a send that failed.
+inline bool EndsAsItMay(EnumEnd end, const CFreePointForTest& hook)
+{
+    return end == EnumEnd::RESULT ||
+           (end == EnumEnd::MESSAGE_ERROR && hook.Point() == EnumFreePoint::SEND_FAILED && hook.Reached());
+}
+
+/// Runs a command whose every reply is checked before it is read; false
+/// when it ended with its own error (CCommandErrorException).
+inline bool Execute(framework::CCommand& command)
+{
+    const EnumEnd end = RunToItsEnd([&] { command.Execute(); });
+    EXPECT_NE(end, EnumEnd::MESSAGE_ERROR) << command.GetStatus();
+    return end == EnumEnd::RESULT;
+}
 
 /// The send the hook freed its victim at, by the log of sent requests from
 /// `sentBefore` on (the count when the hook was armed); null when none was.
