@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "MainRoad.h"
@@ -155,11 +156,18 @@ int ParseOptions(int argc, char** argv, HostOptions& options)
 
 using EntryPoint = int (*)();
 
-/// After what the road printed so far.
-void RoadFailed(const char* reason)
+/// After what the road printed so far: the reason, or the road's own failure
+/// when the reason is null. Builds no string: the road may have run out of
+/// memory.
+void RoadFailed(const char* reason, const zel::host::CMainRoad* road = nullptr)
 {
     std::cout << std::flush;
-    std::cerr << "main road failed: " << reason << '\n';
+    std::cerr << "main road failed: ";
+    if (reason)
+        std::cerr << reason;
+    else
+        road->PrintFailure(std::cerr);
+    std::cerr << '\n';
 }
 
 bool SaveTopology(CPluginLibrary& sample, const std::string& path)
@@ -195,10 +203,12 @@ int RunMainRoad(const HostOptions& options)
     try {
         zel::host::CMainRoad road(options.road, simulator, std::cout);
         ok = road.Run();
-        if (!road.GetFailure().empty())
-            RoadFailed(road.GetFailure().c_str());
+        if (road.RanOutOfMemory())
+            RoadFailed(nullptr, &road);
         if (!options.topologyPath.empty())
             ok = SaveTopology(sample, options.topologyPath) && ok;
+    } catch (const std::bad_alloc&) {
+        RoadFailed("out of memory");
     } catch (const std::exception& e) {
         RoadFailed(e.what());
     }
