@@ -36,12 +36,12 @@ struct HostOptions {
 
 constexpr const char* USAGE = R"(usage: kelvane_host [options]
   Loads the plug-in, )" KELVANE_PLUGIN_FILE R"(, and registers it. Without
-  --sample it lists what the plug-in registered. With --sample it also loads the sample per-protocol
-  plug-in and runs the main road in simulation mode: build a project,
-  generate routes, create MPLS interfaces, apply, establish, wait for router
-  state, statistics, clear results, wait for routing events, wait for MPLS
-  bindings, bind them, summarise, view and read them, find paths; then it
-  prints a report.
+  --sample it lists what the plug-in registered. With --sample it also loads
+  the sample per-protocol plug-in and runs the main road in simulation mode:
+  build a project, generate routes, create MPLS interfaces, apply,
+  establish, wait for router state, statistics, clear results, wait for
+  routing events, wait for MPLS bindings, bind them, summarise, view and read
+  them, find paths; then it prints a report.
 options:
   --plugin-dir DIR   directory of the plug-in (default: KELVANE_LIB_DIR or the build's)
   --sample PATH      the sample plug-in (libkelvane_sample.so)
