@@ -438,6 +438,14 @@ void CMainRoad::PrintSteps() const
               << Format("%11.1f", static_cast<double>(phase.peakRssKb) / 1024.0)
               << Format("%23.0f", growth / routers) << '\n';
     }
+    // The same for scripts (scripts/bench.sh), a line a step: "bench-step",
+    // the step, "ok" or "failed", wall ms, resident KiB at its start, peak
+    // resident KiB, routers; separated by tabs.
+    m_out << '\n';
+    for (const PhaseRecord& phase : m_meter.GetPhases())
+        m_out << "bench-step\t" << phase.name << '\t' << (phase.ok ? "ok" : "failed") << '\t'
+              << Format("%.3f", phase.wallMs) << '\t' << phase.startRssKb << '\t' << phase.peakRssKb << '\t'
+              << m_configs.size() << '\n';
 }
 
 void CMainRoad::PrintRouterStates() const
