@@ -168,7 +168,9 @@ def load(out, figure):
     unit_ns = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}
     runs = {}
     for path in glob.glob(os.path.join(out, glob.escape(figure.benchmark) + ".*.json")):
-        for b in json.load(open(path))["benchmarks"]:
+        with open(path) as saved:
+            benchmarks = json.load(saved)["benchmarks"]
+        for b in benchmarks:
             median = b.get("run_type") == "aggregate" and b.get("aggregate_name") == "median"
             if median or b.get("run_type", "iteration") == "iteration" and b.get("repetitions", 1) == 1:
                 scale = unit_ns[b.get("time_unit", "ns")]
@@ -226,7 +228,9 @@ def road(path):
     """One run of the host, from its "bench-step" lines: its routers and, per
     step, wall ms, resident KiB at the start and peak KiB."""
     steps, routers = {}, None
-    for text in open(path):
+    with open(path) as output:
+        lines = output.readlines()
+    for text in lines:
         fields = text.rstrip("\n").split("\t")
         if fields[0] == "bench-step" and len(fields) == 7:
             steps[fields[1]] = {"ok": fields[2] == "ok", "wall_ms": float(fields[3]), "start_kib": int(fields[4]),
@@ -304,7 +308,8 @@ def disk_line(out):
     bytes), when it left the figure."""
     path = os.path.join(out, "disk-written.txt")
     if os.path.exists(path):
-        written = int(open(path).read())
+        with open(path) as saved:
+            written = int(saved.read())
         line("disk written by the whole run", f"{written / 1e9:.2f} GB", f"<= {DISK_LIMIT / 1e9:g} GB",
              written <= DISK_LIMIT)
 
