@@ -28,7 +28,6 @@ GROWTH_LIMIT = 5  # time per item at the larger size against the base size
 BUDGET_NS = 3000  # time per item at the larger size
 ROAD_GROWTH_LIMIT = 2.5  # a step's time per router at 100 x 1000 against 100 x 100
 ROAD_ROUTERS, LARGE_ROAD_ROUTERS = 10000, 100000
-TINY_STEP_MS = 0.1  # at 100 x 100: too short to hold its growth against
 DISK_LIMIT = 2e9  # bytes a whole run of bench.sh writes
 
 
@@ -275,8 +274,8 @@ def road_lines(out):
         small, big = small_ms * 1000 / ROAD_ROUTERS, big_ms * 1000 / LARGE_ROAD_ROUTERS  # us per router
         if big != big:
             line(figure, "not in the 100 x 1000 runs", goal, None)
-        elif small_ms < TINY_STEP_MS:
-            line(figure, f"under {TINY_STEP_MS} ms at 100 x 100 ({big_ms:.1f} ms)", goal, None)
+        elif not small > 0:
+            line(figure, f"no time at 100 x 100 ({big_ms:.3f} ms)", goal, None)
         else:
             line(figure, f"{big / small:.2f}x ({big:.3g} vs {small:.3g} us per router)", goal,
                  big / small <= ROAD_GROWTH_LIMIT)
