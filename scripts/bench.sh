@@ -9,7 +9,7 @@
 # 100 x 100 slower than "build project", the peak growth per router, and each
 # step's time per router at 100 x 1,000 against 100 x 100. Each 100 x 1,000
 # run takes about five seconds, so it runs as often as 100 x 100, the two
-# interleaved. The last line is what the whole run wrote to disk.
+# interleaved. The last figure is what the whole run wrote to disk.
 #   scripts/bench.sh                      # the figures
 #   BENCH_FILTER=Decode scripts/bench.sh  # the benchmarks the expression matches,
 #                                         # also those no figure prints

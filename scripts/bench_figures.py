@@ -7,12 +7,14 @@ one line per figure, what was measured beside its goal.
       and keeps Google Benchmark's JSON in OUT. With --filter only the
       benchmarks RE matches run, and among them also those no figure prints.
   bench_figures.py report OUT
-      Prints the figures from the JSON in OUT and the main road's runs
-      (OUT/mainroad*.txt, the output of kelvane_host --bench), so it can be
-      run again on saved results.
+      Prints the figures from the JSON in OUT, the main road's runs
+      (OUT/mainroad*.txt, the output of kelvane_host --bench) and what the
+      whole run of bench.sh wrote to disk (OUT/disk-written.txt, bytes), so
+      it can be run again on saved results.
 
 The figures' values are the medians Google Benchmark reports over the
-repetitions (the runs themselves when there is one).
+repetitions (the runs themselves when there is one), in CPU time unless a
+figure asks for wall time: a busy machine disturbs CPU time less.
 """
 import argparse
 import glob
