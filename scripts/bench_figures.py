@@ -311,7 +311,7 @@ def disk_line(out):
     if os.path.exists(path):
         with open(path) as saved:
             written = int(saved.read())
-        line("disk written by the whole run", f"{written / 1e9:.2f} GB", f"<= {DISK_LIMIT / 1e9:g} GB",
+        line("disk written by the whole run", f"{written / 1e6:,.0f} MB", f"<= {DISK_LIMIT / 1e9:g} GB",
              written <= DISK_LIMIT)
 
 

@@ -153,7 +153,7 @@ class BenchFiguresTest(unittest.TestCase):
             ("main road 100 x 100: peak growth per router", "ok", "4.0 KiB"),
             ("main road 100 x 1000: apply", "MISS", "4.00x (20 vs 5 us per router)"),
             ("main road 100 x 1000: statistics", "ok", "1.00x (12 vs 12 us per router)"),
-            ("disk written by the whole run", "MISS", "2.50 GB"),
+            ("disk written by the whole run", "MISS", "2,500 MB"),
         ]
         for figure, mark, measured in rows:
             with self.subTest(figure):
