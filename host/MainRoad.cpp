@@ -457,10 +457,11 @@ void CMainRoad::PrintSteps() const
     // the step, "ok" or "failed", wall ms, resident KiB at its start, peak
     // resident KiB, routers; separated by tabs.
     m_out << '\n';
-    for (const PhaseRecord& phase : m_meter.GetPhases())
-        m_out << "bench-step\t" << phase.name << '\t' << (phase.ok ? "ok" : "failed") << '\t'
-              << Format("%.3f", phase.wallMs) << '\t' << phase.startRssKb << '\t' << phase.peakRssKb << '\t'
-              << m_configs.size() << '\n';
+    for (const PhaseRecord& phase : m_meter.GetPhases()) {
+        std::snprintf(columns, sizeof columns, "%.3f", phase.wallMs);
+        m_out << "bench-step\t" << phase.name << '\t' << (phase.ok ? "ok" : "failed") << '\t' << columns << '\t'
+              << phase.startRssKb << '\t' << phase.peakRssKb << '\t' << m_configs.size() << '\n';
+    }
 }
 
 void CMainRoad::PrintRouterStates() const
