@@ -521,52 +521,38 @@ TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), nullptr);
 }
 
-/// A subclass of CThing and a class beside it: look-ups by class see three
-/// classes and a base of two of them.
-class CSubThing : public CThing {
+/// A class of its own under TBase, with no properties of its own.
+template <class TSelf, class TBase, ClassId ID>
+class CTestClass : public TBase {
 public:
-    static constexpr ClassId CLASS_ID = 0x00A04000;
+    static constexpr ClassId CLASS_ID = ID;
     static const CMetaClass& GetMetaClassStatic()
     {
-        static const CMetaClass& meta = BuildPlatformMetaClass(CLASS_ID, "SubThing", &CThing::GetMetaClassStatic(),
-                                                               &CreatePlatformObject<CSubThing>, &DestroyPlatformObject, {});
+        static const CMetaClass& meta =
+            BuildPlatformMetaClass(ID, "TestClass" + std::to_string(ID), &TBase::GetMetaClassStatic(),
+                                   &CreatePlatformObject<TSelf>, &DestroyPlatformObject, {});
         return meta;
     }
     const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+};
 
+// A subclass of CThing and a class beside it: look-ups by class see three
+// classes and a base of two of them.
+class CSubThing : public CTestClass<CSubThing, CThing, 0x00A04000> {
 protected:
     ZEL_PLATFORM_CREATABLE;
     CSubThing() = default;
 };
 
-class COtherThing : public CScriptable {
-public:
-    static constexpr ClassId CLASS_ID = 0x00A05000;
-    static const CMetaClass& GetMetaClassStatic()
-    {
-        static const CMetaClass& meta = BuildPlatformMetaClass(CLASS_ID, "OtherThing", &CScriptable::GetMetaClassStatic(),
-                                                               &CreatePlatformObject<COtherThing>, &DestroyPlatformObject, {});
-        return meta;
-    }
-    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
-
+class COtherThing : public CTestClass<COtherThing, CScriptable, 0x00A05000> {
 protected:
     ZEL_PLATFORM_CREATABLE;
     COtherThing() = default;
 };
 
 /// Makes two children of its own when created with its default children.
-class CThingWithDefaults : public CThing {
+class CThingWithDefaults : public CTestClass<CThingWithDefaults, CThing, 0x00A06000> {
 public:
-    static constexpr ClassId CLASS_ID = 0x00A06000;
-    static const CMetaClass& GetMetaClassStatic()
-    {
-        static const CMetaClass& meta =
-            BuildPlatformMetaClass(CLASS_ID, "ThingWithDefaults", &CThing::GetMetaClassStatic(),
-                                   &CreatePlatformObject<CThingWithDefaults>, &DestroyPlatformObject, {});
-        return meta;
-    }
-    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
     bool OnCreateDefaultChild() override
     {
         CScriptableCreator creator;
