@@ -673,8 +673,8 @@ TEST_F(ScriptableTest, AllocationFailureChangesNoRelation)
     const struct {
         const char* name;
         /// The operation, given the objects a row's set-up made: an old
-        /// parent with one child, an empty new parent, a watcher of the new
-        /// parent and a fresh object.
+        /// parent with one child, a new parent with seven, a watcher of the
+        /// new parent and its children, and a fresh object.
         std::function<void(CScriptable& oldParent, CScriptable& child, CScriptable& newParent, CScriptable& watcher,
                            CScriptable& fresh)>
             run;
