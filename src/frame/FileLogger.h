@@ -3,7 +3,6 @@
 #include <atomic>
 #include <sstream>
 
-#include "frame/LogText.h"
 #include "framework/Logger.h"
 #include "framework/Mutex.h"
 
@@ -48,7 +47,7 @@ private:
         ::zel::framework::BLLLogger* kelvaneLogger_ = (FILE_LOGGER).Get();                                             \
         if (kelvaneLogger_ && kelvaneLogger_->IsEnabledFor(LEVEL))                                                     \
             [&]() __attribute__((noinline, cold)) {                                                                    \
-                ::zel::kelvane::CLogText kelvaneText_;                                                                 \
+                ::std::ostringstream kelvaneText_;                                                                     \
                 kelvaneText_ << STREAMED;                                                                              \
                 kelvaneLogger_->Log(LEVEL, kelvaneText_.str(), __FILE__, __LINE__);                                    \
             }();                                                                                                       \
