@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AllocationFailureForTest.h"
 #include "framework/LoggerForTest.h"
 
 namespace zel::kelvane::test {
@@ -52,6 +53,21 @@ TEST(FileLoggerTest, LineOfADisabledLevelIsNeitherBuiltNorWritten)
     KELVANE_LOG(s_log, framework::LOG_INFO, "part " << part());
     EXPECT_EQ(evaluated, 1);
     EXPECT_EQ(capture.Texts(CATEGORY, framework::LOG_INFO), std::vector<std::string>{"part 1"});
+}
+
+// Catches a line cut short in silence when memory runs out while it is
+// built, as a string stream does by default: the caller must get the
+// std::bad_alloc, so that an operation that logs on its way is not taken
+// for done with its change half made.
+TEST(FileLoggerTest, LineThatRunsOutOfMemoryRaises)
+{
+    LogCaptureForTest capture;
+    const std::string part(100, 'x');
+    const std::size_t failed = zel::test::FailEachAllocationInTurnForTest(
+        [&] { KELVANE_LOG(s_log, framework::LOG_INFO, "part " << part << ' ' << 7); },
+        [&] { EXPECT_TRUE(capture.Records().empty()) << "a line was written after an allocation failed"; });
+    EXPECT_GT(failed, 0u);
+    EXPECT_EQ(capture.Texts(CATEGORY, framework::LOG_INFO), std::vector<std::string>{"part " + part + " 7"});
 }
 
 } // namespace
