@@ -1,12 +1,12 @@
-// Building and saving large link-state topologies: time, bytes written and
-// peak memory, beside the time to write the same bytes from memory. The grid
-// runs at 25 x 25 and 100 x 100 routers, whose time per router shows how the
-// build and the file grow.
+// Building and saving large link-state topologies, timed in wall time: what
+// the wizard's user waits for, the file's writes to the disk included. Each
+// runs a fixed, small number of iterations, as each iteration writes its
+// file. The grid runs at sides of 25 and 100 (625 and 10,000 routers), whose
+// time per router shows how the build and the file grow; beside it, the time
+// to write the same bytes from memory shows what the disk takes of it.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
-
-#include <cmath>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +15,6 @@
 #include <sstream>
 #include <string>
 
-#include "BenchSupport.h"
 #include "core/Router.h"
 #include "framework/Scriptable.h"
 #include "routegen/FullMeshTopologyGenParams.h"
@@ -30,6 +29,10 @@ namespace {
 using namespace zel;
 using namespace zel::kelvane;
 namespace fs = std::filesystem;
+
+/// Each iteration writes a file of up to a few MB (the 100 x 100 grid):
+/// enough iterations for a steady time, few enough to keep the disk's share small.
+constexpr benchmark::IterationCount ITERATIONS = 10;
 
 framework::CScriptable& Project()
 {
@@ -51,14 +54,14 @@ T* Params(const std::function<void(T&)>& set)
     return params;
 }
 
-/// A square grid of about `routers` routers.
-CTopologyGenParams* Grid(int64_t routers)
+/// A square grid of `side` x `side` routers.
+CTopologyGenParams* Grid(int64_t side)
 {
     static std::map<int64_t, CGridTopologyGenParams*> grids;
-    CGridTopologyGenParams*& grid = grids[routers];
+    CGridTopologyGenParams*& grid = grids[side];
     if (!grid) {
-        const auto side = static_cast<uint32_t>(std::lround(std::sqrt(static_cast<double>(routers))));
-        grid = Params<CGridTopologyGenParams>([side](auto& g) { g.SetRows(side); g.SetColumns(side); });
+        const auto cells = static_cast<uint16_t>(side);
+        grid = Params<CGridTopologyGenParams>([cells](auto& g) { g.SetRows(cells); g.SetColumns(cells); });
     }
     return grid;
 }
@@ -93,44 +96,42 @@ long PeakRssKb()
     return usage.ru_maxrss;
 }
 
-/// Build, router ids and file, with IPv4 and IPv6 addresses and labels.
+/// What a wizard does: the build behind one emulated router, with IPv4 and
+/// IPv6 addresses, router ids, and the file with labels.
+void BuildAndSave(CTopologyGenParams* params, const fs::path& file)
+{
+    CWizardLinkStateTopology topology;
+    topology.m_ipFamilies = CWizardLinkStateTopology::IPV4_FAMILY | CWizardLinkStateTopology::IPV6_FAMILY;
+    topology.CreateRouter(EmulatedRouter());
+    CWizardLinkState().BuildTopology(params, topology);
+    topology.AssignRouterIds(common::CIpAddress(0x0A000001), common::CIpAddress(1));
+    topology.SaveTopology(file.string(), true);
+}
+
 void BM_BuildAndSave(benchmark::State& state, const std::function<CTopologyGenParams*()>& params,
                      const std::string& name)
 {
     const fs::path file = OutputFile(name);
-    for (auto _ : state) {
-        CWizardLinkStateTopology topology;
-        topology.m_ipFamilies = CWizardLinkStateTopology::IPV4_FAMILY | CWizardLinkStateTopology::IPV6_FAMILY;
-        topology.CreateRouter(EmulatedRouter());
-        CWizardLinkState().BuildTopology(params(), topology);
-        topology.AssignRouterIds(common::CIpAddress(0x0A000001), common::CIpAddress(1));
-        topology.SaveTopology(file.string(), true);
-        state.counters["nodes"] = static_cast<double>(topology.m_routers.size());
-    }
+    for (auto _ : state)
+        BuildAndSave(params(), file);
     const auto bytes = static_cast<int64_t>(fs::file_size(file));
     state.counters["file_bytes"] = static_cast<double>(bytes);
     state.counters["peak_rss_kb"] = static_cast<double>(PeakRssKb());
     state.SetBytesProcessed(bytes * state.iterations());
+    fs::remove(file);
 }
 
-/// The same bytes written from memory: the floor that the writer compares to.
+/// The bytes of the same file written from memory.
 void BM_WriteSameBytes(benchmark::State& state, const std::function<CTopologyGenParams*()>& params,
                        const std::string& name)
 {
-    const fs::path source = OutputFile(name);
-    if (!fs::exists(source)) {
-        CWizardLinkStateTopology topology;
-        topology.m_ipFamilies = CWizardLinkStateTopology::IPV4_FAMILY | CWizardLinkStateTopology::IPV6_FAMILY;
-        topology.CreateRouter(EmulatedRouter());
-        CWizardLinkState().BuildTopology(params(), topology);
-        topology.SaveTopology(source.string(), true);
-    }
-    std::ostringstream text;
-    text << std::ifstream(source, std::ios::binary).rdbuf();
-    const std::string bytes = text.str();
     const fs::path file = OutputFile(name + "_copy");
+    BuildAndSave(params(), file);
+    std::ostringstream text;
+    text << std::ifstream(file, std::ios::binary).rdbuf();
+    const std::string bytes = text.str();
     for (auto _ : state) {
-        std::ofstream out(file, std::ios::out | std::ios::trunc);
+        std::ofstream out(file, std::ios::out | std::ios::trunc | std::ios::binary);
         out << bytes;
         out.close();
         benchmark::DoNotOptimize(out.good());
@@ -140,26 +141,31 @@ void BM_WriteSameBytes(benchmark::State& state, const std::function<CTopologyGen
     fs::remove(file);
 }
 
-#define KELVANE_TOPOLOGY_BENCH(NAME, PARAMS)                                                                           \
-    BENCHMARK_CAPTURE(BM_BuildAndSave, NAME, &PARAMS, #NAME)->Unit(benchmark::kMillisecond);                          \
-    BENCHMARK_CAPTURE(BM_WriteSameBytes, NAME, &PARAMS, #NAME)->Unit(benchmark::kMillisecond)
+void WallTime(benchmark::internal::Benchmark* b)
+{
+    b->UseRealTime()->Iterations(ITERATIONS)->Unit(benchmark::kMillisecond);
+}
 
-/// The grid of state.range(0) routers; items are routers.
+#define KELVANE_TOPOLOGY_BENCH(NAME, PARAMS)                                                                           \
+    BENCHMARK_CAPTURE(BM_BuildAndSave, NAME, &PARAMS, #NAME)->Apply(WallTime);                                        \
+    BENCHMARK_CAPTURE(BM_WriteSameBytes, NAME, &PARAMS, #NAME)->Apply(WallTime)
+
+/// The grid of side state.range(0); items are its routers.
 void BM_BuildAndSaveGrid(benchmark::State& state)
 {
-    const int64_t routers = state.range(0);
-    BM_BuildAndSave(state, [routers] { return Grid(routers); }, "grid_" + std::to_string(routers));
-    state.SetItemsProcessed(state.iterations() * routers);
+    const int64_t side = state.range(0);
+    BM_BuildAndSave(state, [side] { return Grid(side); }, "grid_" + std::to_string(side));
+    state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_BuildAndSaveGrid)->Apply([](auto* b) { bench::GrowthSizes(b, 625); });
+BENCHMARK(BM_BuildAndSaveGrid)->Arg(25)->Arg(100)->Apply(WallTime);
 
 void BM_WriteSameBytesGrid(benchmark::State& state)
 {
-    const int64_t routers = state.range(0);
-    BM_WriteSameBytes(state, [routers] { return Grid(routers); }, "grid_" + std::to_string(routers));
-    state.SetItemsProcessed(state.iterations() * routers);
+    const int64_t side = state.range(0);
+    BM_WriteSameBytes(state, [side] { return Grid(side); }, "grid_" + std::to_string(side));
+    state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_WriteSameBytesGrid)->Apply([](auto* b) { bench::GrowthSizes(b, 625); });
+BENCHMARK(BM_WriteSameBytesGrid)->Arg(25)->Arg(100)->Apply(WallTime);
 
 KELVANE_TOPOLOGY_BENCH(broadcast_tree_10000, BroadcastTree10000);
 KELVANE_TOPOLOGY_BENCH(ring_10000, Ring10000);

@@ -39,8 +39,13 @@ bool IsComplete(const core::CIBinder::BindInfo& request)
 
 CSampleMplsBinder::CSampleMplsBinder()
 {
+    // The interface manager reaches both through the helper: Bind when it
+    // binds a stream to an interface whose resolver is "Bgp", UnBind (with
+    // the interface's handle) when it unbinds one.
     const kelvane::CIBinderHelper::BindDelegate bind(this, &CSampleMplsBinder::Bind);
+    const kelvane::CIBinderHelper::UnbindDelegate unbind(this, &CSampleMplsBinder::Release);
     m_binder.RegisterBindDelegate(&bind);
+    m_binder.RegisterUnbindDelegate(&unbind);
     core::CIfManager::Instance().RegisterBinder(RESOLVER_NAME, &m_binder, core::CMplsIf::CLASS_ID,
                                                 core::CMplsIf::PROP_LABEL_RESOLVER);
     s_current = this;
@@ -51,6 +56,7 @@ CSampleMplsBinder::~CSampleMplsBinder()
     s_current = nullptr;
     core::CIfManager::Instance().UnregisterBinder(RESOLVER_NAME, &m_binder);
     m_binder.UnregisterBindDelegate();
+    m_binder.UnregisterUnbindDelegate();
 }
 
 CSampleMplsBinder* CSampleMplsBinder::Current()
@@ -58,10 +64,15 @@ CSampleMplsBinder* CSampleMplsBinder::Current()
     return s_current;
 }
 
-void CSampleMplsBinder::Release(core::CMplsIf& mplsIf)
+void CSampleMplsBinder::Release(framework::ObjectHandle mplsIfHandle)
 {
-    // The helper detaches itself from the interface as it goes.
-    m_helpers.erase(mplsIf.GetObjectHandle());
+    // A helper detaches itself from its interface as it goes.
+    m_bindings.erase(mplsIfHandle);
+}
+
+void CSampleMplsBinder::ReleaseConfiguration(framework::ObjectHandle configHandle)
+{
+    std::erase_if(m_bindings, [configHandle](const auto& entry) { return entry.second.config == configHandle; });
 }
 
 bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
@@ -106,7 +117,7 @@ bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
     helper->RegisterGetSummaryInfoDelegate(&summary);
     mplsIf->SetINetworkInterfaceInfo(helper.get());
     // A helper given earlier is replaced; it leaves the interface to the new one.
-    m_helpers[mplsIf->GetObjectHandle()] = std::move(helper);
+    m_bindings[mplsIf->GetObjectHandle()] = {std::move(helper), config->GetObjectHandle()};
 
     *request.insertionIndex = insertionIndex;
     *request.stackPosition = stackPosition;

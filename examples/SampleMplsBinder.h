@@ -21,7 +21,8 @@ namespace zel::sample {
 /// interface manager while it lives. Binding traffic to an interface (an
 /// IPv4 prefix or IPv4 VPN one; others are refused) gives it an information
 /// helper whose label record holds the interface's FEC, whose bind count is
-/// the number of FECs, and whose FEC texts come from that record.
+/// the number of FECs, and whose FEC texts come from that record. Unbinding
+/// it frees that helper.
 class CSampleMplsBinder {
 public:
     CSampleMplsBinder();
@@ -32,10 +33,18 @@ public:
     /// The binder of the registered plug-in, or null.
     static CSampleMplsBinder* Current();
 
-    /// Detaches and frees the helper given to the interface, if any.
-    void Release(core::CMplsIf& mplsIf);
+    /// Detaches and frees the helper given to the interface of the handle, if any.
+    void Release(framework::ObjectHandle mplsIfHandle);
+    /// Detaches and frees every helper made for the router configuration of the handle.
+    void ReleaseConfiguration(framework::ObjectHandle configHandle);
 
 private:
+    /// A helper and the configuration it was made for.
+    struct Binding {
+        std::unique_ptr<kelvane::CINetworkInterfaceInfoHelper> helper;
+        framework::ObjectHandle config = 0;
+    };
+
     bool Bind(core::CIBinder::BindInfo& request);
     bool GetFecInfo(std::string& fecText, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& info,
                     core::CMplsIf* mplsIf);
@@ -43,7 +52,8 @@ private:
                            core::CMplsIf* mplsIf);
 
     kelvane::CIBinderHelper m_binder;
-    std::map<framework::ObjectHandle, std::unique_ptr<kelvane::CINetworkInterfaceInfoHelper>> m_helpers;
+    /// By interface handle.
+    std::map<framework::ObjectHandle, Binding> m_bindings;
 };
 
 } // namespace zel::sample

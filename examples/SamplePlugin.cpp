@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <memory>
+#include <new>
 
 #include "SampleControlApi.h"
 #include "SampleMplsBinder.h"
@@ -68,9 +69,25 @@ private:
 /// when the registries it leaves may be gone already.
 CSamplePlugin* s_plugin = nullptr;
 
+/// Runs the body of a plain entry point, which lets no exception out: its
+/// result, SAMPLE_OUT_OF_MEMORY when it runs out of memory, -1 for any other
+/// failure.
+template <class Body>
+int Guarded(Body body)
+{
+    try {
+        return body();
+    } catch (const std::bad_alloc&) {
+        return SAMPLE_OUT_OF_MEMORY;
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 } // namespace
 } // namespace zel::sample
 
+using zel::sample::Guarded;
 using zel::sample::s_plugin;
 
 int SamplePluginRegister(void)
@@ -92,12 +109,7 @@ int SampleCreateMplsInterfaces(uint32_t projectHandle)
     zel::framework::CScriptable* project = zel::framework::CHandleRegistry::Instance().Find(projectHandle);
     if (!s_plugin || !project)
         return -1;
-    // The plain entry point lets no exception out.
-    try {
-        return static_cast<int>(zel::sample::CreateMplsInterfaces(*project));
-    } catch (const std::exception&) {
-        return -1;
-    }
+    return Guarded([project] { return static_cast<int>(zel::sample::CreateMplsInterfaces(*project)); });
 }
 
 int SampleSimulatorStart(uint32_t projectHandle)
@@ -105,22 +117,28 @@ int SampleSimulatorStart(uint32_t projectHandle)
     zel::framework::CScriptable* project = zel::framework::CHandleRegistry::Instance().Find(projectHandle);
     if (!s_plugin || !project)
         return -1;
-    s_plugin->Simulator().Start(*project);
-    return 0;
+    return Guarded([project] {
+        s_plugin->Simulator().Start(*project);
+        return 0;
+    });
 }
 
 int SampleSimulatorSendStats(void)
 {
     if (!s_plugin || !s_plugin->Simulator().IsStarted())
         return -1;
-    s_plugin->Simulator().SendStats();
-    return 0;
+    return Guarded([] {
+        s_plugin->Simulator().SendStats();
+        return 0;
+    });
 }
 
 int SampleSimulatorStop(void)
 {
     if (!s_plugin)
         return -1;
-    s_plugin->Simulator().Stop();
-    return 0;
+    return Guarded([] {
+        s_plugin->Simulator().Stop();
+        return 0;
+    });
 }

@@ -16,6 +16,12 @@
 
 #define SAMPLE_EXPORT __attribute__((visibility("default")))
 
+/// What the entry points of the road (create the MPLS interfaces, start,
+/// send statistics, stop) return when they run out of memory, told apart
+/// from their other failures (-1), so that the host names the step that ran
+/// out. They let no exception out.
+constexpr int SAMPLE_OUT_OF_MEMORY = -2;
+
 extern "C" {
 /// 0 on success; a second call changes nothing.
 SAMPLE_EXPORT int SamplePluginRegister(void);
@@ -23,7 +29,7 @@ SAMPLE_EXPORT int SamplePluginUnregister(void);
 /// Creates the MPLS interfaces of the project's routers with the routing
 /// plug-in's commands (see SampleMplsInterfaces.h); the number made, or -1
 /// when the plug-in is not registered, the handle names no object or a
-/// command fails.
+/// command fails; SAMPLE_OUT_OF_MEMORY when it runs out of memory.
 SAMPLE_EXPORT int SampleCreateMplsInterfaces(uint32_t projectHandle);
 /// Sets up the simulated daemons for the project of the handle; -1 when the
 /// plug-in is not registered or the handle names no object.

@@ -73,7 +73,7 @@ void CSampleRouterConfig::ForceUnbind(core::CNetworkEndpoint* endpoint)
     // Told by its meta class: a dynamic cast across libraries compares type names.
     if (!endpoint || !endpoint->IsTypeOf(core::CMplsIf::CLASS_ID) || !CSampleMplsBinder::Current())
         return;
-    CSampleMplsBinder::Current()->Release(*static_cast<core::CMplsIf*>(endpoint));
+    CSampleMplsBinder::Current()->Release(endpoint->GetObjectHandle());
 }
 
 bool CSampleRouterConfig::ControlOwnStack(bool establish)
@@ -93,11 +93,14 @@ void CSampleRouterConfig::TakeOverMplsInterfaces()
     kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
     // A deleted interface has left the router's children: found by the handle kept.
     const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
+    CSampleMplsBinder* binder = CSampleMplsBinder::Current();
     std::erase_if(m_entered, [&](framework::ObjectHandle handle) {
         const framework::CScriptable* object = registry.Find(handle);
         if (object && !object->IsDeleted())
             return false;
         map.EraseInstanceMapEntry(handle);
+        if (binder)
+            binder->Release(handle);
         return true;
     });
 
@@ -128,6 +131,9 @@ void CSampleRouterConfig::OnMarkDelete()
     for (framework::ObjectHandle handle : m_entered)
         map.EraseInstanceMapEntry(handle);
     m_entered.clear();
+    // The helpers made for this configuration hold it: none outlives it.
+    if (CSampleMplsBinder* binder = CSampleMplsBinder::Current())
+        binder->ReleaseConfiguration(GetObjectHandle());
     kelvane::CRouterConfig::OnMarkDelete();
 }
 

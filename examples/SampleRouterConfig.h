@@ -46,14 +46,16 @@ class CSampleRouterConfig : public kelvane::CRouterConfig {
     /// interfaces: those whose resolver is "Bgp" are entered with this
     /// configuration, those it held with another resolver leave the map, and
     /// so do those it entered that the user deleted since (gone, or marked
-    /// deleted: no longer among the router's children either way).
+    /// deleted: no longer among the router's children either way), whose
+    /// information helpers are freed.
     void TakeOverMplsInterfaces();
 
     /// The port of the router this configuration belongs to, or null.
     core::CPort* GetPort() const;
 
     bool OnInit() override;
-    /// Erases the map entries of the interfaces this configuration entered.
+    /// Erases the map entries of the interfaces this configuration entered
+    /// and frees the information helpers made for it.
     void OnMarkDelete() override;
     /// Network blocks of the configuration send from the router's top interface.
     void OnNetworkBlockRelation(framework::CScriptable& block, bool added)

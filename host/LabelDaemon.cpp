@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/CoreTypes.h"
 #include "core/MplsIf.h"
@@ -42,25 +43,53 @@ uint32_t FecCount(const framework::CScriptable& bindInfo)
     return 1;
 }
 
-const core::CPort* PortOf(const core::CMplsIf& mplsIf)
+/// What the port's daemon gives one interface it resolves.
+struct Share {
+    uint32_t fecs = 0;
+    /// Labels, at most the FECs: what the port's label space has left.
+    uint32_t given = 0;
+};
+
+/// Calls visit(mplsIf, share) for each interface the port's daemon resolves,
+/// in the port's order, as the port's label space is shared out.
+template <class Visit>
+void ShareLabelSpace(const core::CPort& port, Visit visit)
 {
-    const framework::CScriptable* parent = mplsIf.GetParent();
-    return parent && parent->IsTypeOf(core::CORE_Router) ? static_cast<const core::CRouter*>(parent)->GetAffiliatedPort()
-                                                          : nullptr;
+    framework::ScriptableVec routers;
+    port.GetObjects(routers, core::CORE_Router,
+                    framework::RelationType(core::REL_AFFILIATED_PORT, framework::RelationType::BACKWARD));
+    uint32_t left = CLabelDaemon::LABEL_SPACE;
+    framework::ScriptableVec interfaces;
+    for (const framework::CScriptable* router : routers) {
+        interfaces.clear();
+        router->GetObjects(interfaces, core::CORE_MplsIf);
+        for (const framework::CScriptable* object : interfaces) {
+            const auto& mplsIf = static_cast<const core::CMplsIf&>(*object);
+            const framework::CScriptable* bindInfo = BindInfoOf(mplsIf);
+            if (!bindInfo)
+                continue;
+            const uint32_t fecs = FecCount(*bindInfo);
+            const Share share{fecs, std::min(fecs, left)};
+            left -= share.given;
+            visit(mplsIf, share);
+        }
+    }
 }
 
-/// Appends the interface's "labelInfo" element: a label for each FEC, up to
-/// the label space, each marked while unresolved; the FECs beyond it are
-/// counted unresolved.
-void AddRecord(molbus::Tm_array& labelInfo, const core::CMplsIf& mplsIf, bool resolved)
+/// Appends the interface's "labelInfo" element: its share of labels, each
+/// marked while unresolved; the FECs beyond its share are counted unresolved.
+void AddRecord(molbus::Tm_array& labelInfo, const core::CMplsIf& mplsIf, const Share& share, bool resolved)
 {
-    const std::vector<uint32_t> labels = CLabelDaemon::ConfiguredLabels(mplsIf);
     auto words = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U32);
-    words->reserve(labels.size());
-    for (uint32_t label : labels)
+    words->reserve(share.given);
+    const uint32_t first = mplsIf.GetLabel();
+    const auto step = static_cast<uint32_t>(mplsIf.GetLabelStep());
+    for (uint32_t i = 0; i < share.given; ++i) {
+        const uint32_t label = (first + i * step) & LABEL_MASK;
         words->add_uint32(resolved ? label : label | CLabelDaemon::UNRESOLVED_BIT);
-    const uint32_t fecs = FecCount(*BindInfoOf(mplsIf));
-    const uint32_t unresolved = resolved ? fecs - static_cast<uint32_t>(labels.size()) : fecs;
+    }
+    const uint32_t fecs = share.fecs;
+    const uint32_t unresolved = resolved ? fecs - share.given : fecs;
     molbus::Tm_struct record;
     record.add_member("interfaceId", molbus::Tm_value(mplsIf.GetObjectHandle()));
     record.add_member("totalNumLabels", molbus::Tm_value(fecs));
@@ -105,21 +134,6 @@ void CLabelDaemon::Stop()
     m_ports.clear();
 }
 
-std::vector<uint32_t> CLabelDaemon::ConfiguredLabels(const core::CMplsIf& mplsIf)
-{
-    std::vector<uint32_t> labels;
-    const framework::CScriptable* bindInfo = BindInfoOf(mplsIf);
-    if (!bindInfo)
-        return labels;
-    const uint32_t count = std::min(FecCount(*bindInfo), LABEL_SPACE);
-    const uint32_t first = mplsIf.GetLabel();
-    const auto step = static_cast<uint32_t>(mplsIf.GetLabelStep());
-    labels.reserve(count);
-    for (uint32_t i = 0; i < count; ++i)
-        labels.push_back((first + i * step) & LABEL_MASK);
-    return labels;
-}
-
 void CLabelDaemon::OnRequestNotification(unsigned short, molbus::Message* msg, void*)
 {
     const core::CPort* port = core::CRpcSimulatorHost::GetAnsweringPort();
@@ -142,26 +156,36 @@ void CLabelDaemon::OnRequestNotification(unsigned short, molbus::Message* msg, v
 void CLabelDaemon::OnGetInterfaceLabels(unsigned short, molbus::Message* msg, void*)
 {
     const core::CPort* port = core::CRpcSimulatorHost::GetAnsweringPort();
+    // Each interface named once, in the request's order, with its share once found.
     std::vector<framework::ObjectHandle> handles;
+    std::unordered_map<framework::ObjectHandle, std::pair<Share, bool>> asked;
     if (const molbus::Tm_value* list = msg->find_member(BODY, "interfaceList");
         list && list->type() == molbus::Tm_type::ARRAY && list->as_array().element_type() == molbus::Tm_type::U32) {
         const molbus::Tm_array& array = list->as_array();
         for (size_t i = 0; i < array.size(); ++i)
-            handles.push_back(array.get_uint32(i));
+            if (asked.try_emplace(array.get_uint32(i)).second)
+                handles.push_back(array.get_uint32(i));
     }
-    const auto subscription = port ? m_ports.find(port->GetObjectHandle()) : m_ports.end();
     auto labelInfo = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
     // Only the interfaces that this port's daemon resolves are answered for.
-    for (framework::ObjectHandle handle : handles) {
-        const auto* mplsIf = framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(handle);
-        if (!mplsIf || !port || PortOf(*mplsIf) != port || !BindInfoOf(*mplsIf))
-            continue;
-        bool resolved = false;
-        if (subscription != m_ports.end()) {
-            const auto reported = subscription->second.interfaces.find(handle);
-            resolved = reported != subscription->second.interfaces.end() && reported->second.resolved;
+    if (port && !handles.empty()) {
+        ShareLabelSpace(*port, [&asked](const core::CMplsIf& mplsIf, const Share& share) {
+            if (const auto it = asked.find(mplsIf.GetObjectHandle()); it != asked.end())
+                it->second = {share, true};
+        });
+        const auto subscription = m_ports.find(port->GetObjectHandle());
+        for (framework::ObjectHandle handle : handles) {
+            const auto& [share, found] = asked[handle];
+            if (!found)
+                continue;
+            bool resolved = false;
+            if (subscription != m_ports.end()) {
+                const auto reported = subscription->second.interfaces.find(handle);
+                resolved = reported != subscription->second.interfaces.end() && reported->second.resolved;
+            }
+            AddRecord(*labelInfo, *framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(handle), share,
+                      resolved);
         }
-        AddRecord(*labelInfo, *mplsIf, resolved);
     }
     molbus::Message reply;
     reply.set_request_name(msg->get_request_name());
@@ -193,34 +217,22 @@ void CLabelDaemon::Report(framework::ObjectHandle portHandle)
         return;
     }
     Subscription& subscription = m_ports[portHandle];
-    framework::ScriptableVec routers;
-    port->GetObjects(routers, core::CORE_Router,
-                     framework::RelationType(core::REL_AFFILIATED_PORT, framework::RelationType::BACKWARD));
     auto labelInfo = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
-    framework::ScriptableVec interfaces;
-    for (const framework::CScriptable* router : routers) {
-        interfaces.clear();
-        router->GetObjects(interfaces, core::CORE_MplsIf);
-        for (const framework::CScriptable* object : interfaces) {
-            const auto& mplsIf = static_cast<const core::CMplsIf&>(*object);
-            const framework::CScriptable* bindInfo = BindInfoOf(mplsIf);
-            if (!bindInfo)
-                continue;
-            const Reported now{mplsIf.GetLabel(), mplsIf.GetLabelStep(), FecCount(*bindInfo), false};
-            const auto [it, added] = subscription.interfaces.try_emplace(object->GetObjectHandle(), now);
-            Reported& reported = it->second;
-            const bool changed =
-                !added && (reported.first != now.first || reported.step != now.step || reported.count != now.count);
-            if (changed)
-                reported = now;
-            else if (!added && !reported.resolved)
-                reported.resolved = true;
-            else if (!added)
-                continue;
-            AddRecord(*labelInfo, mplsIf, reported.resolved);
-            ++m_reported;
-        }
-    }
+    ShareLabelSpace(*port, [this, &subscription, &labelInfo](const core::CMplsIf& mplsIf, const Share& share) {
+        const Reported now{mplsIf.GetLabel(), mplsIf.GetLabelStep(), share.fecs, share.given, false};
+        const auto [it, added] = subscription.interfaces.try_emplace(mplsIf.GetObjectHandle(), now);
+        Reported& reported = it->second;
+        const bool changed = !added && (reported.first != now.first || reported.step != now.step ||
+                                        reported.count != now.count || reported.given != now.given);
+        if (changed)
+            reported = now;
+        else if (!added && !reported.resolved)
+            reported.resolved = true;
+        else if (!added)
+            return;
+        AddRecord(*labelInfo, mplsIf, share, reported.resolved);
+        ++m_reported;
+    });
     if (labelInfo->size() == 0)
         return;
     molbus::Message notification;

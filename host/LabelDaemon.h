@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <unordered_map>
-#include <vector>
 
 #include "framework/Types.h"
 #include "molbus/Message.h"
@@ -24,13 +23,19 @@ namespace zel::host {
 /// routers resolves (those with an MPLS bind info; static ones are left
 /// alone). The labels come from the interface's own configuration: one per
 /// FEC of its bind info (NetworkCount, VcIdCount, else one), from its Label
-/// on, LabelStep apart, 20 bits each (a block wraps past 1048575 to 0). An
-/// interface is given at most LABEL_SPACE labels, however many FECs it asks
-/// for: the FECs beyond stay unresolved, and such an interface is never
-/// bound. A notification carries the interfaces whose state changed since
-/// the port's last one: an interface first seen is reported with every
-/// label unresolved and not bound, and at the next interval resolved and
-/// bound.
+/// on, LabelStep apart, 20 bits each (a block wraps past 1048575 to 0). A
+/// port's daemon gives at most LABEL_SPACE labels in all, however many
+/// interfaces and FECs ask: they go to the interfaces in the port's order
+/// (its routers', each router's interfaces in turn), a label for each FEC
+/// while the space lasts. The FECs beyond stay unresolved, and such an
+/// interface is never bound. So a port's messages hold at most LABEL_SPACE
+/// labels (about 4 MiB), and the memory of the daemons follows the ports,
+/// not the count asked. An interface whose share changes (its own FECs or
+/// an earlier interface's did) is reported again. A notification carries
+/// the interfaces whose state changed since the port's last one: an
+/// interface first seen is reported with every label unresolved and not
+/// bound, and at the next interval resolved and bound. A request for
+/// labels is answered once for each interface it names.
 class CLabelDaemon {
 public:
     static constexpr const char* REQUEST_NOTIFICATION = "ngc_1.RequestLabeledNiNotification";
@@ -38,7 +43,8 @@ public:
     static constexpr const char* LABEL_NOTIFICATION = "ngc_1.InterfaceLabelNotification";
     /// The mark of a label word whose label is not resolved yet.
     static constexpr uint32_t UNRESOLVED_BIT = 0x40000000;
-    /// The most labels one interface is given: every 20-bit value.
+    /// The most labels one port's daemon gives, to all its interfaces
+    /// together: every 20-bit value once.
     static constexpr uint32_t LABEL_SPACE = 0x100000;
 
     CLabelDaemon() = default;
@@ -51,10 +57,6 @@ public:
     /// Gives them back and ends every port's notifications.
     void Stop();
 
-    /// The interface's labels as its configuration gives them (resolved, no
-    /// mark), at most LABEL_SPACE; none for an interface without a bind info.
-    static std::vector<uint32_t> ConfiguredLabels(const core::CMplsIf& mplsIf);
-
     size_t GetSubscribedPortCount() const { return m_ports.size(); }
     /// Label records sent in notifications so far.
     uint64_t GetReportedCount() const { return m_reported; }
@@ -65,6 +67,8 @@ private:
         uint32_t first = 0;
         int32_t step = 0;
         uint32_t count = 0;
+        /// Its share of the port's label space.
+        uint32_t given = 0;
         bool resolved = false;
     };
     struct Subscription {

@@ -1,6 +1,7 @@
 #include "MainRoad.h"
 
 #include "CleanUp.h"
+#include "OutOfMemoryForTest.h"
 #include "RoadCommands.h"
 #include "UserLog.h"
 
@@ -40,12 +41,9 @@ constexpr uint32_t PROGRESS_INTERVAL_MS = 1000;
 constexpr size_t LISTED_ROUTERS = 16;
 constexpr size_t LISTED_PORTS = 8;
 
-std::string Format(const char* format, double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
+constexpr const char* OUT_OF_MEMORY = "out of memory";
+/// A step's name in the report's columns: cut or padded to this width.
+constexpr int NAME_COLUMN = 26;
 
 const char* LevelName(int level)
 {
@@ -77,7 +75,7 @@ CMainRoad::~CMainRoad()
     CleanUp("stopping the progress lines", [this] { StopProgress(); });
     CleanUp("stopping the simulated daemons", [this] {
         if (m_simulator.stop)
-            m_simulator.stop();
+            SampleResult(m_simulator.stop());
     });
     // The label daemons stop before the interfaces they serve go.
     CleanUp("stopping the label daemons", [this] { m_mpls.reset(); });
@@ -95,28 +93,41 @@ bool CMainRoad::Run()
     framework::CZelSystem::Instance().SetInSimulationMode(true);
     m_configClass = &RequireClass(CONFIG_CLASS);
     m_resultsClass = &RequireClass(RESULTS_CLASS);
+    m_resultProps = {PropertyId(*m_resultsClass, "UpdateCount"), PropertyId(*m_resultsClass, "TxOpenCount"),
+                     PropertyId(*m_resultsClass, "TxKeepAliveCount"),
+                     PropertyId(*m_resultsClass, "TxAdvertisedRouteCount")};
     bool ok = false;
     try {
         ok = RunSteps();
     } catch (const std::bad_alloc&) {
-        // What the step held is given back as it unwinds; the report of the
-        // steps before it needs little more.
-        m_failure = "out of memory";
-        if (m_meter.IsOpen()) {
-            m_failure += " in step \"" + m_meter.GetPhases().back().name + "\"";
-            m_meter.End("out of memory", false);
-        }
+        // What the step held is given back as it unwinds, but the memory may
+        // still be short: from here on nothing is allocated that the report
+        // can do without.
+        m_outOfMemory = true;
+        m_failedStep = m_meter.GetOpenStep();
+        if (m_meter.IsOpen())
+            m_meter.End(OUT_OF_MEMORY, false);
     }
 
-    if (m_project)
-        for (const framework::EventMessageRecord& event : framework::CEventMessageManager::Instance().GetMessages())
-            if (event.type == FLAP_EVENT_TYPE && event.objectHandle == m_project->GetObjectHandle())
-                m_flapEvents.push_back(event.text);
-    const Counts counts = Count();
-    PrintReport(counts);
+    try {
+        const Counts counts = Count();
+        PrintReport(counts);
+        ok = ok && counts.up == m_configs.size() && counts.withStats == m_configs.size() && m_mpls->IsComplete();
+    } catch (const std::bad_alloc&) {
+        m_out << "\nThe report is cut short: out of memory\n";
+        m_outOfMemory = true;
+        ok = false;
+    }
     // Ahead of the error lines written to standard error after it.
     m_out.flush();
-    return ok && counts.up == m_configs.size() && counts.withStats == m_configs.size() && m_mpls->IsComplete();
+    return ok;
+}
+
+void CMainRoad::PrintFailure(std::ostream& out) const
+{
+    out << OUT_OF_MEMORY;
+    if (m_failedStep)
+        out << " in step \"" << m_failedStep << '"';
 }
 
 bool CMainRoad::RunSteps()
@@ -174,6 +185,7 @@ bool CMainRoad::BuildProject()
             framework::CScriptable* config = creator.Create(m_configClass->GetClassId(), router);
             config->SetName("Bgp " + n + "." + std::to_string(r));
             m_configs.push_back(config);
+            StepPointForTest();
         }
         if (m_showProgress && (p % std::max(1u, m_options.ports / 10) == 0 || p == m_options.ports))
             ShowProgress("build project: " + std::to_string(m_configs.size()) + " router configurations");
@@ -211,7 +223,7 @@ bool CMainRoad::Apply()
 {
     m_meter.Begin("apply");
     m_mpls->StartDaemons();
-    const int started = m_simulator.start(m_project->GetObjectHandle());
+    const int started = SampleResult(m_simulator.start(m_project->GetObjectHandle()));
     const size_t mark = LogMark();
     const bool applied = started == 0 && core::ApplyContext::ApplyProject(*m_project);
     const size_t errors = UserErrorsSince(mark);
@@ -252,7 +264,7 @@ bool CMainRoad::WaitForRouterState()
 bool CMainRoad::DeliverStatistics()
 {
     m_meter.Begin("statistics");
-    const bool sent = m_simulator.sendStats() == 0;
+    const bool sent = SampleResult(m_simulator.sendStats()) == 0;
     const Counts counts = CountResults();
     const bool ok = sent && counts.withStats == m_configs.size();
     m_meter.End(sent ? std::to_string(counts.updates) + " records for " + std::to_string(counts.withStats) + " of " +
@@ -334,20 +346,16 @@ size_t CMainRoad::CountUp() const
 CMainRoad::Counts CMainRoad::CountResults() const
 {
     Counts counts;
-    const framework::PropId updates = PropertyId(*m_resultsClass, "UpdateCount");
-    const framework::PropId txOpen = PropertyId(*m_resultsClass, "TxOpenCount");
-    const framework::PropId keepAlives = PropertyId(*m_resultsClass, "TxKeepAliveCount");
-    const framework::PropId routes = PropertyId(*m_resultsClass, "TxAdvertisedRouteCount");
     for (const framework::CScriptable* config : m_configs) {
         const framework::CScriptable* result = config->GetObject(m_resultsClass->GetClassId());
-        const uint32_t resultUpdates = result ? result->GetU32(updates) : 0;
+        const uint32_t resultUpdates = result ? result->GetU32(m_resultProps.updates) : 0;
         if (resultUpdates == 0)
             continue;
         ++counts.withStats;
         counts.updates += resultUpdates;
-        counts.txOpen += result->GetU32(txOpen);
-        counts.keepAlives += result->GetU32(keepAlives);
-        counts.routes += result->GetU32(routes);
+        counts.txOpen += result->GetU32(m_resultProps.txOpen);
+        counts.keepAlives += result->GetU32(m_resultProps.keepAlives);
+        counts.routes += result->GetU32(m_resultProps.routes);
     }
     return counts;
 }
@@ -400,25 +408,33 @@ void CMainRoad::PrintReport(const Counts& counts) const
     // None before the project is built.
     if (m_mpls)
         m_mpls->PrintReport(m_out);
-    PrintFlapEvents();
+    const size_t flapEvents = PrintFlapEvents();
     PrintUserMessages();
-    const bool allUp = counts.up == m_configs.size();
-    m_out << "Result: " << (m_failure.empty() ? "" : m_failure + "; ")
-          << (allUp ? "every router up" : "NOT every router up") << " (" << counts.up << "/"
+    m_out << "Result: ";
+    if (m_outOfMemory) {
+        PrintFailure(m_out);
+        m_out << "; ";
+    }
+    m_out << (counts.up == m_configs.size() ? "every router up" : "NOT every router up") << " (" << counts.up << "/"
           << m_configs.size() << "), statistics for " << counts.withStats << "/" << m_configs.size() << ", "
-          << m_flapEvents.size() << " flap events, " << (m_mpls ? m_mpls->ResultText() : "no MPLS interfaces")
-          << '\n';
+          << flapEvents << " flap events, ";
+    if (m_mpls)
+        m_mpls->PrintResult(m_out);
+    else
+        m_out << "no MPLS interfaces";
+    m_out << '\n';
 }
 
 void CMainRoad::PrintSteps() const
 {
+    // Each line's columns go through a buffer of its own: no string is built.
+    char columns[128];
     const double routers = static_cast<double>(std::max<size_t>(1, m_configs.size()));
-    m_out << "\nSteps" << std::string(24, ' ') << "wall ms   clock s  outcome\n";
+    m_out << "\nSteps                        wall ms   clock s  outcome\n";
     for (const PhaseRecord& phase : m_meter.GetPhases()) {
-        std::string name = phase.name;
-        name.resize(26, ' ');
-        m_out << "  " << (phase.ok ? ' ' : '!') << ' ' << name << Format("%9.1f", phase.wallMs)
-              << Format("%10.3f", phase.clockS) << "  " << phase.outcome << '\n';
+        std::snprintf(columns, sizeof columns, "  %c %-*.*s%9.1f%10.3f  ", phase.ok ? ' ' : '!', NAME_COLUMN,
+                      NAME_COLUMN, phase.name.c_str(), phase.wallMs, phase.clockS);
+        m_out << columns << phase.outcome << '\n';
     }
     if (!m_options.bench)
         return;
@@ -426,12 +442,11 @@ void CMainRoad::PrintSteps() const
           << (m_meter.PeakIsPerPhase() ? "of each step" : "since start: the system keeps no per-step peak")
           << ")\n  step                        us/router   peak MiB   peak growth B/router\n";
     for (const PhaseRecord& phase : m_meter.GetPhases()) {
-        std::string name = phase.name;
-        name.resize(26, ' ');
         const double growth = static_cast<double>(std::max(0L, phase.peakRssKb - phase.startRssKb)) * 1024.0;
-        m_out << "  " << name << Format("%11.2f", phase.wallMs * 1000.0 / routers)
-              << Format("%11.1f", static_cast<double>(phase.peakRssKb) / 1024.0)
-              << Format("%23.0f", growth / routers) << '\n';
+        std::snprintf(columns, sizeof columns, "  %-*.*s%11.2f%11.1f%23.0f\n", NAME_COLUMN, NAME_COLUMN,
+                      phase.name.c_str(), phase.wallMs * 1000.0 / routers,
+                      static_cast<double>(phase.peakRssKb) / 1024.0, growth / routers);
+        m_out << columns;
     }
 }
 
@@ -448,13 +463,14 @@ void CMainRoad::PrintRouterStates() const
     size_t shown = 0;
     for (size_t p = 0; p < m_ports.size() && shown < LISTED_PORTS; ++p, ++shown) {
         size_t up = 0;
-        const size_t first = p * m_options.routersPerPort;
-        // The last port's routers are not all made when the build ran out of memory.
+        // The last port's routers are not all made when the build ran out of
+        // memory: its line counts those that are.
+        const size_t first = std::min<size_t>(p * m_options.routersPerPort, m_configs.size());
         const size_t end = std::min(first + m_options.routersPerPort, m_configs.size());
         for (size_t i = first; i < end; ++i)
             if (upState == m_configs[i]->GetU8(m_routerStateProp))
                 ++up;
-        m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << m_options.routersPerPort << " PROTOCOL_UP\n";
+        m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << (end - first) << " PROTOCOL_UP\n";
     }
     if (m_ports.size() > shown)
         m_out << "  ... and " << (m_ports.size() - shown) << " more ports\n";
@@ -467,11 +483,15 @@ void CMainRoad::PrintStatistics(const Counts& counts) const
           << ", keep-alives sent " << counts.keepAlives << ", routes advertised " << counts.routes << ")\n";
 }
 
-void CMainRoad::PrintFlapEvents() const
+size_t CMainRoad::PrintFlapEvents() const
 {
     m_out << "\nFlap events written to the project\n";
-    for (size_t i = 0; i < m_flapEvents.size(); ++i)
-        m_out << "  " << (i + 1) << ". " << m_flapEvents[i] << '\n';
+    size_t shown = 0;
+    // Straight from the event messages: nothing is copied.
+    for (const framework::EventMessageRecord& event : framework::CEventMessageManager::Instance().GetMessages())
+        if (m_project && event.type == FLAP_EVENT_TYPE && event.objectHandle == m_project->GetObjectHandle())
+            m_out << "  " << ++shown << ". " << event.text << '\n';
+    return shown;
 }
 
 void CMainRoad::PrintUserMessages() const

@@ -61,10 +61,15 @@ public:
     /// Runs every step and prints the report. True when every router is up,
     /// every configuration received statistics and every step succeeded. A
     /// step that runs out of memory ends the road: the report shows the
-    /// steps up to it, and GetFailure says which.
+    /// steps up to it, and PrintFailure says which. Nothing from there on
+    /// allocates what it can do without; a report that still runs out of
+    /// memory is cut short with a line that says so.
     bool Run();
-    /// "out of memory in step \"apply\"" after such a road, else empty.
-    const std::string& GetFailure() const { return m_failure; }
+    /// The road ran out of memory.
+    bool RanOutOfMemory() const { return m_outOfMemory; }
+    /// "out of memory in step \"apply\"" (or "out of memory" outside a step),
+    /// written from fixed parts.
+    void PrintFailure(std::ostream& out) const;
 
 private:
     struct Counts {
@@ -108,7 +113,8 @@ private:
     void PrintSteps() const;
     void PrintRouterStates() const;
     void PrintStatistics(const Counts& counts) const;
-    void PrintFlapEvents() const;
+    /// The number of flap events.
+    size_t PrintFlapEvents() const;
     void PrintUserMessages() const;
 
     RoadOptions m_options;
@@ -121,14 +127,24 @@ private:
 
     const framework::CMetaClass* m_configClass = nullptr;
     const framework::CMetaClass* m_resultsClass = nullptr;
+    /// The results' counters, looked up once: the counts after a step that
+    /// ran out of memory look nothing up by name.
+    struct ResultProps {
+        framework::PropId updates = 0;
+        framework::PropId txOpen = 0;
+        framework::PropId keepAlives = 0;
+        framework::PropId routes = 0;
+    } m_resultProps;
     framework::PropId m_routerStateProp = 0;
     framework::CProject* m_project = nullptr;
     std::vector<framework::CScriptable*> m_ports;
     std::vector<framework::CScriptable*> m_configs;
     CRoadCommands m_commands;
     std::unique_ptr<CMplsRoad> m_mpls;
-    std::vector<std::string> m_flapEvents;
-    std::string m_failure;
+    bool m_outOfMemory = false;
+    /// The step that ran out of memory, one of the meter's literals; null
+    /// when it was none.
+    const char* m_failedStep = nullptr;
 };
 
 } // namespace zel::host

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "OutOfMemoryForTest.h"
 #include "PhaseMeter.h"
 #include "RoadCommands.h"
 #include "UserLog.h"
@@ -32,12 +33,18 @@ constexpr const char* IPV4_PREFIX = "IPv4 prefix";
 constexpr size_t SUMMARY_ROWS_SHOWN = 4;
 constexpr int INFORMATION_PASSES = 2;
 
+/// Writes the texts with the separator between them; the report builds no string.
+void PrintJoined(std::ostream& out, const std::vector<std::string>& texts, const char* separator)
+{
+    for (size_t i = 0; i < texts.size(); ++i)
+        out << (i == 0 ? "" : separator) << texts[i];
+}
+
 std::string Join(const std::vector<std::string>& texts, const char* separator)
 {
-    std::string joined;
-    for (const std::string& text : texts)
-        joined += (joined.empty() ? "" : separator) + text;
-    return joined;
+    std::ostringstream joined;
+    PrintJoined(joined, texts, separator);
+    return joined.str();
 }
 
 std::string NameOf(framework::ObjectHandle handle)
@@ -60,8 +67,16 @@ CMplsRoad::~CMplsRoad() = default;
 bool CMplsRoad::CreateInterfaces(framework::CProject& project, int (*create)(uint32_t))
 {
     m_meter.Begin("create MPLS interfaces");
-    const int made = create ? create(project.GetObjectHandle()) : -1;
+    const int made = create ? SampleResult(create(project.GetObjectHandle())) : -1;
     m_interfaces = made < 0 ? 0 : static_cast<size_t>(made);
+    // Counted here for the report, which may have to do without memory.
+    framework::ScriptableVec interfaces;
+    for (const core::CRouter* router : m_routers) {
+        interfaces.clear();
+        router->GetObjects(interfaces, core::CORE_MplsIf);
+        for (const framework::CScriptable* mplsIf : interfaces)
+            ++m_kinds[KindOf(static_cast<const core::CMplsIf&>(*mplsIf))];
+    }
     m_meter.End(made < 0 ? "the sample plug-in failed to create them" : std::to_string(made) + " interfaces", made > 0);
     return made > 0;
 }
@@ -118,6 +133,7 @@ bool CMplsRoad::BindInterfaces()
                 request.insertionIndex = &insertionIndex;
                 request.endpointStack = &endpointStack;
                 ++total;
+                StepPointForTest();
                 if (core::CIfManager::Instance().Bind(request))
                     ++m_bound;
             }
@@ -210,6 +226,7 @@ bool CMplsRoad::ReadInformation()
 
 bool CMplsRoad::ReadInformation(core::CMplsIf& mplsIf, const core::CIpv4If& destination, Information& information)
 {
+    StepPointForTest();
     information.interface = Describe(mplsIf);
     core::INetworkInterfaceInfo* helper = mplsIf.GetINetworkInterfaceInfo();
     if (!helper)
@@ -256,6 +273,7 @@ bool CMplsRoad::FindPaths()
     std::string failure;
     bool found = false;
     try {
+        StepPointForTest();
         found = core::PathFinderManager::Instance().FindPaths("default", pairs, encapsulations);
     } catch (const std::bad_alloc&) {
         throw;
@@ -280,17 +298,9 @@ bool CMplsRoad::FindPaths()
 
 void CMplsRoad::PrintReport(std::ostream& out) const
 {
-    std::map<std::string, size_t> kinds;
-    framework::ScriptableVec interfaces;
-    for (const core::CRouter* router : m_routers) {
-        interfaces.clear();
-        router->GetObjects(interfaces, core::CORE_MplsIf);
-        for (const framework::CScriptable* mplsIf : interfaces)
-            ++kinds[KindOf(static_cast<const core::CMplsIf&>(*mplsIf))];
-    }
     out << "\nMPLS\n  Interfaces:";
     size_t all = 0;
-    for (const auto& [kind, count] : kinds) {
+    for (const auto& [kind, count] : m_kinds) {
         out << (all == 0 ? " " : ", ") << count << ' ' << kind;
         all += count;
     }
@@ -301,27 +311,39 @@ void CMplsRoad::PrintReport(std::ostream& out) const
         out << "    " << row << '\n';
     if (!m_viewed.empty()) {
         out << "  View of the bindings of " << m_viewed << ":\n";
-        std::istringstream lines(m_viewText);
-        for (std::string line; std::getline(lines, line);)
-            out << "    " << line << '\n';
+        for (size_t at = 0; at < m_viewText.size();) {
+            const size_t end = std::min(m_viewText.find('\n', at), m_viewText.size());
+            out << "    ";
+            out.write(m_viewText.data() + at, static_cast<std::streamsize>(end - at));
+            out << '\n';
+            at = end + 1;
+        }
     }
     for (const Information& information : m_information) {
-        out << "  Information of " << information.interface << " (" << Join(information.infoCategories, ", ")
-            << "):\n";
+        out << "  Information of " << information.interface << " (";
+        PrintJoined(out, information.infoCategories, ", ");
+        out << "):\n";
         for (size_t pass = 0; pass < information.passes.size(); ++pass)
             out << "    pass " << (pass + 1) << ": " << information.passes[pass] << '\n';
-        out << "    summary (" << Join(information.summaryCategories, ", ") << "): "
-            << Join(information.summary, "; ") << '\n';
+        out << "    summary (";
+        PrintJoined(out, information.summaryCategories, ", ");
+        out << "): ";
+        PrintJoined(out, information.summary, "; ");
+        out << '\n';
     }
     out << "  Encapsulations of the \"default\" path finder:\n";
-    for (const Path& path : m_paths)
-        out << "    " << path.pair << ": " << (path.encapsulations.empty() ? "none" : Join(path.encapsulations, ", "))
-            << '\n';
+    for (const Path& path : m_paths) {
+        out << "    " << path.pair << ": ";
+        if (path.encapsulations.empty())
+            out << "none";
+        PrintJoined(out, path.encapsulations, ", ");
+        out << '\n';
+    }
 }
 
-std::string CMplsRoad::ResultText() const
+void CMplsRoad::PrintResult(std::ostream& out) const
 {
-    return "labels resolved " + std::to_string(m_resolvedLabels) + "/" + std::to_string(m_totalLabels);
+    out << "labels resolved " << m_resolvedLabels << '/' << m_totalLabels;
 }
 
 bool CMplsRoad::IsComplete() const

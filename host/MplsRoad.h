@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,7 +55,7 @@ public:
     /// The MPLS section of the report.
     void PrintReport(std::ostream& out) const;
     /// "labels resolved N/M" for the report's last line.
-    std::string ResultText() const;
+    void PrintResult(std::ostream& out) const;
     /// Every label resolved, every interface bound, and a path for each pair.
     bool IsComplete() const;
 
@@ -92,6 +93,8 @@ private:
     CLabelDaemon m_daemon;
 
     size_t m_interfaces = 0;
+    /// The interfaces the sample made, by kind (KindOf).
+    std::map<std::string, size_t> m_kinds;
     uint32_t m_resolvedLabels = 0;
     uint32_t m_totalLabels = 0;
     bool m_resolved = false;

@@ -1,25 +1,43 @@
 #include "PhaseMeter.h"
 
-#include <fstream>
-#include <sstream>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "OutOfMemoryForTest.h"
 #include "framework/TaskManager.h"
 
 namespace zel::host {
+namespace {
 
-void CPhaseMeter::Begin(const std::string& name)
+/// The number after "\n<key>" in the text, 0 when there is none.
+long FieldOf(const char* text, const char* key)
 {
+    const char* at = std::strstr(text, key);
+    return at ? std::strtol(at + std::strlen(key), nullptr, 10) : 0;
+}
+
+} // namespace
+
+void CPhaseMeter::Begin(const char* name)
+{
+    // Named before anything is allocated: a step that runs out of memory in
+    // its own record is still the one that failed.
+    m_step = name;
     m_peakResets = ResetPeak() && m_peakResets;
     PhaseRecord record;
     record.name = name;
     long peak = 0;
     ReadMemory(record.startRssKb, peak);
-    m_phases.push_back(record);
+    m_phases.push_back(std::move(record));
     m_clockStartMs = framework::CTaskManager::Instance().NowMs();
     m_wallStart = std::chrono::steady_clock::now();
     m_open = true;
-    RunOutOfMemoryForTest(name);
+    StartStepForTest(name);
 }
 
 PhaseRecord& CPhaseMeter::End(const std::string& outcome, bool ok)
@@ -32,36 +50,42 @@ PhaseRecord& CPhaseMeter::End(const std::string& outcome, bool ok)
     record.outcome = outcome;
     record.ok = ok;
     m_open = false;
+    m_step = nullptr;
     return record;
 }
 
 bool CPhaseMeter::ResetPeak()
 {
     // "5" resets the high-water mark of the resident set (Linux 4.0 and later).
-    std::ofstream clearRefs("/proc/self/clear_refs");
-    if (!clearRefs)
+    const int fd = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    clearRefs << "5";
-    clearRefs.flush();
-    return static_cast<bool>(clearRefs);
+    const bool written = ::write(fd, "5", 1) == 1;
+    return ::close(fd) == 0 && written;
 }
 
 void CPhaseMeter::ReadMemory(long& rssKb, long& peakKb)
 {
     rssKb = 0;
     peakKb = 0;
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        std::istringstream fields(line);
-        std::string key;
-        long value = 0;
-        fields >> key >> value;
-        if (key == "VmRSS:")
-            rssKb = value;
-        else if (key == "VmHWM:")
-            peakKb = value;
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    // The file is about 1.5 KiB; the two lines come in its first third.
+    char text[4096];
+    size_t size = 0;
+    while (size + 1 < sizeof text) {
+        const ssize_t n = ::read(fd, text + size, sizeof text - 1 - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        size += static_cast<size_t>(n);
     }
+    ::close(fd);
+    text[size] = '\0';
+    rssKb = FieldOf(text, "\nVmRSS:");
+    peakKb = FieldOf(text, "\nVmHWM:");
 }
 
 } // namespace zel::host

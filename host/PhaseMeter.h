@@ -21,16 +21,21 @@ struct PhaseRecord {
 
 /// Measures the road's steps one after the other. The peak is the process's
 /// high-water mark, reset at the start of each step where the system allows
-/// it (otherwise it is the peak since the process started).
+/// it (otherwise it is the peak since the process started). Reading the
+/// memory allocates nothing: the meter also ends a step that ran out of it.
 class CPhaseMeter {
 public:
-    /// Throws std::bad_alloc, the step recorded and left open, when the host
-    /// tests have this step run out of memory.
-    void Begin(const std::string& name);
+    /// The name is one of the road's literals, kept as it is. Throws
+    /// std::bad_alloc, the step recorded and left open, when the host tests
+    /// have this step run out of memory.
+    void Begin(const char* name);
     /// Ends the step begun last.
     PhaseRecord& End(const std::string& outcome, bool ok);
-    /// A step is begun and not ended.
+    /// A step is begun, its record made, and not ended.
     bool IsOpen() const { return m_open; }
+    /// The name of the step begun and not ended, also when its record could
+    /// not be made; null between steps.
+    const char* GetOpenStep() const { return m_step; }
 
     const std::vector<PhaseRecord>& GetPhases() const { return m_phases; }
     bool PeakIsPerPhase() const { return m_peakResets; }
@@ -43,6 +48,7 @@ private:
     std::vector<PhaseRecord> m_phases;
     std::chrono::steady_clock::time_point m_wallStart;
     uint64_t m_clockStartMs = 0;
+    const char* m_step = nullptr;
     bool m_peakResets = true;
     bool m_open = false;
 };

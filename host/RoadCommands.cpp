@@ -1,6 +1,8 @@
 #include "RoadCommands.h"
 
 #include "CleanUp.h"
+#include "OutOfMemoryForTest.h"
+#include "SamplePlugin.h"
 
 #include <exception>
 #include <new>
@@ -28,6 +30,13 @@ framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name
     return property->GetPropertyId();
 }
 
+int SampleResult(int result)
+{
+    if (result == SAMPLE_OUT_OF_MEMORY)
+        throw std::bad_alloc();
+    return result;
+}
+
 CRoadCommands::~CRoadCommands()
 {
     CleanUp("deleting the commands", [this] { DeleteAll(); });
@@ -53,6 +62,7 @@ framework::CCommand& CRoadCommands::Create(const char* metaName)
 bool CRoadCommands::Execute(framework::CCommand& command, std::string& outcome)
 {
     try {
+        StepPointForTest();
         command.Execute();
     } catch (const std::bad_alloc&) {
         throw;

@@ -16,6 +16,10 @@ namespace zel::host {
 const framework::CMetaClass& RequireClass(const char* metaName);
 /// The id of the class's property of the name; throws std::runtime_error when it has none.
 framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name);
+/// What one of the sample plug-in's entry points returned; throws
+/// std::bad_alloc when it ran out of memory (SAMPLE_OUT_OF_MEMORY), as the
+/// road's own steps do.
+int SampleResult(int result);
 
 /// The commands the road runs, created through the framework by meta name
 /// (so their OnInit runs) and marked deleted with this object.

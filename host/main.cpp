@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 
 #include "MainRoad.h"
@@ -34,15 +35,15 @@ struct HostOptions {
 };
 
 constexpr const char* USAGE = R"(usage: kelvane_host [options]
-  Loads libkelvane.so and registers it. Without --sample it lists what the
-  plug-in registered. With --sample it also loads the sample per-protocol
-  plug-in and runs the main road in simulation mode: build a project,
-  generate routes, create MPLS interfaces, apply, establish, wait for router
-  state, statistics, clear results, wait for routing events, wait for MPLS
-  bindings, bind them, summarise, view and read them, find paths; then it
-  prints a report.
+  Loads the plug-in, )" KELVANE_PLUGIN_FILE R"(, and registers it. Without
+  --sample it lists what the plug-in registered. With --sample it also loads
+  the sample per-protocol plug-in and runs the main road in simulation mode:
+  build a project, generate routes, create MPLS interfaces, apply,
+  establish, wait for router state, statistics, clear results, wait for
+  routing events, wait for MPLS bindings, bind them, summarise, view and read
+  them, find paths; then it prints a report.
 options:
-  --plugin-dir DIR   directory of libkelvane.so (default: KELVANE_LIB_DIR or the build's)
+  --plugin-dir DIR   directory of the plug-in (default: KELVANE_LIB_DIR or the build's)
   --sample PATH      the sample plug-in (libkelvane_sample.so)
   --ports N          ports of the project (default 4)
   --routers N        routers per port (default 4); at most 1000000 routers in
@@ -155,11 +156,18 @@ int ParseOptions(int argc, char** argv, HostOptions& options)
 
 using EntryPoint = int (*)();
 
-/// After what the road printed so far.
-void RoadFailed(const char* reason)
+/// After what the road printed so far: the reason, or the road's own failure
+/// when the reason is null. Builds no string: the road may have run out of
+/// memory.
+void RoadFailed(const char* reason, const zel::host::CMainRoad* road = nullptr)
 {
     std::cout << std::flush;
-    std::cerr << "main road failed: " << reason << '\n';
+    std::cerr << "main road failed: ";
+    if (reason)
+        std::cerr << reason;
+    else
+        road->PrintFailure(std::cerr);
+    std::cerr << '\n';
 }
 
 bool SaveTopology(CPluginLibrary& sample, const std::string& path)
@@ -195,10 +203,12 @@ int RunMainRoad(const HostOptions& options)
     try {
         zel::host::CMainRoad road(options.road, simulator, std::cout);
         ok = road.Run();
-        if (!road.GetFailure().empty())
-            RoadFailed(road.GetFailure().c_str());
+        if (road.RanOutOfMemory())
+            RoadFailed(nullptr, &road);
         if (!options.topologyPath.empty())
             ok = SaveTopology(sample, options.topologyPath) && ok;
+    } catch (const std::bad_alloc&) {
+        RoadFailed("out of memory");
     } catch (const std::exception& e) {
         RoadFailed(e.what());
     }
@@ -216,14 +226,14 @@ int main(int argc, char** argv)
     zel::host::CUserLog::Instance().Install();
     CPluginLibrary plugin;
     std::string error;
-    if (!plugin.Open(options.pluginDir + "/libkelvane.so", error)) {
+    if (!plugin.Open(options.pluginDir + "/" KELVANE_PLUGIN_FILE, error)) {
         std::cerr << "cannot load " << plugin.GetPath() << ": " << error << '\n';
         return 1;
     }
     auto pluginRegister = plugin.Symbol<EntryPoint>("PluginRegister");
     auto pluginUnregister = plugin.Symbol<EntryPoint>("PluginUnregister");
     if (!pluginRegister || !pluginUnregister) {
-        std::cerr << "libkelvane.so lacks its entry points\n";
+        std::cerr << plugin.GetPath() << " lacks its entry points\n";
         return 1;
     }
     std::cout << "Loaded " << plugin.GetPath() << '\n';

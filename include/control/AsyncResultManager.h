@@ -108,8 +108,10 @@ private:
     void Dispatch(ProtocolResultVecStruct& working, const core::CPort& port);
 
     /// Cancels the group's subscription with the daemon, if any, and registers
-    /// again through the port.
-    void Subscribe(bool state, GroupKey group, unsigned daemonIndex, const core::CPort& port, unsigned protocolList);
+    /// again through the port, found by its handle after the cancel; false,
+    /// with nothing registered, when the port is gone by then.
+    bool Subscribe(bool state, GroupKey group, unsigned daemonIndex, framework::ObjectHandle port,
+                   unsigned protocolList);
     void Cancel(bool state, unsigned daemonIndex, const Registration& registration);
     static std::map<unsigned, int> IdsOf(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group);
     bool OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "frame/Export.h"
+#include "framework/Types.h"
 #include "ilmsg/RoutingTypes.h"
 #include "molbus/Message.h"
 
@@ -59,13 +60,15 @@ public:
     /// ReconfigureStack with the counter; the counter goes up after the last
     /// stack. A stack that does not finish in time ends the call with a Fatal
     /// message on "user.kelvane" and leaves the counter. A port that another
-    /// task deletes during a poll ends the call with a Warn log line.
+    /// task or a daemon's answer deletes meanwhile ends the call with a Warn
+    /// log line.
     void ReconfigStack(const core::CPort* port, int stackIndex);
     /// Polls the stack's reconfiguration state, yielding 1000 ms after each
     /// unfinished answer, for at most the stored estimate plus two queries.
-    /// Other tasks run during the yields: a port deleted meanwhile ends the
-    /// poll with false, and the caller's pointer to it is then stale (look
-    /// the port up again by its handle).
+    /// Other tasks run during the yields, and a daemon's answer may delete
+    /// the port: a port deleted meanwhile ends the poll with false, and the
+    /// caller's pointer to it is then stale (look the port up again by its
+    /// handle).
     bool IsReconfigCompleted(const core::CPort* port, int stackIndex);
 
     /// Estimated reconfiguration time-outs per port group and stack, in seconds.
@@ -88,7 +91,9 @@ private:
     routingtypes_1_bll::StatusCode_t ControlStack(routingtypes_1_bll::ControlType_t type, const core::CPort& port,
                                                   int stackIndex, molbus::Message& request, unsigned protocolBits,
                                                   std::span<const unsigned> entityIds);
-    routingtypes_1_bll::ReconfigurationState_t GetReconfigurationState(const core::CPort* port, int stackIndex,
+    /// Asks the port's daemons, looking the port up before each query; a port
+    /// gone ends the queries with the state of the last answer.
+    routingtypes_1_bll::ReconfigurationState_t GetReconfigurationState(framework::ObjectHandle port, int stackIndex,
                                                                        molbus::Message msg);
     const core::CPhysicalPortGroup* FindPortGroup(const core::CPort* port) const;
 

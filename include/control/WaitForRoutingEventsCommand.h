@@ -46,8 +46,10 @@ protected:
     ~CWaitForRoutingEventsCommand() override = default;
 
 private:
-    /// True when none of the port's four daemons has an event in progress.
-    bool CheckPortDone(const core::CPort& port) const;
+    /// True when none of the port's four daemons has an event in progress,
+    /// or the port went while they were asked (it is found by its handle
+    /// before each question; its name is taken beforehand).
+    bool CheckPortDone(framework::ObjectHandle port, const std::string& name) const;
     framework::ScriptableVec CollectPorts();
     [[noreturn]] void Fail(const std::string& text);
 };

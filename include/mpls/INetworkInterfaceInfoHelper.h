@@ -65,7 +65,11 @@ public:
 
     /// The record for the creator to fill; never null.
     ngc_1_bll::LspInfo_t* GetBindInfo() { return &m_bindInfo; }
-    CRouterConfig* GetRouterConfig() const { return m_routerConfig; }
+    /// The router configuration the creator gave, found by its handle: null
+    /// when none was given, and once it is gone or marked deleted.
+    CRouterConfig* GetRouterConfig() const;
+    /// The handle of the router configuration the creator gave, live or not; 0 when none was given.
+    framework::ObjectHandle GetRouterConfigHandle() const { return m_routerConfigHandle; }
 
     /// Copy the delegate, replacing an earlier one; null registers none. Always true.
     bool RegisterGetInfoDelegate(const GetInfoDelegate* delegate);
@@ -137,7 +141,8 @@ private:
     std::uint32_t m_bindCount = 0;
     core::CMplsIf* m_mplsIf;
     std::vector<std::uint32_t> m_labels;
-    CRouterConfig* m_routerConfig;
+    /// By handle: the configuration may go while the helper stays attached.
+    framework::ObjectHandle m_routerConfigHandle;
     bool m_useBindInfo = true;
     bool m_appliesToIl = true;
     CConfiguredRecord m_configuredInfo;

@@ -15,8 +15,6 @@ class CPort;
 
 namespace zel::kelvane {
 
-class CLabelBindingGlobalConfig;
-
 /// Connects the plug-in to the ngc_1 daemons' label notifications. At each
 /// project apply ("mplsrslt") it takes the project's label-binding interval
 /// over (once per AllowApply) and subscribes each online port that has
@@ -50,7 +48,11 @@ private:
     };
 
     CMplsResultsHandler();
-    void Subscribe(const core::CPort& port, const CLabelBindingGlobalConfig& config);
+    /// Takes the port's subscription as far as it goes: its notification
+    /// registration, the request to send them, the label-resolution mode of
+    /// the configuration (by handle). Each request may free the port or the
+    /// configuration: both are looked up again before the next.
+    void Subscribe(const core::CPort& port, framework::ObjectHandle config);
 
     core::ApplyObjectHandler m_applyHandler;
     core::RpcMessageDelegate m_labelDelegate;

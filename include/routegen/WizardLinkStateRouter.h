@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <memory_resource>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/IpAddress.h"
 #include "frame/Export.h"
-#include "routegen/LiveCount.h"
+#include "routegen/WizardLinkStateRouterBcIfc.h"
+#include "routegen/WizardLinkStateRouterPtpIfc.h"
 
 namespace zel::core {
 class CRouter;
@@ -15,9 +16,6 @@ class CRouter;
 
 namespace zel::kelvane {
 
-class CWizardLinkStateRouterIfc;
-class CWizardLinkStateRouterPtpIfc;
-class CWizardLinkStateRouterBcIfc;
 class CWizardLinkStateTopology;
 
 /// A router node of a link-state topology: an emulated router's node, or a
@@ -26,8 +24,7 @@ class KELVANE_EXPORT CWizardLinkStateRouter {
 public:
     /// `router` null makes a simulated node.
     explicit CWizardLinkStateRouter(core::CRouter* router) : m_affRouter(router), m_emulated(router != nullptr) {}
-    /// Destroys the interfaces.
-    virtual ~CWizardLinkStateRouter();
+    virtual ~CWizardLinkStateRouter() = default;
     CWizardLinkStateRouter(const CWizardLinkStateRouter&) = delete;
     CWizardLinkStateRouter& operator=(const CWizardLinkStateRouter&) = delete;
 
@@ -60,30 +57,12 @@ public:
     bool m_edge = false;
     /// The node's place in the topology's node list.
     uint32_t m_nodeId = 0;
-    /// Point-to-point interfaces (of class CWizardLinkStateRouterPtpIfc), owned.
-    std::pmr::vector<CWizardLinkStateRouterIfc*> m_ptpIfcs;
-    /// Broadcast interfaces (of class CWizardLinkStateRouterBcIfc), owned.
-    std::pmr::vector<CWizardLinkStateRouterIfc*> m_bcIfcs;
+    /// Point-to-point interfaces, in creation order.
+    std::vector<std::unique_ptr<CWizardLinkStateRouterPtpIfc>> m_ptpIfcs;
+    /// Broadcast interfaces, in creation order.
+    std::vector<std::unique_ptr<CWizardLinkStateRouterBcIfc>> m_bcIfcs;
 
 private:
-    friend class CWizardLinkStateTopology;
-    friend class CTopologyFileWriter;
-
-    /// A node whose interfaces and interface lists come from `store`, the
-    /// store of `topology`.
-    CWizardLinkStateRouter(core::CRouter* router, CWizardLinkStateTopology* topology, std::pmr::memory_resource* store)
-        : m_affRouter(router), m_emulated(router != nullptr), m_ptpIfcs(store), m_bcIfcs(store), m_topology(topology)
-    {
-    }
-
-    template <class Ifc> Ifc* NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
-    template <class Ifc> void DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs);
-
-    [[no_unique_address]] CLiveCount<CWizardLinkStateRouter> m_liveCount;
-    /// The topology that keeps the node's interfaces in its store, released
-    /// as a whole with the nodes; null puts each on the heap.
-    CWizardLinkStateTopology* m_topology = nullptr;
-
     /// The peer takes this node's root index when it has none; the one of the
     /// two without an emulated router takes the other's.
     void CheckAff(CWizardLinkStateRouter* peer);

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "common/IpAddress.h"
 #include "common/Ipv6Address.h"
 #include "frame/Export.h"
-#include "routegen/LiveCount.h"
 
 namespace zel::kelvane {
 
 class CWizardLinkStateRouter;
 
-/// An interface of a link-state topology node. The node owns it and destroys
-/// it as its own kind (point-to-point or broadcast); the class has no virtual
-/// operation.
+/// An interface of a link-state topology node. The node owns it in a list of
+/// its own kind (point-to-point or broadcast), so the class needs no virtual
+/// destructor.
 class KELVANE_EXPORT CWizardLinkStateRouterIfc {
 public:
     explicit CWizardLinkStateRouterIfc(CWizardLinkStateRouter* parent) : m_parent(parent) {}
@@ -31,9 +29,6 @@ public:
     uint32_t m_ifNumber = 0;
     uint8_t m_ipv4PrefixLength = 24;
     uint8_t m_ipv6PrefixLength = 64;
-
-private:
-    [[no_unique_address]] CLiveCount<CWizardLinkStateRouterIfc> m_liveCount;
 };
 
 } // namespace zel::kelvane

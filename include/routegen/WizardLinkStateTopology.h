@@ -1,15 +1,15 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <list>
-#include <memory_resource>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "common/IpAddress.h"
 #include "common/Ipv6Address.h"
 #include "frame/Export.h"
+#include "routegen/WizardLinkStateRouter.h"
 
 namespace zel::core {
 class CRouter;
@@ -18,9 +18,6 @@ class CRouter;
 namespace zel::kelvane {
 
 class CRouteGenParams;
-class CWizardLinkStateRouter;
-class CWizardLinkStateRouterIfc;
-class CWizardLinkStateRouterBcIfc;
 
 /// An emulated link-state network: router nodes joined by point-to-point links
 /// and transit networks, with interface addresses handed out from running
@@ -36,7 +33,7 @@ public:
 
     CWizardLinkStateTopology();
     /// Deletes the nodes that remain.
-    virtual ~CWizardLinkStateTopology();
+    virtual ~CWizardLinkStateTopology() = default;
     CWizardLinkStateTopology(const CWizardLinkStateTopology&) = delete;
     CWizardLinkStateTopology& operator=(const CWizardLinkStateTopology&) = delete;
 
@@ -81,8 +78,6 @@ public:
     /// The IPv4 address, the IPv6 address, both joined by " and ", or the
     /// interface number when no family is assigned.
     std::string IfcToString(const CWizardLinkStateRouterIfc* ifc) const;
-    /// Appends what IfcToString gives.
-    void AppendIfcText(std::string& text, const CWizardLinkStateRouterIfc& ifc) const;
 
     /// Writes the topology as a Graphviz digraph, replacing the file. Throws
     /// CZelRunTimeError when the file cannot be opened or fully written.
@@ -107,8 +102,8 @@ public:
     /// IPV4_FAMILY | IPV6_FAMILY; 0 assigns no addresses.
     uint32_t m_ipFamilies = 0;
     /// Every node, in creation order; a node's m_nodeId is its place here.
-    std::vector<CWizardLinkStateRouter*> m_routers;
-    /// The emulated routers' nodes, in creation order.
+    std::vector<std::unique_ptr<CWizardLinkStateRouter>> m_routers;
+    /// The emulated routers' nodes, in creation order; m_routers owns them.
     std::vector<CWizardLinkStateRouter*> m_emulatedRouters;
 
 private:
@@ -119,46 +114,6 @@ private:
     /// the running network past it, so that later networks do not reuse it.
     common::CIpAddress NextIpv4MemberAddr(const CWizardLinkStateRouterBcIfc& hub);
     common::CIpv6Address NextIpv6MemberAddr(const CWizardLinkStateRouterBcIfc& hub);
-    void DeleteRouters();
-
-    /// Room for a node or an interface (`alignment` a power of two): the
-    /// next bytes of the current piece of the store, without the store's
-    /// virtual call, which would cost as much again as the object's set-up.
-    void* AllocateInStore(std::size_t bytes, std::size_t alignment)
-    {
-        const std::uintptr_t at = (m_pieceNext + alignment - 1) & ~(alignment - 1);
-        if (at + bytes > m_pieceEnd)
-            return AllocateInNewPiece(bytes, alignment);
-        m_pieceNext = at + bytes;
-        return reinterpret_cast<void*>(at);
-    }
-    void* AllocateInNewPiece(std::size_t bytes, std::size_t alignment);
-
-    /// The nodes, their interfaces and interface lists, released together by
-    /// DeleteRouters.
-    std::pmr::monotonic_buffer_resource m_store;
-    /// The free part of the store's piece that AllocateInStore takes from.
-    std::uintptr_t m_pieceNext = 0;
-    std::uintptr_t m_pieceEnd = 0;
-
-    /// The resource of the nodes' interface lists: their room comes from the
-    /// current piece too, beside the interfaces made with them.
-    class CPieceResource final : public std::pmr::memory_resource {
-    public:
-        explicit CPieceResource(CWizardLinkStateTopology& topology) : m_topology(topology) {}
-
-    private:
-        void* do_allocate(std::size_t bytes, std::size_t alignment) override
-        {
-            return m_topology.AllocateInStore(bytes, alignment);
-        }
-        /// Released with the store.
-        void do_deallocate(void*, std::size_t, std::size_t) override {}
-        bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-
-        CWizardLinkStateTopology& m_topology;
-    };
-    CPieceResource m_pieces{*this};
 };
 
 } // namespace zel::kelvane

@@ -6,6 +6,7 @@
 #include "core/Port.h"
 #include "core/RpcManager.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/PortGroup.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/DaemonInterfaces.h"
@@ -114,12 +115,12 @@ void CProtocolAsyncResultsHandler::Cancel(bool state, unsigned daemonIndex, cons
     core::CRpcManager::Instance().DeregisterForNotification(*port, request, registration.id);
 }
 
-void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigned daemonIndex, const core::CPort& port,
-                                             unsigned protocolList)
+bool CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigned daemonIndex,
+                                             framework::ObjectHandle portHandle, unsigned protocolList)
 {
     const StackInterface* iface = FindStackInterface(daemonIndex);
     if (!iface)
-        return;
+        return true;
     DaemonRegistrations& registrations = (state ? m_stateRegistrations : m_statsRegistrations)[group];
     // The group holds one subscription per daemon: the earlier one would
     // deliver every notification a second time.
@@ -129,6 +130,15 @@ void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigne
         registrations.erase(previous);
         Cancel(state, daemonIndex, old);
     }
+    // The daemons' answers may free the port: it is found again after the
+    // cancel, and nothing of it is read after its own request.
+    auto* port = FindLiveObject<core::CPort>(portHandle);
+    if (!port) {
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "Port handle " << portHandle << " was deleted during its subscriptions; daemon " << daemonIndex
+                                   << " not subscribed");
+        return false;
+    }
     molbus::Message request;
     if (state)
         iface->encodeRequestStateNotification(request, 0, STATE_UPDATE_INTERVAL_MS, protocolList, true);
@@ -136,11 +146,12 @@ void CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigne
         iface->encodeRequestStatsNotification(request, 0, STATS_UPDATE_INTERVAL_MS, protocolList, true);
     int id = 0;
     core::CRpcManager::Instance().RegisterForNotification(
-        port, request, state ? iface->stateNotification : iface->statsNotification,
-        state ? m_stateNotifyDelegates[daemonIndex] : m_statsNotifyDelegates[daemonIndex],
-        const_cast<core::CPort*>(&port), &id, core::CRpcManager::NotificationRatePolicy::GetDefaultPolicy());
+        *port, request, state ? iface->stateNotification : iface->statsNotification,
+        state ? m_stateNotifyDelegates[daemonIndex] : m_statsNotifyDelegates[daemonIndex], port, &id,
+        core::CRpcManager::NotificationRatePolicy::GetDefaultPolicy());
     if (id > 0)
-        registrations[daemonIndex] = Registration{port.GetObjectHandle(), id};
+        registrations[daemonIndex] = Registration{portHandle, id};
+    return true;
 }
 
 void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
@@ -163,7 +174,7 @@ void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned d
     unsigned index = daemonIndex;
     if (index == NGS_STACK && (newFlag & STP_STATS_BIT))
         index = STP_STACK;
-    Subscribe(false, &pg, index, *port, newFlag);
+    Subscribe(false, &pg, index, port->GetObjectHandle(), newFlag);
 }
 
 void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
@@ -215,9 +226,15 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
     const unsigned groupFlag = fit->second;
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Register for protocol state notification on " << port->GetName() << " request flag " << groupFlag);
+    // By handle: each daemon's answer may free the port. A port gone leaves
+    // the subscription due for the next port of its group. The group is a
+    // key here, never read.
+    const framework::ObjectHandle portHandle = port->GetObjectHandle();
     for (int index : daemonList) {
-        if (index >= 0)
-            Subscribe(true, &pg, static_cast<unsigned>(index), *port, groupFlag);
+        if (index >= 0 && !Subscribe(true, &pg, static_cast<unsigned>(index), portHandle, groupFlag)) {
+            m_portGroupStateRegistrationPending[&pg] = true;
+            return;
+        }
     }
 }
 

@@ -122,20 +122,29 @@ StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core
     return status;
 }
 
-ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(const core::CPort* port, int stackIndex,
+ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(framework::ObjectHandle port, int stackIndex,
                                                                        molbus::Message msg)
 {
     ReconfigurationState_t state;
     state.daemonState = ReconfigurationDaemonState_t::FINISHED;
+    // Looked up for each query: a daemon's answer may free the port.
     auto query = [&](unsigned index) {
+        const auto* live = FindLiveObject<const core::CPort>(port);
+        if (!live)
+            return false;
         FindStackInterface(index)->encodeGetReconfigurationState(msg, ALL_PROTOCOL_BITS, true);
         molbus::Message reply;
-        core::CRpcManager::Instance().SendSyncMessage(*port, msg, reply, 0);
+        core::CRpcManager::Instance().SendSyncMessage(*live, msg, reply, 0);
         routingtypes_1_bll::DecodeReconfigurationState(reply, state);
+        return true;
     };
     if (stackIndex == ALL_STACKS) {
         for (unsigned index : s_stateQueryOrder) {
-            query(index);
+            if (!query(index)) {
+                KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                            "Port handle " << port << " was deleted during its reconfiguration state query");
+                break;
+            }
             if (state.daemonState != ReconfigurationDaemonState_t::FINISHED)
                 break;
         }
@@ -187,7 +196,13 @@ bool CProtocolConfigHandler::IsReconfigCompleted(const core::CPort* port, int st
     unsigned queries = 0;
     KELVANE_LOG(s_log, framework::LOG_INFO, "IsReconfigFinished " << location << " timeout (sec) = " << timeout);
     while (true) {
-        const ReconfigurationState_t state = GetReconfigurationState(port, stackIndex, molbus::Message());
+        const ReconfigurationState_t state = GetReconfigurationState(handle, stackIndex, molbus::Message());
+        // The daemon's answer, like any task during the yield, may free the port.
+        port = FindLiveObject<const core::CPort>(handle);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_WARN, "IsReconfigFinished port " << location << " was deleted, poll ends");
+            return false;
+        }
         if (state.daemonState == ReconfigurationDaemonState_t::FINISHED) {
             KELVANE_LOG(s_log, framework::LOG_INFO,
                         "IsReconfigFinished true, No. of queries = " << queries << " port = " << location);
@@ -221,7 +236,9 @@ void CProtocolConfigHandler::ReconfigStack(const core::CPort* port, int stackInd
     const framework::ObjectHandle handle = port->GetObjectHandle();
     const std::string name = port->GetName();
     for (int stack : stacks) {
-        const bool completed = IsReconfigCompleted(port, stack);
+        // The previous stack's ReconfigureStack may have freed the port.
+        port = FindLiveObject<const core::CPort>(handle);
+        const bool completed = port && IsReconfigCompleted(port, stack);
         port = FindLiveObject<const core::CPort>(handle);
         if (!port) {
             KELVANE_LOG(s_log, framework::LOG_WARN,

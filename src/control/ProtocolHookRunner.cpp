@@ -2,9 +2,16 @@
 
 #include "core/CoreTypes.h"
 #include "frame/CommandMarkerHelper.h"
+#include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 
 namespace zel::kelvane {
+namespace {
+
+CFileLogger s_log("vorsand.routing.kelvane");
+
+} // namespace
 
 void RunProtocolHook(framework::CCommand& command, const framework::CollectionProperty<uint32_t>& protocolList,
                      const char* flapName, bool (core::CProtocolConfig::*hook)(), const char* errorText)
@@ -13,11 +20,20 @@ void RunProtocolHook(framework::CCommand& command, const framework::CollectionPr
     CCommandMarkerHelper::Instance().MarkFlapBegin(&command, flapName);
     framework::ScriptableVec objects;
     framework::CCommand::ProcessInputHandleVec(core::CORE_ProtocolConfig, handles, objects);
+    // Handles, not pointers: a configuration's hook sends to its daemons, and
+    // what answers may delete and free a later configuration of the list.
+    const framework::HandleVec configs = HandlesOf(objects);
     // The meta class of an object that was a protocol configuration: another
     // object of that meta class is of the same class or derived from it, so
     // only the first of each run of them pays for the dynamic cast.
     const framework::CMetaClass* castMeta = nullptr;
-    for (framework::CScriptable* object : objects) {
+    for (const framework::ObjectHandle handle : configs) {
+        framework::CScriptable* object = FindLiveObject<framework::CScriptable>(handle);
+        if (!object) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        flapName << ": protocol config " << handle << " was deleted during the command; skipped");
+            continue;
+        }
         core::CProtocolConfig* proto = nullptr;
         if (&object->GetMetaClass() == castMeta) {
             proto = static_cast<core::CProtocolConfig*>(object);

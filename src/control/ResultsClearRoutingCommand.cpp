@@ -9,6 +9,7 @@
 #include "core/RpcManager.h"
 #include "frame/CommandMarkerHelper.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Protocols.h"
@@ -59,9 +60,15 @@ bool CResultsClearRoutingCommand::ResetRoutingResults(std::vector<std::string>& 
     const uint32_t bits = CProtocolConfigHandler::Instance().GetProtocolBits(protocolNames);
     framework::ScriptableVec entries;
     framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CORE_Port);
-    for (framework::CScriptable* entry : entries) {
-        const auto* port = dynamic_cast<const core::CPort*>(entry);
-        if (!port || !port->GetOnline())
+    // Handles, not pointers: a daemon's answer may delete and free a later port.
+    for (const framework::ObjectHandle handle : HandlesOf(entries)) {
+        const auto* port = FindLiveObject<const core::CPort>(handle);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        "Port handle " << handle << " was deleted while results were cleared; skipped");
+            continue;
+        }
+        if (!port->GetOnline())
             continue;
         if (!ResetRoutingResults(*port, bits))
             return false;
@@ -74,14 +81,23 @@ bool CResultsClearRoutingCommand::ResetRoutingResults(const core::CPort& port, u
     molbus::Message request;
     molbus::Message reply;
     const std::vector<unsigned> entityIds;
+    const framework::ObjectHandle handle = port.GetObjectHandle();
+    const core::CPort* live = &port;
     bool ok = true;
     for (const DaemonStack stack : s_resetOrder) {
         if (!(bits & ResetCountersBits(stack)) && bits != ALL_PROTOCOL_BITS)
             continue;
+        if (!live) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        "Port handle " << handle << " was deleted while its counters were reset");
+            break;
+        }
         FindStackInterface(stack)->encodeResetStackCounters(request, bits, true, entityIds, false);
         // Any failed request fails the port, also when a later one succeeds.
-        if (core::CRpcManager::Instance().SendSyncMessage(port, request, reply, 0) < 0)
+        if (core::CRpcManager::Instance().SendSyncMessage(*live, request, reply, 0) < 0)
             ok = false;
+        // The daemon's answer may have freed the port.
+        live = FindLiveObject<const core::CPort>(handle);
     }
     return ok;
 }

@@ -62,6 +62,13 @@ RoutingApplySubContext::~RoutingApplySubContext() noexcept(false)
         }
         // A failed subscription does not keep the stacks from being reconfigured.
         RunPortStep(name, "Routing state registration", [&] { resultsHandler.RegisterStateResult(port); });
+        // The daemons' answers to the subscription may have freed the port.
+        port = FindLiveObject<core::CPort>(handle);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_WARN,
+                        "Port " << name << " was deleted during its state registration, not reconfigured");
+            continue;
+        }
         RunPortStep(name, "Routing daemon reconfiguration",
                     [&] { configHandler.ReconfigStack(port, CProtocolConfigHandler::ALL_STACKS); });
     }

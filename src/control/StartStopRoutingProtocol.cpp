@@ -152,6 +152,12 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, const core:
         const uint32_t bit = 1u << bitNumber;
         if (!(bits & bit))
             continue;
+        // The previous bit's daemon may have freed the port as it answered.
+        livePort = FindLiveObject<const core::CPort>(handle);
+        if (!livePort) {
+            KELVANE_LOG(s_log, framework::LOG_INFO, "Port " << name << " was deleted during its stack control, skipped");
+            return false;
+        }
         const int stack = GetStackIndexForBit(bit);
         const StatusCode_t status = start ? handler.StartStack(*livePort, stack, molbus::Message(), bits, {})
                                           : handler.StopStack(*livePort, stack, molbus::Message(), bits, {});

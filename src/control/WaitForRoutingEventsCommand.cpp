@@ -74,15 +74,15 @@ const char* GetDaemonName(Daemon_t daemon)
 }
 
 /// One daemon's answer: only IN_PROGRESS counts as busy.
-bool CheckDaemonDone(Daemon_t daemon, EventSchedulerDaemonState_t daemonState, const core::CPort& port)
+bool CheckDaemonDone(Daemon_t daemon, EventSchedulerDaemonState_t daemonState, const std::string& portName)
 {
     if (daemonState == EventSchedulerDaemonState_t::IN_PROGRESS) {
         KELVANE_LOG(s_userLog, framework::LOG_INFO,
-                    (framework::ResourceFormatter(RES_ROUTING_EVENT_IN_PROGRESS) << port.GetName()));
+                    (framework::ResourceFormatter(RES_ROUTING_EVENT_IN_PROGRESS) << portName));
         return false;
     }
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
-                "  Port: " << port.GetName() << ": daemon: " << GetDaemonName(daemon)
+                "  Port: " << portName << ": daemon: " << GetDaemonName(daemon)
                            << ", state: " << static_cast<int>(daemonState));
     return true;
 }
@@ -178,9 +178,13 @@ void CWaitForRoutingEventsCommand::DoRun()
                 KELVANE_LOG(s_log, framework::LOG_DEBUG, "Checking " << watched.size() << " ports for routing events");
                 for (framework::ObjectHandle handle : watched) {
                     const core::CPort* port = PortToAsk(handle);
-                    if (!port || CheckPortDone(*port))
+                    if (!port)
                         continue;
-                    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Port " << port->GetName() << " not done");
+                    // Taken before the questions: an answer may free the port.
+                    const std::string name = port->GetName();
+                    if (CheckPortDone(handle, name))
+                        continue;
+                    KELVANE_LOG(s_log, framework::LOG_DEBUG, "Port " << name << " not done");
                     over = false;
                     break;
                 }
@@ -203,18 +207,25 @@ void CWaitForRoutingEventsCommand::DoRun()
     SetStatus("Routing Events done.");
 }
 
-bool CWaitForRoutingEventsCommand::CheckPortDone(const core::CPort& port) const
+bool CWaitForRoutingEventsCommand::CheckPortDone(framework::ObjectHandle port, const std::string& name) const
 {
     molbus::Message request;
     molbus::Message reply;
     for (EncodeSchedulerRequest encode : s_schedulerRequests) {
+        // Found again for each daemon: the previous one's answer may have
+        // freed the port, which then counts as done.
+        const core::CPort* live = PortToAsk(port);
+        if (!live) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Port " << name << " went while it was asked; done");
+            return true;
+        }
         encode(request, 0, false);
         // A failed send must not leave the previous daemon's answer to be read.
         reply.clear();
-        core::CRpcManager::Instance().SendSyncMessage(port, request, reply, 0);
+        core::CRpcManager::Instance().SendSyncMessage(*live, request, reply, 0);
         routingtypes_1_bll::EventSchedulerState_t state;
         routingtypes_1_bll::DecodeEventSchedulerState(reply, state);
-        if (!CheckDaemonDone(state.daemon, state.daemonState, port))
+        if (!CheckDaemonDone(state.daemon, state.daemonState, name))
             return false;
     }
     return true;

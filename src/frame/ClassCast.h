@@ -4,14 +4,13 @@
 // host's classes live in other shared libraries, where a dynamic_cast walks
 // the class tree comparing type names as text; the meta class answers with
 // a short walk over class ids. Sound because each class's meta class names
-// the meta class of its C++ base as its parent; debug and sanitizer builds
-// check every cast against a dynamic_cast.
+// the meta class of its C++ base as its parent; debug builds (the sanitizer
+// build among them) check every cast against a dynamic_cast.
 
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
 
-#include "frame/BudgetCheck.h"
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane {
@@ -27,7 +26,7 @@ T* ClassCast(Object* object)
         return object;
     } else {
         T* cast = object && object->IsTypeOf(Class::CLASS_ID) ? static_cast<T*>(object) : nullptr;
-#if KELVANE_BUDGET_CHECKS
+#ifndef NDEBUG
         if (cast != dynamic_cast<T*>(object)) {
             std::fprintf(stderr, "%s:%d: the meta class of class id %#x disagrees with its C++ class\n", __FILE__,
                          __LINE__, static_cast<unsigned>(Class::CLASS_ID));

@@ -7,6 +7,7 @@
 #include "core/VpnSiteInfo.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
 #include "model/RouterConfig.h"
@@ -115,8 +116,14 @@ bool IsVpnSummaryKind(LspType_t kind)
 } // namespace
 
 CINetworkInterfaceInfoHelper::CINetworkInterfaceInfoHelper(core::CMplsIf* mplsIf, CRouterConfig* routerConfig)
-    : m_mplsIf(mplsIf), m_routerConfig(routerConfig), m_mplsIfHandle(mplsIf ? mplsIf->GetObjectHandle() : 0)
+    : m_mplsIf(mplsIf), m_routerConfigHandle(routerConfig ? routerConfig->GetObjectHandle() : 0),
+      m_mplsIfHandle(mplsIf ? mplsIf->GetObjectHandle() : 0)
 {
+}
+
+CRouterConfig* CINetworkInterfaceInfoHelper::GetRouterConfig() const
+{
+    return m_routerConfigHandle == 0 ? nullptr : FindLiveObject<CRouterConfig>(m_routerConfigHandle);
 }
 
 CINetworkInterfaceInfoHelper::~CINetworkInterfaceInfoHelper()

@@ -256,10 +256,13 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
             report += '\t';
             report += YesNo(entry.bound);
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "Info for if: " << handle << ": [" << report << "]");
+            // The report first: its copy may run out of memory, and the
+            // others, in the room reserved, cannot; a failure leaves the
+            // four lists of equal length.
+            reports.Add(report);
             interfaces.Add(handle);
             protocols.Add(session->GetObjectHandle());
             resolved.Add(entry.unresolvedLabels == 0);
-            reports.Add(report);
             if (++done % SUMMARY_YIELD_EVERY == 0) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG, "  " << done << " interfaces retrieved");
                 framework::CTaskManager::Instance().CtmYield(0);

@@ -10,6 +10,7 @@
 #include "core/Router.h"
 #include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/Requests.h"
@@ -77,25 +78,38 @@ void CMplsResultsHandler::OnApply(core::ApplyContext& context)
         glbCfg->SetAllowApply(false);
     }
 
-    for (framework::CScriptable* object : objects) {
-        const auto* port = dynamic_cast<const core::CPort*>(object);
-        if (!port || port->IsDeleted() || !port->GetOnline())
+    // Handles, not pointers: a daemon's answer to one port's requests may
+    // delete and free another port, or the configuration.
+    const framework::ObjectHandle config = glbCfg->GetObjectHandle();
+    for (const framework::ObjectHandle handle : HandlesOf(objects)) {
+        const auto* port = FindLiveObject<const core::CPort>(handle);
+        if (!port) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        "Port handle " << handle << " was deleted during the apply; not subscribed");
+            continue;
+        }
+        if (!port->GetOnline())
             continue;
         framework::ScriptableVec routers;
         port->GetObjects(routers, core::CRouter::CLASS_ID,
                          framework::RelationType(core::REL_AFFILIATED_PORT, framework::RelationType::BACKWARD));
         if (routers.empty())
             continue;
-        Subscribe(*port, *glbCfg);
+        Subscribe(*port, config);
     }
 }
 
-void CMplsResultsHandler::Subscribe(const core::CPort& port, const CLabelBindingGlobalConfig& config)
+void CMplsResultsHandler::Subscribe(const core::CPort& livePort, framework::ObjectHandle config)
 {
     core::CRpcManager& rpc = core::CRpcManager::Instance();
-    auto it = m_registeredPorts.find(port.GetObjectHandle());
+    // What the log lines and the later requests need of the port, taken
+    // before its first send: a daemon's answer may free it.
+    const framework::ObjectHandle portHandle = livePort.GetObjectHandle();
+    const std::string location = LocationOf(livePort);
+    const core::CPort* port = &livePort;
+    auto it = m_registeredPorts.find(portHandle);
     if (it != m_registeredPorts.end() && it->second.notificationRequested && it->second.modeSent) {
-        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Already registered for port: " << LocationOf(port));
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Already registered for port: " << location);
         return;
     }
 
@@ -103,14 +117,14 @@ void CMplsResultsHandler::Subscribe(const core::CPort& port, const CLabelBinding
     // no early notification is lost.
     if (it == m_registeredPorts.end()) {
         int notifyId = 0;
-        if (rpc.RegisterForNotification(port, InterfaceLabelNotificationName, m_labelDelegate, nullptr, &notifyId) < 0) {
+        if (rpc.RegisterForNotification(*port, InterfaceLabelNotificationName, m_labelDelegate, nullptr, &notifyId) < 0) {
             KELVANE_LOG(s_log, framework::LOG_WARN,
-                        "Failed to register for InterfaceLabelNotification from port " << LocationOf(port));
+                        "Failed to register for InterfaceLabelNotification from port " << location);
             return;
         }
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
-                    "Registered for label notification on port: " << LocationOf(port) << ", notifyId: " << notifyId);
-        it = m_registeredPorts.emplace(port.GetObjectHandle(), PortSubscription{notifyId, false, false}).first;
+                    "Registered for label notification on port: " << location << ", notifyId: " << notifyId);
+        it = m_registeredPorts.emplace(portHandle, PortSubscription{notifyId, false, false}).first;
     }
     PortSubscription& subscription = it->second;
 
@@ -120,28 +134,36 @@ void CMplsResultsHandler::Subscribe(const core::CPort& port, const CLabelBinding
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Label notification interval of " << m_notificationInterval << " s exceeds what the daemon takes; "
                                                           << "requesting " << MAX_INTERVAL_MS << " ms on port "
-                                                          << LocationOf(port));
+                                                          << location);
             intervalMs = MAX_INTERVAL_MS;
         }
         molbus::Message request;
         ngc_1_bll::EncodeRequestLabeledNiNotification(request, LABEL_NOTIFICATION_ID,
                                                       static_cast<unsigned short>(intervalMs), true);
-        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Requesting label notification on port: " << LocationOf(port));
-        if (rpc.SendAsyncMessage(port, request, {}, nullptr, 0) < 0) {
-            KELVANE_LOG(s_log, framework::LOG_WARN,
-                        "Failed to subscribe for LabeledNINotification on port " << LocationOf(port));
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Requesting label notification on port: " << location);
+        if (rpc.SendAsyncMessage(*port, request, {}, nullptr, 0) < 0) {
+            KELVANE_LOG(s_log, framework::LOG_WARN, "Failed to subscribe for LabeledNINotification on port " << location);
             return;
         }
         subscription.notificationRequested = true;
     }
 
     if (!subscription.modeSent) {
+        port = FindLiveObject<const core::CPort>(portHandle);
+        const auto* glbCfg = FindLiveObject<const CLabelBindingGlobalConfig>(config);
+        if (!port || !glbCfg) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        (port ? "The label binding configuration" : "The port")
+                            << " was deleted during the subscription of port " << location
+                            << "; its label resolution mode is not set");
+            return;
+        }
         molbus::Message request;
         ngc_1_bll::EncodeSetLabelResolutionMode(
-            request, static_cast<ngc_1_bll::LabelResolutionMode_t>(config.GetLabelResolutionMode()), true);
-        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Setting label resolution type on port: " << LocationOf(port));
-        if (rpc.SendAsyncMessage(port, request, {}, nullptr, 0) < 0) {
-            KELVANE_LOG(s_log, framework::LOG_WARN, "Failed to set label resolution mode on port " << LocationOf(port));
+            request, static_cast<ngc_1_bll::LabelResolutionMode_t>(glbCfg->GetLabelResolutionMode()), true);
+        KELVANE_LOG(s_log, framework::LOG_DEBUG, "Setting label resolution type on port: " << location);
+        if (rpc.SendAsyncMessage(*port, request, {}, nullptr, 0) < 0) {
+            KELVANE_LOG(s_log, framework::LOG_WARN, "Failed to set label resolution mode on port " << location);
             return;
         }
         subscription.modeSent = true;

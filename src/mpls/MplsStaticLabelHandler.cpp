@@ -150,10 +150,18 @@ void CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force
         RegisterFecDelegates(*current);
         return;
     }
-    CRouterConfig* routerConfig = current ? current->GetRouterConfig() : nullptr;
-    if (current)
+    if (current) {
+        const framework::ObjectHandle routerConfig = current->GetRouterConfigHandle();
         ZEL_ASSERT(routerConfig, "routerConfig has not been set by Ldp, Rsvp, or BGP.");
+    }
+    // A configuration gone or marked deleted releases nothing: the interface
+    // is taken as one that no protocol holds.
+    CRouterConfig* routerConfig = current ? current->GetRouterConfig() : nullptr;
     const framework::ObjectHandle handle = mplsIf->GetObjectHandle();
+    if (current && !routerConfig)
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "The router configuration " << current->GetRouterConfigHandle() << " of mpls interface " << handle
+                                                << " is gone; nothing releases the interface");
     if (m_helpers->Contains(handle))
         ZEL_ASSERT(false, "Internal Error: failed to add m_unbindMap in MplsStaticLabelHandler::Bind()");
 

@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <sstream>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "core/MplsIf.h"
 #include "core/Port.h"
@@ -112,13 +114,15 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
                         "UpdateMplsBindings: Port handle " << entry.port << " is gone; its interfaces are not sent");
             continue;
         }
+        // The daemon's answer may free the port: nothing of it is read after the send.
+        std::string name = port->GetName();
         molbus::Message request;
         molbus::Message reply;
         ngc_1_bll::EncodeSendInterfaceToGenerator(request, entry.interfaces, updatePartial, true);
         const int16_t result = core::CRpcManager::Instance().SendSyncMessage(*port, request, reply, 0);
         if (result < 0 || reply.get_msg_type() != molbus::Message::REPLY) {
-            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Failed to send interface to generator on " << port->GetName());
-            failedPorts.push_back(port->GetName());
+            KELVANE_LOG(s_log, framework::LOG_DEBUG, "Failed to send interface to generator on " << name);
+            failedPorts.push_back(std::move(name));
             ok = false;
         }
     }

@@ -1,56 +1,33 @@
 #include "routegen/WizardLinkStateRouter.h"
 
-#include <new>
-
-#include "routegen/WizardLinkStateRouterBcIfc.h"
-#include "routegen/WizardLinkStateRouterPtpIfc.h"
 #include "routegen/WizardLinkStateTopology.h"
 
 namespace zel::kelvane {
+namespace {
 
-CWizardLinkStateRouter::~CWizardLinkStateRouter()
+/// A new interface of `node`, numbered after all its interfaces of both kinds.
+template <class Ifc> Ifc* AddIfc(CWizardLinkStateRouter& node, std::vector<std::unique_ptr<Ifc>>& ifcs)
 {
-    ClearIfcs();
+    auto ifc = std::make_unique<Ifc>(&node);
+    ifc->m_ifNumber = node.GetPtpInterfaceCount() + node.GetBcInterfaceCount() + 1;
+    return ifcs.emplace_back(std::move(ifc)).get();
 }
+
+} // namespace
 
 std::string CWizardLinkStateRouter::GetNodeIdString() const
 {
     return "rtr" + std::to_string(m_nodeId);
 }
 
-/// Inlined where a link makes both its ends, which then share one set-up of
-/// the call.
-template <class Ifc>
-[[gnu::always_inline]] inline Ifc* CWizardLinkStateRouter::NewIfc(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
-{
-    // A grid node has four links: room for them at once spares the list its growth.
-    if (ifcs.capacity() == 0)
-        ifcs.reserve(4);
-    void* room = m_topology ? m_topology->AllocateInStore(sizeof(Ifc), alignof(Ifc)) : ::operator new(sizeof(Ifc));
-    auto* ifc = new (room) Ifc(this);
-    ifc->m_ifNumber = GetPtpInterfaceCount() + GetBcInterfaceCount() + 1;
-    ifcs.push_back(ifc);
-    return ifc;
-}
-
-template <class Ifc> void CWizardLinkStateRouter::DestroyIfcs(std::pmr::vector<CWizardLinkStateRouterIfc*>& ifcs)
-{
-    for (CWizardLinkStateRouterIfc* ifc : ifcs) {
-        static_cast<Ifc*>(ifc)->~Ifc();
-        if (!m_topology)
-            ::operator delete(ifc);
-    }
-    ifcs.clear();
-}
-
 CWizardLinkStateRouterPtpIfc* CWizardLinkStateRouter::CreateNewPtpIfc()
 {
-    return NewIfc<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
+    return AddIfc(*this, m_ptpIfcs);
 }
 
 CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateNewBcIfc()
 {
-    return NewIfc<CWizardLinkStateRouterBcIfc>(m_bcIfcs);
+    return AddIfc(*this, m_bcIfcs);
 }
 
 void CWizardLinkStateRouter::CheckAff(CWizardLinkStateRouter* peer)
@@ -67,8 +44,8 @@ CWizardLinkStateRouterPtpIfc* CWizardLinkStateRouter::CreatePtpLink(CWizardLinkS
                                                                     CWizardLinkStateRouter* peer)
 {
     CheckAff(peer);
-    CWizardLinkStateRouterPtpIfc* a = NewIfc<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
-    CWizardLinkStateRouterPtpIfc* b = peer->NewIfc<CWizardLinkStateRouterPtpIfc>(peer->m_ptpIfcs);
+    CWizardLinkStateRouterPtpIfc* a = CreateNewPtpIfc();
+    CWizardLinkStateRouterPtpIfc* b = peer->CreateNewPtpIfc();
     if (topology->m_ipFamilies & CWizardLinkStateTopology::IPV4_FAMILY) {
         const common::CIpAddress network = topology->GetNextNetwork();
         a->m_ipv4Addr = network + 1u;
@@ -129,8 +106,8 @@ CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateBcLink(CWizardLinkSta
 
 void CWizardLinkStateRouter::ClearIfcs()
 {
-    DestroyIfcs<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
-    DestroyIfcs<CWizardLinkStateRouterBcIfc>(m_bcIfcs);
+    m_ptpIfcs.clear();
+    m_bcIfcs.clear();
 }
 
 } // namespace zel::kelvane

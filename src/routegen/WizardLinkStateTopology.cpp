@@ -4,23 +4,17 @@
 #include <bit>
 #include <cstdint>
 #include <fstream>
-#include <memory_resource>
-#include <new>
+#include <memory>
+#include <ostream>
 #include <set>
 #include <string>
-#include <vector>
+#include <utility>
 
 #include "frame/FileLogger.h"
 #include "frame/PrefixArithmetic.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
-#include "routegen/WizardLinkStateRouter.h"
-#include "routegen/WizardLinkStateRouterBcIfc.h"
-#include "routegen/WizardLinkStateRouterPtpIfc.h"
-
 #include "routegen/RouteGenParams.h"
-#include "routegen/TopologyBlockCache.h"
-#include "routegen/TopologyFileWriter.h"
 
 namespace zel::kelvane {
 namespace {
@@ -29,21 +23,16 @@ CFileLogger s_log("vorsand.kelvane");
 
 using common::CIpAddress;
 using common::CIpv6Address;
+using Topology = CWizardLinkStateTopology;
 
 /// One network of a prefix length further on.
-CIpAddress NextIpv4Network(const CIpAddress& address, uint8_t prefixLength)
+CIpAddress NextNetwork(const CIpAddress& address, uint8_t prefixLength)
 {
     return GetNextIp(address, prefixLength, 1, 1);
 }
-/// The same as GetNextIp gives it, without the general step and count that
-/// cost each link a 128-bit shift: one block, 2^((128 - L) mod 128), placed
-/// in its half and added.
-CIpv6Address NextIpv6Network(const CIpv6Address& address, uint8_t prefixLength)
+CIpv6Address NextNetwork(const CIpv6Address& address, uint8_t prefixLength)
 {
-    const uint32_t shift = (uint32_t{CIpv6Address::MAX_PREFIX_LENGTH} - prefixLength) % CIpv6Address::MAX_PREFIX_LENGTH;
-    const CIpv6Address block =
-        shift >= 64 ? CIpv6Address(uint64_t{1} << (shift - 64), 0) : CIpv6Address(0, uint64_t{1} << shift);
-    return address + block;
+    return address.GetNextIp(prefixLength, 1, 1);
 }
 
 /// The address after the highest that the hub or a member holds. When it
@@ -51,9 +40,8 @@ CIpv6Address NextIpv6Network(const CIpv6Address& address, uint8_t prefixLength)
 /// one below the running network may belong to a later link, so the member
 /// moves on to the running network. Either way the running network moves past
 /// the member's network, and later links do not reuse its addresses.
-template <class Addr, class MemberAddr, class NextNetwork>
-Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, Addr& running, uint8_t bcLength,
-                    NextNetwork next)
+template <class Addr, class MemberAddr>
+Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, Addr& running, uint8_t bcLength)
 {
     Addr highest = addrOf(hub);
     for (const CWizardLinkStateRouterBcIfc* member : hub.m_peerIfcs)
@@ -63,56 +51,117 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
         return candidate;
     if (candidate < running)
         candidate = running;
-    running = std::max(running, next(candidate.GetNetwork(bcLength), bcLength));
+    running = std::max(running, NextNetwork(candidate.GetNetwork(bcLength), bcLength));
     return candidate;
 }
 
-/// The first block of a topology's node store; each next one is half again
-/// as large.
-constexpr std::size_t STORE_FIRST_BLOCK = 64 * 1024;
-/// What AllocateInStore takes from the store at a time.
-constexpr std::size_t STORE_PIECE = 16 * 1024;
+/// The IPv4 text, the IPv6 text, both joined by " and ", or `number` when the
+/// families hold neither.
+std::string FamiliesText(uint32_t families, const CIpAddress& ipv4, const CIpv6Address& ipv6, uint32_t number)
+{
+    std::string text;
+    if (families & Topology::IPV4_FAMILY)
+        text = ipv4.ToString();
+    if (families & Topology::IPV6_FAMILY) {
+        if (families & Topology::IPV4_FAMILY)
+            text += " and ";
+        text += ipv6.ToString();
+    }
+    if (!(families & (Topology::IPV4_FAMILY | Topology::IPV6_FAMILY)))
+        text = std::to_string(number);
+    return text;
+}
+
+/// The Graphviz lines of the topology, in order; yields once per node line,
+/// device line and interface.
+void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels)
+{
+    file << "digraph topology {\n"
+         << "  size=\"600,600\"\n"
+         << "  node [color=lightblue2, style=filled]\n"
+         << "  edge [color=grey, arrowhead=none]\n"
+         << "  dut [shape=box label=DUT color=gray];\n";
+
+    framework::CTaskManager::Instance().CtmYield(0);
+    framework::CTaskManager::CtmYielder yielder(10);
+    for (const auto& node : topology.m_routers) {
+        file << "  " << node->GetNodeIdString() << " [label=\"Router\\n" << node->m_routerId.ToString() << "\"";
+        if (node->m_emulated)
+            file << " color=limegreen";
+        file << "];\n";
+        yielder.CtmYield();
+    }
+    for (const CWizardLinkStateRouter* node : topology.m_emulatedRouters) {
+        file << "  dut -> " << node->GetNodeIdString() << ";\n";
+        yielder.CtmYield();
+    }
+
+    // At most one edge between two nodes: the pairs already joined, by node
+    // number, the lower first.
+    std::set<std::pair<uint32_t, uint32_t>> joined;
+    const auto join = [&joined](const CWizardLinkStateRouter& a, const CWizardLinkStateRouter& b) {
+        return joined.insert(std::minmax(a.m_nodeId, b.m_nodeId)).second;
+    };
+    uint32_t transitCount = 0;
+    for (const auto& node : topology.m_routers) {
+        for (const auto& a : node->m_ptpIfcs) {
+            const CWizardLinkStateRouterPtpIfc* b = a->GetPeerIfc();
+            if (b && join(*node, *b->GetParent())) {
+                file << "  " << node->GetNodeIdString() << " -> " << b->GetParent()->GetNodeIdString();
+                if (withLabels)
+                    file << " [taillabel=\"" << topology.IfcToString(a.get()) << "\" headlabel=\""
+                         << topology.IfcToString(b) << "\"]";
+                file << ";\n";
+            }
+            yielder.CtmYield();
+        }
+        // Each transit network is drawn from the first node on it, and
+        // numbered when drawn.
+        for (const auto& hub : node->m_bcIfcs) {
+            const std::string name = "transNet" + std::to_string(transitCount);
+            bool drawn = false;
+            for (const CWizardLinkStateRouterBcIfc* member : hub->m_peerIfcs) {
+                if (!join(*node, *member->GetParent()))
+                    continue;
+                if (!drawn) {
+                    drawn = true;
+                    const std::string network =
+                        FamiliesText(topology.m_ipFamilies,
+                                     Topology::GetNetwork(hub->m_ipv4Addr, topology.m_ipv4PtpPrefixLength),
+                                     hub->m_ipv6Addr & Topology::GetIpv6Netmask(topology.m_ipv6PtpPrefixLength),
+                                     transitCount);
+                    ++transitCount;
+                    file << "  " << name << " [label=\"Transit Network\\n" << network << "\" color=whitesmoke]\n";
+                    file << "  " << node->GetNodeIdString() << " -> " << name;
+                    if (withLabels)
+                        file << " [taillabel=\"" << topology.IfcToString(hub.get()) << "\"]";
+                    file << ";\n";
+                }
+                file << "  " << name << " -> " << member->GetParent()->GetNodeIdString();
+                if (withLabels)
+                    file << " [headlabel=\"" << topology.IfcToString(member) << "\"]";
+                file << ";\n";
+            }
+            yielder.CtmYield();
+        }
+    }
+    file << "}\n";
+}
 
 } // namespace
 
-CWizardLinkStateTopology::CWizardLinkStateTopology() : m_store(STORE_FIRST_BLOCK, &CTopologyBlockCache::Instance())
+CWizardLinkStateTopology::CWizardLinkStateTopology()
 {
     ResetAutoIp();
 }
 
-CWizardLinkStateTopology::~CWizardLinkStateTopology()
-{
-    DeleteRouters();
-}
-
-void CWizardLinkStateTopology::DeleteRouters()
-{
-    for (CWizardLinkStateRouter* node : m_routers)
-        node->~CWizardLinkStateRouter();
-    m_routers.clear();
-    m_emulatedRouters.clear();
-    m_store.release();
-    m_pieceNext = m_pieceEnd = 0;
-}
-
-void* CWizardLinkStateTopology::AllocateInNewPiece(std::size_t bytes, std::size_t alignment)
-{
-    if (bytes > STORE_PIECE / 4)
-        return m_store.allocate(bytes, alignment);
-    m_pieceNext = reinterpret_cast<std::uintptr_t>(m_store.allocate(STORE_PIECE, alignof(std::max_align_t)));
-    m_pieceEnd = m_pieceNext + STORE_PIECE;
-    return AllocateInStore(bytes, alignment);
-}
-
 CWizardLinkStateRouter* CWizardLinkStateTopology::CreateRouter(core::CRouter* router)
 {
-    auto* node = new (AllocateInStore(sizeof(CWizardLinkStateRouter), alignof(CWizardLinkStateRouter)))
-        CWizardLinkStateRouter(router, this, &m_pieces);
-    node->m_nodeId = static_cast<uint32_t>(m_routers.size());
-    m_routers.push_back(node);
+    auto& node = m_routers.emplace_back(std::make_unique<CWizardLinkStateRouter>(router));
+    node->m_nodeId = static_cast<uint32_t>(m_routers.size() - 1);
     if (router)
-        m_emulatedRouters.push_back(node);
-    return node;
+        m_emulatedRouters.push_back(node.get());
+    return node.get();
 }
 
 void CWizardLinkStateTopology::AssignRouterIds(CIpAddress start, CIpAddress step)
@@ -130,7 +179,7 @@ void CWizardLinkStateTopology::AssignRouterIds(CIpAddress start, CIpAddress step
 
     framework::CTaskManager::Instance().CtmYield(0);
     framework::CTaskManager::CtmYielder yielder(10);
-    for (CWizardLinkStateRouter* node : m_routers) {
+    for (const auto& node : m_routers) {
         if (node->m_routerId.ToU32() != 0)
             continue;
         while (position < cycle && (cur == 0 || taken.contains(cur))) {
@@ -154,9 +203,9 @@ void CWizardLinkStateTopology::GetEdgeRouters(RouterList& out, bool append) cons
 {
     if (!append)
         out.clear();
-    for (CWizardLinkStateRouter* node : m_routers)
+    for (const auto& node : m_routers)
         if (node->m_edge)
-            out.push_back(node);
+            out.push_back(node.get());
 }
 
 void CWizardLinkStateTopology::GetEmulatedRouters(RouterList& out, bool append) const
@@ -170,9 +219,9 @@ void CWizardLinkStateTopology::GetSimulatedRouters(RouterList& out, bool append)
 {
     if (!append)
         out.clear();
-    for (CWizardLinkStateRouter* node : m_routers)
+    for (const auto& node : m_routers)
         if (!node->m_emulated)
-            out.push_back(node);
+            out.push_back(node.get());
 }
 
 void CWizardLinkStateTopology::GetAdvertisingRouterIds(RouterList& out, CRouteGenParams* params) const
@@ -188,14 +237,15 @@ void CWizardLinkStateTopology::GetAdvertisingRouterIds(RouterList& out, CRouteGe
 
 void CWizardLinkStateTopology::MarkEdgeRouters(unsigned ifLimit)
 {
-    for (CWizardLinkStateRouter* node : m_routers)
+    for (const auto& node : m_routers)
         node->m_edge = node->GetPtpInterfaceCount() + node->GetBcInterfaceCount() <= ifLimit;
 }
 
 void CWizardLinkStateTopology::Clear()
 {
     m_numRootNodes = 0;
-    DeleteRouters();
+    m_emulatedRouters.clear();
+    m_routers.clear();
     ResetAutoIp();
 }
 
@@ -208,41 +258,41 @@ void CWizardLinkStateTopology::ResetAutoIp()
 CIpAddress CWizardLinkStateTopology::GetNextNetwork()
 {
     const CIpAddress network = m_nextIpv4Network;
-    m_nextIpv4Network = NextIpv4Network(network, m_ipv4PtpPrefixLength);
+    m_nextIpv4Network = NextNetwork(network, m_ipv4PtpPrefixLength);
     return network;
 }
 
 CIpAddress CWizardLinkStateTopology::GetNextBcNetwork()
 {
     const CIpAddress network = m_nextIpv4Network;
-    m_nextIpv4Network = NextIpv4Network(network, m_ipv4BcPrefixLength);
+    m_nextIpv4Network = NextNetwork(network, m_ipv4BcPrefixLength);
     return network;
 }
 
 CIpv6Address CWizardLinkStateTopology::GetNextIpv6Network()
 {
     const CIpv6Address network = m_nextIpv6Network;
-    m_nextIpv6Network = NextIpv6Network(network, m_ipv6PtpPrefixLength);
+    m_nextIpv6Network = NextNetwork(network, m_ipv6PtpPrefixLength);
     return network;
 }
 
 CIpv6Address CWizardLinkStateTopology::GetNextIpv6BcNetwork()
 {
     const CIpv6Address network = m_nextIpv6Network;
-    m_nextIpv6Network = NextIpv6Network(network, m_ipv6BcPrefixLength);
+    m_nextIpv6Network = NextNetwork(network, m_ipv6BcPrefixLength);
     return network;
 }
 
 CIpAddress CWizardLinkStateTopology::NextIpv4MemberAddr(const CWizardLinkStateRouterBcIfc& hub)
 {
     return NextMemberAddr(hub, [](const CWizardLinkStateRouterIfc& ifc) { return ifc.m_ipv4Addr; },
-                          m_nextIpv4Network, m_ipv4BcPrefixLength, &NextIpv4Network);
+                          m_nextIpv4Network, m_ipv4BcPrefixLength);
 }
 
 CIpv6Address CWizardLinkStateTopology::NextIpv6MemberAddr(const CWizardLinkStateRouterBcIfc& hub)
 {
     return NextMemberAddr(hub, [](const CWizardLinkStateRouterIfc& ifc) { return ifc.m_ipv6Addr; },
-                          m_nextIpv6Network, m_ipv6BcPrefixLength, &NextIpv6Network);
+                          m_nextIpv6Network, m_ipv6BcPrefixLength);
 }
 
 bool CWizardLinkStateTopology::GetIfIpv4AddrRange(CIpAddress& first, CIpAddress& last) const
@@ -282,15 +332,7 @@ uint8_t CWizardLinkStateTopology::GetTransitPrefixLength(const CWizardLinkStateR
 
 std::string CWizardLinkStateTopology::IfcToString(const CWizardLinkStateRouterIfc* ifc) const
 {
-    std::string text;
-    AppendIfcText(text, *ifc);
-    return text;
-}
-
-void CWizardLinkStateTopology::AppendIfcText(std::string& text, const CWizardLinkStateRouterIfc& ifc) const
-{
-    char chars[CTopologyFileWriter::IFC_TEXT_MAX];
-    text.append(chars, CTopologyFileWriter::WriteIfcText(chars, m_ipFamilies, ifc));
+    return FamiliesText(m_ipFamilies, ifc->m_ipv4Addr, ifc->m_ipv6Addr, ifc->m_ifNumber);
 }
 
 void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabels) const
@@ -298,7 +340,7 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     std::ofstream file(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
     if (!file)
         throw framework::CZelRunTimeError("Cannot open the topology file " + fileName);
-    CTopologyFileWriter(file).Write(*this, withLabels);
+    WriteTopology(file, *this, withLabels);
     file.close();
     if (!file)
         throw framework::CZelRunTimeError("Cannot write the topology file " + fileName);

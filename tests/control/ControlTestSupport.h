@@ -70,6 +70,16 @@ inline void ScriptHealthyDaemons()
     }
 }
 
+/// The names of the requests sent to a port by handle, which outlives the port.
+inline std::vector<std::string> SentTo(framework::ObjectHandle port)
+{
+    std::vector<std::string> names;
+    for (const auto& sent : core::CRpcManagerForTest::GetSent())
+        if (sent.port == port)
+            names.push_back(sent.request.get_request_name());
+    return names;
+}
+
 /// A u32 member of a request's body.
 inline uint32_t U32(const molbus::Message& msg, const char* name)
 {
@@ -116,15 +126,7 @@ protected:
             framework::CScriptable::PurgeDeleted();
         });
     }
-    /// The names of the requests sent to a port by handle, which outlives the port.
-    static std::vector<std::string> SentTo(framework::ObjectHandle port)
-    {
-        std::vector<std::string> names;
-        for (const auto& sent : core::CRpcManagerForTest::GetSent())
-            if (sent.port == port)
-                names.push_back(sent.request.get_request_name());
-        return names;
-    }
+    static std::vector<std::string> SentTo(framework::ObjectHandle port) { return zel::test::SentTo(port); }
 
     ProjectFixture m_fx;
     framework::LogCaptureForTest m_log;

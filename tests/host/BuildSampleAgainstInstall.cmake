@@ -2,42 +2,22 @@
 # sample plug-in (examples/) against that prefix with find_package(kelvane).
 # Run with cmake -P; every -D below is required.
 #   BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS NM
-foreach(var BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER NM)
-  if(NOT DEFINED ${var})
-    message(FATAL_ERROR "${var} is not set")
-  endif()
-endforeach()
-
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/installed-api/ScriptSupport.cmake)
+require_variables(BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER NM)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
 # Nothing of the build or source tree may be found: only the installed package.
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples -B ${WORK_DIR}/sample -G ${GENERATOR}
-  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
-  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-  "-DCMAKE_SHARED_LINKER_FLAGS=${LINK_FLAGS}"
-  -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
-  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+configure_against_install(${SOURCE_DIR}/examples ${WORK_DIR}/sample
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_SHARED_LINKER_FLAGS=${LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/sample)
 if(NOT EXISTS ${WORK_DIR}/sample/libkelvane_sample.so)
   message(FATAL_ERROR "the sample plug-in was not built")
 endif()
 # What a plug-in may call of the exported headers beyond the sample's calls
 # links against the installed plug-in library.
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/host/installed-api -B ${WORK_DIR}/installed-api -G ${GENERATOR}
-  -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-  -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
-  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-  "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
-  -DCMAKE_PREFIX_PATH=${WORK_DIR}/prefix
-  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+configure_against_install(${SOURCE_DIR}/tests/host/installed-api ${WORK_DIR}/installed-api
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/installed-api)
 run(${WORK_DIR}/installed-api/installed_api)
 # Built with hidden visibility, the sample shows the host its plain entry

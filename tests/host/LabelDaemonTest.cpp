@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -182,46 +181,81 @@ TEST_F(LabelDaemonTest, AnswersTheLabelsOfItsPortsResolvedInterfaces)
     EXPECT_TRUE(Labels(1, {}).empty());
 }
 
-// Catches a daemon that sizes an interface's labels by the FECs it asks for
-// (NetworkCount takes the whole u32 range: 4,294,967,295 FECs asked 16 GiB
-// inside a clock task), one that counts the FECs beyond the label space
-// resolved or reports such an interface bound, and one that cuts an
-// interface short at the label space itself.
-TEST_F(LabelDaemonTest, GivesAnInterfaceAtMostTheLabelSpaceAndCountsTheRestUnresolved)
+// Catches a daemon that sizes its labels by the FECs asked (NetworkCount
+// takes the whole u32 range: 4,294,967,295 FECs asked 16 GiB inside a clock
+// task), or by interface only (48 interfaces asking that many took 1.1 GB);
+// one that counts the FECs beyond a port's label space resolved or reports
+// such an interface bound; one that cuts a port short of the label space or
+// lets one port's interfaces take another's; one that answers an interface
+// named twice twice; and one that misses a share that changed.
+TEST_F(LabelDaemonTest, GivesAPortAtMostTheLabelSpaceInAllAndCountsTheRestUnresolved)
 {
     constexpr uint32_t SPACE = CLabelDaemon::LABEL_SPACE;
     constexpr uint32_t MOST = 4294967295u;
-    const struct {
+    constexpr size_t LARGE = 48;
+    struct Row {
+        size_t port;
         uint32_t fecs;
-        uint32_t unresolved;
-        bool bound;
-    } rows[] = {{SPACE, 0, true}, {SPACE + 1, 1, false}, {MOST, MOST - SPACE, false}};
-    std::vector<uint32_t> handles;
-    for (const auto& row : rows)
-        handles.push_back(Resolved(m_fx.Router(0), row.fecs, 0)->GetObjectHandle());
+        uint32_t first;
+        /// Its share of its port's label space.
+        uint32_t given;
+        uint32_t handle = 0;
+    };
+    // Port 1's interfaces share its space in order; port 2 has its own.
+    std::vector<Row> rows{{0, 2, 16, 2}, {0, MOST, 0, SPACE - 2}};
+    for (size_t i = 1; i < LARGE; ++i)
+        rows.push_back({0, MOST, 0, 0});
+    rows.push_back({1, SPACE, 5, SPACE});
+    std::vector<uint32_t> handles[2];
+    for (Row& row : rows) {
+        row.handle = Resolved(m_fx.Router(row.port), row.fecs, row.first)->GetObjectHandle();
+        handles[row.port].push_back(row.handle);
+    }
     Subscribe(0, 1000);
+    Subscribe(1, 1000);
     Yield(3000);
-    ASSERT_EQ(m_seen[0].received.size(), 2u) << "reported once unresolved, once resolved, then nothing";
-    EXPECT_EQ(m_daemon.GetSubscribedPortCount(), 1u);
-    for (size_t report = 0; report < 2; ++report) {
-        const std::vector<Record>& records = m_seen[0].received[report];
-        ASSERT_EQ(records.size(), std::size(rows));
-        for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t port = 0; port < 2; ++port) {
+        ASSERT_EQ(m_seen[port].received.size(), 2u) << "reported once unresolved, once resolved, then nothing";
+        for (size_t report = 0; report < 2; ++report) {
             const bool resolved = report == 1;
-            const Record& r = records[i];
-            EXPECT_EQ(r.interfaceId, handles[i]);
-            EXPECT_EQ(r.total, rows[i].fecs) << rows[i].fecs;
-            EXPECT_EQ(r.unresolved, resolved ? rows[i].unresolved : rows[i].fecs) << rows[i].fecs;
-            EXPECT_EQ(r.bound, resolved && rows[i].bound) << rows[i].fecs;
-            ASSERT_EQ(r.labels.size(), SPACE) << rows[i].fecs;
-            // From Label 0 on, one apart: every 20-bit value once.
+            const std::vector<Record>& records = m_seen[port].received[report];
+            ASSERT_EQ(records.size(), handles[port].size());
+            size_t words = 0;
             size_t wrong = 0;
-            for (uint32_t k = 0; k < SPACE; ++k)
-                wrong += r.labels[k] != (resolved ? k : k | MARK);
-            EXPECT_EQ(wrong, 0u) << rows[i].fecs;
+            for (size_t i = 0, r = 0; r < rows.size(); ++r) {
+                if (rows[r].port != port)
+                    continue;
+                const Row& row = rows[r];
+                const Record& record = records[i++];
+                EXPECT_EQ(record.interfaceId, row.handle);
+                EXPECT_EQ(record.total, row.fecs);
+                EXPECT_EQ(record.unresolved, resolved ? row.fecs - row.given : row.fecs) << r;
+                EXPECT_EQ(record.bound, resolved && row.given == row.fecs) << r;
+                ASSERT_EQ(record.labels.size(), row.given) << r;
+                words += record.labels.size();
+                // From its Label on, one apart, 20 bits each.
+                for (uint32_t k = 0; k < row.given; ++k)
+                    wrong += record.labels[k] != (((row.first + k) & 0xFFFFF) | (resolved ? 0 : MARK));
+            }
+            EXPECT_EQ(words, SPACE) << "port " << port;
+            EXPECT_EQ(wrong, 0u) << "port " << port;
         }
     }
-    EXPECT_EQ(Labels(0, handles), m_seen[0].received[1]);
+    // Asked for every interface twice, the daemon answers each once.
+    std::vector<uint32_t> twice = handles[0];
+    twice.insert(twice.end(), handles[0].begin(), handles[0].end());
+    EXPECT_EQ(Labels(0, twice), m_seen[0].received[1]);
+
+    // One FEC less on the first interface leaves one label more for the next.
+    framework::CHandleRegistry::Instance().Find(rows[0].handle)->GetObject(CTestPrefixBindInfo::CLASS_ID)->Set(
+        CTestPrefixBindInfo::PROP_NETWORK_COUNT, uint32_t{1});
+    Yield(1000);
+    ASSERT_EQ(m_seen[0].received.size(), 3u);
+    const std::vector<Record>& changed = m_seen[0].received[2];
+    ASSERT_EQ(changed.size(), 2u);
+    EXPECT_EQ(changed[0], (Record{rows[0].handle, 1, 1, false, {16 | MARK}}));
+    EXPECT_EQ(changed[1].interfaceId, rows[1].handle);
+    EXPECT_EQ(changed[1].labels.size(), SPACE - 1);
 }
 
 // Catches a daemon that keeps answering or notifying after it stopped.

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "OutOfMemoryForTest.h"
 #include "RowName.h"
@@ -35,22 +37,56 @@ std::string PluginDir()
     return std::filesystem::path(library).parent_path().string();
 }
 
-/// The environment is "NAME=value ..." put before the command, or empty.
-RunResult RunHost(const std::string& arguments, const std::string& environment = "")
+extern "C" char** environ;
+
+/// Runs the host with the sample and the arguments (words apart by spaces) in
+/// a child process, its standard output and error read together. The
+/// setting, "NAME=value" or empty, is added to its environment; its address
+/// space is limited to the bytes (setrlimit(RLIMIT_AS)).
+RunResult RunHost(const std::string& arguments, const std::string& setting = "", rlim_t addressSpace = RLIM_INFINITY)
 {
     const std::string work = KELVANE_SAMPLE_WORK_DIR;
-    const std::string command = environment + " " + std::string(KELVANE_BIN_DIR) + "/kelvane_host --plugin-dir " +
-                                PluginDir() + " --sample " + work + "/sample/libkelvane_sample.so " + arguments +
-                                " 2>&1";
+    std::vector<std::string> words{std::string(KELVANE_BIN_DIR) + "/kelvane_host", "--plugin-dir", PluginDir(),
+                                   "--sample", work + "/sample/libkelvane_sample.so"};
+    std::istringstream given(arguments);
+    for (std::string word; given >> word;)
+        words.push_back(word);
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::string extra = setting;
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable; ++variable)
+        envp.push_back(*variable);
+    if (!extra.empty())
+        envp.push_back(extra.data());
+    envp.push_back(nullptr);
+
     RunResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
+    int out[2];
+    if (pipe(out) != 0)
         return result;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Only system calls between fork and exec.
+        const rlimit limit{addressSpace, addressSpace};
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(out[0]);
+        close(out[1]);
+        if (setrlimit(RLIMIT_AS, &limit) == 0)
+            execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out[1]);
     std::array<char, 4096> buf;
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        result.out.append(buf.data(), n);
-    result.status = pclose(pipe);
+    ssize_t n;
+    while ((n = read(out[0], buf.data(), buf.size())) > 0)
+        result.out.append(buf.data(), static_cast<size_t>(n));
+    close(out[0]);
+    if (child > 0)
+        waitpid(child, &result.status, 0);
     return result;
 }
 
@@ -292,40 +328,131 @@ TEST(MainRoad, SampleSavesItsLinkStateTopology)
     std::filesystem::remove(file);
 }
 
+/// Checks a road that ran out of memory in the step: exit status 1 after
+/// the report of the steps up to it, that one marked failed "out of memory",
+/// the report's last line and the error line naming it, and the host
+/// unregistering after it.
+void ExpectOutOfMemoryIn(const RunResult& run, const std::string& failing)
+{
+    ASSERT_TRUE(WIFEXITED(run.status)) << run.out;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out;
+    // "  ! apply                           12.0     0.000  outcome": mark, name, outcome.
+    std::vector<std::string> steps;
+    std::string lastOutcome;
+    for (const std::string& line : Section(run.out, "Steps" + std::string(24, ' ') + "wall ms   clock s  outcome")) {
+        std::string name = line.substr(4, 26);
+        name.erase(name.find_last_not_of(' ') + 1);
+        steps.push_back(line.substr(2, 1) + name);
+        lastOutcome = line.size() > 51 ? line.substr(51) : "";
+    }
+    std::vector<std::string> expected;
+    for (auto step = STEPS.begin(); step != STEPS.end() && *step != failing; ++step)
+        expected.push_back(" " + *step);
+    expected.push_back("!" + failing);
+    EXPECT_EQ(steps, expected) << run.out;
+    EXPECT_EQ(lastOutcome, "out of memory");
+    EXPECT_NE(run.out.find("\nResult: out of memory in step \"" + failing + "\"; "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\nmain road failed: out of memory in step \"" + failing + "\"\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("The report is cut short"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("SamplePluginUnregister returned 0\nPluginUnregister returned 0\n"), std::string::npos)
+        << run.out;
+}
+
 // Catches a step that runs out of memory ending the host in terminate (exit
 // 134, the buffered report lost), a road that goes on past it, a report that
 // misses the steps before it or breaks on a project not built yet, and an
-// error that does not name the step.
+// error that does not name the step. A failure midway through building the
+// project catches a report of the router states that reads past the routers
+// made or counts the last port's as all made; one inside a command's run or
+// an MPLS step's own handling catches a std::bad_alloc taken for a failure
+// of the step ("failed: std::bad_alloc", and the step not named).
 TEST(MainRoad, AStepOutOfMemoryEndsTheRoadAfterTheReportOfTheStepsBefore)
 {
-    for (const std::string failing : {"build project", "wait for router state", "bind MPLS interfaces"}) {
-        SCOPED_TRACE(failing);
+    const struct {
+        const char* setting;
+        const char* arguments;
+        const char* step;
+        /// The report's router states; not checked when empty.
+        std::vector<std::string> routerStates;
+    } rows[] = {
+        {"build project", "", "build project", {}},
+        {"wait for router state", "", "wait for router state", {}},
+        {"bind MPLS interfaces", "", "bind MPLS interfaces", {}},
+        // After the 25th of 30 routers: the third port has half of its routers.
+        {"build project@25", "--ports 3 --routers 10", "build project",
+         {"  Port 1: 0/10 PROTOCOL_UP", "  Port 2: 0/10 PROTOCOL_UP", "  Port 3: 0/5 PROTOCOL_UP"}},
+        // As the command runs (CRoadCommands::Execute).
+        {"establish@1", "", "establish", {}},
+        // As the first interface is bound, read, and as the paths are found (CMplsRoad).
+        {"bind MPLS interfaces@1", "", "bind MPLS interfaces", {}},
+        {"interface information@1", "", "interface information", {}},
+        {"find paths@1", "", "find paths", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.setting);
         const RunResult run =
-            RunHost("", std::string(zel::host::OUT_OF_MEMORY_STEP_FOR_TEST) + "='" + failing + "'");
-        ASSERT_TRUE(WIFEXITED(run.status)) << run.out;
-        EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.out;
-        // "  ! apply                           12.0     0.000  outcome": mark, name, outcome.
-        std::vector<std::string> steps;
-        std::string lastOutcome;
-        for (const std::string& line : Section(run.out, "Steps" + std::string(24, ' ') + "wall ms   clock s  outcome")) {
-            std::string name = line.substr(4, 26);
-            name.erase(name.find_last_not_of(' ') + 1);
-            steps.push_back(line.substr(2, 1) + name);
-            lastOutcome = line.size() > 51 ? line.substr(51) : "";
+            RunHost(row.arguments, std::string(zel::host::OUT_OF_MEMORY_STEP_FOR_TEST) + "=" + row.setting);
+        ExpectOutOfMemoryIn(run, row.step);
+        if (!row.routerStates.empty()) {
+            EXPECT_EQ(Section(run.out, "Router states"), row.routerStates) << run.out;
         }
-        std::vector<std::string> expected;
-        for (auto step = STEPS.begin(); step != STEPS.end() && *step != failing; ++step)
-            expected.push_back(" " + *step);
-        expected.push_back("!" + failing);
-        EXPECT_EQ(steps, expected) << run.out;
-        EXPECT_EQ(lastOutcome, "out of memory");
-        EXPECT_NE(run.out.find("\nResult: out of memory in step \"" + failing + "\"; "), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("\nmain road failed: out of memory in step \"" + failing + "\"\n"), std::string::npos)
-            << run.out;
-        EXPECT_NE(run.out.find("SamplePluginUnregister returned 0\nPluginUnregister returned 0\n"), std::string::npos)
-            << run.out;
     }
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_SANITIZER = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_SANITIZER = true;
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+#else
+constexpr bool ADDRESS_SANITIZER = false;
+#endif
+
+struct LimitRow {
+    const char* name;
+    /// The host's address space, in MiB.
+    rlim_t limitMiB;
+    const char* step;
+};
+
+void PrintTo(const LimitRow& row, std::ostream* os)
+{
+    *os << row.limitMiB << " MiB";
+}
+
+class MainRoadMemoryLimitTest : public ::testing::TestWithParam<LimitRow> {};
+
+/// The project of the limited runs: about 400 MiB of address space for the
+/// whole road in the plain build, less than 2 s to its MPLS steps.
+constexpr const char* LIMITED_ROAD = "--ports 100 --routers 1000";
+
+// Catches what the host's out-of-memory path allocates under a real memory
+// limit: an error without its step ("main road failed: std::bad_alloc") and
+// the report lost, as the meter's memory reading, the failure text and the
+// report allocated again; and a sample entry point that runs out of memory
+// taken for one that failed ("the sample plug-in failed to create them").
+TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)
+{
+    if (ADDRESS_SANITIZER)
+        GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no RLIMIT_AS leaves it room to run";
+    const LimitRow& row = GetParam();
+    ExpectOutOfMemoryIn(RunHost(LIMITED_ROAD, "", row.limitMiB << 20), row.step);
+}
+
+// Each limit lies in the middle of the range of limits at which the road at
+// LIMITED_ROAD runs out in that step (plain build: the project is built at
+// about 148 MiB, the MPLS interfaces made at 258, the statistics taken at
+// 322, the interfaces bound at 388).
+INSTANTIATE_TEST_SUITE_P(Steps, MainRoadMemoryLimitTest,
+                         ::testing::Values(LimitRow{"BuildProject", 90, "build project"},
+                                           LimitRow{"CreateMplsInterfaces", 212, "create MPLS interfaces"},
+                                           LimitRow{"Statistics", 300, "statistics"},
+                                           LimitRow{"BindMplsInterfaces", 355, "bind MPLS interfaces"}),
+                         zel::test::RowName);
 
 // Catches a bad count taken as a default or as zero routers.
 TEST(MainRoad, RefusesBadCounts)

@@ -4,17 +4,16 @@
 // the stand-ins. What the map holds shows in the label notifications: one
 // that names an interface the map no longer holds is logged as an "Invalid
 // interface handle".
-#include <dlfcn.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "LoadedSample.h"
 #include "ProjectFixture.h"
 #include "RowName.h"
 #include "core/ApplyContext.h"
@@ -25,55 +24,6 @@
 
 namespace zel::host {
 namespace {
-
-/// The routing plug-in and the sample, loaded and registered once for the
-/// program: a library's static initialisers run once. Never unloaded, as a
-/// plug-in leaves no registry at process exit.
-class CLoadedSample {
-public:
-    static CLoadedSample& Instance()
-    {
-        static CLoadedSample loaded;
-        return loaded;
-    }
-
-    int (*createMplsInterfaces)(uint32_t) = nullptr;
-    int (*simulatorStart)(uint32_t) = nullptr;
-    int (*simulatorStop)() = nullptr;
-
-private:
-    CLoadedSample()
-    {
-        const std::string work = KELVANE_SAMPLE_WORK_DIR;
-        // The plug-in library of the package the sample was built against.
-        std::ifstream in(work + "/sample/kelvane-plugin-library.txt");
-        std::string plugin;
-        std::getline(in, plugin);
-        void* kelvane = Open(plugin);
-        void* sample = Open(work + "/sample/libkelvane_sample.so");
-        if (Symbol<int (*)()>(kelvane, "PluginRegister")() != 0 || Symbol<int (*)()>(sample, "SamplePluginRegister")() != 0)
-            throw std::runtime_error("a plug-in did not register");
-        createMplsInterfaces = Symbol<int (*)(uint32_t)>(sample, "SampleCreateMplsInterfaces");
-        simulatorStart = Symbol<int (*)(uint32_t)>(sample, "SampleSimulatorStart");
-        simulatorStop = Symbol<int (*)()>(sample, "SampleSimulatorStop");
-    }
-
-    static void* Open(const std::string& path)
-    {
-        void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
-            throw std::runtime_error(dlerror());
-        return handle;
-    }
-    template <class T>
-    static T Symbol(void* library, const char* name)
-    {
-        void* symbol = dlsym(library, name);
-        if (!symbol)
-            throw std::runtime_error(std::string("no symbol ") + name);
-        return reinterpret_cast<T>(symbol);
-    }
-};
 
 /// An "ngc_1.InterfaceLabelNotification" reporting the interface resolved and bound with one label.
 molbus::Message LabelNotification(framework::ObjectHandle handle)

@@ -486,6 +486,27 @@ TEST_F(EncapPicker, RegistrationsDuringTheRun)
     EXPECT_EQ(late.ends, 0) << "registered after the snapshot";
 }
 
+// Catches a copy assignment that copies no registration, keeps what the copy
+// held before, or leaves the copy sharing the registrations of its source.
+TEST_F(EncapPicker, CopyAssignmentTakesTheRegistrations)
+{
+    Picker copy(Picker::Instance());
+    copy.RegisterEncapPicker(Picker::LDP_PICKER_PLUGIN, {&m_pickers[0], &CTestPicker::Pick});
+    Register({1});
+    m_pickers[1].answer = nullptr;
+    Picker::Instance().RegisterEndOfEncapPicker(Picker::BGP_PICKER_PLUGIN, {&m_pickers[2], &CTestPicker::End});
+    copy = Picker::Instance();
+    Picker::Instance().UnregisterEncapPicker(Picker::TUNNEL_PICKER_PLUGIN);
+    Picker::Instance().UnregisterEndOfEncapPicker(Picker::BGP_PICKER_PLUGIN);
+
+    Picker::EndpointPairVec pairs{{Endpoint<void>(), Endpoint<void>()}};
+    Picker::EndpointVecVec lists;
+    copy.MplsEncapPicker(pairs, lists);
+    EXPECT_THAT(lists, ElementsAre(testing::IsEmpty())) << "the copy's own LDP picker went with the assignment";
+    EXPECT_EQ(Calls(), (std::vector<int>{0, 1, 0, 0})) << "the tunnel picker came with it";
+    EXPECT_EQ(m_pickers[2].ends, 1) << "so did the end-of-picker delegate";
+}
+
 // Catches an exception of a picker that is changed, swallowed, or followed by the end-of-picker delegates.
 TEST_F(EncapPicker, PickerExceptionPassesThrough)
 {

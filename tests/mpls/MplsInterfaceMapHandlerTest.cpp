@@ -343,5 +343,28 @@ TEST_F(MapTest, AllocationFailureLeavesTheMapAsItWas)
     EXPECT_EQ(handles, std::vector<unsigned>(m_inserted.begin() + 40, m_inserted.end()));
 }
 
+// Catches a summary that runs out of memory between the elements of one
+// interface: its four lists are left unequal (a handle without its report).
+TEST_F(MapTest, AFailedSummaryLeavesItsFourListsEqual)
+{
+    for (int i = 0; i < 3; ++i)
+        Map().UpdateInterfaceStats(AddMplsIf(Rc(i % 2))->GetObjectHandle(), 4, 1, true);
+    zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
+    const auto lengths = [&] {
+        return std::vector<size_t>{command->GetConstProtocolList().Count(), command->GetConstInterfaceList().Count(),
+                                   command->GetConstResolvedList().Count(), command->GetConstReportList().Count()};
+    };
+    const size_t failures = zel::test::FailEachAllocationInTurnForTest(
+        [&] {
+            Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
+                                              command->GetResolvedList(), command->GetReportList());
+        },
+        [&] {
+            const std::vector<size_t> counts = lengths();
+            EXPECT_EQ(counts, std::vector<size_t>(4, counts[0]));
+        });
+    EXPECT_GT(failures, 0u);
+}
+
 } // namespace
 } // namespace zel::kelvane::test

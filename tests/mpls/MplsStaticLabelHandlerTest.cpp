@@ -59,12 +59,15 @@ public:
 
     void ForceUnbind(core::CNetworkEndpoint* endpoint) override
     {
+        ++s_forceUnbinds;
         auto* mplsIf = dynamic_cast<core::CMplsIf*>(endpoint);
         m_unbound.push_back(mplsIf);
         m_infoWhenUnbound = mplsIf->GetINetworkInterfaceInfo();
         m_helper.reset();
     }
 
+    /// Every configuration's calls, counted where a freed one's call would still count.
+    static inline int s_forceUnbinds = 0;
     std::unique_ptr<CINetworkInterfaceInfoHelper> m_helper;
     std::vector<core::CMplsIf*> m_unbound;
     core::INetworkInterfaceInfo* m_infoWhenUnbound = nullptr;
@@ -392,6 +395,44 @@ TEST_F(StaticLabelHandlerTest, AForcedBindOfAHelperWithoutConfigurationFails)
     EXPECT_EQ(InfoOf(m_mplsIf), &foreign);
     EXPECT_THAT(m_ifStack, ElementsAre(m_srcEth));
     m_mplsIf->SetINetworkInterfaceInfo(nullptr);
+}
+
+// Catches a forced bind that asks the helper's router configuration to
+// release the interface after that configuration was deleted (and freed:
+// the call reaches freed memory): the bind goes on as for an interface that
+// no protocol holds.
+TEST_F(StaticLabelHandlerTest, AForcedBindAfterItsConfigurationWentTakesTheInterfaceAsUnheld)
+{
+    for (const bool purge : {false, true}) {
+        SCOPED_TRACE(purge ? "freed" : "marked deleted");
+        auto* config = m_fx.AddProtocolConfig<CReleasingRouterConfig>(m_router);
+        // The protocol's binder holds the helper, as the guide's does: it outlives the configuration.
+        CINetworkInterfaceInfoHelper protocolHelper(m_mplsIf, config);
+        protocolHelper.GetBindInfo()->lspType = LspType_t::IPV4_PREFIX;
+        m_mplsIf->SetINetworkInterfaceInfo(&protocolHelper);
+        config->MarkDelete();
+        if (purge)
+            CScriptable::PurgeDeleted();
+        EXPECT_EQ(protocolHelper.GetRouterConfig(), nullptr);
+        EXPECT_NE(protocolHelper.GetRouterConfigHandle(), 0u);
+
+        const int unbindsBefore = CReleasingRouterConfig::s_forceUnbinds;
+        m_request.force = true;
+        ASSERT_TRUE(Handler().Bind(m_request));
+        EXPECT_EQ(CReleasingRouterConfig::s_forceUnbinds, unbindsBefore);
+        CINetworkInterfaceInfoHelper* helper = InfoOf(m_mplsIf);
+        ASSERT_NE(helper, nullptr);
+        EXPECT_NE(helper, &protocolHelper);
+        EXPECT_EQ(helper->GetBindInfo()->lspType, LspType_t::STATIC);
+        EXPECT_EQ(m_mplsIf->GetTTL(), 64);
+        EXPECT_EQ(m_mplsIf->GetMplsBindCount(), 0u);
+        EXPECT_THAT(MplsLog(), testing::Contains(HasSubstr("is gone; nothing releases the interface")));
+
+        Handler().ForceUnbind(m_mplsIf);
+        EXPECT_EQ(m_mplsIf->GetINetworkInterfaceInfo(), nullptr);
+        ResetRequestOutputs();
+        CScriptable::PurgeDeleted();
+    }
 }
 
 TEST_F(StaticLabelHandlerTest, ForceUnbindReleasesOnlyStaticallyBoundMplsInterfaces)

@@ -204,6 +204,14 @@ CTaskManager& CTaskManager::Instance()
 void CTaskManager::CtmYield(uint32_t ms, void*, bool)
 {
     ++m_yields;
+    // A hooked yield runs the test's action first, as a task due at once would.
+    if (m_yieldHook.countdown != 0 && --m_yieldHook.countdown == 0) {
+        m_yieldHook.reached = true;
+        const Task action = std::move(m_yieldHook.action);
+        m_yieldHook.action = nullptr;
+        if (action)
+            action();
+    }
     const uint64_t until = m_nowMs + ms;
     // Tasks due within the yield run at their own time, in time order; a
     // task may schedule more.
@@ -239,6 +247,7 @@ void CTaskManager::Reset()
     m_tasks.clear();
     m_nowMs = 0;
     m_yields = 0;
+    m_yieldHook = {};
 }
 
 double CTimer::GetCurrentSystemTickTimeInSec()

@@ -56,4 +56,13 @@ bool CIfManager::Bind(CIBinder::BindInfo& request) const
     return binder && binder->Bind(request);
 }
 
+bool CIfManager::UnBind(const CNetworkInterface& interface) const
+{
+    CIBinder* binder = FindBinder(interface);
+    if (!binder)
+        return false;
+    binder->UnBind(interface.GetObjectHandle());
+    return true;
+}
+
 } // namespace zel::core

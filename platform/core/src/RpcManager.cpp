@@ -36,11 +36,40 @@ int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, con
         return RPC_ERR_PORT_OFFLINE;
     if (m_logSent)
         m_sent.push_back({port->GetObjectHandle(), kind, request});
+    // A hooked send runs the test's action as the daemon side answers: after
+    // the answer, or in place of it when the send is to fail.
+    const bool hooked = TakeSendHook();
+    if (hooked && m_sendHook.fail) {
+        reply.clear();
+        RunSendHook();
+        return RPC_ERR_FAILED;
+    }
+    int16_t result = 0;
     // The simulator clears or replaces the reply itself.
-    if (simulated)
-        return CRpcSimulator::Instance(true)->HandleRequest(*port, request, reply);
-    reply.clear();
-    return CRpcTransport::Instance().HandleRequest(*port, request, reply);
+    if (simulated) {
+        result = CRpcSimulator::Instance(true)->HandleRequest(*port, request, reply);
+    } else {
+        reply.clear();
+        result = CRpcTransport::Instance().HandleRequest(*port, request, reply);
+    }
+    if (hooked)
+        RunSendHook();
+    return result;
+}
+
+bool CRpcManager::TakeSendHook()
+{
+    return m_sendHook.countdown != 0 && --m_sendHook.countdown == 0;
+}
+
+void CRpcManager::RunSendHook()
+{
+    m_sendHook.reached = true;
+    // Taken out first: the action may send, and runs once.
+    const std::function<void()> action = std::move(m_sendHook.action);
+    m_sendHook.action = nullptr;
+    if (action)
+        action();
 }
 
 int16_t CRpcManager::SendSyncMessage(const Messenger& messenger, const molbus::Message& request, molbus::Message& reply,
@@ -74,11 +103,9 @@ int16_t CRpcManager::SendAsyncMessage(const Messenger* messenger, const molbus::
     return result;
 }
 
-int16_t CRpcManager::AddRegistration(const Messenger* messenger, const std::string& name,
-                                     const NotificationDelegate& delegate, void* userContext, int* id,
-                                     const NotificationRatePolicy& policy)
+int16_t CRpcManager::AddRegistration(const CPort* port, const std::string& name, const NotificationDelegate& delegate,
+                                     void* userContext, int* id, const NotificationRatePolicy& policy)
 {
-    const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
     if (!port || port->IsDeleted()) {
         if (id)
             *id = 0;
@@ -111,6 +138,8 @@ int16_t CRpcManager::RegisterForNotification(const Messenger* messenger, const m
                                              const std::string& notificationName, const NotificationDelegate& delegate,
                                              void* userContext, int* id, const NotificationRatePolicy& policy)
 {
+    const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
+    const framework::ObjectHandle portHandle = port && !port->IsDeleted() ? port->GetObjectHandle() : 0;
     molbus::Message reply;
     const int16_t result = Exchange(messenger, EnumSendKind::REGISTER, request, reply);
     if (result < 0) {
@@ -118,7 +147,9 @@ int16_t CRpcManager::RegisterForNotification(const Messenger* messenger, const m
             *id = 0;
         return result;
     }
-    return AddRegistration(messenger, notificationName, delegate, userContext, id, policy);
+    // The daemon's answer may have deleted the port, and the messenger with it.
+    port = framework::CHandleRegistry::Instance().FindT<CPort>(portHandle);
+    return AddRegistration(port, notificationName, delegate, userContext, id, policy);
 }
 
 int16_t CRpcManager::RegisterForNotification(const Messenger& messenger, const std::string& notificationName,
@@ -130,8 +161,8 @@ int16_t CRpcManager::RegisterForNotification(const Messenger& messenger, const s
 int16_t CRpcManager::RegisterForNotification(const Messenger* messenger, const std::string& notificationName,
                                              const NotificationDelegate& delegate, void* userContext, int* id)
 {
-    return AddRegistration(messenger, notificationName, delegate, userContext, id,
-                           NotificationRatePolicy::GetDefaultPolicy());
+    return AddRegistration(messenger ? messenger->GetMessengerPort() : nullptr, notificationName, delegate,
+                           userContext, id, NotificationRatePolicy::GetDefaultPolicy());
 }
 
 int16_t CRpcManager::DeregisterForNotification(const Messenger& messenger, const molbus::Message& deleteRequest, int id)
@@ -270,6 +301,7 @@ void CRpcManager::Reset()
     m_sent.clear();
     m_logSent = true;
     m_nextId = 1;
+    m_sendHook = {};
 }
 
 } // namespace zel::core

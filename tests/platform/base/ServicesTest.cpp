@@ -132,4 +132,29 @@ TEST(TaskManager, YieldsMoveTheClockAndRunDueTasks)
     CTaskManagerForTest::Reset();
 }
 
+// The sweep's hook: the nth yield from the hook on runs its action once,
+// before the tasks due in that yield; a reset forgets it.
+TEST(TaskManager, YieldHookRunsAtTheNthYieldBeforeItsTasks)
+{
+    CTaskManager& tm = CTaskManager::Instance();
+    CTaskManagerForTest::Reset();
+    std::vector<std::string> ran;
+    tm.CtmYield(0);
+    CTaskManagerForTest::OnYield(2, [&] { ran.push_back("hook"); });
+    tm.Schedule(0, [&] { ran.push_back("first"); });
+    tm.CtmYield(0);
+    EXPECT_FALSE(CTaskManagerForTest::YieldHookReached());
+    tm.Schedule(0, [&] { ran.push_back("second"); });
+    tm.CtmYield(0);
+    EXPECT_TRUE(CTaskManagerForTest::YieldHookReached());
+    tm.CtmYield(0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first", "hook", "second"}));
+
+    CTaskManagerForTest::OnYield(1, [&] { ran.push_back("forgotten"); });
+    CTaskManagerForTest::Reset();
+    tm.CtmYield(0);
+    EXPECT_EQ(ran.size(), 3u);
+    EXPECT_FALSE(CTaskManagerForTest::YieldHookReached());
+}
+
 } // namespace zel::framework::test

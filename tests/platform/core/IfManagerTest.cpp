@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "ProjectFixture.h"
 #include "core/Ipv4If.h"
 #include "core/MplsIf.h"
@@ -25,7 +28,9 @@ public:
         ++m_binds;
         return true;
     }
+    void UnBind(uint32_t handle) override { m_unbound.push_back(handle); }
     int m_binds = 0;
+    std::vector<uint32_t> m_unbound;
 };
 
 class IfManagerTest : public ::testing::Test {
@@ -34,6 +39,7 @@ protected:
     {
         CIfManager::Instance().UnregisterBinder("Test", &m_binder);
         CIfManager::Instance().UnregisterBinder("Test", &m_other);
+        CIfManager::Instance().UnregisterBinder("Other", &m_other);
     }
     CMplsIf* MakeMplsIf(const std::string& resolver)
     {
@@ -75,6 +81,24 @@ TEST_F(IfManagerTest, TheResolverNameSelectsTheBinder)
     EXPECT_FALSE(manager.UnregisterBinder("Test", &m_other));
     EXPECT_TRUE(manager.UnregisterBinder("Test", &m_binder));
     EXPECT_EQ(manager.FindBinder(*served), nullptr);
+}
+
+// Catches an unbind that reaches no binder, the wrong one, or one that is
+// told another interface: the binder of the interface's resolver name gets
+// the interface's handle.
+TEST_F(IfManagerTest, UnbindTellsTheInterfacesBinderItsHandle)
+{
+    CIfManager& manager = CIfManager::Instance();
+    ASSERT_TRUE(manager.RegisterBinder("Test", &m_binder, CMplsIf::CLASS_ID, CMplsIf::PROP_LABEL_RESOLVER));
+    ASSERT_TRUE(manager.RegisterBinder("Other", &m_other, CMplsIf::CLASS_ID, CMplsIf::PROP_LABEL_RESOLVER));
+    CMplsIf* served = MakeMplsIf("Test");
+    CMplsIf* unserved = MakeMplsIf("Elsewhere");
+
+    EXPECT_TRUE(manager.UnBind(*served));
+    EXPECT_FALSE(manager.UnBind(*unserved));
+    EXPECT_FALSE(manager.UnBind(*framework::CScriptableCreator().CreateT<CIpv4If>(&m_fx.Project())));
+    EXPECT_THAT(m_binder.m_unbound, ElementsAre(served->GetObjectHandle()));
+    EXPECT_TRUE(m_other.m_unbound.empty());
 }
 
 TEST_F(IfManagerTest, AnInterfaceStackRunsDownTheStackedOnInterfaces)

@@ -289,6 +289,55 @@ TEST(RpcTransport, FailedSubscriptionRegistersNothing)
     EXPECT_EQ(a.calls.size(), 1u);
 }
 
+// The sweep's hook: the nth send that reaches a port runs its action once,
+// after the daemon's answer, or in place of it (the send failing with an
+// empty reply); a send refused before it reaches a port is not counted.
+TEST(RpcManager, SendHookRunsAtTheNthSendThatReachesAPort)
+{
+    test::ProjectFixture fx({.simulation = false});
+    CRpcTransport::Instance().SetReplyForTest("ngc_1.Echo", Notification("ngc_1.Echo", 4));
+    CRpcManager& rpc = CRpcManager::Instance();
+    for (const bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "failing" : "answered");
+        int ran = 0;
+        uint32_t valueWhenRan = 0;
+        Message reply;
+        CRpcManagerForTest::OnSend(2, [&] { ++ran; valueWhenRan = (reply.find_member(Message::BODY, "value") != nullptr) ? 1 : 0; },
+                                   fail);
+        EXPECT_EQ(rpc.SendSyncMessage(static_cast<const Messenger*>(nullptr), Request("ngc_1.Echo"), reply, 0),
+                  CRpcManager::RPC_ERR_NO_PORT);
+        EXPECT_EQ(rpc.SendSyncMessage(fx.Port(0), Request("ngc_1.Echo"), reply, 0), 0);
+        EXPECT_EQ(ran, 0);
+        EXPECT_FALSE(CRpcManagerForTest::SendHookReached());
+        const int16_t result = rpc.SendSyncMessage(fx.Port(1), Request("ngc_1.Echo"), reply, 0);
+        EXPECT_EQ(ran, 1);
+        EXPECT_TRUE(CRpcManagerForTest::SendHookReached());
+        EXPECT_EQ(result, fail ? CRpcManager::RPC_ERR_FAILED : 0);
+        EXPECT_EQ((reply.find_member(Message::BODY, "value") != nullptr), !fail);
+        EXPECT_EQ(valueWhenRan, fail ? 0u : 1u) << "the action runs after the answer";
+        rpc.SendSyncMessage(fx.Port(1), Request("ngc_1.Echo"), reply, 0);
+        EXPECT_EQ(ran, 1);
+    }
+    CRpcManagerForTest::OnSend(0, nullptr, false);
+}
+
+// Catches a registration that reads its messenger after the daemon's answer
+// to the request freed the port (a use after free under the sanitizers), or
+// registers for the freed port.
+TEST(RpcManager, RegistrationWhosePortGoesWithTheAnswerRegistersNothing)
+{
+    test::ProjectFixture fx({.simulation = false});
+    const FreeAtSendForTest freeAt(1, fx.Port(0)->GetObjectHandle(), false);
+    Listener a;
+    int id = 99;
+    EXPECT_EQ(CRpcManager::Instance().RegisterForNotification(*fx.Port(0), Request("ngc_1.RequestStateNotification"),
+                                                              "ngc_1.StateNotification", a.Delegate(), nullptr, &id),
+              CRpcManager::RPC_ERR_NO_PORT);
+    EXPECT_TRUE(freeAt.Reached());
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(CRpcManager::Instance().GetRegistrationCount(), 0u);
+}
+
 // Scripted replies: one-shot replies in order, then the standing reply,
 // then a callback; nothing reaches the simulator outside simulation mode.
 TEST(RpcTransport, ScriptedRepliesInOrder)

@@ -53,8 +53,17 @@ private:
     /// Resets the clock and drops pending tasks.
     void Reset();
 
+    /// What a test has run at the nth yield (CTaskManagerForTest::OnYield).
+    struct YieldHook {
+        /// Yields left until the hooked one; 0 when none is hooked.
+        uint64_t countdown = 0;
+        Task action;
+        bool reached = false;
+    };
+
     uint64_t m_nowMs = 0;
     uint64_t m_yields = 0;
+    YieldHook m_yieldHook;
     uint64_t m_nextId = 1;
     std::multimap<uint64_t, std::pair<uint64_t, Task>> m_tasks;
 };

@@ -33,6 +33,18 @@ public:
     CreateFailureForTest& operator=(const CreateFailureForTest&) = delete;
 };
 
+/// Deletes the object of the handle, when there is one not yet deleted, and
+/// frees every object marked deleted, as a task of the host that deletes an
+/// object would. Returns whether the handle named an object.
+inline bool FreeObjectForTest(ObjectHandle handle)
+{
+    CScriptable* object = CHandleRegistry::Instance().Find(handle);
+    if (object && !object->IsDeleted())
+        object->MarkDelete();
+    CScriptable::PurgeDeleted();
+    return object != nullptr;
+}
+
 class CowDataStoreForTest {
 public:
     /// Properties the store copied out of its archetype or was given itself.

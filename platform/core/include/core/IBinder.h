@@ -38,12 +38,15 @@ public:
     };
 
     virtual ~CIBinder() = default;
+    /// The host's calls for a list of interfaces; a binder that has nothing
+    /// to do for them answers false.
     virtual bool ResolveNow(InterfaceVec& interfaces) = 0;
     virtual bool AbortResolve(InterfaceVec& interfaces) = 0;
     virtual bool DetachBinder(InterfaceVec& interfaces) = 0;
     virtual bool Bind(BindInfo&) { return false; }
     /// Whether the binder can bind streams of the given kinds; no binder of the stand-in answers true.
     virtual bool IsBindable(uint32_t, uint32_t, uint32_t, uint32_t) { return false; }
+    /// Releases what Bind gave the interface of the handle (CIfManager::UnBind).
     virtual void UnBind(uint32_t) {}
 };
 

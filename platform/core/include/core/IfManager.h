@@ -37,6 +37,10 @@ public:
     CIBinder* FindBinder(const framework::CScriptable& interface) const;
     /// Binds the request through its encapsulator's binder; false when it has none.
     bool Bind(CIBinder::BindInfo& request) const;
+    /// Unbinds the interface: passes its handle to the UnBind of its binder;
+    /// false when it has none. The binder may free what it gave the
+    /// interface (its information helper, for one).
+    bool UnBind(const CNetworkInterface& interface) const;
 
     const std::vector<Registration>& GetRegistrations() const { return m_registrations; }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -102,6 +103,16 @@ private:
         molbus::Message request;
     };
 
+    /// What a test has run at the nth send (CRpcManagerForTest::OnSend).
+    struct SendHook {
+        /// Sends left until the hooked one; 0 when none is hooked.
+        uint64_t countdown = 0;
+        std::function<void()> action;
+        /// The hooked send fails in place of its answer.
+        bool fail = false;
+        bool reached = false;
+    };
+
     struct Registration {
         int id;
         std::string name;
@@ -125,7 +136,10 @@ private:
     std::vector<std::string> RequestNamesTo(const CPort& port) const;
     void FailRegistrations(const CPort& port, unsigned count);
     void Reset();
-    int16_t AddRegistration(const Messenger* messenger, const std::string& name, const NotificationDelegate& delegate,
+    /// Whether this send is the hooked one; then it has been counted.
+    bool TakeSendHook();
+    void RunSendHook();
+    int16_t AddRegistration(const CPort* port, const std::string& name, const NotificationDelegate& delegate,
                             void* userContext, int* id, const NotificationRatePolicy& policy);
 
     /// Each port's registrations in the order they were made, the order in
@@ -137,6 +151,7 @@ private:
     std::unordered_map<framework::ObjectHandle, unsigned> m_failingRegistrations;
     bool m_logSent = false;
     int m_nextId = 1;
+    SendHook m_sendHook;
 };
 
 } // namespace zel::core

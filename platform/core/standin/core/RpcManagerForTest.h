@@ -2,11 +2,15 @@
 
 // Test hooks of the stand-in RPC manager and its simulator.
 
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/RpcManager.h"
 #include "core/RpcSimulator.h"
+#include "framework/ScriptableForTest.h"
 
 namespace zel::core {
 
@@ -31,10 +35,37 @@ public:
     {
         CRpcManager::Instance().FailRegistrations(port, count);
     }
-    /// Forgets registrations and the log of sent requests, and logs every
-    /// request sent from then on. Until the first call nothing is logged, so
-    /// a long run outside tests keeps no copy of what it sent.
+    /// Forgets registrations, the log of sent requests and the send hook, and
+    /// logs every request sent from then on. Until the first call nothing is
+    /// logged, so a long run outside tests keeps no copy of what it sent.
     static void Reset() { CRpcManager::Instance().Reset(); }
+
+    /// From the next send on, the `nth` send that reaches a port (1: the
+    /// next one) runs `action` once as the daemon side answers it: after its
+    /// answer, or, with `fail`, in place of it (the send then returns
+    /// RPC_ERR_FAILED with an empty reply). `nth` 0 clears the hook.
+    static void OnSend(uint64_t nth, std::function<void()> action, bool fail)
+    {
+        CRpcManager::Instance().m_sendHook = {nth, nth ? std::move(action) : nullptr, fail, false};
+    }
+    /// Whether the hooked send came.
+    static bool SendHookReached() { return CRpcManager::Instance().m_sendHook.reached; }
+};
+
+/// While it lives, the `nth` send from its construction on (1: the next one)
+/// deletes and frees the object of the handle as the daemon side answers it
+/// (framework::FreeObjectForTest); with `fail` the send fails as well.
+class FreeAtSendForTest {
+public:
+    FreeAtSendForTest(uint64_t nth, framework::ObjectHandle victim, bool fail)
+    {
+        CRpcManagerForTest::OnSend(nth, [victim] { framework::FreeObjectForTest(victim); }, fail);
+    }
+    ~FreeAtSendForTest() { CRpcManagerForTest::OnSend(0, nullptr, false); }
+    FreeAtSendForTest(const FreeAtSendForTest&) = delete;
+    FreeAtSendForTest& operator=(const FreeAtSendForTest&) = delete;
+
+    bool Reached() const { return CRpcManagerForTest::SendHookReached(); }
 };
 
 class CRpcSimulatorForTest {

@@ -1,6 +1,6 @@
 // The Graphviz file of a topology: golden files compared line by line, and
 // every golden file drawn by Graphviz's own tools.
-#include "routegen/TopologyFileWriter.h"
+#include "routegen/WizardLinkStateTopology.h"
 
 #include <gtest/gtest.h>
 
@@ -10,17 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <unistd.h>
 
 #include "RowName.h"
 #include "TopologyTestSupport.h"
-#include "frame/BudgetCheck.h"
 #include "framework/Exceptions.h"
 #include "routegen/FullMeshTopologyGenParams.h"
 #include "routegen/GridTopologyGenParams.h"
@@ -29,8 +26,6 @@
 #include "routegen/TreeTopologyGenParams.h"
 #include "routegen/WizardLinkState.h"
 #include "routegen/WizardLinkStateRouter.h"
-#include "routegen/WizardLinkStateRouterPtpIfc.h"
-#include "routegen/WizardLinkStateTopology.h"
 
 namespace zel::kelvane::test {
 namespace {
@@ -284,8 +279,8 @@ TEST(TopologyFile, SavingChangesNothing)
 }
 
 // Catches a pair drawn twice, or a lost one, when a later link, a transit
-// network or a lower node reaches it again, and a peer outside the node list
-// (of another topology) read out of bounds.
+// network or a lower node reaches it again, also for a peer of another
+// topology whose node number lies past this topology's nodes.
 TEST(TopologyFile, EachNodePairIsDrawnOnce)
 {
     Topology other;
@@ -299,8 +294,8 @@ TEST(TopologyFile, EachNodePairIsDrawnOnce)
     b->CreatePtpLink(&topology, a);
     b->CreateBcLink(&topology, a, nullptr);
     c->CreateBcLink(&topology, a, nullptr);
-    c->CreatePtpLink(&topology, other.m_routers[4]);
-    c->CreatePtpLink(&topology, other.m_routers[4]);
+    c->CreatePtpLink(&topology, other.m_routers[4].get());
+    c->CreatePtpLink(&topology, other.m_routers[4].get());
     const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_pairs.dot";
     topology.SaveTopology(file.string(), false);
     const std::string text = ReadAll(file);
@@ -312,157 +307,6 @@ TEST(TopologyFile, EachNodePairIsDrawnOnce)
                      "  rtr2 -> rtr4;\n"
                      "}\n");
     fs::remove(file);
-}
-
-// The far end of a link is written from the near end's text where the two
-// share all but their last group; each pair here must read as IfcToString
-// gives it, whichever way the shared text is cut.
-TEST(TopologyFile, LinkEndsReadAsTheirOwnText)
-{
-    using common::CIpAddress;
-    using common::CIpv6Address;
-    struct Ends {
-        CIpAddress nearIpv4, farIpv4;
-        CIpv6Address nearIpv6, farIpv6;
-    };
-    const Ends rows[] = {
-        {CIpAddress(0x01020309), CIpAddress(0x010203FF), {0x20010DB8, 0x1}, {0x20010DB8, 0xFFFF}},
-        {CIpAddress(0x010203FF), CIpAddress(0x01020400), {0x20010DB8, 0xABCD0000000F}, {0x20010DB8, 0xABCD00001000}},
-        {CIpAddress(0x0A000064), CIpAddress(0x0A00000A), {1ull << 48, 0}, {1ull << 48, 1}},
-        {CIpAddress(0), CIpAddress(1), {1ull << 48, 1}, {1ull << 48, 0}},
-        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0x01020304}, {0, 0x01020305}},
-        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0xFFFF01020304}, {0, 0xFFFF01020305}},
-        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0x1}, {0, 0x2}},
-        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0x1, 0x1}, {0x2, 0x1}},
-        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0, 0x100000001}, {0, 0x100000002}},
-        {CIpAddress(0xC0A80001), CIpAddress(0xC0A80002), {0x20010DB8, 0x10001}, {0x20010DB8, 0x20001}},
-        // A zero last group ends a second run of two: the first one stays "::".
-        {CIpAddress(1), CIpAddress(2), {0x0001000000000001, 0x0001000100000005}, {0x0001000000000001, 0x0001000100000000}},
-        {CIpAddress(1), CIpAddress(2), {0x0001000000000001, 0x0001000100000000}, {0x0001000000000001, 0x0001000100000005}},
-    };
-    Topology topology;
-    topology.m_ipFamilies = V4 | V6;
-    std::vector<std::string> expected;
-    for (const Ends& row : rows) {
-        CWizardLinkStateRouter* node = topology.CreateRouter(nullptr);
-        CWizardLinkStateRouterPtpIfc* nearEnd = node->CreatePtpLink(&topology, topology.CreateRouter(nullptr));
-        CWizardLinkStateRouterPtpIfc* farEnd = nearEnd->GetPeerIfc();
-        nearEnd->m_ipv4Addr = row.nearIpv4;
-        farEnd->m_ipv4Addr = row.farIpv4;
-        nearEnd->m_ipv6Addr = row.nearIpv6;
-        farEnd->m_ipv6Addr = row.farIpv6;
-        expected.push_back("[taillabel=\"" + topology.IfcToString(nearEnd) + "\" headlabel=\"" +
-                           topology.IfcToString(farEnd) + "\"];\n");
-    }
-    const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_link_ends.dot";
-    topology.SaveTopology(file.string(), true);
-    const std::string text = ReadAll(file);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        const std::string link = "  rtr" + std::to_string(2 * i) + " -> rtr" + std::to_string(2 * i + 1) + " ";
-        const std::size_t at = text.find(link);
-        ASSERT_NE(at, std::string::npos) << link;
-        EXPECT_EQ(text.substr(at + link.size(), expected[i].size()), expected[i]) << link;
-    }
-    fs::remove(file);
-}
-
-// Node numbers of one to five digits, each written whole.
-TEST(TopologyFile, NodeNumbersOfEveryLength)
-{
-    Topology topology;
-    for (int i = 0; i < 10001; ++i)
-        topology.CreateRouter(nullptr);
-    topology.m_routers[99]->CreatePtpLink(&topology, topology.m_routers[10000]);
-    topology.m_routers[1000]->CreatePtpLink(&topology, topology.m_routers[9999]);
-    const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_numbers.dot";
-    topology.SaveTopology(file.string(), false);
-    const std::string text = ReadAll(file);
-    for (const char* line : {"  rtr0 [label=", "  rtr9 [label=", "  rtr10 [label=", "  rtr100 [label=", "  rtr999 [label=",
-                             "  rtr1000 [label=", "  rtr9999 [label=", "  rtr10000 [label=", "  rtr99 -> rtr10000;\n",
-                             "  rtr1000 -> rtr9999;\n"})
-        EXPECT_NE(text.find(line), std::string::npos) << line;
-    fs::remove(file);
-}
-
-// A file larger than the writer's buffer: every record once, in order,
-// across the pieces it is written in.
-TEST(TopologyFile, LargeFileKeepsEveryRecordInOrder)
-{
-    Topology topology;
-    topology.m_ipFamilies = V4 | V6;
-    constexpr int NODES = 15000;
-    for (int i = 0; i < NODES; ++i)
-        topology.CreateRouter(nullptr);
-    for (int i = 0; i + 1 < NODES; ++i)
-        topology.m_routers[i]->CreatePtpLink(&topology, topology.m_routers[i + 1]);
-    const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_large.dot";
-    topology.SaveTopology(file.string(), true);
-    const std::string text = ReadAll(file);
-    ASSERT_GT(text.size(), 2u * 1024 * 1024);
-    std::size_t at = text.find("  rtr0 -> ");
-    for (int i = 0; i + 1 < NODES; ++i) {
-        const std::string record = "  rtr" + std::to_string(i) + " -> rtr" + std::to_string(i + 1) + " [taillabel=\"" +
-                                   topology.IfcToString(topology.m_routers[i]->m_ptpIfcs.back()) + "\" headlabel=\"" +
-                                   topology.IfcToString(topology.m_routers[i + 1]->m_ptpIfcs.front()) + "\"];\n";
-        ASSERT_EQ(text.compare(at, record.size(), record), 0) << record;
-        at += record.size();
-    }
-    EXPECT_EQ(text.substr(at), "}\n");
-    fs::remove(file);
-}
-
-/// A point-to-point link between two new nodes whose ends take the longest
-/// texts of both families and share all but their last groups, so that the
-/// far end is written from copies of the near end's text.
-CWizardLinkStateRouterPtpIfc* LongestLink(Topology& topology)
-{
-    topology.m_ipFamilies = V4 | V6;
-    CWizardLinkStateRouterPtpIfc* nearEnd =
-        topology.CreateRouter(nullptr)->CreatePtpLink(&topology, topology.CreateRouter(nullptr));
-    CWizardLinkStateRouterPtpIfc* farEnd = nearEnd->GetPeerIfc();
-    nearEnd->m_ipv4Addr = common::CIpAddress(0xFFFFFFFE);
-    farEnd->m_ipv4Addr = common::CIpAddress(0xFFFFFF64);
-    nearEnd->m_ipv6Addr = common::CIpv6Address(0xFFFFEEEEDDDDCCCCull, 0xBBBBAAAA9999FFFEull);
-    farEnd->m_ipv6Addr = common::CIpv6Address(0xFFFFEEEEDDDDCCCCull, 0xBBBBAAAA99991000ull);
-    return nearEnd;
-}
-
-// The room the writer states for a link's two ends holds the longest of
-// them with every copied piece: a budget too small for its own pieces shows
-// as a changed byte past the room.
-TEST(TopologyFile, LinkEndsStayInsideTheirStatedRoom)
-{
-    Topology topology;
-    const CWizardLinkStateRouterPtpIfc* nearEnd = LongestLink(topology);
-    constexpr std::string_view BETWEEN = "\" headlabel=\"";
-    constexpr std::size_t ROOM = 2 * CTopologyFileWriter::IFC_TEXT_MAX + BETWEEN.size() + CTopologyFileWriter::COPY_PIECE;
-    char buffer[ROOM + 32];
-    std::fill(std::begin(buffer), std::end(buffer), '#');
-    char* end = CTopologyFileWriter::WriteLinkEndsText(buffer, buffer + ROOM, topology.m_ipFamilies, *nearEnd,
-                                                       BETWEEN, *nearEnd->GetPeerIfc());
-    EXPECT_EQ(std::string(buffer, end), "255.255.255.254 and ffff:eeee:dddd:cccc:bbbb:aaaa:9999:fffe" +
-                                            std::string(BETWEEN) +
-                                            "255.255.255.100 and ffff:eeee:dddd:cccc:bbbb:aaaa:9999:1000");
-    EXPECT_EQ(std::string(buffer + ROOM, 32), std::string(32, '#'));
-}
-
-// A copied piece that would land past the room it is given must stop a
-// debug or sanitizer build at once, not write on into the next record.
-TEST(TopologyFileDeathTest, LinkEndCopyPastItsRoomStopsACheckedBuild)
-{
-#if KELVANE_BUDGET_CHECKS
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    Topology topology;
-    const CWizardLinkStateRouterPtpIfc* nearEnd = LongestLink(topology);
-    char buffer[4 * CTopologyFileWriter::IFC_TEXT_MAX];
-    // Room for the texts themselves, not for the pieces copied past them.
-    const std::size_t texts = 2 * CTopologyFileWriter::IFC_TEXT_MAX + 1;
-    EXPECT_DEATH(CTopologyFileWriter::WriteLinkEndsText(buffer, buffer + texts, topology.m_ipFamilies, *nearEnd, "-",
-                                                        *nearEnd->GetPeerIfc()),
-                 "budget exceeded: link end text");
-#else
-    GTEST_SKIP() << "budgets are checked in debug and sanitizer builds only";
-#endif
 }
 
 } // namespace

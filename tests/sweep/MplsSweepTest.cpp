@@ -1,0 +1,467 @@
+// The sweep over the MPLS commands and handlers that send or yield: each runs
+// with a port, a router, a router configuration or an MPLS interface deleted
+// and freed at its first send or yield, then at its second, and so on. Each
+// must read nothing it freed (the sanitizers check), end with its own result
+// or error, and still serve the objects that remain.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CommandGuard.h"
+#include "SweepSupport.h"
+#include "core/ApplyContext.h"
+#include "core/EmulatedIf.h"
+#include "core/IBinder.h"
+#include "core/Ipv4If.h"
+#include "core/MplsIf.h"
+#include "core/NetworkEndpoint.h"
+#include "core/RpcTransport.h"
+#include "framework/Exceptions.h"
+#include "framework/TaskManager.h"
+#include "ilmsg/StatsNotifications.h"
+#include "molbus/Message.h"
+#include "mpls/INetworkInterfaceInfoHelper.h"
+#include "mpls/LabelBindingGlobalConfig.h"
+#include "mpls/MplsDefaultEncapPicker.h"
+#include "mpls/MplsResultsHandler.h"
+#include "mpls/MplsStaticLabelHandler.h"
+#include "mpls/UpdateMplsBindingsCommand.h"
+#include "mpls/ViewMplsBindingsCommand.h"
+#include "mpls/ViewMplsBindingsSummaryCommand.h"
+#include "mpls/WaitForMplsBindingsCommand.h"
+
+namespace zel::kelvane::test {
+namespace {
+
+using testing::Contains;
+using testing::Not;
+
+constexpr const char* SEND_TO_GENERATOR = "ngc_1.SendInterfaceToGenerator";
+constexpr const char* REQUEST_LABELS = "ngc_1.RequestLabeledNiNotification";
+constexpr const char* SET_MODE = "ngc_1.SetLabelResolutionMode";
+constexpr const char* GET_LABELS = "ngc_1.GetInterfaceLabels";
+
+std::string PortName(const CSweepProject& project, framework::ObjectHandle port)
+{
+    return port == project.Ports()[0] ? "Port 1" : "Port 2";
+}
+
+/// The GetInterfaceLabels reply for one interface, answering every port.
+void ScriptLabels(uint32_t mplsIf)
+{
+    ngc_1_bll::LabelInfo_t record;
+    record.interfaceId = mplsIf;
+    record.totalNumLabels = 2;
+    record.labels = {16, 17};
+    molbus::Message reply;
+    ngc_1_bll::EncodeLabelInfo(reply, molbus::Message::REPLY, {record});
+    reply.set_request_name(GET_LABELS);
+    core::CRpcTransport::Instance().SetReplyForTest(GET_LABELS, reply);
+}
+
+class UpdateSweep : public ::testing::TestWithParam<SweepRow> {};
+
+// Catches the update reading a port (its name, for the failure line and the
+// command's status) after that port's own send freed it, and a port freed
+// during an earlier port's send that is still sent to.
+TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
+{
+    const auto [victim, point] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        CommandGuard<CUpdateMplsBindingsCommand> command;
+        command->GetInterfaceList().Assign(project.MplsIfs());
+        const size_t sentBefore = core::CRpcManagerForTest::GetSent().size();
+        hook.Arm(project.Handle(victim));
+        const bool succeeded = Execute(*command);
+        hook.Disarm();
+
+        const auto* hooked = HookedSend(hook, sentBefore);
+        if (point == EnumFreePoint::SEND_FAILED && hooked) {
+            EXPECT_FALSE(succeeded);
+            EXPECT_EQ(command->GetStatus(),
+                      "Update Mpls Bindings failed on port(s): " + PortName(project, hooked->port));
+        } else {
+            EXPECT_TRUE(succeeded) << command->GetStatus();
+        }
+        for (framework::ObjectHandle port : project.Ports()) {
+            if (CSweepProject::LiveObject<core::CPort>(port)) {
+                EXPECT_THAT(CSweepProject::SentTo(port), Contains(SEND_TO_GENERATOR)) << PortName(project, port);
+            }
+        }
+    });
+    EXPECT_GT(runs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, UpdateSweep,
+                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
+                                    EnumVictim::MPLS_IF_A},
+                                   SENDS),
+                         SweepRowName);
+
+class ApplySweep : public ::testing::TestWithParam<SweepRow> {};
+
+// The project apply: the MPLS results handler subscribes each port to its
+// label notifications and sets its label-resolution mode, then the routing
+// sub-context registers each port for state notifications and reconfigures
+// its five stacks, polling (and yielding) until each finishes.
+//
+// Catches the label subscription reading a port after its own sends or after
+// an earlier port's sends freed it, or reading the label-binding
+// configuration after a send freed it, and the routing apply reconfiguring a port
+// its state registration freed, or querying a stack of a port that the
+// previous stack's ReconfigureStack freed.
+TEST_P(ApplySweep, EndsAndServesWhatRemains)
+{
+    CProtocolConfigHandler::Init();
+    const auto [victim, point] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        for (framework::ObjectHandle handle : project.Ports()) {
+            auto* port = CSweepProject::LiveObject<core::CPort>(handle);
+            CProtocolAsyncResultsHandler::Instance().SetRegisterStateResult(ProtocolOf(ProtocolKind::Bgp).bits,
+                                                                            NGC_STACK, port, true);
+            // Two unfinished answers for the first port's ngc_1 stack: two yields.
+            CProtocolConfigHandler::Instance().SetEstimatedReconfigTimeout(port, NGC_STACK, 5);
+        }
+        for (int i = 0; i < 2; ++i)
+            core::CRpcTransport::Instance().PushReplyForTest(
+                "ngc_1.GetReconfigurationState",
+                zel::test::ReconfigStateReply("ngc_1", routingtypes_1_bll::ReconfigurationDaemonState_t::IN_PROGRESS));
+        const size_t sentBefore = core::CRpcManagerForTest::GetSent().size();
+        hook.Arm(project.Handle(victim));
+        EXPECT_TRUE(core::ApplyContext::ApplyProject(project.Project()));
+        hook.Disarm();
+
+        const auto* hooked = HookedSend(hook, sentBefore);
+        const framework::ObjectHandle failedPort =
+            point == EnumFreePoint::SEND_FAILED && hooked ? hooked->port : framework::ObjectHandle{0};
+        for (int i = 0; i < 2; ++i) {
+            const framework::ObjectHandle port = project.Ports()[i];
+            if (port == failedPort || !CSweepProject::LiveObject<core::CPort>(port))
+                continue;
+            const std::vector<std::string> sent = CSweepProject::SentTo(port);
+            if (!project.Live<core::CRouter>(i == 0 ? EnumVictim::ROUTER_A : EnumVictim::ROUTER_B))
+                continue;
+            EXPECT_THAT(sent, Contains(REQUEST_LABELS)) << PortName(project, port);
+            if (victim != EnumVictim::LABEL_CONFIG) {
+                EXPECT_THAT(sent, Contains(SET_MODE)) << PortName(project, port);
+            }
+            EXPECT_THAT(sent, Contains("BFD_1.ReconfigureStack")) << PortName(project, port);
+        }
+    });
+    EXPECT_GT(runs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ApplySweep,
+                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_A, EnumVictim::ROUTER_B,
+                                    EnumVictim::CONFIG_A, EnumVictim::LABEL_CONFIG},
+                                   SENDS_AND_YIELDS),
+                         SweepRowName);
+
+class ViewSweep : public ::testing::TestWithParam<SweepRow> {};
+
+// Catches the view reading its interface, the interface's router
+// configuration or its port after the label request freed it.
+TEST_P(ViewSweep, EndsWithItsResultOrError)
+{
+    const auto [victim, point] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        const framework::ObjectHandle mplsIf = project.Handle(EnumVictim::MPLS_IF_A);
+        ScriptLabels(mplsIf);
+        CommandGuard<CViewMplsBindingsCommand> command;
+        command->SetProtocol(mplsIf);
+        hook.Arm(project.Handle(victim));
+        const bool succeeded = Execute(*command);
+        hook.Disarm();
+        if (point == EnumFreePoint::SEND_FAILED && hook.Reached()) {
+            EXPECT_FALSE(succeeded);
+            EXPECT_EQ(command->GetStatus(), "View bindings messaging error");
+        } else {
+            EXPECT_TRUE(succeeded) << command->GetStatus();
+            EXPECT_THAT(command->GetLabels(), testing::HasSubstr("16  17  "));
+        }
+    });
+    EXPECT_EQ(runs, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, ViewSweep,
+                         SweepRows({EnumVictim::PORT_A, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
+                                    EnumVictim::MPLS_IF_A},
+                                   SENDS),
+                         SweepRowName);
+
+class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
+
+// The information helper's label request (Reset), then what traffic
+// generation asks of the helper after it, and a forced static bind of its
+// interface.
+//
+// Catches the helper, or the static binder's forced bind, calling the
+// helper's router configuration after the label request freed it (the
+// configuration must not be asked to release the interface once it is gone
+// or marked deleted; the bind goes on as for an interface no protocol holds).
+TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
+{
+    const auto [victim, point] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
+        auto* config = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A);
+        ScriptLabels(mplsIf->GetObjectHandle());
+        // The router's primary interface, which a static bind stacks the MPLS header on.
+        framework::CScriptableCreator creator;
+        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
+        auto* routerIpv4 = creator.CreateT<core::CIpv4If>(router);
+        auto* routerEth = creator.CreateT<core::CEmulatedIf>(router);
+        routerIpv4->AddObject(*routerEth, framework::RelationType(core::REL_STACKED_ON));
+        router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
+        auto* srcIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
+        auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
+        auto* dstIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
+
+        const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
+        CINetworkInterfaceInfoHelper helper(mplsIf, config);
+        helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
+        mplsIf->SetINetworkInterfaceInfo(&helper);
+        hook.Arm(project.Handle(victim));
+        helper.Reset();
+        hook.Disarm();
+
+        mplsIf = CSweepProject::LiveObject<core::CMplsIf>(mplsIfHandle);
+        if (!mplsIf)
+            return;
+        std::vector<std::string> info;
+        helper.GetInfo(info);
+        helper.GetSummaryInfo(info, nullptr, dstIpv4);
+        EXPECT_EQ(info.size(), 4u);
+
+        mplsIf->SetLabelResolver("Static");
+        core::CIBinder::EndpointVec src{srcIpv4, srcEth};
+        core::CIBinder::EndpointVec dst{dstIpv4};
+        core::CIBinder::InterfaceVec ifStack{srcEth};
+        core::CIBinder::EndpointVec endpointStack;
+        uint8_t position = 0;
+        uint8_t index = 0;
+        core::CIBinder::BindInfo request{&src,  &dst,           mplsIf,  &ifStack, &position,
+                                         &index, &endpointStack, nullptr, false,    true};
+        CMplsStaticLabelHandler& handler = CMplsStaticLabelHandler::Instance();
+        EXPECT_TRUE(handler.Bind(request));
+        const bool configLives = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A) != nullptr;
+        EXPECT_EQ(CSweepRouterConfig::ForcedUnbinds(),
+                  configLives ? std::vector<framework::ObjectHandle>{project.Handle(EnumVictim::CONFIG_A)}
+                              : std::vector<framework::ObjectHandle>{});
+        auto* bound = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
+        ASSERT_NE(bound, nullptr);
+        EXPECT_EQ(bound->GetBindInfo()->lspType, ngc_1_bll::LspType_t::STATIC);
+        handler.ForceUnbind(mplsIf);
+    });
+    EXPECT_EQ(runs, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, HelperSweep,
+                         SweepRows({EnumVictim::PORT_A, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
+                                    EnumVictim::MPLS_IF_A},
+                                   SENDS),
+                         SweepRowName);
+
+class SummarySweep : public ::testing::TestWithParam<SweepRow> {};
+
+// 250 interfaces: the summary yields after the 100th and the 200th.
+//
+// Catches the summary reading an interface or router configuration freed
+// during one of its yields, and four lists left unequal.
+TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
+{
+    const auto [victim, point] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        for (int i = 0; i < 124; ++i) {
+            project.AddMplsIf(*project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A));
+            project.AddMplsIf(*project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_B));
+        }
+        CommandGuard<CViewMplsBindingsSummaryCommand> command;
+        hook.Arm(project.Handle(victim));
+        EXPECT_TRUE(Execute(*command));
+        hook.Disarm();
+
+        const auto& interfaces = command->GetConstInterfaceList();
+        ASSERT_EQ(command->GetConstProtocolList().Count(), interfaces.Count());
+        ASSERT_EQ(command->GetConstResolvedList().Count(), interfaces.Count());
+        ASSERT_EQ(command->GetConstReportList().Count(), interfaces.Count());
+        const std::vector<uint32_t> listed = interfaces.GetValues();
+        const std::set<uint32_t> listedSet(listed.begin(), listed.end());
+        EXPECT_EQ(listedSet.size(), listed.size()) << "an interface listed twice";
+        for (framework::ObjectHandle handle : project.Entered()) {
+            const auto* mplsIf = CSweepProject::LiveObject<core::CMplsIf>(handle);
+            const auto* session = mplsIf ? CMplsInterfaceMapHandler::Instance().FindSession(handle) : nullptr;
+            if (session) {
+                EXPECT_TRUE(listedSet.count(handle)) << "interface " << handle << " left out";
+            }
+        }
+    });
+    EXPECT_EQ(runs, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, SummarySweep,
+                         SweepRows({EnumVictim::ROUTER_A, EnumVictim::ROUTER_B, EnumVictim::CONFIG_A,
+                                    EnumVictim::CONFIG_B, EnumVictim::MPLS_IF_A, EnumVictim::MPLS_IF_B},
+                                   {EnumFreePoint::YIELD}),
+                         SweepRowName);
+
+class WaitForMplsBindingsSweep : public ::testing::TestWithParam<SweepRow> {};
+
+// Labels that never resolve: the wait yields twice (10 s at 5 s a pass), times
+// out and sends the unbound interfaces to the generator.
+//
+// Catches the wait or its update reading what a yield or a send freed.
+TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
+{
+    const auto [victim, point] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        CommandGuard<CWaitForMplsBindingsCommand> command;
+        command->SetWaitTimeout(10);
+        command->SetUpdatePartial(true);
+        hook.Arm(project.Handle(victim));
+        bool succeeded = false;
+        std::string assertion;
+        try {
+            succeeded = Execute(*command);
+        } catch (const framework::CZelLogicError& e) {
+            assertion = e.what();
+        }
+        hook.Disarm();
+        if (!assertion.empty()) {
+            // The update's own error for an interface whose router lost its
+            // port: the port went during a yield of the wait.
+            EXPECT_THAT(assertion, testing::HasSubstr("Affiliated port not found"));
+            EXPECT_TRUE(point == EnumFreePoint::YIELD &&
+                        (victim == EnumVictim::PORT_A || victim == EnumVictim::PORT_B));
+            return;
+        }
+        EXPECT_TRUE(succeeded);
+        EXPECT_EQ(command->GetStatus(), "Wait for Mpls Bindings timed out");
+        for (int i = 0; i < 2; ++i) {
+            const framework::ObjectHandle port = project.Ports()[i];
+            const bool served = CSweepProject::LiveObject<core::CPort>(port) &&
+                                CMplsInterfaceMapHandler::Instance().FindSession(project.MplsIfs()[i]);
+            if (served) {
+                EXPECT_THAT(CSweepProject::SentTo(port), Contains(SEND_TO_GENERATOR)) << PortName(project, port);
+            }
+        }
+    });
+    EXPECT_GT(runs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, WaitForMplsBindingsSweep,
+                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
+                                    EnumVictim::MPLS_IF_A},
+                                   SENDS_AND_YIELDS),
+                         SweepRowName);
+
+/// The victims of the picker's sweep, among the endpoints of a run.
+enum class EnumPickerVictim { LATER_ENDPOINT, FIRST_PAIRS_ENCAP, LAST_WATCHED_ENCAP, ENCAPS_ROUTER };
+
+struct PickerRow {
+    const char* name;
+    EnumPickerVictim victim;
+};
+
+const PickerRow s_pickerRows[] = {
+    {"LaterEndpoint", EnumPickerVictim::LATER_ENDPOINT},
+    {"FirstPairsEncapsulation", EnumPickerVictim::FIRST_PAIRS_ENCAP},
+    {"LastPairBeforeTheLastYieldsEncapsulation", EnumPickerVictim::LAST_WATCHED_ENCAP},
+    {"EncapsulationsRouter", EnumPickerVictim::ENCAPS_ROUTER},
+};
+
+class PickerSweep : public ::testing::TestWithParam<PickerRow> {};
+
+/// A tunnel picker that answers each pair with the encapsulation its first
+/// end names, while that encapsulation lives.
+struct CTunnelPicker {
+    core::CNetworkEndpoint* Pick(CMplsDefaultEncapPicker::EndpointPair pair, CMplsDefaultEncapPicker::VpnInfo_t*,
+                                 void*)
+    {
+        const auto it = encapOf.find(pair.first->GetObjectHandle());
+        return it == encapOf.end() ? nullptr : CSweepProject::LiveObject<core::CMplsIf>(it->second);
+    }
+    std::map<framework::ObjectHandle, framework::ObjectHandle> encapOf;
+};
+
+// 2,500 pairs without VPN: the picker yields before the 1000th and the 2000th.
+//
+// Catches a list that holds an encapsulation freed during a later yield (the
+// last pair before the last yield among them), and an endpoint freed during
+// a yield that is still handed to the picker.
+TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
+{
+    const PickerRow& row = GetParam();
+    CMplsDefaultEncapPicker& picker = CMplsDefaultEncapPicker::Instance();
+    const size_t runs = FreeEachPointInTurnForTest(EnumFreePoint::YIELD, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        framework::CScriptableCreator creator;
+        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
+        auto* encapsRouter = project.Live<core::CRouter>(EnumVictim::ROUTER_B);
+        CTunnelPicker tunnel;
+        constexpr size_t PAIRS = 2500;
+        constexpr size_t LAST_WATCHED = 1998;
+        constexpr size_t LATER = 2200;
+        std::vector<core::CNetworkEndpoint*> ends;
+        std::map<core::CNetworkEndpoint*, framework::ObjectHandle> handles;
+        std::vector<framework::ObjectHandle> encaps;
+        for (size_t i = 0; i < 4; ++i) {
+            ends.push_back(creator.CreateT<core::CIpv4If>(router));
+            auto* encap = creator.CreateT<core::CMplsIf>(encapsRouter);
+            tunnel.encapOf[ends.back()->GetObjectHandle()] = encap->GetObjectHandle();
+            encaps.push_back(encap->GetObjectHandle());
+            handles[ends.back()] = ends.back()->GetObjectHandle();
+            handles[encap] = encap->GetObjectHandle();
+        }
+        // Ends 0 and 1 serve most pairs; end 2 the last pair before the last yield; end 3 a later pair.
+        CMplsDefaultEncapPicker::EndpointPairVec pairs(PAIRS);
+        for (size_t i = 0; i < PAIRS; ++i)
+            pairs[i] = {ends[i % 2], ends[(i + 1) % 2]};
+        pairs[LAST_WATCHED] = {ends[2], ends[0]};
+        pairs[LATER] = {ends[3], ends[0]};
+        framework::ObjectHandle victim = encaps[0];
+        if (row.victim == EnumPickerVictim::LATER_ENDPOINT)
+            victim = handles[ends[3]];
+        if (row.victim == EnumPickerVictim::LAST_WATCHED_ENCAP)
+            victim = encaps[2];
+        if (row.victim == EnumPickerVictim::ENCAPS_ROUTER)
+            victim = encapsRouter->GetObjectHandle();
+        picker.RegisterEncapPicker(CMplsDefaultEncapPicker::TUNNEL_PICKER_PLUGIN, {&tunnel, &CTunnelPicker::Pick});
+        CMplsDefaultEncapPicker::EndpointVecVec lists;
+        hook.Arm(victim);
+        picker.MplsEncapPicker(pairs, lists);
+        hook.Disarm();
+        picker.UnregisterEncapPicker(CMplsDefaultEncapPicker::TUNNEL_PICKER_PLUGIN);
+
+        ASSERT_EQ(lists.size(), PAIRS);
+        size_t held = 0;
+        for (const CMplsDefaultEncapPicker::EndpointVec& list : lists) {
+            for (core::CNetworkEndpoint* encap : list) {
+                const bool live = CSweepProject::LiveObject<core::CMplsIf>(handles.at(encap)) != nullptr;
+                if (!live && ++held == 1)
+                    ADD_FAILURE() << "a list holds the freed encapsulation " << handles.at(encap);
+            }
+        }
+        if (row.victim == EnumPickerVictim::LAST_WATCHED_ENCAP && hook.Nth() == 2) {
+            EXPECT_TRUE(lists[LAST_WATCHED].empty());
+        }
+    });
+    EXPECT_EQ(runs, 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, PickerSweep, ::testing::ValuesIn(s_pickerRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace zel::kelvane::test

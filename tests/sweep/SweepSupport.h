@@ -1,0 +1,305 @@
+#pragma once
+
+// What the sweeps share: a small project built afresh for every run, its
+// objects named by role (the victim a run frees), and the table rows of
+// victims and points.
+//
+// The project: two online ports on the scripted transport (simulation off),
+// each in a port group of its own, a router affiliated with each, a router
+// configuration under each router that establishes and advertises its own
+// stack, and an MPLS interface under each router entered into the MPLS
+// interface map with that configuration. Every daemon finishes reconfiguring
+// and answers Success. Building it resets the stand-ins (ProjectFixture) and
+// the control handlers; ending it erases its map entries.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "../control/ControlTestSupport.h"
+#include "FreeSweepForTest.h"
+#include "ProjectFixture.h"
+#include "TestRouterConfig.h"
+#include "control/ProtocolConfigHandler.h"
+#include "core/CoreTypes.h"
+#include "core/MplsIf.h"
+#include "core/Port.h"
+#include "core/Router.h"
+#include "core/RpcManagerForTest.h"
+#include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
+#include "framework/PlatformMeta.h"
+#include "framework/Scriptable.h"
+#include "ilmsg/DaemonInterfaces.h"
+#include "ilmsg/Protocols.h"
+#include "molbus/Exception.h"
+#include "mpls/LabelBindingGlobalConfig.h"
+#include "mpls/MplsInterfaceMapHandler.h"
+#include "plugin/init.h"
+
+namespace zel::kelvane::test {
+
+using zel::test::CFreePointForTest;
+using zel::test::EnumFreePoint;
+using zel::test::FreeEachPointInTurnForTest;
+
+/// A router configuration as a per-protocol plug-in writes it: establish and
+/// advertise control its own stack on its router's port, and ForceUnbind
+/// releases nothing but is counted.
+class CSweepRouterConfig : public zel::test::CTestRouterConfig {
+public:
+    static constexpr framework::ClassId CLASS_ID = 0x0FF10000;
+    static const framework::CMetaClass& GetMetaClassStatic()
+    {
+        static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+            CLASS_ID, "SweepRouterConfig", &zel::test::CTestRouterConfig::GetMetaClassStatic(),
+            &framework::CreatePlatformObject<CSweepRouterConfig>, &framework::DestroyPlatformObject, {});
+        return meta;
+    }
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+    bool EstablishProtocol() override { return ControlOwnStack(true); }
+    bool AdvertiseProtocol() override { return ControlOwnStack(false); }
+    void ForceUnbind(core::CNetworkEndpoint*) override { ForcedUnbinds().push_back(GetObjectHandle()); }
+
+    /// The configurations whose establish or advertise ran, in order, by handle.
+    static std::vector<framework::ObjectHandle>& Controlled()
+    {
+        static std::vector<framework::ObjectHandle> handles;
+        return handles;
+    }
+    static std::vector<framework::ObjectHandle>& ForcedUnbinds()
+    {
+        static std::vector<framework::ObjectHandle> handles;
+        return handles;
+    }
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CSweepRouterConfig() = default;
+
+private:
+    /// Nothing of this object is read after the send: it may free it.
+    bool ControlOwnStack(bool establish)
+    {
+        const framework::CScriptable* router = GetParent();
+        const auto* port = router ? dynamic_cast<const core::CPort*>(router->GetObject(
+                                        core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)))
+                                  : nullptr;
+        if (!port)
+            return false;
+        Controlled().push_back(GetObjectHandle());
+        CProtocolConfigHandler& handler = CProtocolConfigHandler::Instance();
+        const unsigned bits = ProtocolOf(ProtocolKind::Bgp).bits;
+        const auto status = establish ? handler.EstablishStack(*port, NGC_STACK, bits, GetObjectHandle())
+                                      : handler.AdvertiseStack(*port, NGC_STACK, bits, GetObjectHandle());
+        return status == routingtypes_1_bll::StatusCode_t::Success;
+    }
+};
+
+/// The objects a run may free, by their role in the project.
+enum class EnumVictim { PORT_A, PORT_B, ROUTER_A, ROUTER_B, CONFIG_A, CONFIG_B, MPLS_IF_A, MPLS_IF_B, LABEL_CONFIG };
+
+inline const char* VictimName(EnumVictim victim)
+{
+    switch (victim) {
+    case EnumVictim::PORT_A:
+        return "PortA";
+    case EnumVictim::PORT_B:
+        return "PortB";
+    case EnumVictim::ROUTER_A:
+        return "RouterA";
+    case EnumVictim::ROUTER_B:
+        return "RouterB";
+    case EnumVictim::CONFIG_A:
+        return "ConfigA";
+    case EnumVictim::CONFIG_B:
+        return "ConfigB";
+    case EnumVictim::MPLS_IF_A:
+        return "MplsIfA";
+    case EnumVictim::MPLS_IF_B:
+        return "MplsIfB";
+    case EnumVictim::LABEL_CONFIG:
+        return "LabelBindingConfig";
+    }
+    return "?";
+}
+
+/// One row of a sweep: what is freed, and where.
+using SweepRow = std::tuple<EnumVictim, EnumFreePoint>;
+
+inline std::string SweepRowName(const ::testing::TestParamInfo<SweepRow>& info)
+{
+    return std::string(VictimName(std::get<0>(info.param))) + "At" + FreePointName(std::get<1>(info.param));
+}
+
+/// Every combination of the victims and the points.
+inline auto SweepRows(std::vector<EnumVictim> victims, std::vector<EnumFreePoint> points)
+{
+    return ::testing::Combine(::testing::ValuesIn(victims), ::testing::ValuesIn(points));
+}
+
+inline const std::vector<EnumFreePoint> SENDS = {EnumFreePoint::SEND_ANSWERED, EnumFreePoint::SEND_FAILED};
+inline const std::vector<EnumFreePoint> SENDS_AND_YIELDS = {EnumFreePoint::SEND_ANSWERED, EnumFreePoint::SEND_FAILED,
+                                                            EnumFreePoint::YIELD};
+
+/// The project of one run.
+class CSweepProject {
+public:
+    CSweepProject() : m_fx(Options())
+    {
+        static const bool registered = (PluginRegister(), true);
+        (void)registered;
+        CProtocolConfigHandlerForTest::Reset();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        zel::test::ScriptHealthyDaemons();
+        CSweepRouterConfig::Controlled().clear();
+        CSweepRouterConfig::ForcedUnbinds().clear();
+        core::CPhysicalPortGroup* groups[] = {&m_fx.Group(), m_fx.AddPortGroup("Port Group 2")};
+        for (int i = 0; i < 2; ++i) {
+            const std::string n = std::to_string(i + 1);
+            core::CPort* port = m_fx.AddPort("Port " + n, "//10.0.0.1/1/" + n, true, groups[i]);
+            core::CRouter* router = m_fx.AddRouter(port, "Router " + n);
+            auto* config = m_fx.AddProtocolConfig<CSweepRouterConfig>(router, "Config " + n);
+            config->SetFecTextForTest("FEC ");
+            m_ports.push_back(port->GetObjectHandle());
+            m_routers.push_back(router->GetObjectHandle());
+            m_configs.push_back(config->GetObjectHandle());
+            m_mplsIfs.push_back(AddMplsIf(*config)->GetObjectHandle());
+        }
+    }
+    ~CSweepProject()
+    {
+        for (framework::ObjectHandle handle : m_entered)
+            CMplsInterfaceMapHandler::Instance().EraseInstanceMapEntry(handle);
+        CProtocolConfigHandlerForTest::Reset();
+        CProtocolAsyncResultsHandlerForTest::Reset();
+    }
+    CSweepProject(const CSweepProject&) = delete;
+    CSweepProject& operator=(const CSweepProject&) = delete;
+
+    /// A further MPLS interface under the configuration's router, entered into the map.
+    core::CMplsIf* AddMplsIf(CSweepRouterConfig& config)
+    {
+        auto* mplsIf = framework::CScriptableCreator().CreateT<core::CMplsIf>(config.GetParent());
+        mplsIf->SetName("Mpls " + std::to_string(m_entered.size() + 1));
+        EXPECT_TRUE(CMplsInterfaceMapHandler::Instance().InsertInstanceMapEntry(mplsIf->GetObjectHandle(), &config));
+        m_entered.push_back(mplsIf->GetObjectHandle());
+        return mplsIf;
+    }
+
+    framework::ObjectHandle Handle(EnumVictim victim) const
+    {
+        switch (victim) {
+        case EnumVictim::PORT_A:
+        case EnumVictim::PORT_B:
+            return m_ports[victim == EnumVictim::PORT_B];
+        case EnumVictim::ROUTER_A:
+        case EnumVictim::ROUTER_B:
+            return m_routers[victim == EnumVictim::ROUTER_B];
+        case EnumVictim::CONFIG_A:
+        case EnumVictim::CONFIG_B:
+            return m_configs[victim == EnumVictim::CONFIG_B];
+        case EnumVictim::MPLS_IF_A:
+        case EnumVictim::MPLS_IF_B:
+            return m_mplsIfs[victim == EnumVictim::MPLS_IF_B];
+        case EnumVictim::LABEL_CONFIG:
+            return m_fx.Project().GetObject(CLabelBindingGlobalConfig::CLASS_ID)->GetObjectHandle();
+        }
+        return 0;
+    }
+    const std::vector<framework::ObjectHandle>& Ports() const { return m_ports; }
+    const std::vector<framework::ObjectHandle>& Configs() const { return m_configs; }
+    const std::vector<framework::ObjectHandle>& MplsIfs() const { return m_mplsIfs; }
+    /// Every MPLS interface entered into the map, in the order entered.
+    const std::vector<framework::ObjectHandle>& Entered() const { return m_entered; }
+
+    /// The object of the handle while it exists and is not marked deleted.
+    template <class T>
+    static T* LiveObject(framework::ObjectHandle handle)
+    {
+        auto* object = dynamic_cast<T*>(framework::CHandleRegistry::Instance().Find(handle));
+        return object && !object->IsDeleted() ? object : nullptr;
+    }
+    template <class T>
+    T* Live(EnumVictim role) const
+    {
+        return LiveObject<T>(Handle(role));
+    }
+
+    zel::test::ProjectFixture& Fixture() { return m_fx; }
+    framework::CProject& Project() { return m_fx.Project(); }
+
+    /// The names of the requests sent to a port, by handle (which outlives the port).
+    static std::vector<std::string> SentTo(framework::ObjectHandle port) { return zel::test::SentTo(port); }
+
+private:
+    static zel::test::ProjectFixture::Options Options()
+    {
+        zel::test::ProjectFixture::Options options;
+        options.simulation = false;
+        options.ports = 0;
+        return options;
+    }
+
+    zel::test::ProjectFixture m_fx;
+    std::vector<framework::ObjectHandle> m_ports;
+    std::vector<framework::ObjectHandle> m_routers;
+    std::vector<framework::ObjectHandle> m_configs;
+    std::vector<framework::ObjectHandle> m_mplsIfs;
+    std::vector<framework::ObjectHandle> m_entered;
+    /// Every line is built, so that what a line reads is read.
+    framework::LogCaptureForTest m_log;
+};
+
+/// How an operation ended.
+enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR };
+
+/// Runs an operation. The control handlers read a reply's members as the
+/// daemon left them, and the message library's error for a member missing
+/// from a failed send's empty reply passes on: that too is an ending of the
+/// operation's own.
+inline EnumEnd RunToItsEnd(const std::function<void()>& operation)
+{
+    try {
+        operation();
+        return EnumEnd::RESULT;
+    } catch (const framework::CCommandErrorException&) {
+        return EnumEnd::COMMAND_ERROR;
+    } catch (const molbus::Tm_exception&) {
+        return EnumEnd::MESSAGE_ERROR;
+    }
+}
+
+/// The endings a run may have: its result, or the message library's error
+/// after a send that failed.
+inline bool EndsAsItMay(EnumEnd end, const CFreePointForTest& hook)
+{
+    return end == EnumEnd::RESULT ||
+           (end == EnumEnd::MESSAGE_ERROR && hook.Point() == EnumFreePoint::SEND_FAILED && hook.Reached());
+}
+
+/// Runs a command whose every reply is checked before it is read; false
+/// when it ended with its own error (CCommandErrorException).
+inline bool Execute(framework::CCommand& command)
+{
+    const EnumEnd end = RunToItsEnd([&] { command.Execute(); });
+    EXPECT_NE(end, EnumEnd::MESSAGE_ERROR) << command.GetStatus();
+    return end == EnumEnd::RESULT;
+}
+
+/// The send the hook freed its victim at, by the log of sent requests from
+/// `sentBefore` on (the count when the hook was armed); null when none was.
+inline const core::CRpcManagerForTest::SentRecord* HookedSend(const CFreePointForTest& point, size_t sentBefore)
+{
+    const auto& sent = core::CRpcManagerForTest::GetSent();
+    if (point.Point() == EnumFreePoint::YIELD || !point.Reached() || sentBefore + point.Nth() > sent.size())
+        return nullptr;
+    return &sent[sentBefore + point.Nth() - 1];
+}
+
+} // namespace zel::kelvane::test
