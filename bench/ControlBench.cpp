@@ -1,9 +1,9 @@
 // The notification paths back to the protocol plug-ins: a state notification
-// of 10,000 entries dispatched to 10,000 router configurations, and a
-// statistics notification of 10,000 and of 160,000 records dispatched to a
-// result delegate, each beside the cost of decoding the same message alone
-// into fresh storage, as the dispatch does. Items are entries (records), so
-// the reports read as entries per second.
+// dispatched to as many router configurations as it has entries, and a
+// statistics notification dispatched to a result delegate, each at 10,000
+// and 160,000 entries (records), beside the cost of decoding the same message
+// alone into fresh storage, as the dispatch does. Items are entries
+// (records), so the reports read as entries per second.
 
 #include "control/AsyncResultManager.h"
 
@@ -30,7 +30,7 @@ constexpr std::size_t ENTRIES = 10000;
 
 /// A port with one router holding `entries` router configurations.
 struct BenchProject {
-    explicit BenchProject(std::size_t entries = ENTRIES)
+    explicit BenchProject(std::size_t entries)
     {
         framework::BLLLoggerFactory::GetInstance()->SetSink([](const framework::LogRecord&) {});
         framework::CScriptableCreator creator;
@@ -58,10 +58,11 @@ struct BenchProject {
     std::vector<test::CTestRouterConfig*> configs;
 };
 
+/// One entry per router configuration of the bench's port.
 molbus::Message StateNotification(const BenchProject& bench)
 {
-    std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries(ENTRIES);
-    for (std::size_t i = 0; i < ENTRIES; ++i) {
+    std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries(bench.configs.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
         entries[i].BllHandle = bench.configs[i]->GetObjectHandle();
         entries[i].States = {1};
     }
@@ -72,20 +73,20 @@ molbus::Message StateNotification(const BenchProject& bench)
 
 void BM_DecodeStateNotification(benchmark::State& state)
 {
-    BenchProject bench;
+    BenchProject bench(static_cast<std::size_t>(state.range(0)));
     const molbus::Message msg = StateNotification(bench);
     for (auto _ : state) {
         std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries;
         kelvane::kelvane_1_bll::DecodeStateNotification(msg, entries);
         benchmark::DoNotOptimize(entries.data());
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DecodeStateNotification)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeStateNotification)->Apply([](auto* b) { bench::GrowthSizes(b, ENTRIES); });
 
 void BM_DispatchStateNotification(benchmark::State& state)
 {
-    BenchProject bench;
+    BenchProject bench(static_cast<std::size_t>(state.range(0)));
     molbus::Message msg = StateNotification(bench);
     for (auto _ : state) {
         CProtocolAsyncResultsHandler::Instance().CollectProtocolState(0, &msg, bench.port);
@@ -95,9 +96,9 @@ void BM_DispatchStateNotification(benchmark::State& state)
             config->ClearUpdatesForTest();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * ENTRIES));
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DispatchStateNotification)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DispatchStateNotification)->Apply([](auto* b) { bench::GrowthSizes(b, ENTRIES); });
 
 /// One BGP record per router configuration of the bench's port.
 molbus::Message StatsNotification(const BenchProject& bench)

@@ -1,7 +1,7 @@
 // The MPLS bindings at scale, each beside a floor measured in the same run:
 // static binding and unbinding of every interface against creating them
-// (also with every interface on one router, and the first bind of fresh
-// interfaces alone), a label notification into the interface map against
+// (also with every interface on one router, with the router's only IP
+// interface IPv6, and the first bind of fresh interfaces alone), a label notification into the interface map against
 // decoding it alone, the bindings summary against one plain walk of the same
 // entries, and the update command against sending its requests alone. Items
 // are interfaces (records, entries).
@@ -16,6 +16,7 @@
 #include "BenchSupport.h"
 #include "core/EmulatedIf.h"
 #include "core/Ipv4If.h"
+#include "core/Ipv6If.h"
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/Router.h"
@@ -83,14 +84,19 @@ public:
     CBindingsProject& operator=(const CBindingsProject&) = delete;
 
     /// A router on the port, its primary IPv4 interface stacked on Ethernet.
-    core::CRouter* AddRouter(core::CPort* port)
+    core::CRouter* AddRouter(core::CPort* port) { return AddRouterOver<core::CIpv4If>(port); }
+
+    /// A router on the port, its primary (and only) IP interface of class
+    /// TIpIf stacked on Ethernet.
+    template <class TIpIf>
+    core::CRouter* AddRouterOver(core::CPort* port)
     {
         auto* router = m_creator.CreateT<core::CRouter>(m_project);
         router->AddObject(*port, framework::RelationType(core::REL_AFFILIATED_PORT));
-        auto* ipv4 = m_creator.CreateT<core::CIpv4If>(router);
+        auto* ip = m_creator.CreateT<TIpIf>(router);
         auto* eth = m_creator.CreateT<core::CEmulatedIf>(router);
-        ipv4->AddObject(*eth, framework::RelationType(core::REL_STACKED_ON));
-        router->AddObject(*ipv4, framework::RelationType(core::REL_PRIMARY_IF));
+        ip->AddObject(*eth, framework::RelationType(core::REL_STACKED_ON));
+        router->AddObject(*ip, framework::RelationType(core::REL_PRIMARY_IF));
         return router;
     }
 
@@ -203,6 +209,24 @@ void BM_StaticBindAndUnbindOneRouter(benchmark::State& state)
     BindAndUnbindEach(state, fx, stream);
 }
 BENCHMARK(BM_StaticBindAndUnbindOneRouter)->Apply(bench::ScaledSizes);
+
+/// Every interface on one router whose only IP interface is IPv6, bound with
+/// the rebuild flag: the bind's look-up of the router's IP interface (IPv4
+/// first, then IPv6) must not grow with the router's children.
+void BM_StaticRebuildBindOneRouterIpv6Only(benchmark::State& state)
+{
+    const bench::LoggingOff quiet;
+    const auto interfaces = static_cast<std::size_t>(state.range(0));
+    CBindingsProject fx(0, false);
+    fx.m_ports.push_back(framework::CScriptableCreator().CreateT<core::CPort>(fx.m_project));
+    core::CRouter* router = fx.AddRouterOver<core::CIpv6If>(fx.m_ports.front());
+    for (std::size_t i = 0; i < interfaces; ++i)
+        fx.AddStaticIf(router);
+    core::CRouter* host = fx.AddRouter(fx.m_ports.front());
+    CStaticStream stream(host, host);
+    BindAndUnbindEach(state, fx, stream);
+}
+BENCHMARK(BM_StaticRebuildBindOneRouterIpv6Only)->Apply(bench::ScaledSizes);
 
 /// The first bind of every interface, each with no helper yet: every
 /// iteration binds a fresh project's interfaces once. The project is built,

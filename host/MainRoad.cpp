@@ -448,6 +448,15 @@ void CMainRoad::PrintSteps() const
                       static_cast<double>(phase.peakRssKb) / 1024.0, growth / routers);
         m_out << columns;
     }
+    // The same for scripts (scripts/bench.sh), a line a step: "bench-step",
+    // the step, "ok" or "failed", wall ms, resident KiB at its start, peak
+    // resident KiB, routers; separated by tabs.
+    m_out << '\n';
+    for (const PhaseRecord& phase : m_meter.GetPhases()) {
+        std::snprintf(columns, sizeof columns, "%.3f", phase.wallMs);
+        m_out << "bench-step\t" << phase.name << '\t' << (phase.ok ? "ok" : "failed") << '\t' << columns << '\t'
+              << phase.startRssKb << '\t' << phase.peakRssKb << '\t' << m_configs.size() << '\n';
+    }
 }
 
 void CMainRoad::PrintRouterStates() const

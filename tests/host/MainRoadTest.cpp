@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainRoadMplsTest,
                          zel::test::RowName);
 
 // Catches the plain command going quiet about per-router routers or the
-// bench figures when asked for them.
+// bench figures when asked for them, and a step missing from the lines that
+// scripts/bench.sh reads, out of order, or with a field it cannot read.
 TEST(MainRoad, ListsEachRouterOfASmallRunAndBenchFiguresOnRequest)
 {
     const RunResult run = RunHost("--ports 2 --routers 2 --bench");
@@ -304,6 +305,26 @@ TEST(MainRoad, ListsEachRouterOfASmallRunAndBenchFiguresOnRequest)
               (std::vector<std::string>{"  Router 1.1  Bgp 1.1  PROTOCOL_UP", "  Router 1.2  Bgp 1.2  PROTOCOL_UP",
                                         "  Router 2.1  Bgp 2.1  PROTOCOL_UP", "  Router 2.2  Bgp 2.2  PROTOCOL_UP"}));
     EXPECT_NE(run.out.find("Per router (4 routers;"), std::string::npos) << run.out;
+
+    std::vector<std::string> steps;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("bench-step\t", 0) != 0)
+            continue;
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');)
+            fields.push_back(cell);
+        ASSERT_EQ(fields.size(), 7u) << line;
+        steps.push_back(fields[1]);
+        EXPECT_EQ(fields[2], "ok") << line;
+        EXPECT_GE(std::stod(fields[3]), 0.0) << line;
+        const long start = std::stol(fields[4]);
+        EXPECT_GT(start, 0) << line;
+        EXPECT_GE(std::stol(fields[5]), start) << line;
+        EXPECT_EQ(fields[6], "4") << line;
+    }
+    EXPECT_EQ(steps, STEPS) << run.out;
 }
 
 std::string ReadAll(const std::filesystem::path& path)

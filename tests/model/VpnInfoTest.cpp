@@ -1,5 +1,6 @@
 #include "model/VpnInfo.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
@@ -95,7 +96,11 @@ TEST_F(VpnInfoTest, DefaultsAndValidators)
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << r.prop << " '" << r.value << "'");
         CScriptable* info = Make(r.cls);
-        EXPECT_EQ(InvalidArgumentText([&] { info->Set(r.prop, std::string(r.value)); }), r.message ? r.message : "");
+        const auto set = [&] { info->Set(r.prop, std::string(r.value)); };
+        if (r.message)
+            EXPECT_THAT(set, testing::ThrowsMessage<CZelInvalidArgument>(testing::StrEq(r.message)));
+        else
+            EXPECT_NO_THROW(set());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "model/VpnSiteInfoVplsBgp.h"
 #include "model/VpnSiteInfoVplsLdp.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -97,8 +98,11 @@ TEST_F(VpnSiteInfoTest, ValidatorsAcceptAndRejectWithTheirMessages)
     for (const auto& r : rows) {
         SCOPED_TRACE(testing::Message() << std::hex << r.prop << " '" << r.value << "'");
         CScriptable* site = Make(r.cls);
-        const std::string error = InvalidArgumentText([&] { site->Set(r.prop, std::string(r.value)); });
-        EXPECT_EQ(error, r.message ? r.message : "");
+        const auto set = [&] { site->Set(r.prop, std::string(r.value)); };
+        if (r.message)
+            EXPECT_THAT(set, testing::ThrowsMessage<CZelInvalidArgument>(testing::StrEq(r.message)));
+        else
+            EXPECT_NO_THROW(set());
         EXPECT_EQ(site->GetString(r.prop), r.message ? "100:1" : r.value);
     }
 

@@ -26,7 +26,8 @@ constexpr const char* SEPARATOR = "\n-------------------------------------------
 using SummaryTest = MplsTest;
 
 // Catches rows out of handle order, a report with the wrong counts, a
-// no-label interface not counted as resolved, and a second run that appends.
+// no-label interface not counted as resolved, a second run that appends, and
+// a resolved flag read by index through a dangling reference.
 TEST_F(SummaryTest, OneRowPerInterfaceAfreshOnEachRun)
 {
     CommandGuard<CViewMplsBindingsSummaryCommand> command;
@@ -44,6 +45,9 @@ TEST_F(SummaryTest, OneRowPerInterfaceAfreshOnEachRun)
                   (std::vector<uint32_t>{Rc(0)->GetObjectHandle(), Rc(1)->GetObjectHandle()}));
         EXPECT_EQ(command->GetConstInterfaceList().GetValues(), (std::vector<uint32_t>{a, b}));
         EXPECT_EQ(command->GetConstResolvedList().GetValues(), (std::vector<bool>{false, true}));
+        // Read one by one: each value, not a reference into a temporary.
+        EXPECT_FALSE(command->GetConstResolvedList().GetAt(0));
+        EXPECT_TRUE(command->GetConstResolvedList().GetAt(1));
         EXPECT_EQ(command->GetConstReportList().GetValues(),
                   (std::vector<std::string>{"FEC " + std::to_string(a) + "\t4\t3\tNo",
                                             "FEC " + std::to_string(b) + "\t0\t0\tNo"}));

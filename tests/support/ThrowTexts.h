@@ -1,6 +1,7 @@
 #pragma once
 
-// The texts of the errors a call throws, for tests that compare them.
+// The text of the error that creating an abstract class throws, for tests
+// that compare it.
 
 #include <string>
 
@@ -8,18 +9,6 @@
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane::test {
-
-/// The text of the CZelInvalidArgument a call throws, or "" when it throws none.
-template <class Fn>
-std::string InvalidArgumentText(Fn&& fn)
-{
-    try {
-        fn();
-    } catch (const framework::CZelInvalidArgument& e) {
-        return e.what();
-    }
-    return "";
-}
 
 /// The text of the CZelLogicError that creating a class by id throws, or ""
 /// when the framework creates the object.

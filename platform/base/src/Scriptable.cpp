@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "HandleTable.h"
 #include "framework/PlatformMeta.h"
@@ -28,6 +32,15 @@ CProject*& ActiveProject()
 {
     static CProject* active = nullptr;
     return active;
+}
+
+/// Frees an object whose creation failed, and the children it made: no one
+/// else knows of them yet.
+void DestroyUnfinished(CScriptable& object) noexcept
+{
+    while (CScriptable* child = object.GetObject(CScriptable::CLASS_ID))
+        DestroyUnfinished(*child);
+    object.GetMetaClass().Destroy(&object);
 }
 
 } // namespace
@@ -161,12 +174,16 @@ const CScriptable::EdgeList* CScriptable::FindList(int side, uint32_t type) cons
     return nullptr;
 }
 
+CScriptable::EdgeList* CScriptable::FindList(int side, uint32_t type)
+{
+    return const_cast<EdgeList*>(std::as_const(*this).FindList(side, type));
+}
+
 CScriptable::EdgeList& CScriptable::ListOf(int side, uint32_t type)
 {
-    for (EdgeList& list : m_edges)
-        if (list.type == type && list.side == side)
-            return list;
-    return m_edges.emplace_back(EdgeList{.type = type, .side = side});
+    if (EdgeList* list = FindList(side, type))
+        return *list;
+    return m_edges.emplace_back(EdgeList{.type = type, .side = static_cast<uint8_t>(side)});
 }
 
 CScriptable::Edge* CScriptable::FindEdge(const CScriptable& source, const CScriptable& target, uint32_t type)
@@ -188,24 +205,164 @@ CScriptable::Edge* CScriptable::FindEdge(const CScriptable& source, const CScrip
     return nullptr;
 }
 
-void CScriptable::Link(Edge* edge)
+/// For each long list, the first edge of each class of far end, in list
+/// order: a look-up by class reads the list's classes, not its edges. Most
+/// lists are short (a child's parent, an interface's few relations) and are
+/// walked, so they cost nothing here; the heads of the few long ones live
+/// beside the objects.
+struct CScriptable::ClassIndex {
+    /// Edges from which a list keeps its heads.
+    static constexpr uint8_t LONG = 8;
+
+    struct Head {
+        const CMetaClass* cls;
+        Edge* first;
+    };
+    using Heads = std::vector<Head>;
+    struct Key {
+        const CScriptable* owner;
+        uint32_t type;
+        int side;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const noexcept
+        {
+            return std::hash<const void*>()(key.owner) ^ (size_t{key.type} << 1 | size_t(key.side));
+        }
+    };
+
+    static std::unordered_map<Key, Heads, KeyHash>& Table()
+    {
+        // Never destroyed, as the objects' table.
+        static auto* table = new std::unordered_map<Key, Heads, KeyHash>();
+        return *table;
+    }
+    static Key KeyOf(const CScriptable& owner, const EdgeList& list) { return {&owner, list.type, list.side}; }
+    static Heads& Of(const CScriptable& owner, const EdgeList& list) { return Table().find(KeyOf(owner, list))->second; }
+    static const CMetaClass& FarClass(const Edge& edge, int side) { return edge.end[1 - side]->GetMetaClass(); }
+    static bool Has(const Heads& heads, const CMetaClass& cls)
+    {
+        return std::any_of(heads.begin(), heads.end(), [&](const Head& head) { return head.cls == &cls; });
+    }
+
+    /// Makes the owner's list keep its heads when one edge more makes it
+    /// long, and room among them for an edge to a far end of the class. On
+    /// std::bad_alloc the list's edges are as they were (an index made stays,
+    /// true of the list).
+    static void Prepare(const CScriptable& owner, EdgeList& list, const CMetaClass& farClass)
+    {
+        if (!list.indexed) {
+            if (list.length + 1 < LONG)
+                return;
+            Heads heads;
+            for (Edge* e = list.first; e; e = e->next[list.side])
+                if (!Has(heads, FarClass(*e, list.side)))
+                    heads.push_back({&FarClass(*e, list.side), e});
+            Table().insert_or_assign(KeyOf(owner, list), std::move(heads));
+            list.indexed = true;
+        }
+        Heads& heads = Of(owner, list);
+        if (!Has(heads, farClass) && heads.size() == heads.capacity())
+            heads.reserve(2 * heads.size() + 1);
+    }
+
+    /// For an edge about to go at the end of the list, within the room
+    /// Prepare made.
+    static void Add(const CScriptable& owner, EdgeList& list, Edge* edge) noexcept
+    {
+        if (!list.indexed) {
+            ++list.length;
+            return;
+        }
+        Heads& heads = Of(owner, list);
+        if (const CMetaClass& cls = FarClass(*edge, list.side); !Has(heads, cls))
+            heads.push_back({&cls, edge});
+    }
+
+    /// For an edge about to leave the list.
+    static void Remove(const CScriptable& owner, EdgeList& list, const Edge* edge) noexcept
+    {
+        if (!list.indexed) {
+            --list.length;
+            return;
+        }
+        if (list.first == edge && list.last == edge) {
+            Table().erase(KeyOf(owner, list));
+            list.indexed = false;
+            list.length = 0;
+            return;
+        }
+        Heads& heads = Of(owner, list);
+        const int side = list.side;
+        auto at = std::find_if(heads.begin(), heads.end(), [&](const Head& head) { return head.first == edge; });
+        if (at == heads.end())
+            return;
+        // The class's next edge heads it now, behind the heads it passes on
+        // the way. A class's head only moves on, so the walks pass each edge
+        // at most once for each class.
+        auto passed = at + 1;
+        Edge* next = edge->next[side];
+        for (; next && &FarClass(*next, side) != at->cls; next = next->next[side])
+            if (passed != heads.end() && passed->first == next)
+                ++passed;
+        if (!next) {
+            heads.erase(at);
+            return;
+        }
+        at->first = next;
+        std::rotate(at, at + 1, passed);
+    }
+
+    /// The far end of the list's first edge of a class, for a list that keeps its heads.
+    static CScriptable* First(const CScriptable& owner, const EdgeList& list, ClassId classId)
+    {
+        for (const Head& head : Of(owner, list))
+            if (head.cls->IsTypeOf(classId))
+                return head.first->end[1 - list.side];
+        return nullptr;
+    }
+};
+
+void CScriptable::PrepareLink(const Edge& edge)
 {
     for (int side : {RelationType::FORWARD, RelationType::BACKWARD}) {
-        EdgeList& list = edge->end[side]->ListOf(side, edge->type);
+        CScriptable& owner = *edge.end[side];
+        ClassIndex::Prepare(owner, owner.ListOf(side, edge.type), ClassIndex::FarClass(edge, side));
+    }
+}
+
+void CScriptable::Link(Edge* edge) noexcept
+{
+    for (int side : {RelationType::FORWARD, RelationType::BACKWARD}) {
+        CScriptable& owner = *edge->end[side];
+        EdgeList& list = *owner.FindList(side, edge->type);
+        ClassIndex::Add(owner, list, edge);
         edge->prev[side] = list.last;
         (list.last ? list.last->next[side] : list.first) = edge;
         list.last = edge;
     }
 }
 
-void CScriptable::Unlink(Edge* edge)
+void CScriptable::Unlink(Edge* edge) noexcept
 {
     for (int side : {RelationType::FORWARD, RelationType::BACKWARD}) {
-        EdgeList& list = edge->end[side]->ListOf(side, edge->type);
+        CScriptable& owner = *edge->end[side];
+        EdgeList& list = *owner.FindList(side, edge->type);
+        ClassIndex::Remove(owner, list, edge);
         (edge->prev[side] ? edge->prev[side]->next[side] : list.first) = edge->next[side];
         (edge->next[side] ? edge->next[side]->prev[side] : list.last) = edge->prev[side];
     }
     delete edge;
+}
+
+void CScriptable::RefuseOwnAncestor(const CScriptable& parent, const CScriptable& child)
+{
+    for (const CScriptable* up = &parent; up; up = up->GetParent())
+        if (up == &child)
+            throw CZelInvalidArgument("Object " + std::to_string(child.GetObjectHandle()) +
+                                      " cannot become a child of its own descendant " +
+                                      std::to_string(parent.GetObjectHandle()));
 }
 
 bool CScriptable::AddObject(CScriptable& other, RelationType type, bool, std::string*, bool)
@@ -214,12 +371,18 @@ bool CScriptable::AddObject(CScriptable& other, RelationType type, bool, std::st
     CScriptable& dst = type.dir == RelationType::FORWARD ? other : *this;
     if (&src == &dst || FindEdge(src, dst, type.id))
         return false;
-    if (type.id == RelationType::PARENT_CHILD) {
-        // An object has one parent.
-        if (CScriptable* old = dst.GetParent())
-            old->RemoveObject(dst);
-    }
-    Link(new Edge{.type = type.id, .end = {&src, &dst}});
+    const bool parentChild = type.id == RelationType::PARENT_CHILD;
+    if (parentChild)
+        RefuseOwnAncestor(src, dst);
+    // What can fail comes first; nothing is linked until it has.
+    auto edge = std::make_unique<Edge>(Edge{.type = type.id, .end = {&src, &dst}});
+    PrepareLink(*edge);
+    // An object has one parent: the old edge goes once the new one is in.
+    const EdgeList* parents = parentChild ? dst.FindList(RelationType::BACKWARD, type.id) : nullptr;
+    Edge* old = parents ? parents->first : nullptr;
+    Link(edge.release());
+    if (old)
+        Unlink(old);
     return true;
 }
 
@@ -243,6 +406,8 @@ CScriptable* CScriptable::GetParent() const
 CScriptable* CScriptable::GetObject(ClassId classId, RelationType type) const
 {
     const EdgeList* list = FindList(type.dir, type.id);
+    if (list && list->indexed)
+        return ClassIndex::First(*this, *list, classId);
     for (const Edge* e = list ? list->first : nullptr; e; e = e->next[type.dir])
         if (CScriptable* far = e->end[1 - type.dir]; far->IsTypeOf(classId))
             return far;
@@ -260,7 +425,7 @@ void CScriptable::GetObjects(ScriptableVec& out, ClassId classId, RelationType t
             out.push_back(far);
 }
 
-void CScriptable::DetachAll()
+void CScriptable::DetachAll() noexcept
 {
     for (EdgeList& list : m_edges)
         while (list.first)
@@ -353,11 +518,16 @@ CScriptable* CScriptableCreator::Create(ClassId classId, CScriptable* parent, bo
     CScriptable* object = meta->Create();
     if (!object)
         throw CZelLogicError("The create function of " + meta->GetName() + " returned no object");
-    if (parent)
-        parent->AddObject(*object);
-    object->OnInit();
-    if (createDefaultChild)
-        object->OnCreateDefaultChild();
+    try {
+        if (parent)
+            parent->AddObject(*object);
+        object->OnInit();
+        if (createDefaultChild)
+            object->OnCreateDefaultChild();
+    } catch (...) {
+        DestroyUnfinished(*object);
+        throw;
+    }
     return object;
 }
 

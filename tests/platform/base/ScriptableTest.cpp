@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
+
+#include "AllocationFailureForTest.h"
 
 #include "framework/Command.h"
 #include "framework/MetaClassForTest.h"
@@ -516,6 +519,260 @@ TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), child);
     CScriptable::PurgeDeleted();
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), nullptr);
+}
+
+/// A class of its own under TBase, with no properties of its own.
+template <class TSelf, class TBase, ClassId ID>
+class CTestClass : public TBase {
+public:
+    static constexpr ClassId CLASS_ID = ID;
+    static const CMetaClass& GetMetaClassStatic()
+    {
+        static const CMetaClass& meta =
+            BuildPlatformMetaClass(ID, "TestClass" + std::to_string(ID), &TBase::GetMetaClassStatic(),
+                                   &CreatePlatformObject<TSelf>, &DestroyPlatformObject, {});
+        return meta;
+    }
+    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+};
+
+// A subclass of CThing and a class beside it: look-ups by class see three
+// classes and a base of two of them.
+class CSubThing : public CTestClass<CSubThing, CThing, 0x00A04000> {
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CSubThing() = default;
+};
+
+class COtherThing : public CTestClass<COtherThing, CScriptable, 0x00A05000> {
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    COtherThing() = default;
+};
+
+/// Makes two children of its own when created with its default children.
+class CThingWithDefaults : public CTestClass<CThingWithDefaults, CThing, 0x00A06000> {
+public:
+    bool OnCreateDefaultChild() override
+    {
+        CScriptableCreator creator;
+        creator.CreateT<CThing>(this);
+        creator.CreateT<COtherThing>(this);
+        return true;
+    }
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CThingWithDefaults() = default;
+};
+
+namespace {
+
+/// Fails where a look-up by class answers other than the first related
+/// object of the class that the list gives.
+void ExpectFirstOfEachClass(const CScriptable& object, RelationType side)
+{
+    for (const ClassId cls : {CScriptable::CLASS_ID, CThing::CLASS_ID, CSubThing::CLASS_ID, COtherThing::CLASS_ID}) {
+        ScriptableVec all;
+        object.GetObjects(all, cls, side);
+        ASSERT_EQ(object.GetObject(cls, side), all.empty() ? nullptr : all.front()) << "class " << cls;
+    }
+}
+
+} // namespace
+
+// Catches a look-up by class that answers other than the first related
+// object of the class in list order (short lists are walked, long ones keep
+// the first of each class), from either side, as children of three
+// classes are made, moved, related, unrelated and deleted in random order.
+TEST_F(ScriptableTest, FirstOfAClassIsTheFirstInListOrderThroughEveryChange)
+{
+    const RelationType watch(0x00A0000A);
+    const RelationType up = RelationType::ParentChild().ReverseDir();
+    CSubThing::GetMetaClassStatic();
+    COtherThing::GetMetaClassStatic();
+    const ClassId classes[] = {CThing::CLASS_ID, CSubThing::CLASS_ID, COtherThing::CLASS_ID};
+    CThing* parents[] = {Make(), Make()};
+    CThing* watcher = Make();
+    m_made = {parents[0], parents[1], watcher};
+    ScriptableVec children;
+    std::mt19937 random(40);
+    const auto pick = [&](size_t count) { return std::uniform_int_distribution<size_t>(0, count - 1)(random); };
+    const auto expectFirstOfEachClass = [&](const CScriptable& object, RelationType side, int step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        ExpectFirstOfEachClass(object, side);
+    };
+    for (int step = 0; step < 3000; ++step) {
+        CScriptable* child = children.empty() ? nullptr : children[pick(children.size())];
+        // Twice as many makes as deletions: the lists grow as they change.
+        switch (children.size() < 4 ? 0 : pick(7)) {
+        case 0:
+        case 5:
+            children.push_back(CScriptableCreator().Create(classes[pick(3)], parents[pick(2)]));
+            break;
+        case 1:
+            parents[pick(2)]->AddObject(*child);
+            break;
+        case 2:
+            if (CScriptable* parent = child->GetParent())
+                parent->RemoveObject(*child);
+            break;
+        case 3:
+            watcher->AddObject(*child, watch);
+            break;
+        case 4:
+            watcher->RemoveObject(*child, watch);
+            break;
+        default:
+            child->MarkDelete();
+            children.erase(std::find(children.begin(), children.end(), child));
+            break;
+        }
+        for (const CScriptable* parent : parents)
+            expectFirstOfEachClass(*parent, RelationType::ParentChild(), step);
+        expectFirstOfEachClass(*watcher, watch, step);
+        if (child && !child->IsDeleted())
+            expectFirstOfEachClass(*child, up, step);
+        if (HasFatalFailure())
+            break;
+    }
+    // Orphans are deleted with the test.
+    for (CScriptable* child : children)
+        if (!child->GetParent())
+            child->MarkDelete();
+}
+
+namespace {
+
+/// What a set of objects relates to, by type and side.
+std::vector<ScriptableVec> Relations(const ScriptableVec& objects, const std::vector<RelationType>& types)
+{
+    std::vector<ScriptableVec> out;
+    for (const CScriptable* object : objects)
+        for (const RelationType type : types)
+            for (const RelationType side : {type, type.ReverseDir()})
+                out.push_back(Related(*object, side));
+    return out;
+}
+
+} // namespace
+
+// Catches a relation left half made when an allocation fails: an edge on one
+// end's list only (the far end's purge then leaves it pointing at freed
+// memory), a moved child with no parent at all, and a created child that its
+// parent lists without being its parent, or that lives on unlisted. Each
+// operation runs with each of its allocations failing in turn; after each
+// failure both ends' lists and the live objects are as before.
+TEST_F(ScriptableTest, AllocationFailureChangesNoRelation)
+{
+    const RelationType watch(0x00A0000B);
+    const std::vector<RelationType> types = {RelationType::ParentChild(), watch};
+    CThingWithDefaults::GetMetaClassStatic();
+    CSubThing::GetMetaClassStatic();
+    COtherThing::GetMetaClassStatic();
+    const struct {
+        const char* name;
+        /// The operation, given the objects a row's set-up made: an old
+        /// parent with one child, a new parent with seven, a watcher of the
+        /// new parent and its children, and a fresh object.
+        std::function<void(CScriptable& oldParent, CScriptable& child, CScriptable& newParent, CScriptable& watcher,
+                           CScriptable& fresh)>
+            run;
+    } rows[] = {
+        {"RelateToAnObjectWithNoList",
+         [&](CScriptable&, CScriptable&, CScriptable&, CScriptable& watcher, CScriptable& fresh) {
+             EXPECT_TRUE(watcher.AddObject(fresh, watch));
+         }},
+        {"RelateFromTheFarSide",
+         [&](CScriptable&, CScriptable&, CScriptable&, CScriptable& watcher, CScriptable& fresh) {
+             EXPECT_TRUE(fresh.AddObject(watcher, watch.ReverseDir()));
+         }},
+        {"MoveToAnotherParent",
+         [&](CScriptable&, CScriptable& child, CScriptable& newParent, CScriptable&, CScriptable&) {
+             EXPECT_TRUE(newParent.AddObject(child));
+         }},
+        {"AdoptAFreshObject",
+         [&](CScriptable&, CScriptable&, CScriptable& newParent, CScriptable&, CScriptable& fresh) {
+             EXPECT_TRUE(newParent.AddObject(fresh));
+         }},
+        {"CreateWithDefaultChildren",
+         [&](CScriptable&, CScriptable&, CScriptable& newParent, CScriptable&, CScriptable&) {
+             CScriptableCreator().CreateT<CThingWithDefaults>(&newParent);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t liveBefore = CHandleRegistryForTest::Count();
+        CThing* oldParent = Make();
+        CThing* child = Make(oldParent);
+        CThing* newParent = Make();
+        auto* watcher = CScriptableCreator().CreateT<COtherThing>();
+        auto* fresh = CScriptableCreator().CreateT<CSubThing>();
+        // One edge short of a long list on the new parent, a long one on the
+        // watcher: a new edge makes the first keep its class heads and needs
+        // room for a new class among the second's.
+        watcher->AddObject(*newParent, watch);
+        for (int i = 0; i < 7; ++i)
+            watcher->AddObject(*Make(newParent), watch);
+        const ScriptableVec objects = {oldParent, child, newParent, watcher, fresh};
+        const std::vector<ScriptableVec> before = Relations(objects, types);
+        const size_t live = CHandleRegistryForTest::Count();
+        const auto expectLookUpsAgree = [&] {
+            ExpectFirstOfEachClass(*newParent, RelationType::ParentChild());
+            ExpectFirstOfEachClass(*watcher, watch);
+        };
+
+        const size_t failures = zel::test::FailEachAllocationInTurnForTest(
+            [&] { row.run(*oldParent, *child, *newParent, *watcher, *fresh); },
+            [&] {
+                EXPECT_EQ(Relations(objects, types), before);
+                EXPECT_EQ(CHandleRegistryForTest::Count(), live);
+                expectLookUpsAgree();
+            });
+        EXPECT_GT(failures, 0u);
+        // The run that met no failure did the operation, on both ends.
+        EXPECT_NE(Relations(objects, types), before);
+        ScriptableVec all = Related(*newParent, RelationType::ParentChild());
+        all.insert(all.end(), objects.begin(), objects.end());
+        ExpectEndsAgree(all, types);
+        expectLookUpsAgree();
+
+        for (CScriptable* object : objects)
+            object->MarkDelete();
+        CScriptable::PurgeDeleted();
+        EXPECT_EQ(CHandleRegistryForTest::Count(), liveBefore);
+    }
+}
+
+// Catches a move that makes an object its own ancestor: it was accepted, and
+// deleting the object then recursed until the stack ran out. The move is
+// refused, from either side, and changes nothing.
+TEST_F(ScriptableTest, MoveUnderItsOwnDescendantIsRefused)
+{
+    const RelationType up = RelationType::ParentChild().ReverseDir();
+    CThing* top = Make();
+    CThing* child = Make(top);
+    CThing* grandchild = Make(child);
+    m_made = {top};
+    const ScriptableVec objects = {top, child, grandchild};
+    const std::vector<ScriptableVec> before = Relations(objects, {RelationType::ParentChild()});
+    const struct {
+        const char* name;
+        std::function<bool()> move;
+    } rows[] = {
+        {"UnderItsChild", [&] { return child->AddObject(*top); }},
+        {"UnderItsGrandchild", [&] { return grandchild->AddObject(*top); }},
+        {"FromTheMovedObjectsSide", [&] { return top->AddObject(*grandchild, up); }},
+        {"ChildUnderItsOwnChild", [&] { return grandchild->AddObject(*child); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_THROW(row.move(), CZelInvalidArgument);
+        EXPECT_EQ(Relations(objects, {RelationType::ParentChild()}), before);
+    }
+    // A move within the tree that makes no cycle is still taken.
+    EXPECT_TRUE(top->AddObject(*grandchild));
+    EXPECT_EQ(grandchild->GetParent(), top);
 }
 
 /// Runs a hook when it is marked deleted, inside the deletion.

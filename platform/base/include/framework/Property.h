@@ -162,7 +162,9 @@ public:
 
     size_t Count() const { return m_values.size(); }
     bool IsEmpty() const { return m_values.empty(); }
-    const T& GetAt(size_t index) const
+    /// The value itself for a list of bool, whose vector holds no bool to
+    /// refer to; a reference for any other type.
+    typename std::vector<T>::const_reference GetAt(size_t index) const
     {
         if (index >= m_values.size())
             throw CZelInvalidArgument("Index " + std::to_string(index) + " out of range of " + m_meta->GetName());

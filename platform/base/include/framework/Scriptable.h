@@ -74,12 +74,16 @@ public:
     // Relations. Parent-child is type 1; the parent holds its children.
     /// False when the relation is already there. The trailing arguments are
     /// the host's event and error-report switches; the stand-in reports through
-    /// the return value only.
+    /// the return value only. A parent-child edge moves the child from its
+    /// old parent; one that would make an object its own ancestor throws
+    /// CZelInvalidArgument. Running out of memory (std::bad_alloc) changes
+    /// nothing: a moved child stays under its old parent.
     bool AddObject(CScriptable& other, RelationType type = RelationType::ParentChild(), bool genEvent = true,
                    std::string* errorText = nullptr, bool checkCardinality = true);
     bool RemoveObject(CScriptable& other, RelationType type = RelationType::ParentChild(), bool genEvent = true,
                       std::string* errorText = nullptr, bool checkCardinality = true);
     /// The first related object of the class (subclasses count), or nullptr.
+    /// Reads the classes of the related objects, not each of them.
     CScriptable* GetObject(ClassId classId, RelationType type = RelationType::ParentChild()) const;
     /// Appends the related objects of the class, in the order they were related.
     void GetObjects(ScriptableVec& out, ClassId classId = CScriptable::CLASS_ID,
@@ -162,10 +166,18 @@ private:
     /// the order they were made.
     struct EdgeList {
         uint32_t type;
-        int side;
+        uint8_t side;
+        /// A list that reached ClassIndex::LONG edges keeps the first edge of
+        /// each class of far end (until it is empty again); a shorter one is
+        /// walked.
+        bool indexed = false;
+        /// The edges of a list that keeps no index (fewer than LONG).
+        uint8_t length = 0;
         Edge* first = nullptr;
         Edge* last = nullptr;
     };
+    /// The class heads of long lists, kept beside the objects.
+    struct ClassIndex;
 
     const Property& FindProperty(PropId id) const;
     Property& FindPropertyForWrite(PropId id);
@@ -200,14 +212,21 @@ private:
         return value;
     }
     const EdgeList* FindList(int side, uint32_t type) const;
+    EdgeList* FindList(int side, uint32_t type);
     /// The list of a type on a side, made when the object has none yet.
     EdgeList& ListOf(int side, uint32_t type);
     /// The edge of a type from source to target, or null.
     static Edge* FindEdge(const CScriptable& source, const CScriptable& target, uint32_t type);
-    static void Link(Edge* edge);
+    /// Makes what linking the edge needs on both its ends (their lists and
+    /// their class indexes' room), so that Link cannot fail.
+    static void PrepareLink(const Edge& edge);
+    /// Puts a prepared edge at the end of the lists of both its ends.
+    static void Link(Edge* edge) noexcept;
     /// Takes the edge out of the lists of both its ends and frees it.
-    static void Unlink(Edge* edge);
-    void DetachAll();
+    static void Unlink(Edge* edge) noexcept;
+    /// Throws CZelInvalidArgument where `child` is `parent` or one of its ancestors.
+    static void RefuseOwnAncestor(const CScriptable& parent, const CScriptable& child);
+    void DetachAll() noexcept;
 
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
@@ -245,6 +264,9 @@ private:
 class CScriptableCreator {
 public:
     /// Null, with nothing created, for a class whose creation a test made fail.
+    /// A creation that throws (a hook, or running out of memory) frees the
+    /// object and the children it made before the exception goes on: the
+    /// parent lists nothing new.
     CScriptable* Create(ClassId classId, CScriptable* parent = nullptr, bool createDefaultChild = true,
                         bool genEvent = true, int flags = 0);
     template <class T>
