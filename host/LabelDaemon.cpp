@@ -37,18 +37,10 @@ const framework::CScriptable* BindInfoOf(const core::CMplsIf& mplsIf)
 /// The FECs of the bind info: its NetworkCount or VcIdCount, else one.
 uint32_t FecCount(const framework::CScriptable& bindInfo)
 {
-    // By class: the property is looked up once per bind-info class.
-    static std::unordered_map<framework::ClassId, framework::PropId> counts;
-    const auto [it, added] = counts.try_emplace(bindInfo.GetClassId(), 0);
-    if (added) {
-        for (const char* name : {"NetworkCount", "VcIdCount"}) {
-            if (const framework::CMetaProperty* property = bindInfo.GetMetaClass().FindProperty(name)) {
-                it->second = property->GetPropertyId();
-                break;
-            }
-        }
-    }
-    return it->second == 0 ? 1 : bindInfo.GetU32(it->second);
+    for (const char* name : {"NetworkCount", "VcIdCount"})
+        if (const framework::CMetaProperty* property = bindInfo.GetMetaClass().FindProperty(name))
+            return bindInfo.GetU32(property->GetPropertyId());
+    return 1;
 }
 
 /// What the port's daemon gives one interface it resolves.

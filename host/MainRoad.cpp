@@ -335,9 +335,10 @@ CMainRoad::Counts CMainRoad::Count() const
 
 size_t CMainRoad::CountUp() const
 {
+    const std::optional<int64_t> upState = UpState();
     size_t up = 0;
     for (const framework::CScriptable* config : m_configs)
-        if (IsUp(config->GetU8(m_routerStateProp)))
+        if (upState == config->GetU8(m_routerStateProp))
             ++up;
     return up;
 }
@@ -364,9 +365,7 @@ namespace {
 // The router-state wait's own enumeration names the states.
 const framework::MetaEnumerationInfo* StateNames()
 {
-    static const framework::MetaEnumerationInfo* names =
-        RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
-    return names;
+    return RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
 }
 
 } // namespace
@@ -378,15 +377,11 @@ std::string CMainRoad::StateName(uint8_t state) const
     return name ? *name : std::to_string(state);
 }
 
-bool CMainRoad::IsUp(uint8_t state) const
+std::optional<int64_t> CMainRoad::UpState()
 {
-    // The value is looked up once: the counts run over every configuration.
-    static const std::optional<int64_t> up = []() -> std::optional<int64_t> {
-        int64_t value = 0;
-        const framework::MetaEnumerationInfo* names = StateNames();
-        return names && names->FromText("PROTOCOL_UP", value) ? std::optional<int64_t>(value) : std::nullopt;
-    }();
-    return up && *up == state;
+    int64_t value = 0;
+    const framework::MetaEnumerationInfo* names = StateNames();
+    return names && names->FromText("PROTOCOL_UP", value) ? std::optional<int64_t>(value) : std::nullopt;
 }
 
 const std::vector<framework::LogRecord>& CMainRoad::UserLog()
@@ -473,6 +468,7 @@ void CMainRoad::PrintRouterStates() const
                   << StateName(config->GetU8(m_routerStateProp)) << '\n';
         return;
     }
+    const std::optional<int64_t> upState = UpState();
     size_t shown = 0;
     for (size_t p = 0; p < m_ports.size() && shown < LISTED_PORTS; ++p, ++shown) {
         size_t up = 0;
@@ -481,7 +477,7 @@ void CMainRoad::PrintRouterStates() const
         const size_t first = std::min<size_t>(p * m_options.routersPerPort, m_configs.size());
         const size_t end = std::min(first + m_options.routersPerPort, m_configs.size());
         for (size_t i = first; i < end; ++i)
-            if (IsUp(m_configs[i]->GetU8(m_routerStateProp)))
+            if (upState == m_configs[i]->GetU8(m_routerStateProp))
                 ++up;
         m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << (end - first) << " PROTOCOL_UP\n";
     }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -102,7 +103,8 @@ private:
     /// Count() without the routers up, which is left 0.
     Counts CountResults() const;
     std::string StateName(uint8_t state) const;
-    bool IsUp(uint8_t state) const;
+    /// The value of PROTOCOL_UP among the router states, if they name it.
+    static std::optional<int64_t> UpState();
     static const std::vector<framework::LogRecord>& UserLog();
     size_t LogMark() const { return UserLog().size(); }
     size_t UserErrorsSince(size_t mark) const;

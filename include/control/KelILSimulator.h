@@ -25,16 +25,15 @@ class CKelProtocolSimulator;
 ///   sim.SetRouterState(configHandle, state);          // save, then one state notification per port
 ///   sim.SendRouterStats(configHandle);                // one statistics notification per port
 ///
-/// Calls are made one at a time: every answer and notification is built in
-/// one reply message. Every operation that needs the protocol simulator
-/// throws CZelLogicError ("Protocol simulator not set up") while it is unset.
+/// Every operation that needs the protocol simulator throws CZelLogicError
+/// ("Protocol simulator not set up") while it is unset.
 class KELVANE_EXPORT CKelILSimulator {
 public:
     static CKelILSimulator& Instance();
 
     CKelILSimulator(const CKelILSimulator& other);
     CKelILSimulator& operator=(const CKelILSimulator& other);
-    /// Releases the message, never the protocol simulator.
+    /// Never releases the protocol simulator.
     ~CKelILSimulator();
 
     /// Registers the response delegates of the 99 requests and sets the positive flag.
@@ -80,11 +79,8 @@ private:
     /// Answers a request to the interface of a stack index.
     void Answer(unsigned stackIndex, molbus::Message& msg, void* context);
     void SendStateNotifications(const char* requestName, std::uint32_t handle);
-    void AnswerInterfaceHandles(const molbus::Message& request);
-    void AnswerFile();
 
     bool m_isPositive = false;
-    molbus::Message m_replyMessage;
     CKelProtocolSimulator* m_kelProtocolSimulator = nullptr;
 };
 

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -51,7 +50,7 @@ public:
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds);
     routingtypes_1_bll::StatusCode_t AdvertiseStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds);
-    /// The same for one entity, with a request the handler keeps and reuses.
+    /// The same for one entity, with a request of their own.
     routingtypes_1_bll::StatusCode_t EstablishStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
                                                     unsigned entityId);
     routingtypes_1_bll::StatusCode_t AdvertiseStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
@@ -88,12 +87,9 @@ private:
     /// Forgets the estimates and sets the counter back to 0.
     void Reset();
 
-    /// The command, request and reply of one ControlStack exchange, kept for the next.
-    struct ControlExchange;
-
-    /// Sends request, or the exchange's own request when it is null.
+    /// Encodes the ControlStack request into request and sends it.
     routingtypes_1_bll::StatusCode_t ControlStack(routingtypes_1_bll::ControlType_t type, const core::CPort& port,
-                                                  int stackIndex, molbus::Message* request, unsigned protocolBits,
+                                                  int stackIndex, molbus::Message& request, unsigned protocolBits,
                                                   std::span<const unsigned> entityIds);
     /// Asks the port's daemons, looking the port up before each query; a port
     /// gone ends the queries with the state of the last answer.
@@ -103,10 +99,6 @@ private:
 
     std::map<const core::CPhysicalPortGroup*, std::map<int, unsigned>> m_estimatedReconfigTimeouts;
     unsigned m_reconfigureCounter = 0;
-    std::map<std::string, unsigned> m_protocolBits;
-    /// Taken for the length of an exchange, so that one started from within
-    /// another's reply handling makes its own.
-    std::unique_ptr<ControlExchange> m_spareExchange;
 };
 
 } // namespace zel::kelvane

@@ -55,12 +55,6 @@ template <class W> struct Codec;
 
 } // namespace wire
 
-#if defined(__GNUC__)
-#define KELVANE_ALWAYS_INLINE __attribute__((always_inline))
-#else
-#define KELVANE_ALWAYS_INLINE
-#endif
-
 #define KELVANE_RECORD_FIELD(name, W) W::Native name{};
 #define KELVANE_RECORD_VISIT(name, W) visit(std::string_view(#name), W{}, self.name);
 #define KELVANE_RECORD_COUNT(name, W) +1
@@ -72,35 +66,13 @@ template <class W> struct Codec;
         MEMBERS(KELVANE_RECORD_FIELD)                                                                        \
         static constexpr std::size_t MEMBER_COUNT = 0 MEMBERS(KELVANE_RECORD_COUNT);                         \
         bool operator==(const Record&) const = default;                                                      \
-        template <class Self, class Visitor>                                                                 \
-        KELVANE_ALWAYS_INLINE static void VisitMembers(Self& self, Visitor&& visit)                                                \
+        template <class Self, class Visitor> static void VisitMembers(Self& self, Visitor&& visit)          \
         {                                                                                                    \
             MEMBERS(KELVANE_RECORD_VISIT)                                                                    \
         }                                                                                                    \
     };
 
 namespace detail {
-
-/// Empties a vector being refilled when reading it fails, so no caller sees a
-/// half-read list.
-template <class V> class ClearOnThrow {
-public:
-    explicit ClearOnThrow(V& v) : m_v(v) {}
-    ClearOnThrow(const ClearOnThrow&) = delete;
-    ClearOnThrow& operator=(const ClearOnThrow&) = delete;
-    ~ClearOnThrow()
-    {
-        if (!m_done)
-            m_v.clear();
-    }
-    void Done() { m_done = true; }
-
-private:
-    V& m_v;
-    bool m_done = false;
-};
-
-template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out);
 
 template <class T> T NumberAt(const molbus::Tm_array& array, std::size_t i)
 {
@@ -122,19 +94,27 @@ template <class T> constexpr molbus::Tm_type TypeOf()
         return molbus::Tm_type::U32;
 }
 
-} // namespace detail
-
-/// Reads as ReadRecord (below) does, but into record itself: every member
-/// is read, so nothing of what record held stays. If this throws, record is
-/// read in part and the caller discards it.
-template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
+/// Reads each declared member of record by name from s, in declaration
+/// order. If this throws, record is read in part and the caller discards it.
+template <class R> void ReadMembers(const molbus::Tm_struct& s, R& record)
 {
-    // Inlined: a record of twenty numbers is otherwise twenty calls. Each
-    // member is taken by name, in declaration order.
-    R::VisitMembers(record, [&s](std::string_view name, auto tag, auto& field) KELVANE_ALWAYS_INLINE {
+    R::VisitMembers(record, [&s](std::string_view name, auto tag, auto& field) {
         wire::Codec<decltype(tag)>::Read(s, name, field);
     });
 }
+
+/// The records of an array of structs, one per element, in order.
+template <class R> std::vector<R> ReadRecordArray(const molbus::Tm_array& array)
+{
+    const std::size_t n = array.size();
+    std::vector<R> records;
+    records.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        ReadMembers(array.get_struct(i), records.emplace_back());
+    return records;
+}
+
+} // namespace detail
 
 /// Reads every declared member of record by name from s. A missing member or
 /// one of another type raises the message library's exception, and record is
@@ -142,35 +122,18 @@ template <class R> void ReadRecordInPlace(const molbus::Tm_struct& s, R& record)
 template <class R> void ReadRecord(const molbus::Tm_struct& s, R& record)
 {
     R read;
-    ReadRecordInPlace(s, read);
+    detail::ReadMembers(s, read);
     record = std::move(read);
 }
 
 namespace detail {
-
-/// Refills out from the array. The records out holds already are read over
-/// in place; every member is read, so nothing of what they held stays. If
-/// this throws, out is left empty.
-template <class R> void ReadRecordArray(const molbus::Tm_array& array, std::vector<R>& out)
-{
-    ClearOnThrow guard(out);
-    const std::size_t n = array.size();
-    if (out.size() > n)
-        out.resize(n);
-    out.reserve(n);
-    for (std::size_t i = 0; i < out.size(); ++i)
-        ReadRecordInPlace(array.get_struct(i), out[i]);
-    for (std::size_t i = out.size(); i < n; ++i)
-        ReadRecordInPlace(array.get_struct(i), out.emplace_back());
-    guard.Done();
-}
 
 /// Hands the values the codecs write to the next slot of a prenamed struct,
 /// by index, as add_member(name, ...) would hand them over by name.
 class SlotWriter {
 public:
     explicit SlotWriter(molbus::Tm_prenamed_struct& s) : m_s(s) {}
-    KELVANE_ALWAYS_INLINE void add_member(std::string_view, molbus::Tm_value value)
+    void add_member(std::string_view, molbus::Tm_value value)
     {
         m_s.add_member(m_next++, std::move(value));
     }
@@ -186,8 +149,7 @@ private:
 
 template <class R, class S> void WriteMembers(const R& record, S& s, bool copyArrays)
 {
-    // Inlined: a record of twenty numbers is otherwise twenty calls.
-    R::VisitMembers(record, [&s, copyArrays](std::string_view name, auto tag, const auto& field) KELVANE_ALWAYS_INLINE {
+    R::VisitMembers(record, [&s, copyArrays](std::string_view name, auto tag, const auto& field) {
         wire::Codec<decltype(tag)>::Write(s, name, field, copyArrays);
     });
 }
@@ -259,13 +221,11 @@ template <class R> std::unique_ptr<molbus::Tm_array> WriteRecordArray(const std:
 }
 
 /// Refills out from the body (group 1) array member, one record per element
-/// in order, over the records out holds (detail::ReadRecordArray). On any
-/// error out is left empty.
+/// in order. On any error out is left empty.
 template <class R> void DecodeRecordArray(const molbus::Message& msg, std::string_view member, std::vector<R>& out)
 {
-    detail::ClearOnThrow guard(out);
-    detail::ReadRecordArray(msg.get_member_array(molbus::Message::BODY, member), out);
-    guard.Done();
+    out.clear();
+    out = detail::ReadRecordArray<R>(msg.get_member_array(molbus::Message::BODY, member));
 }
 
 /// Builds a notification (or reply) whose body is one array of records, in
@@ -303,7 +263,7 @@ namespace wire {
 
 template <class W> struct NumberCodec {
     using Native = typename W::Native;
-    KELVANE_ALWAYS_INLINE static void Read(const molbus::Tm_struct& s, std::string_view name, Native& field)
+    static void Read(const molbus::Tm_struct& s, std::string_view name, Native& field)
     {
         if constexpr (std::is_same_v<W, U8>)
             field = s.get_member_uint8(name);
@@ -316,7 +276,7 @@ template <class W> struct NumberCodec {
         else
             field = s.get_member_bool(name);
     }
-    template <class S> KELVANE_ALWAYS_INLINE static void Write(S& s, std::string_view name, Native field, bool)
+    template <class S> static void Write(S& s, std::string_view name, Native field, bool)
     {
         s.add_member(name, molbus::Tm_value(field));
     }
@@ -341,9 +301,9 @@ template <class E, const auto& Map> struct Codec<Enum<E, Map>> {
 };
 
 template <class R> struct Codec<Struct<R>> {
-    KELVANE_ALWAYS_INLINE static void Read(const molbus::Tm_struct& s, std::string_view name, R& field)
+    static void Read(const molbus::Tm_struct& s, std::string_view name, R& field)
     {
-        ReadRecordInPlace(s.get_member_struct(name), field);
+        detail::ReadMembers(s.get_member_struct(name), field);
     }
     template <class S> static void Write(S& s, std::string_view name, const R& field, bool copyArrays)
     {
@@ -356,16 +316,15 @@ template <class R> struct Codec<Struct<R>> {
 };
 
 template <class T> struct Codec<Array<T>> {
-    KELVANE_ALWAYS_INLINE static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<T>& field)
+    static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<T>& field)
     {
         const molbus::Tm_array& array = s.get_member_array(name);
         const std::size_t n = array.size();
-        detail::ClearOnThrow guard(field);
-        field.clear();
-        field.reserve(n);
+        std::vector<T> numbers;
+        numbers.reserve(n);
         for (std::size_t i = 0; i < n; ++i)
-            field.push_back(detail::NumberAt<T>(array, i));
-        guard.Done();
+            numbers.push_back(detail::NumberAt<T>(array, i));
+        field = std::move(numbers);
     }
     template <class S>
     static void Write(S& s, std::string_view name, const std::vector<T>& field, bool copyArrays)
@@ -406,10 +365,9 @@ template <std::size_t N> struct Codec<Address<N>> {
 };
 
 template <class R> struct Codec<StructArray<R>> {
-    /// Over the records the field holds, as the outer array is read.
     static void Read(const molbus::Tm_struct& s, std::string_view name, std::vector<R>& field)
     {
-        detail::ReadRecordArray(s.get_member_array(name), field);
+        field = detail::ReadRecordArray<R>(s.get_member_array(name));
     }
     template <class S> static void Write(S& s, std::string_view name, const std::vector<R>& field, bool)
     {

@@ -27,7 +27,6 @@ bool IsDeletedState(int state)
 /// their state lists over instead of a copy.
 template <class Entries> void UpdateConfigurations(Entries&& entries, const core::CPort& port)
 {
-    CServingPortCheck servingPort(port);
     for (auto& entry : entries) {
         framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(entry.BllHandle);
         if (!object) {
@@ -51,7 +50,7 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for deleted router");
             continue;
         }
-        if (!servingPort.Serves(*config)) {
+        if (!PortServes(port, *config)) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for router " << config->GetName()
                                                         << " from port " << port.GetName()
                                                         << ", which does not serve it.");

@@ -249,7 +249,7 @@ template <class Record> const kelvane_1_bll::RoutingResult_t* HeadOf(const Recor
 /// one.
 class RecordFilter {
 public:
-    explicit RecordFilter(const core::CPort& port) : m_check(port) {}
+    explicit RecordFilter(const core::CPort& port) : m_port(port) {}
 
     void Apply(ProtocolResultVecStruct& bundle)
     {
@@ -286,14 +286,14 @@ private:
         const CRouterConfig* config = AsRouterConfig(object);
         if (!config)
             config = AsRouterConfig(object->GetParent());
-        if (!config || m_check.Serves(*config))
+        if (!config || PortServes(m_port, *config))
             return true;
         KELVANE_LOG(s_log, framework::LOG_WARN, "Received statistics for router " << config->GetName() << " from port "
-                                                    << m_check.Port().GetName() << ", which does not serve it.");
+                                                    << m_port.GetName() << ", which does not serve it.");
         return false;
     }
 
-    CServingPortCheck m_check;
+    const core::CPort& m_port;
     std::size_t m_dropped = 0;
 };
 
@@ -304,45 +304,34 @@ struct StatsInterface {
     const char* receivedText;
     const char* finishedText;
     bool finishedWithCount;
-    size_t (*decode)(const molbus::Message&, ProtocolResultVecStruct&);
+    /// Fills the bundle's vector of the interface.
+    void (*decode)(const molbus::Message&, ProtocolResultVecStruct&);
 };
-
-/// Decodes into the bundle's vector of one interface; returns its size.
-template <class Vec, class Decoder>
-size_t DecodeInto(const molbus::Message& msg, ProtocolResultVecStruct& bundle, Vec ProtocolResultVecStruct::*vec,
-                  Decoder decoder)
-{
-    decoder(msg, bundle.*vec);
-    return (bundle.*vec).size();
-}
 
 const StatsInterface s_statsInterfaces[] = {
     {DaemonInterfaceName(NGC_STACK), framework::LOG_DEBUG, "Received ncg_1.StatsNotification of size ",
      "Finished processing ngc_1.StatsNotification", false,
-     [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r, &ProtocolResultVecStruct::NgcResultVec, &ngc_1_bll::DecodeStatsNotification);
-     }},
+     [](const molbus::Message& m, ProtocolResultVecStruct& r) { ngc_1_bll::DecodeStatsNotification(m, r.NgcResultVec); }},
     {DaemonInterfaceName(NGS_STACK), framework::LOG_INFO, "Received ngs_1.StatsNotification of size ",
      "Finished processing ngs_1.StatsNotification of size ", true,
-     [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r, &ProtocolResultVecStruct::NgsResultVec, &ngs_1_bll::DecodeStatsNotification);
-     }},
+     [](const molbus::Message& m, ProtocolResultVecStruct& r) { ngs_1_bll::DecodeStatsNotification(m, r.NgsResultVec); }},
     {DaemonInterfaceName(STP_STACK), framework::LOG_INFO, "Received STP_1.StatsNotification of size ",
      "Finished processing STP_1.StatsNotification of size ", true,
-     [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r, &ProtocolResultVecStruct::StpResultVec, &STP_1_bll::DecodeStatsNotification);
-     }},
+     [](const molbus::Message& m, ProtocolResultVecStruct& r) { STP_1_bll::DecodeStatsNotification(m, r.StpResultVec); }},
     {DaemonInterfaceName(PIM_STACK), framework::LOG_INFO, "Received PIM_1.StatsNotification of size ",
      "Finished processing PIM_1.StatsNotification of size ", true,
-     [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r, &ProtocolResultVecStruct::PimResultVec, &PIM_1_bll::DecodeStatsNotification);
-     }},
+     [](const molbus::Message& m, ProtocolResultVecStruct& r) { PIM_1_bll::DecodeStatsNotification(m, r.PimResultVec); }},
     {DaemonInterfaceName(BFD_STACK), framework::LOG_INFO, "Received BFD_1.StatsNotification of size ",
      "Finished processing BFD_1.StatsNotification of size ", true,
-     [](const molbus::Message& m, ProtocolResultVecStruct& r) {
-         return DecodeInto(m, r, &ProtocolResultVecStruct::BfdResultVec, &BFD_1_bll::DecodeStatsNotification);
-     }},
+     [](const molbus::Message& m, ProtocolResultVecStruct& r) { BFD_1_bll::DecodeStatsNotification(m, r.BfdResultVec); }},
 };
+
+/// The records of a bundle, of which one notification fills one vector.
+size_t RecordCount(const ProtocolResultVecStruct& r)
+{
+    return r.NgcResultVec.size() + r.NgsResultVec.size() + r.StpResultVec.size() + r.PimResultVec.size() +
+           r.BfdResultVec.size();
+}
 
 } // namespace
 
@@ -368,7 +357,8 @@ void CProtocolAsyncResultsHandler::CollectProtocolResult(unsigned short, molbus:
             return;
         }
         ProtocolResultVecStruct results;
-        const size_t count = iface.decode(*msg, results);
+        iface.decode(*msg, results);
+        const size_t count = RecordCount(results);
         KELVANE_LOG(s_log, iface.receivedLevel, iface.receivedText << count);
         Instance().Dispatch(results, *static_cast<const core::CPort*>(userContext));
         if (iface.finishedWithCount)

@@ -204,21 +204,13 @@ const char* StateRequestName(const std::string& name)
     return protocol ? protocol->StateRequestName() : DAEMON_INTERFACES[NGC_STACK].stateNotification;
 }
 
-using NamesFn = const std::vector<std::string>& (*)();
+using NamesFn = std::vector<std::string> (*)();
 
-const std::vector<std::string>& NoNames()
-{
-    static const std::vector<std::string> names;
-    return names;
-}
+std::vector<std::string> NoNames() { return {}; }
+std::vector<std::string> AddressNames() { return {"address"}; }
+template <class R> std::vector<std::string> RecordNames() { return MemberNames<R>(); }
 
-const std::vector<std::string>& AddressNames()
-{
-    static const std::vector<std::string> names{"address"};
-    return names;
-}
-
-template <class R> constexpr NamesFn Names = &MemberNames<R>;
+template <class R> constexpr NamesFn Names = &RecordNames<R>;
 
 namespace k = kelvane_1_bll;
 constexpr NamesFn ROUTING_RESULT = Names<k::RoutingResult_t>;
@@ -271,12 +263,48 @@ const StatsLayout& FindStatsLayout(const std::string& name)
     return s_otherStatsLayout;
 }
 
-/// Adds the one-element array member that carries a notification's record.
-void AddElementArray(molbus::Message& msg, const std::string& member, molbus::Tm_struct element)
+/// A notification (type 0) whose body is the one-element array member that
+/// carries its record.
+molbus::Message Notification(const char* requestName, const char* member, molbus::Tm_struct element)
 {
+    molbus::Message msg;
+    msg.set_msg_type(molbus::Message::REQUEST);
+    msg.set_request_name(requestName);
     auto array = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
     array->add_struct(std::move(element));
     msg.add_member_and_own(BODY, member, std::move(array));
+    return msg;
+}
+
+/// Adds to the reply a handle for each entry of the request's "ifStackList".
+void AnswerInterfaceHandles(const molbus::Message& request, molbus::Message& reply)
+{
+    const molbus::Tm_value* stack = request.find_member(BODY, "ifStackList");
+    if (!stack || stack->type() != molbus::Tm_type::ARRAY) {
+        KELVANE_LOG(s_log, framework::LOG_ERROR,
+                    "Simulated " << request.get_request_name() << " without the array ifStackList failed");
+        reply.add_member(BODY, "status", "Failure");
+        return;
+    }
+    const std::size_t count = stack->as_array("ifStackList").size();
+    auto handles = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U32);
+    handles->reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        handles->add_uint32(static_cast<std::uint32_t>(100 + i));
+    reply.add_member_and_own(BODY, "ilHandleList", std::move(handles));
+}
+
+/// Creates the empty route file and names it in the reply.
+void AnswerFile(molbus::Message& reply)
+{
+    std::ofstream file(ROUTES_FILE, std::ios::out | std::ios::trunc);
+    if (!file) {
+        KELVANE_LOG(s_log, framework::LOG_ERROR, "Simulated route file " << ROUTES_FILE << " could not be created");
+        reply.add_member(BODY, "status", "Failure");
+        return;
+    }
+    file.close();
+    reply.add_member(BODY, "myFile", ROUTES_FILE, 0u);
 }
 
 } // namespace
@@ -353,37 +381,18 @@ void CKelILSimulator::SetRouterStates(std::uint32_t handle, std::uint16_t state1
 
 void CKelILSimulator::SendRouterState(std::uint32_t handle)
 {
-    // The request name of the simulator name last asked for: a name is
-    // compared once, not with each protocol's.
-    static std::string lastName;
-    static const char* lastRequestName = nullptr;
-    const std::string name = RequireProtocolSimulator().GetName();
-    if (!lastRequestName || name != lastName) {
-        lastRequestName = StateRequestName(name);
-        lastName = name;
-    }
-    SendStateNotifications(lastRequestName, handle);
+    SendStateNotifications(StateRequestName(RequireProtocolSimulator().GetName()), handle);
 }
 
 void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint32_t handle)
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
-    // Assigned only when it changes, so that no notification makes a string of it.
-    static std::string name;
-    if (name != requestName)
-        name = requestName;
-    m_replyMessage.clear();
-    m_replyMessage.set_msg_type(molbus::Message::REQUEST);
-    m_replyMessage.set_request_name(name);
     for (core::CPort* port : simulator.GetPorts()) {
         molbus::Tm_prenamed_struct entry;
         ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
         simulator.FillRouterStateMsg(port, entry, handle);
-        AddElementArray(m_replyMessage, "StateNotification", std::move(entry));
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
-        m_replyMessage.clear();
-        m_replyMessage.set_msg_type(molbus::Message::REQUEST);
-        m_replyMessage.set_request_name(name);
+        const molbus::Message notification = Notification(requestName, "StateNotification", std::move(entry));
+        core::CRpcSimulator::Instance(true)->SendNotification(*port, notification);
     }
 }
 
@@ -391,13 +400,10 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     const StatsLayout& layout = FindStatsLayout(simulator.GetName());
-    m_replyMessage.clear();
-    m_replyMessage.set_msg_type(molbus::Message::REQUEST);
     for (core::CPort* port : simulator.GetPorts()) {
         std::array<molbus::Tm_prenamed_struct, 8> s;
         for (std::size_t i = 0; i < layout.count; ++i)
             s[i].clear(layout.structs[i]());
-        m_replyMessage.set_request_name(layout.requestName);
         switch (layout.count) {
         case 2:
             simulator.FillRouterStatsMsg(port, s[0], s[1], handle);
@@ -412,10 +418,9 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
             simulator.FillRouterStatsMsg(port, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], handle);
             break;
         }
-        AddElementArray(m_replyMessage, "StatsNotification", std::move(s[layout.element]));
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, m_replyMessage);
-        m_replyMessage.clear();
-        m_replyMessage.set_msg_type(molbus::Message::REQUEST);
+        const molbus::Message notification =
+            Notification(layout.requestName, "StatsNotification", std::move(s[layout.element]));
+        core::CRpcSimulator::Instance(true)->SendNotification(*port, notification);
     }
 }
 
@@ -454,30 +459,28 @@ void CKelILSimulator::StpMessageHandler(unsigned short, molbus::Message* msg, vo
 
 void CKelILSimulator::Answer(unsigned stackIndex, molbus::Message& msg, void* context)
 {
-    // A plain status answer is written over the request itself, which keeps
-    // the request's storage for the reply.
-    const auto answerStatus = [&msg](const char* status) {
-        msg.clear();
-        msg.set_msg_type(molbus::Message::REPLY);
-        msg.add_member(BODY, "status", status);
-    };
+    // Built apart from the request, which the protocol simulator and the
+    // answers read, and given to it at the end: a handler that throws leaves
+    // the request as it came.
+    molbus::Message reply;
+    reply.set_msg_type(molbus::Message::REPLY);
     if (!m_isPositive) {
-        answerStatus("Failure");
+        reply.add_member(BODY, "status", "Failure");
+        msg = std::move(reply);
         return;
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     simulator.SetMessage(&msg);
     const SpecialAnswer* special = FindSpecialAnswer(stackIndex, ContextToCode(context));
     if (!special) {
-        answerStatus("Success");
+        reply.add_member(BODY, "status", "Success");
+        msg = std::move(reply);
         return;
     }
-    m_replyMessage.clear();
-    m_replyMessage.set_msg_type(molbus::Message::REPLY);
     switch (special->answer) {
     case EnumAnswer::PERFORM_EVENT:
         simulator.PerformEvent();
-        m_replyMessage.add_member(BODY, "status", "Success");
+        reply.add_member(BODY, "status", "Success");
         break;
     case EnumAnswer::RECONFIGURATION_STATE: {
         // The daemon values are the stack indexes.
@@ -487,57 +490,26 @@ void CKelILSimulator::Answer(unsigned stackIndex, molbus::Message& msg, void* co
         };
         auto status = std::make_unique<molbus::Tm_struct>();
         WriteRecord(state, *status);
-        m_replyMessage.add_member_and_own(BODY, "status", std::move(status));
+        reply.add_member_and_own(BODY, "status", std::move(status));
         break;
     }
     case EnumAnswer::ECHO:
         // The notifications take the state path's form (type 0, array
         // "StateNotification"); the sender then gets a reply, not its request.
         SendStateNotifications(DAEMON_INTERFACES[special->stack].stateNotification, 0);
-        m_replyMessage.clear();
-        m_replyMessage.set_msg_type(molbus::Message::REPLY);
-        m_replyMessage.add_member(BODY, "status", "Success");
+        reply.add_member(BODY, "status", "Success");
         break;
     case EnumAnswer::INTERFACE_HANDLES:
-        AnswerInterfaceHandles(msg);
+        AnswerInterfaceHandles(msg, reply);
         break;
     case EnumAnswer::VIEW_ROUTES_COMPLETE:
-        m_replyMessage.add_member(BODY, "status", "COMPLETE");
+        reply.add_member(BODY, "status", "COMPLETE");
         break;
     case EnumAnswer::FILE:
-        AnswerFile();
+        AnswerFile(reply);
         break;
     }
-    msg = std::move(m_replyMessage);
-}
-
-void CKelILSimulator::AnswerInterfaceHandles(const molbus::Message& request)
-{
-    const molbus::Tm_value* stack = request.find_member(BODY, "ifStackList");
-    if (!stack || stack->type() != molbus::Tm_type::ARRAY) {
-        KELVANE_LOG(s_log, framework::LOG_ERROR,
-                    "Simulated " << request.get_request_name() << " without the array ifStackList failed");
-        m_replyMessage.add_member(BODY, "status", "Failure");
-        return;
-    }
-    const std::size_t count = stack->as_array("ifStackList").size();
-    auto handles = std::make_unique<molbus::Tm_array>(molbus::Tm_type::U32);
-    handles->reserve(count);
-    for (std::size_t i = 0; i < count; ++i)
-        handles->add_uint32(static_cast<std::uint32_t>(100 + i));
-    m_replyMessage.add_member_and_own(BODY, "ilHandleList", std::move(handles));
-}
-
-void CKelILSimulator::AnswerFile()
-{
-    std::ofstream file(ROUTES_FILE, std::ios::out | std::ios::trunc);
-    if (!file) {
-        KELVANE_LOG(s_log, framework::LOG_ERROR, "Simulated route file " << ROUTES_FILE << " could not be created");
-        m_replyMessage.add_member(BODY, "status", "Failure");
-        return;
-    }
-    file.close();
-    m_replyMessage.add_member(BODY, "myFile", ROUTES_FILE, 0u);
+    msg = std::move(reply);
 }
 
 } // namespace zel::kelvane

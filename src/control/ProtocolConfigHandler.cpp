@@ -1,7 +1,7 @@
 #include "control/ProtocolConfigHandler.h"
 
-#include <array>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "control/RoutingApplySubContext.h"
 #include "control/StackInterface.h"
@@ -48,14 +48,6 @@ CProtocolConfigHandler& CProtocolConfigHandler::Instance()
     return instance;
 }
 
-struct CProtocolConfigHandler::ControlExchange {
-    routingtypes_1_bll::ControlCommand_t command;
-    /// A request leaves its storage in the reply, so the two messages take
-    /// turns: the reply of one exchange is the request of the next.
-    std::array<molbus::Message, 2> messages;
-    std::size_t replyIndex = 1;
-};
-
 CProtocolConfigHandler::~CProtocolConfigHandler() = default;
 
 int CProtocolConfigHandler::Init()
@@ -67,81 +59,66 @@ int CProtocolConfigHandler::Init()
 
 unsigned CProtocolConfigHandler::GetProtocolBits(const std::vector<std::string>& names)
 {
-    if (m_protocolBits.empty()) {
-        for (const Protocol& protocol : PROTOCOLS)
-            if (protocol.name)
-                m_protocolBits[protocol.name] |= protocol.bits;
-    }
     unsigned bits = 0;
-    for (const std::string& name : names) {
-        const auto it = m_protocolBits.find(name);
-        if (it != m_protocolBits.end())
-            bits |= it->second;
-    }
+    for (const std::string& name : names)
+        bits |= ProtocolBitsOf(name);
     return bits;
 }
 
 StatusCode_t CProtocolConfigHandler::StartStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                 unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::START, port, stackIndex, &msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::START, port, stackIndex, msg, protocolBits, entityIds);
 }
 
 StatusCode_t CProtocolConfigHandler::StopStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::STOP, port, stackIndex, &msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::STOP, port, stackIndex, msg, protocolBits, entityIds);
 }
 
 StatusCode_t CProtocolConfigHandler::EstablishStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, &msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, msg, protocolBits, entityIds);
 }
 
 StatusCode_t CProtocolConfigHandler::AdvertiseStack(const core::CPort& port, int stackIndex, molbus::Message msg,
                                                     unsigned protocolBits, const std::vector<unsigned>& entityIds)
 {
-    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, &msg, protocolBits, entityIds);
+    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, msg, protocolBits, entityIds);
 }
 
 StatusCode_t CProtocolConfigHandler::EstablishStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
                                                     unsigned entityId)
 {
-    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, nullptr, protocolBits, {&entityId, 1});
+    molbus::Message msg;
+    return ControlStack(ControlType_t::ESTABLISH, port, stackIndex, msg, protocolBits, {&entityId, 1});
 }
 
 StatusCode_t CProtocolConfigHandler::AdvertiseStack(const core::CPort& port, int stackIndex, unsigned protocolBits,
                                                     unsigned entityId)
 {
-    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, nullptr, protocolBits, {&entityId, 1});
+    molbus::Message msg;
+    return ControlStack(ControlType_t::ADVERTISE, port, stackIndex, msg, protocolBits, {&entityId, 1});
 }
 
 StatusCode_t CProtocolConfigHandler::ControlStack(ControlType_t type, const core::CPort& port, int stackIndex,
-                                                  molbus::Message* request, unsigned protocolBits,
+                                                  molbus::Message& request, unsigned protocolBits,
                                                   std::span<const unsigned> entityIds)
 {
     StatusCode_t status = StatusCode_t::Failure;
     const StackInterface* stack = FindStackInterface(static_cast<unsigned>(stackIndex));
     if (!stack)
         return status;
-    std::unique_ptr<ControlExchange> exchange =
-        m_spareExchange ? std::move(m_spareExchange) : std::make_unique<ControlExchange>();
-    routingtypes_1_bll::ControlCommand_t& command = exchange->command;
+    routingtypes_1_bll::ControlCommand_t command;
     command.ControlType = type;
     command.ProtocolBits = protocolBits;
     command.EntityIdList.assign(entityIds.begin(), entityIds.end());
-    molbus::Message& reply = exchange->messages[exchange->replyIndex];
-    molbus::Message& msg = request ? *request : exchange->messages[1 - exchange->replyIndex];
-    // The id list is read from command, which outlives the exchange.
-    stack->encodeControlStack(msg, command, false);
-    // A reply the send does not write reads as a fresh one, not as the
-    // message this one held before.
-    reply.clear();
-    core::CRpcManager::Instance().SendSyncMessage(port, msg, reply, 0);
+    stack->encodeControlStack(request, command, true);
+    molbus::Message reply;
+    core::CRpcManager::Instance().SendSyncMessage(port, request, reply, 0);
     routingtypes_1_bll::DecodeStatusCode(reply, status);
-    exchange->replyIndex = 1 - exchange->replyIndex;
-    m_spareExchange = std::move(exchange);
     return status;
 }
 

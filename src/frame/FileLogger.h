@@ -3,7 +3,6 @@
 #include <atomic>
 #include <sstream>
 
-#include "frame/LogText.h"
 #include "framework/Logger.h"
 #include "framework/Mutex.h"
 
@@ -42,13 +41,16 @@ private:
 
 /// Logs the streamed text at a level when the logger exists and is enabled
 /// for it; the text is built only then, out of line, so that a call site
-/// with logging off costs the check alone.
+/// with logging off costs the check alone. Memory that runs out while the
+/// text is built raises std::bad_alloc, where a stream would cut the line
+/// short in silence.
 #define KELVANE_LOG(FILE_LOGGER, LEVEL, STREAMED)                                                                      \
     do {                                                                                                               \
         ::zel::framework::BLLLogger* kelvaneLogger_ = (FILE_LOGGER).Get();                                             \
         if (kelvaneLogger_ && kelvaneLogger_->IsEnabledFor(LEVEL))                                                     \
             [&]() __attribute__((noinline, cold)) {                                                                    \
-                ::zel::kelvane::CLogText kelvaneText_;                                                                 \
+                ::std::ostringstream kelvaneText_;                                                                     \
+                kelvaneText_.exceptions(::std::ios::badbit);                                                           \
                 kelvaneText_ << STREAMED;                                                                              \
                 kelvaneLogger_->Log(LEVEL, kelvaneText_.str(), __FILE__, __LINE__);                                    \
             }();                                                                                                       \

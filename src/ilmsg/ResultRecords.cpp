@@ -25,9 +25,6 @@ void ReadBfdIpv6SessionResults(const molbus::Tm_struct& s, BfdIpv6SessionResults
 
 void DecodeStateNotification(const molbus::Message& msg, std::vector<RoutingResult_t>& entries)
 {
-    // Emptied first: its reader hands each entry's states over to its
-    // configuration, so held entries have no storage left to read over.
-    entries.clear();
     DecodeRecordArray(msg, "StateNotification", entries);
 }
 

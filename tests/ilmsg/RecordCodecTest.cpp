@@ -219,9 +219,7 @@ TEST(NotificationTest, RecordArrayWriterMatchesWriteRecordArray)
         }
         reused.RoutingResult.States.assign(5, 7);
         const std::unique_ptr<Tm_array> written = writer.Release();
-        std::vector<k::BgpResults_t> out;
-        detail::ReadRecordArray(*written, out);
-        EXPECT_EQ(out, records) << expected;
+        EXPECT_EQ(detail::ReadRecordArray<k::BgpResults_t>(*written), records) << expected;
         EXPECT_EQ(written->to_string(), WriteRecordArray(records)->to_string()) << expected;
     }
 }
@@ -400,8 +398,8 @@ TEST_F(BadNotificationTest, ReaderLeavesRecordOnError)
 }
 
 // A decode into a vector that held records must give what a decode into an
-// empty one gives, fewer records or more, longer label lists or shorter: a
-// record read over in place must keep nothing of the one it replaces.
+// empty one gives, fewer records or more, longer label lists or shorter:
+// nothing of a held record may stay in the one that replaces it.
 TEST(NotificationTest, DecodeOverHeldRecordsKeepsNothingOfThem)
 {
     auto records = [](std::size_t count, std::size_t labels) {
@@ -420,7 +418,7 @@ TEST(NotificationTest, DecodeOverHeldRecordsKeepsNothingOfThem)
         ngc_1_bll::DecodeLabelInfo(msg, held);
         EXPECT_EQ(held, sent) << count << " records of " << labels << " labels";
     }
-    // Nested records read over too: a statistics element keeps nothing of the one it replaces.
+    // Nested records too: a statistics element keeps nothing of the one it replaces.
     auto bgpElement = [](std::size_t count, std::uint16_t state) {
         ngc_1_bll::NgcStatsNotification_t element;
         element.bgpResults.assign(count, Filled<k::BgpResults_t>(state));
@@ -436,7 +434,7 @@ TEST(NotificationTest, DecodeOverHeldRecordsKeepsNothingOfThem)
     ngc_1_bll::DecodeStatsNotification(statsMsg, heldStats);
     EXPECT_EQ(heldStats, sentStats);
 
-    // A record that cannot be read, after one read over a held one, leaves nothing.
+    // A record that cannot be read, after one that could, leaves nothing.
     Message bad;
     bad.set_request_name("ngc_1.InterfaceLabelNotification");
     Tm_array body(Tm_type::STRUCT);
