@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <ostream>
 #include <stdexcept>
 
 #include "ControlTestSupport.h"
@@ -349,6 +350,8 @@ struct PortStepFailure {
     bool outOfMemory;
     std::vector<std::string> fatal;
 };
+
+void PrintTo(const PortStepFailure& r, std::ostream* os) { *os << r.name; }
 
 const PortStepFailure kPortStepFailures[] = {
     {"RegistrationOutOfMemory", true, true, {}},
