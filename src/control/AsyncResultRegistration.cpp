@@ -259,7 +259,12 @@ bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::C
     const auto iter = m_stateRegisteredPorts.find(port->GetObjectHandle());
     ZEL_ASSERT(iter != m_stateRegisteredPorts.end(), "Port not found while unregistering for state results.");
 
+    // Keys only from here on: the daemons' answers to the cancels may free
+    // the group and its ports.
     const GroupKey group = pg.GetObjectHandle();
+    std::vector<PortKey> members;
+    for (const core::CPort* member : groupPorts)
+        members.push_back(member->GetObjectHandle());
     const DaemonRegistrations stateRegistrations = std::move(m_stateRegistrations[group]);
     const DaemonRegistrations statsRegistrations = std::move(m_statsRegistrations[group]);
     m_stateRegistrations.erase(group);
@@ -279,8 +284,7 @@ bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::C
         it->second = 0;
     // Every port of the group: a stale flag of another port would keep the
     // group from being subscribed again.
-    for (const core::CPort* member : groupPorts) {
-        const PortKey key = member->GetObjectHandle();
+    for (const PortKey key : members) {
         if (auto it = m_portStateResultProtocolFlagMap.find(key); it != m_portStateResultProtocolFlagMap.end())
             it->second = 0;
         if (auto it = m_portStatsResultProtocolFlagMap.find(key); it != m_portStatsResultProtocolFlagMap.end())
