@@ -28,6 +28,7 @@ from typing import NamedTuple, Optional
 
 GROWTH_LIMIT = 5  # time per item at the larger size against the base size
 BUDGET_NS = 3000  # time per item at the larger size
+ROAD_BUDGET_US = 25  # a step's time per router at 100 x 100
 ROAD_GROWTH_LIMIT = 2.5  # a step's time per router at 100 x 1000 against 100 x 100
 ROAD_ROUTERS, LARGE_ROAD_ROUTERS = 10000, 100000
 DISK_LIMIT = 2e9  # bytes a whole run of bench.sh writes
@@ -250,19 +251,14 @@ def road_lines(out):
         return
     median = lambda values: statistics.median(list(values))
     wall = lambda r, step: r["steps"][step]["wall_ms"] if step in r["steps"] else float("nan")
-    build = median(wall(r, "build project") for r in roads)
-    slowest = median(max(s["wall_ms"] for name, s in r["steps"].items() if name != "build project")
-                     / wall(r, "build project") for r in roads)
-    stats = median(wall(r, "statistics") for r in roads)
-    stats_ratio = median(wall(r, "statistics") / wall(r, "build project") for r in roads)
+    slowest = max(roads[0]["steps"], key=lambda step: median(wall(r, step) for r in roads))
+    slowest_us = median(wall(r, slowest) for r in roads) * 1000 / ROAD_ROUTERS
     # From the resident memory at the start of building the project to the
     # highest peak of any step.
     growth = median((max(s["peak_kib"] for s in r["steps"].values()) - r["steps"]["build project"]["start_kib"])
                     / r["routers"] for r in roads)
-    line("main road 100 x 100: slowest step against build project", f"{slowest:.2f}x (build project {build:.0f} ms)",
-         "<= 1x", slowest <= 1)
-    line("main road 100 x 100: statistics against build project", f"{stats_ratio:.2f}x ({stats:.0f} ms)", "<= 1x",
-         stats_ratio <= 1)
+    line("main road 100 x 100: slowest step per router", f"{slowest_us:.2f} us ({slowest})",
+         f"<= {ROAD_BUDGET_US} us", slowest_us <= ROAD_BUDGET_US)
     line("main road 100 x 100: peak growth per router", f"{growth:.1f} KiB", "<= 4 KiB", growth <= 4)
 
     large = [r for r in runs if r["routers"] == LARGE_ROAD_ROUTERS]

@@ -99,7 +99,11 @@ private:
         int id = 0;
     };
     using DaemonRegistrations = std::map<unsigned, Registration>;
-    using GroupKey = const core::CPhysicalPortGroup*;
+    /// Ports and port groups are keyed by their object handles, never by
+    /// address: a port or group made where a freed one was would take over
+    /// its entries, and a handle is never given twice.
+    using PortKey = framework::ObjectHandle;
+    using GroupKey = framework::ObjectHandle;
 
     CProtocolAsyncResultsHandler();
     /// Forgets every subscription, flag and delegate without cancelling anything.
@@ -115,20 +119,20 @@ private:
     void Cancel(bool state, unsigned daemonIndex, const Registration& registration);
     static std::map<unsigned, int> IdsOf(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group);
     bool OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,
-                          const std::map<const core::CPort*, unsigned>& portFlags, unsigned flag) const;
+                          const std::map<PortKey, unsigned>& portFlags, unsigned flag) const;
 
     std::map<int, ResultDelegate> m_resultDelegateMap;
     /// Ports that have passed RegisterStateResult.
-    std::set<const core::CPort*> m_stateRegisteredPorts;
+    std::set<PortKey> m_stateRegisteredPorts;
     std::array<NotificationDelegate, DAEMON_COUNT> m_stateNotifyDelegates;
     std::array<NotificationDelegate, DAEMON_COUNT> m_statsNotifyDelegates;
     std::map<GroupKey, unsigned> m_portGroupStateResultProtocolFlagMap;
     std::map<GroupKey, unsigned> m_portGroupStatsResultProtocolFlagMap;
     /// The group flag as last computed for a port, one map per kind.
-    std::map<const core::CPort*, unsigned> m_portStateResultProtocolFlagMap;
-    std::map<const core::CPort*, unsigned> m_portStatsResultProtocolFlagMap;
+    std::map<PortKey, unsigned> m_portStateResultProtocolFlagMap;
+    std::map<PortKey, unsigned> m_portStatsResultProtocolFlagMap;
     std::map<GroupKey, bool> m_portGroupStateRegistrationPending;
-    std::map<const core::CPort*, std::list<int>> m_portDaemonMap;
+    std::map<PortKey, std::list<int>> m_portDaemonMap;
     std::map<GroupKey, DaemonRegistrations> m_stateRegistrations;
     std::map<GroupKey, DaemonRegistrations> m_statsRegistrations;
 };

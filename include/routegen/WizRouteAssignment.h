@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "frame/Export.h"
 #include "routegen/RouteEntry.h"
@@ -52,15 +51,6 @@ protected:
     CWizRouteGenerator* m_routeGenerator;
     uint32_t m_routesCreated = 0;
     uint32_t m_blocksCreated = 0;
-
-private:
-    /// The routes asked for, duplicates counted twice; 0 without parameters.
-    double GetTotalRoutes() const;
-    double PercentOf(double totalRoutes) const;
-
-    /// The total of the parameters, read once for the run of DoRouteAssignment
-    /// (they do not change while it runs) in place of once for every block.
-    std::optional<double> m_runTotalRoutes;
 };
 
 } // namespace zel::kelvane

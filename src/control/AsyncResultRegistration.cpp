@@ -47,10 +47,11 @@ std::vector<core::CPort*> GroupPorts(const core::CPhysicalPortGroup& group)
     group.GetObjects(physicalPorts, core::CPhysicalPort::CLASS_ID, framework::RelationType::ParentChild());
     std::vector<core::CPort*> ports;
     for (framework::CScriptable* physical : physicalPorts) {
-        auto* port = dynamic_cast<core::CPort*>(
-            physical->GetObject(core::CPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT)));
+        // The look-up selects by class: what it finds is a port.
+        framework::CScriptable* port =
+            physical->GetObject(core::CPort::CLASS_ID, framework::RelationType(core::REL_PHYSICAL_PORT));
         if (port)
-            ports.push_back(port);
+            ports.push_back(static_cast<core::CPort*>(port));
     }
     return ports;
 }
@@ -78,18 +79,18 @@ unsigned CProtocolAsyncResultsHandler::GetResultProtocolFlag(core::CPort* port)
     const core::CPhysicalPortGroup& group =
         GetPortGroup(*port, "Invalid physical port while getting results protocol flag.",
                      "Invalid port group while getting results protocol flag.");
-    const auto it = m_portGroupStateResultProtocolFlagMap.find(&group);
+    const auto it = m_portGroupStateResultProtocolFlagMap.find(group.GetObjectHandle());
     return it == m_portGroupStateResultProtocolFlagMap.end() ? 0 : it->second;
 }
 
 bool CProtocolAsyncResultsHandler::OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,
-                                                    const std::map<const core::CPort*, unsigned>& portFlags,
+                                                    const std::map<PortKey, unsigned>& portFlags,
                                                     unsigned flag) const
 {
     for (const core::CPort* other : GroupPorts(group)) {
         if (other->GetObjectHandle() == port.GetObjectHandle())
             continue;
-        const auto it = portFlags.find(other);
+        const auto it = portFlags.find(other->GetObjectHandle());
         if (it != portFlags.end() && (it->second & flag) == flag)
             return true;
     }
@@ -158,12 +159,13 @@ void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned d
                                                        bool enable)
 {
     const core::CPhysicalPortGroup& pg = FindStatsPortGroup(*port);
-    auto fit = m_portGroupStatsResultProtocolFlagMap.try_emplace(&pg, 0).first;
+    const GroupKey group = pg.GetObjectHandle();
+    auto fit = m_portGroupStatsResultProtocolFlagMap.try_emplace(group, 0).first;
     ZEL_ASSERT(fit != m_portGroupStatsResultProtocolFlagMap.end(),
                "Could not find portGroupStatsResultProtocolFlag while registering for state results.");
     const unsigned oldFlag = fit->second;
     const unsigned newFlag = enable ? (oldFlag | flag) : (oldFlag & ~flag);
-    m_portStatsResultProtocolFlagMap[port] = newFlag;
+    m_portStatsResultProtocolFlagMap[port->GetObjectHandle()] = newFlag;
     if (newFlag == oldFlag)
         return;
     if (OtherPortCarries(pg, *port, m_portStatsResultProtocolFlagMap, flag))
@@ -174,14 +176,15 @@ void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned d
     unsigned index = daemonIndex;
     if (index == NGS_STACK && (newFlag & STP_STATS_BIT))
         index = STP_STACK;
-    Subscribe(false, &pg, index, port->GetObjectHandle(), newFlag);
+    Subscribe(false, group, index, port->GetObjectHandle(), newFlag);
 }
 
 void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
                                                           bool enable)
 {
     const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
-    auto dit = m_portDaemonMap.try_emplace(port).first;
+    const GroupKey group = pg.GetObjectHandle();
+    auto dit = m_portDaemonMap.try_emplace(port->GetObjectHandle()).first;
     ZEL_ASSERT(dit != m_portDaemonMap.end(), "Cannot find daemon list");
     // The list is kept sorted without repeats: a new daemon goes in at its place.
     std::list<int>& daemons = dit->second;
@@ -190,49 +193,48 @@ void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigne
     if (at == daemons.end() || *at != daemon)
         daemons.insert(at, daemon);
 
-    auto fit = m_portGroupStateResultProtocolFlagMap.try_emplace(&pg, 0).first;
+    auto fit = m_portGroupStateResultProtocolFlagMap.try_emplace(group, 0).first;
     ZEL_ASSERT(fit != m_portGroupStateResultProtocolFlagMap.end(),
                "Could not find portGroupStateResultProtocolFlag while registering for state results.");
     const unsigned oldFlag = fit->second;
     const unsigned newFlag = enable ? (oldFlag | flag) : (oldFlag & ~flag);
-    m_portStateResultProtocolFlagMap[port] = newFlag;
+    m_portStateResultProtocolFlagMap[port->GetObjectHandle()] = newFlag;
     if (newFlag == oldFlag)
         return;
     // The group keeps what another port has enabled, and so does a
     // subscription of it that is still due.
     if (OtherPortCarries(pg, *port, m_portStateResultProtocolFlagMap, flag))
         return;
-    m_portGroupStateRegistrationPending[&pg] = true;
+    m_portGroupStateRegistrationPending[group] = true;
     fit->second = newFlag;
 }
 
 void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
 {
-    const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
-    m_stateRegisteredPorts.insert(port);
-    const auto pending = m_portGroupStateRegistrationPending.find(&pg);
+    const GroupKey group = FindStatePortGroup(*port).GetObjectHandle();
+    const PortKey portHandle = port->GetObjectHandle();
+    m_stateRegisteredPorts.insert(portHandle);
+    const auto pending = m_portGroupStateRegistrationPending.find(group);
     if (pending == m_portGroupStateRegistrationPending.end() || !pending->second)
         return;
     // The daemon list is checked before the pending mark goes, so a port
     // without one leaves the subscription due for the next port of its group.
-    const auto dit = m_portDaemonMap.find(port);
+    const auto dit = m_portDaemonMap.find(portHandle);
     ZEL_ASSERT((dit != m_portDaemonMap.end()), "Cannot find daemon map on to register for state.");
     const std::list<int> daemonList = dit->second;
     ZEL_ASSERT(!daemonList.empty(), "No daemons found on port" + port->GetName());
     m_portGroupStateRegistrationPending.erase(pending);
-    const auto fit = m_portGroupStateResultProtocolFlagMap.find(&pg);
+    const auto fit = m_portGroupStateResultProtocolFlagMap.find(group);
     ZEL_ASSERT(fit != m_portGroupStateResultProtocolFlagMap.end(),
                "Could not find portGroupStateResultProtocolFlag while registering for state results.");
     const unsigned groupFlag = fit->second;
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Register for protocol state notification on " << port->GetName() << " request flag " << groupFlag);
-    // By handle: each daemon's answer may free the port. A port gone leaves
-    // the subscription due for the next port of its group. The group is a
-    // key here, never read.
-    const framework::ObjectHandle portHandle = port->GetObjectHandle();
+    // By handle: each daemon's answer may free the port, or its group. A
+    // port gone leaves the subscription due for the next port of its group.
     for (int index : daemonList) {
-        if (index >= 0 && !Subscribe(true, &pg, static_cast<unsigned>(index), portHandle, groupFlag)) {
-            m_portGroupStateRegistrationPending[&pg] = true;
+        if (index >= 0 && !Subscribe(true, group, static_cast<unsigned>(index), portHandle, groupFlag)) {
+            m_portGroupStateRegistrationPending[group] = true;
             return;
         }
     }
@@ -250,17 +252,23 @@ bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::C
                 return true;
         }
     }
-    const auto dit = m_portDaemonMap.find(port);
+    const auto dit = m_portDaemonMap.find(port->GetObjectHandle());
     ZEL_ASSERT((dit != m_portDaemonMap.end()), "Cannot find daemon map on to register for state.");
     const std::list<int> daemonList = dit->second;
     ZEL_ASSERT(!daemonList.empty(), "No daemons found on port" + port->GetName());
-    const auto iter = m_stateRegisteredPorts.find(port);
+    const auto iter = m_stateRegisteredPorts.find(port->GetObjectHandle());
     ZEL_ASSERT(iter != m_stateRegisteredPorts.end(), "Port not found while unregistering for state results.");
 
-    const DaemonRegistrations stateRegistrations = std::move(m_stateRegistrations[&pg]);
-    const DaemonRegistrations statsRegistrations = std::move(m_statsRegistrations[&pg]);
-    m_stateRegistrations.erase(&pg);
-    m_statsRegistrations.erase(&pg);
+    // Keys only from here on: the daemons' answers to the cancels may free
+    // the group and its ports.
+    const GroupKey group = pg.GetObjectHandle();
+    std::vector<PortKey> members;
+    for (const core::CPort* member : groupPorts)
+        members.push_back(member->GetObjectHandle());
+    const DaemonRegistrations stateRegistrations = std::move(m_stateRegistrations[group]);
+    const DaemonRegistrations statsRegistrations = std::move(m_statsRegistrations[group]);
+    m_stateRegistrations.erase(group);
+    m_statsRegistrations.erase(group);
     if (!stateRegistrations.empty() || !statsRegistrations.empty()) {
         KELVANE_LOG(s_log, framework::LOG_INFO, "Unregister for protocol state notification on " << port->GetName());
         for (unsigned index = 0; index < DAEMON_COUNT; ++index) {
@@ -270,19 +278,19 @@ bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::C
                 Cancel(false, index, it->second);
         }
     }
-    if (auto it = m_portGroupStateResultProtocolFlagMap.find(&pg); it != m_portGroupStateResultProtocolFlagMap.end())
+    if (auto it = m_portGroupStateResultProtocolFlagMap.find(group); it != m_portGroupStateResultProtocolFlagMap.end())
         it->second = 0;
-    if (auto it = m_portGroupStatsResultProtocolFlagMap.find(&pg); it != m_portGroupStatsResultProtocolFlagMap.end())
+    if (auto it = m_portGroupStatsResultProtocolFlagMap.find(group); it != m_portGroupStatsResultProtocolFlagMap.end())
         it->second = 0;
     // Every port of the group: a stale flag of another port would keep the
     // group from being subscribed again.
-    for (const core::CPort* member : groupPorts) {
-        if (auto it = m_portStateResultProtocolFlagMap.find(member); it != m_portStateResultProtocolFlagMap.end())
+    for (const PortKey key : members) {
+        if (auto it = m_portStateResultProtocolFlagMap.find(key); it != m_portStateResultProtocolFlagMap.end())
             it->second = 0;
-        if (auto it = m_portStatsResultProtocolFlagMap.find(member); it != m_portStatsResultProtocolFlagMap.end())
+        if (auto it = m_portStatsResultProtocolFlagMap.find(key); it != m_portStatsResultProtocolFlagMap.end())
             it->second = 0;
     }
-    m_portGroupStateRegistrationPending.erase(&pg);
+    m_portGroupStateRegistrationPending.erase(group);
     return true;
 }
 
@@ -305,12 +313,12 @@ std::map<unsigned, int> CProtocolAsyncResultsHandler::IdsOf(const std::map<Group
 
 std::map<unsigned, int> CProtocolAsyncResultsHandler::GetStateRegistrationIds(const core::CPort* port) const
 {
-    return IdsOf(m_stateRegistrations, &FindStatePortGroup(*port));
+    return IdsOf(m_stateRegistrations, FindStatePortGroup(*port).GetObjectHandle());
 }
 
 std::map<unsigned, int> CProtocolAsyncResultsHandler::GetStatsRegistrationIds(const core::CPort* port) const
 {
-    return IdsOf(m_statsRegistrations, &FindStatsPortGroup(*port));
+    return IdsOf(m_statsRegistrations, FindStatsPortGroup(*port).GetObjectHandle());
 }
 
 

@@ -1,6 +1,5 @@
 #include "control/AsyncResultManager.h"
 
-#include "RouterConfigCast.h"
 #include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
@@ -33,11 +32,14 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for invalid router.");
             continue;
         }
-        CRouterConfig* config = AsRouterConfig(object);
-        if (!config) {
+        // The handle names a configuration or one of its children.
+        framework::CScriptable* named = object;
+        if (!named->IsTypeOf(CRouterConfig::CLASS_ID)) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "Router not found, check if parent is the router.");
-            config = AsRouterConfig(object->GetParent());
+            named = object->GetParent();
         }
+        CRouterConfig* config =
+            named && named->IsTypeOf(CRouterConfig::CLASS_ID) ? static_cast<CRouterConfig*>(named) : nullptr;
         if (entry.States.empty()) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "No states found while parsing state vector.");
             continue;

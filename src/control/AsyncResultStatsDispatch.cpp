@@ -1,6 +1,5 @@
 #include "control/AsyncResultManager.h"
 
-#include "RouterConfigCast.h"
 #include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
@@ -283,10 +282,12 @@ private:
         framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
         if (!object)
             return true;
-        const CRouterConfig* config = AsRouterConfig(object);
-        if (!config)
-            config = AsRouterConfig(object->GetParent());
-        if (!config || PortServes(m_port, *config))
+        // The handle names a configuration or one of its children.
+        const framework::CScriptable* named = object->IsTypeOf(CRouterConfig::CLASS_ID) ? object : object->GetParent();
+        if (!named || !named->IsTypeOf(CRouterConfig::CLASS_ID))
+            return true;
+        const auto* config = static_cast<const CRouterConfig*>(named);
+        if (PortServes(m_port, *config))
             return true;
         KELVANE_LOG(s_log, framework::LOG_WARN, "Received statistics for router " << config->GetName() << " from port "
                                                     << m_port.GetName() << ", which does not serve it.");

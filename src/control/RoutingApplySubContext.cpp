@@ -18,14 +18,26 @@ namespace {
 CFileLogger s_log("vorsand.routing.kelvane");
 CFileLogger s_userLog("user.kelvane");
 
-/// Runs one step of a port's reconfiguration; an error is logged, never thrown.
+void LogPortStepFailure(const std::string& portName, const char* what, const char* error)
+{
+    KELVANE_LOG(s_userLog, framework::LOG_FATAL, what << " failed on port " << portName << ": " << error);
+}
+
+/// Runs one step of a port's reconfiguration; an error is logged, and the
+/// next port is served. Running out of memory ends the apply instead, so that
+/// its caller learns what failed; it is only logged when the sub-context ends
+/// while another exception unwinds, as a throw would then end the program.
 template <class Step>
 void RunPortStep(const std::string& portName, const char* what, Step step)
 {
     try {
         step();
+    } catch (const std::bad_alloc& e) {
+        if (std::uncaught_exceptions() == 0)
+            throw;
+        LogPortStepFailure(portName, what, e.what());
     } catch (const std::exception& e) {
-        KELVANE_LOG(s_userLog, framework::LOG_FATAL, what << " failed on port " << portName << ": " << e.what());
+        LogPortStepFailure(portName, what, e.what());
     } catch (...) {
         KELVANE_LOG(s_userLog, framework::LOG_FATAL, what << " failed on port " << portName << ".");
     }

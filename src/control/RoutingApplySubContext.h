@@ -8,9 +8,11 @@ namespace zel::kelvane {
 
 /// The "RoutingApply" part of a project apply. When the apply ends (the
 /// sub-context is destroyed) each of its ports sends its due state
-/// subscriptions and has its five stacks reconfigured. The destructor lets
-/// no exception out: an error on one port is logged at Fatal on
-/// "user.kelvane" with the port's name, and the next port is served.
+/// subscriptions and has its five stacks reconfigured. An error on one port
+/// is logged at Fatal on "user.kelvane" with the port's name, and the next
+/// port is served. Running out of memory (std::bad_alloc) leaves the
+/// destructor and ends the apply, unless the sub-context ends while another
+/// exception unwinds: then it is logged as the other errors are.
 class RoutingApplySubContext : public core::ApplySubContext {
 public:
     static constexpr const char* NAME = "RoutingApply";

@@ -22,11 +22,6 @@ void CWizRouteAssignment::DoRouteAssignment(CRouteTopologyRouteParamsPrefixRoute
                                             PortPrefixRouteCounts& perPort)
 {
     ResetCounters();
-    struct RunTotal {
-        std::optional<double>& total;
-        ~RunTotal() { total.reset(); }
-    } runTotal{m_runTotalRoutes};
-    m_runTotalRoutes = GetTotalRoutes();
     AssignRoutes(counts, perPort);
 }
 
@@ -61,7 +56,7 @@ void CWizRouteAssignment::UpdateStatus(const CWizRouteGenRouteData& route)
 {
     ++m_blocksCreated;
     m_routesCreated += route.m_count;
-    const double progress = m_runTotalRoutes ? PercentOf(*m_runTotalRoutes) : GetPercentComplete();
+    const double progress = GetPercentComplete();
     CRouteGenParams* params = GetRouteParams();
     if (params && params->IsTimeForStatus(progress))
         params->SetStatus("Generating " + params->GetRouteDescription(), progress);
@@ -69,24 +64,15 @@ void CWizRouteAssignment::UpdateStatus(const CWizRouteGenRouteData& route)
 
 double CWizRouteAssignment::GetPercentComplete() const
 {
-    return PercentOf(GetTotalRoutes());
-}
-
-double CWizRouteAssignment::GetTotalRoutes() const
-{
     const CRouteGenParams* params = GetRouteParams();
     if (!params)
         return 0.0;
     // Duplicated routes are created on two ports and count twice.
     const double count = params->GetCount();
-    return count + std::trunc(count * params->GetDuplicationPercentage() / 100.0);
-}
-
-double CWizRouteAssignment::PercentOf(double totalRoutes) const
-{
-    if (totalRoutes == 0.0)
+    const double total = count + std::trunc(count * params->GetDuplicationPercentage() / 100.0);
+    if (total == 0.0)
         return 0.0;
-    return m_routesCreated * 100.0 / totalRoutes;
+    return m_routesCreated * 100.0 / total;
 }
 
 bool CWizRouteAssignment::IsCreateMultipleRouteBlocks() const

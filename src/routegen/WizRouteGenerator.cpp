@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
-#include <numeric>
 
 #include "framework/Exceptions.h"
 #include "routegen/RouteGenParams.h"
@@ -12,6 +10,18 @@
 #include "routegen/WizRouteGenData.h"
 
 namespace zel::kelvane {
+namespace {
+
+/// Sets a port's share of `routes` and `dups` by its weight, its duplicates
+/// never above its routes; nothing when the ports weigh nothing in all.
+void SetShare(CRouteEntry& entry, double weight, double totalWeight, double routes, double dups)
+{
+    const double share = totalWeight == 0.0 ? 0.0 : weight / totalWeight;
+    entry.m_routeCount = static_cast<uint32_t>(std::trunc(routes * share));
+    entry.m_dupRouteCount = std::min(entry.m_routeCount, static_cast<uint32_t>(std::trunc(dups * share)));
+}
+
+} // namespace
 
 CWizRouteGenerator::CWizRouteGenerator() : m_genData(new CWizRouteGenData())
 {
@@ -95,66 +105,37 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
     const double total = GetTotalWeight();
     const std::vector<uint32_t>& routeCounts = counts.GetRouteCounts();
     const std::vector<uint32_t>& dupCounts = counts.GetDupRouteCounts();
-    // The weights do not change during the run: taken once, in port order.
-    std::vector<double> weights;
-    weights.reserve(ports.size());
-    for (const CWizRouteGenPortData* port : ports)
-        weights.push_back(GetPortWeight(*port));
     // Leftovers go to ports that carry weight; a port of weight 0 (no
     // routers) would only lose them.
-    auto takesLeftover = [&](size_t p) { return total == 0.0 || weights[p] > 0.0; };
-    // The entries of one prefix length in port order.
-    std::vector<CRouteEntry*> portEntries(ports.size());
-    // The port indexes in port-pointer order, the order the entries keep:
-    // adding the ports so appends each entry instead of moving every entry
-    // after it, and one pass over the entries then finds every port's.
-    std::vector<size_t> byAddress(ports.size());
-    std::iota(byAddress.begin(), byAddress.end(), size_t{0});
-    std::sort(byAddress.begin(), byAddress.end(), [&ports](size_t a, size_t b) {
-        return std::less<const CWizRouteGenPortData*>()(ports[a], ports[b]);
-    });
+    auto takesLeftover = [&](const CWizRouteGenPortData* port) { return total == 0.0 || GetPortWeight(*port) > 0.0; };
 
     for (size_t i = 0; i < routeCounts.size(); ++i) {
         auto& entries = perPort[static_cast<int>(i)];
-        const uint32_t routes = routeCounts[i];
-        const uint32_t dups = dupCounts[i];
-        int64_t routesLeft = routes;
-        int64_t dupsLeft = dups;
-        // Every port's entry first: entries stay put once none is added.
-        entries.reserve(ports.size());
-        for (size_t p : byAddress)
-            entries[ports[p]];
-        auto at = entries.begin();
-        for (size_t p : byAddress) {
-            while (at->first != ports[p])
-                ++at;
-            portEntries[p] = &at->second;
-        }
-        for (size_t p = 0; p < ports.size(); ++p) {
-            const double share = total == 0.0 ? 0.0 : weights[p] / total;
-            CRouteEntry& entry = *portEntries[p];
-            entry.m_routeCount = static_cast<uint32_t>(std::trunc(routes * share));
-            entry.m_dupRouteCount = std::min(entry.m_routeCount, static_cast<uint32_t>(std::trunc(dups * share)));
+        int64_t routesLeft = routeCounts[i];
+        int64_t dupsLeft = dupCounts[i];
+        for (CWizRouteGenPortData* port : ports) {
+            CRouteEntry& entry = entries[port];
+            SetShare(entry, GetPortWeight(*port), total, routeCounts[i], dupCounts[i]);
             routesLeft -= entry.m_routeCount;
             dupsLeft -= entry.m_dupRouteCount;
         }
-        for (size_t p = 0; p < ports.size(); ++p) {
+        for (CWizRouteGenPortData* port : ports) {
             if (routesLeft <= 0)
                 break;
-            if (!takesLeftover(p))
+            if (!takesLeftover(port))
                 continue;
-            ++portEntries[p]->m_routeCount;
+            ++entries[port].m_routeCount;
             --routesLeft;
         }
         // A port never takes more duplicates than routes, so the duplicate
         // leftover may need more than one round.
         for (bool placed = true; dupsLeft > 0 && placed;) {
             placed = false;
-            for (size_t p = 0; p < ports.size(); ++p) {
-                CRouteEntry& entry = *portEntries[p];
+            for (CWizRouteGenPortData* port : ports) {
+                CRouteEntry& entry = entries[port];
                 if (dupsLeft <= 0)
                     break;
-                if (!takesLeftover(p) || entry.m_dupRouteCount >= entry.m_routeCount)
+                if (!takesLeftover(port) || entry.m_dupRouteCount >= entry.m_routeCount)
                     continue;
                 ++entry.m_dupRouteCount;
                 --dupsLeft;
@@ -172,12 +153,8 @@ void CWizRouteGenerator::ReDistributeRouteCounts(uint8_t prefixIndex, uint32_t r
     const double total = GetTotalWeight();
     const double dups = std::floor(routeCount * (m_routeParams->GetDuplicationPercentage() / 100.0));
     auto& entries = perPort[prefixIndex];
-    for (CWizRouteGenPortData* port : ports) {
-        const double share = total == 0.0 ? 0.0 : GetPortWeight(*port) / total;
-        CRouteEntry& entry = entries[port];
-        entry.m_routeCount = static_cast<uint32_t>(std::trunc(routeCount * share));
-        entry.m_dupRouteCount = std::min(entry.m_routeCount, static_cast<uint32_t>(std::trunc(dups * share)));
-    }
+    for (CWizRouteGenPortData* port : ports)
+        SetShare(entries[port], GetPortWeight(*port), total, routeCount, dups);
 }
 
 } // namespace zel::kelvane

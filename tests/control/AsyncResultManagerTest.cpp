@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "ControlTestSupport.h"
 #include "TestRouterConfig.h"
 #include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/LoggerForTest.h"
+#include "framework/PlatformMeta.h"
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/StatsNotifications.h"
 
@@ -244,6 +248,112 @@ TEST_F(AsyncResultsTest, PortWithoutDaemonsLeavesTheSubscriptionDueForItsGroup)
     EXPECT_THROW(H().RegisterStateResult(B()), framework::CZelLogicError);
     H().RegisterStateResult(A());
     EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStateNotification"}));
+}
+
+/// A class of the host's model whose objects are all made in one place, as
+/// an allocator may give a freed object's memory to the next object of its
+/// size: an object made once the last one is freed has that one's address.
+template <class Base, framework::ClassId Id>
+class CAtOneAddressForTest : public Base {
+public:
+    static constexpr framework::ClassId CLASS_ID = Id;
+
+    static const framework::CMetaClass& GetMetaClassStatic()
+    {
+        static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+            Id, Base::GetMetaClassStatic().GetName() + "AtOneAddress", &Base::GetMetaClassStatic(), &Make, &Unmake, {});
+        return meta;
+    }
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+private:
+    struct Place {
+        alignas(CAtOneAddressForTest) static inline std::byte bytes[sizeof(CAtOneAddressForTest)];
+        static inline bool taken = false;
+    };
+
+    CAtOneAddressForTest() = default;
+    static framework::CScriptable* Make()
+    {
+        if (Place::taken)
+            throw std::logic_error(Base::GetMetaClassStatic().GetName() + ": its one place is taken");
+        Place::taken = true;
+        return ::new (static_cast<void*>(Place::bytes)) CAtOneAddressForTest();
+    }
+    static void Unmake(framework::CScriptable* object)
+    {
+        object->~CScriptable();
+        Place::taken = false;
+    }
+};
+
+using CPortAtOneAddress = CAtOneAddressForTest<core::CPort, 0x0FF05000>;
+using CPortGroupAtOneAddress = CAtOneAddressForTest<core::CPhysicalPortGroup, 0x0FF06000>;
+
+class ReusedAddressTest : public AsyncResultsTest {
+protected:
+    ReusedAddressTest()
+    {
+        CPortAtOneAddress::GetMetaClassStatic();
+        CPortGroupAtOneAddress::GetMetaClassStatic();
+    }
+    core::CPhysicalPortGroup* GroupAtOneAddress()
+    {
+        return framework::CScriptableCreator().CreateT<CPortGroupAtOneAddress>(&m_fx.Project());
+    }
+    /// Subscribes the port to ngc_1's state (0x2) and statistics (0x1), then
+    /// deletes and frees the objects.
+    void SubscribeThenFree(core::CPort* port, const std::vector<framework::CScriptable*>& freed)
+    {
+        H().SetRegisterStateResult(0x2, 0, port, true);
+        H().RegisterStateResult(port);
+        H().RegisterStatsResult(0x1, 0, port, true);
+        ASSERT_EQ(Sent(port),
+                  (std::vector<std::string>{"ngc_1.RequestStateNotification", "ngc_1.RequestStatsNotification"}));
+        for (framework::CScriptable* object : freed)
+            object->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+        core::CRpcManagerForTest::Reset();
+    }
+};
+
+// Catches a port made where a freed port was taking over its entries: its
+// daemon list (a subscription to a daemon it never named), its registered
+// mark (the unregister of a port that never registered taken as sound).
+TEST_F(ReusedAddressTest, PortMadeAtAFreedPortsAddressStartsClean)
+{
+    core::CPort* old = m_fx.AddPort<CPortAtOneAddress>("Old", "//10.0.0.3/1/1", true, m_fx.AddPortGroup("Old group"));
+    framework::CScriptable* oldPhysical = old->GetObject(core::CPhysicalPort::CLASS_ID,
+                                                         framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD));
+    ASSERT_NE(oldPhysical, nullptr);
+    SubscribeThenFree(old, {old, oldPhysical});
+    core::CPort* port = m_fx.AddPort<CPortAtOneAddress>("New", "//10.0.0.3/1/1", true, m_fx.AddPortGroup("New group"));
+    ASSERT_EQ(port, old);
+
+    EXPECT_THROW(H().UnregisterForResultNotification(port), framework::CZelLogicError);
+    H().SetRegisterStateResult(0x8, 3, port, true);
+    H().RegisterStateResult(port);
+    EXPECT_EQ(Sent(port), (std::vector<std::string>{"PIM_1.RequestStateNotification"}));
+}
+
+// Catches a group made where a freed group was taking over its flags: the
+// new group's first subscriptions would be taken as made and never sent.
+TEST_F(ReusedAddressTest, GroupMadeAtAFreedGroupsAddressStartsClean)
+{
+    core::CPhysicalPortGroup* oldGroup = GroupAtOneAddress();
+    core::CPort* old = m_fx.AddPort("Old", "//10.0.0.3/1/1", true, oldGroup);
+    SubscribeThenFree(old, {old, oldGroup});
+    core::CPhysicalPortGroup* group = GroupAtOneAddress();
+    ASSERT_EQ(group, oldGroup);
+    core::CPort* port = m_fx.AddPort("New", "//10.0.0.3/1/1", true, group);
+
+    EXPECT_EQ(H().GetResultProtocolFlag(port), 0u);
+    H().SetRegisterStateResult(0x2, 0, port, true);
+    H().RegisterStateResult(port);
+    H().RegisterStatsResult(0x1, 0, port, true);
+    EXPECT_EQ(Sent(port),
+              (std::vector<std::string>{"ngc_1.RequestStateNotification", "ngc_1.RequestStatsNotification"}));
+    EXPECT_EQ(H().GetStateRegistrationIds(port).size(), 1u);
 }
 
 // ---- State notifications -------------------------------------------------------

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <ostream>
+#include <stdexcept>
+
 #include "ControlTestSupport.h"
+#include "RowName.h"
+#include "control/RoutingApplySubContext.h"
 #include "core/ApplyContext.h"
 #include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
@@ -336,6 +342,80 @@ TEST_F(RoutingApplyTest, ErrorOnOnePortIsLoggedAndTheNextPortIsReconfigured)
     ASSERT_FALSE(fatal.empty());
     for (const std::string& text : fatal)
         EXPECT_NE(text.find("Lone Port"), std::string::npos) << text;
+}
+
+struct PortStepFailure {
+    const char* name;
+    bool stateDue; ///< the first port's state subscription is due: its registration sends first
+    bool outOfMemory;
+    std::vector<std::string> fatal;
+};
+
+void PrintTo(const PortStepFailure& r, std::ostream* os) { *os << r.name; }
+
+const PortStepFailure kPortStepFailures[] = {
+    {"RegistrationOutOfMemory", true, true, {}},
+    {"RegistrationFails", true, false, {"Routing state registration failed on port Port 1: daemon gone"}},
+    {"ReconfigurationOutOfMemory", false, true, {}},
+    {"ReconfigurationFails", false, false, {"Routing daemon reconfiguration failed on port Port 1: daemon gone"}},
+};
+
+class PortStepFailureTest : public RoutingApplyTest, public ::testing::WithParamInterface<PortStepFailure> {};
+
+// Catches running out of memory in a port's step taken for a daemon failure
+// (logged at Fatal, the apply's caller never told), and any other error of a
+// step that ends the apply or keeps the ports from being reconfigured.
+TEST_P(PortStepFailureTest, OnlyRunningOutOfMemoryEndsTheApply)
+{
+    const PortStepFailure& row = GetParam();
+    if (row.stateDue)
+        kelvane::CProtocolAsyncResultsHandler::Instance().SetRegisterStateResult(0x2, 0, m_fx.Port(0), true);
+    // The MPLS results handler's apply sends each port two requests first;
+    // the fifth send is the sub-context's first, to the first port.
+    const bool outOfMemory = row.outOfMemory;
+    core::CRpcManagerForTest::OnSend(
+        5,
+        [outOfMemory] {
+            if (outOfMemory)
+                throw std::bad_alloc();
+            throw std::runtime_error("daemon gone");
+        },
+        true);
+    const std::vector<std::string> subscription{"ngc_1.RequestLabeledNiNotification", "ngc_1.SetLabelResolutionMode"};
+    if (row.outOfMemory) {
+        EXPECT_THROW(core::ApplyContext::ApplyProject(m_fx.Project()), std::bad_alloc);
+        EXPECT_EQ(Sent(m_fx.Port(1)), subscription);
+    } else {
+        EXPECT_NO_THROW(core::ApplyContext::ApplyProject(m_fx.Project()));
+        // A failed registration still leaves its port's stacks reconfigured.
+        EXPECT_EQ(Sent(m_fx.Port(0)).size(), subscription.size() + (row.stateDue ? 11u : 1u));
+        EXPECT_EQ(Sent(m_fx.Port(1)).size(), subscription.size() + 10u);
+    }
+    EXPECT_TRUE(core::CRpcManagerForTest::SendHookReached());
+    EXPECT_EQ(Fatal(), row.fatal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PortStepFailureTest, ::testing::ValuesIn(kPortStepFailures), zel::test::RowName);
+
+// Catches running out of memory thrown out of the sub-context's end while
+// another exception unwinds (the program would end): it is logged there.
+TEST_F(RoutingApplyTest, OutOfMemoryWhileAnotherExceptionUnwindsIsLogged)
+{
+    struct Ending {
+        core::ApplySubContext* context;
+        ~Ending() noexcept(false) { delete context; }
+    };
+    core::CRpcManagerForTest::OnSend(1, [] { throw std::bad_alloc(); }, true);
+    try {
+        Ending ending{kelvane::RoutingApplySubContext::Create()};
+        ASSERT_NE(ending.context, nullptr);
+        ending.context->AddPort(m_fx.Port(0));
+        ending.context->AddPort(m_fx.Port(1));
+        throw std::runtime_error("apply failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Fatal(), (std::vector<std::string>{"Routing daemon reconfiguration failed on port Port 1: std::bad_alloc"}));
+    EXPECT_EQ(Sent(m_fx.Port(1)).size(), 10u);
 }
 
 } // namespace

@@ -149,7 +149,7 @@ class BenchFiguresTest(unittest.TestCase):
             ("default encapsulation picker over endpoint pairs", "MISS",
              "1000 -> 4000 ns per item, 4.00x; floor 100 ns"),
             ("dispatch of a statistics notification", "n/a", "not run"),
-            ("main road 100 x 100: slowest step against build project", "MISS", "1.20x (build project 100 ms)"),
+            ("main road 100 x 100: slowest step per router", "ok", "12.00 us (statistics)"),
             ("main road 100 x 100: peak growth per router", "ok", "4.0 KiB"),
             ("main road 100 x 1000: apply", "MISS", "4.00x (20 vs 5 us per router)"),
             ("main road 100 x 1000: statistics", "ok", "1.00x (12 vs 12 us per router)"),

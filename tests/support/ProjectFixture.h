@@ -136,12 +136,14 @@ public:
     CTestProtocolConfig* Config(size_t i) const { return m_configs.at(i); }
     const std::vector<core::CPort*>& Ports() const { return m_ports; }
 
-    /// A port of the project with its physical port in `group` (the fixture's group by default).
+    /// A port of the project, of class Port, with its physical port in `group`
+    /// (the fixture's group by default).
+    template <class Port = core::CPort>
     core::CPort* AddPort(const std::string& name, const std::string& location = "//10.0.0.1/1/9", bool online = true,
                          core::CPhysicalPortGroup* group = nullptr)
     {
         framework::CScriptableCreator creator;
-        auto* port = creator.CreateT<core::CPort>(m_project);
+        core::CPort* port = creator.CreateT<Port>(m_project);
         port->SetName(name);
         port->SetLocation(location);
         port->SetOnline(online);
