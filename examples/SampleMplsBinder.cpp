@@ -77,7 +77,6 @@ void CSampleMplsBinder::ReleaseConfiguration(framework::ObjectHandle configHandl
 
 bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
 {
-    // Told by their meta class: a dynamic cast across libraries compares type names.
     if (!IsComplete(request) || !request.encapsulator->IsTypeOf(core::CMplsIf::CLASS_ID))
         return false;
     auto* mplsIf = static_cast<core::CMplsIf*>(request.encapsulator);
@@ -124,9 +123,9 @@ bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
     *request.ifStack = std::move(ifStack);
     *request.endpointStack = std::move(endpointStack);
     if (request.rebuild) {
-        if (const auto* ipv4 = router->GetObjectT<core::CIpv4If>()) {
+        if (const framework::CScriptable* ipv4 = router->GetObject(core::CIpv4If::CLASS_ID)) {
             request.routerIfStack->clear();
-            ipv4->GetNetworkInterfaceStack(*request.routerIfStack);
+            static_cast<const core::CIpv4If*>(ipv4)->GetNetworkInterfaceStack(*request.routerIfStack);
         }
     }
     return true;

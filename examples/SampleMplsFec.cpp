@@ -71,7 +71,6 @@ std::string VpnPrefixText(const kelvane::ngc_1_bll::LspInfoVpnIpv4_t& element, u
 bool BuildFecRecord(const core::CMplsIf& mplsIf, LspInfo_t& record)
 {
     const framework::CScriptable* bindInfo = mplsIf.GetObject(core::CORE_MplsBindInfo);
-    // Told by the meta class, as across libraries a dynamic cast compares type names.
     if (bindInfo && bindInfo->IsTypeOf(kelvane::CMplsIpv4VpnBindInfo::CLASS_ID)) {
         record.lspType = LspType_t::VPN_IPV4;
         record.lspInfoVpnIpv4 = {VpnElement(static_cast<const kelvane::CMplsIpv4VpnBindInfo&>(*bindInfo))};

@@ -33,7 +33,7 @@ constexpr size_t LIST_ROUTER = 6;
 template <class T>
 class CReusedCommand {
 public:
-    CReusedCommand() : m_command(framework::CScriptableCreator().CreateT<T>()) {}
+    CReusedCommand() : m_command(static_cast<T*>(framework::CScriptableCreator().Create(T::CLASS_ID))) {}
     ~CReusedCommand() { m_command->MarkDelete(); }
     CReusedCommand(const CReusedCommand&) = delete;
     CReusedCommand& operator=(const CReusedCommand&) = delete;
@@ -101,7 +101,8 @@ size_t CreateMplsInterfaces(framework::CScriptable& project)
             } else if (kind == VPN_ROUTER && config) {
                 if (!site) {
                     const std::string n = std::to_string(p + 1);
-                    site = framework::CScriptableCreator().CreateT<kelvane::CVpnSiteInfoRfc2547>(&project);
+                    site = static_cast<kelvane::CVpnSiteInfoRfc2547*>(
+                        framework::CScriptableCreator().Create(kelvane::CVpnSiteInfoRfc2547::CLASS_ID, &project));
                     site->SetName("VPN site " + n);
                     site->SetRouteDistinguisher("100:" + n);
                 }

@@ -43,7 +43,6 @@ private:
     /// the configuration resolves.
     void OnApply(core::ApplyContext& context)
     {
-        // Told by its meta class: a dynamic cast across libraries compares type names.
         framework::CScriptable* object = context.GetCurrentObject();
         if (!object || !object->IsTypeOf(CSampleRouterConfig::CLASS_ID))
             return;

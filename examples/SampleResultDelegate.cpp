@@ -18,8 +18,6 @@ void CSampleResultDelegate::OnResults(kelvane::ProtocolResultVecStruct& results,
 {
     for (const kelvane::ngc_1_bll::NgcStatsNotification_t& section : results.NgcResultVec) {
         for (const kelvane::kelvane_1_bll::BgpResults_t& record : section.bgpResults) {
-            // Class ids stand for the casts: each record would otherwise pay
-            // for two or three dynamic casts.
             framework::CScriptable* object =
                 framework::CHandleRegistry::Instance().Find(record.RoutingResult.BllHandle);
             if (!object || !object->IsTypeOf(CSampleRouterConfig::CLASS_ID) || object->IsDeleted()) {

@@ -35,6 +35,8 @@ common::CIpv6Address Ipv6(const char* text)
     return address;
 }
 
+/// Route data and route assignments are plain classes, not framework objects:
+/// a dynamic_cast tells them apart.
 std::string BlockText(const kelvane::CWizRouteGenRouteData& route)
 {
     std::string address;
@@ -146,7 +148,6 @@ void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
 
     std::unique_ptr<kelvane::CWizRouteAssignment> assignment;
     size_t skipRanges = 0;
-    // Told by its meta class, as a framework object of another library.
     if (params.IsTypeOf(kelvane::CIpv4RouteGenParams::CLASS_ID)) {
         const auto* v4 = static_cast<const kelvane::CIpv4RouteGenParams*>(&params);
         auto own = std::make_unique<CSampleRouteAssignmentIpv4>(&generator);

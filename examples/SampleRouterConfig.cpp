@@ -61,16 +61,16 @@ bool CSampleRouterConfig::AdvertiseProtocol()
 
 std::string CSampleRouterConfig::GetFecInfo(uint32_t mplsIfHandle)
 {
-    const auto* mplsIf = framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(mplsIfHandle);
+    const framework::CScriptable* mplsIf = framework::CHandleRegistry::Instance().Find(mplsIfHandle);
     kelvane::ngc_1_bll::LspInfo_t record;
-    if (!mplsIf || !BuildFecRecord(*mplsIf, record))
+    if (!mplsIf || !mplsIf->IsTypeOf(core::CMplsIf::CLASS_ID) ||
+        !BuildFecRecord(*static_cast<const core::CMplsIf*>(mplsIf), record))
         return kelvane::CRouterConfig::GetFecInfo(mplsIfHandle);
     return FecSummary(record);
 }
 
 void CSampleRouterConfig::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
-    // Told by its meta class: a dynamic cast across libraries compares type names.
     if (!endpoint || !endpoint->IsTypeOf(core::CMplsIf::CLASS_ID) || !CSampleMplsBinder::Current())
         return;
     CSampleMplsBinder::Current()->Release(endpoint->GetObjectHandle());

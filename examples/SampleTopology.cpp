@@ -18,8 +18,10 @@ extern "C" int SampleSaveTopology(const char* fileName)
     if (!fileName)
         return -1;
     framework::CScriptableCreator creator;
-    auto* router = creator.CreateT<zel::core::CRouter>();
-    auto* ring = creator.CreateT<kelvane::CRingTopologyGenParams>();
+    // Made by class id: what the creator returns is of that class.
+    auto* router = static_cast<zel::core::CRouter*>(creator.Create(zel::core::CRouter::CLASS_ID));
+    auto* ring =
+        static_cast<kelvane::CRingTopologyGenParams*>(creator.Create(kelvane::CRingTopologyGenParams::CLASS_ID));
     int status = 0;
     try {
         ring->SetNumRouters(4);

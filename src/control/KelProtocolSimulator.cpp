@@ -25,10 +25,9 @@ void CKelProtocolSimulator::AddRouter(core::CRouter*) {}
 
 void CKelProtocolSimulator::AddRouter(std::uint32_t handle)
 {
-    auto* router = framework::CHandleRegistry::Instance().FindT<core::CRouter>(handle);
-    if (!router)
-        return;
-    AddRouter(router);
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    if (object && object->IsTypeOf(core::CRouter::CLASS_ID))
+        AddRouter(static_cast<core::CRouter*>(object));
 }
 
 void CKelProtocolSimulator::UpdateRouterList()
@@ -36,12 +35,8 @@ void CKelProtocolSimulator::UpdateRouterList()
     for (core::CPort* port : m_ports) {
         framework::ScriptableVec routers;
         port->GetObjects(routers, core::CORE_Router, framework::RelationType(core::REL_AFFILIATED_PORT, 1));
-        for (framework::CScriptable* object : routers) {
-            auto* router = dynamic_cast<core::CRouter*>(object);
-            if (!router)
-                continue;
-            AddRouter(router);
-        }
+        for (framework::CScriptable* object : routers)
+            AddRouter(static_cast<core::CRouter*>(object));
     }
 }
 

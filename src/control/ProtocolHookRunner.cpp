@@ -23,10 +23,6 @@ void RunProtocolHook(framework::CCommand& command, const framework::CollectionPr
     // Handles, not pointers: a configuration's hook sends to its daemons, and
     // what answers may delete and free a later configuration of the list.
     const framework::HandleVec configs = HandlesOf(objects);
-    // The meta class of an object that was a protocol configuration: another
-    // object of that meta class is of the same class or derived from it, so
-    // only the first of each run of them pays for the dynamic cast.
-    const framework::CMetaClass* castMeta = nullptr;
     for (const framework::ObjectHandle handle : configs) {
         framework::CScriptable* object = FindLiveObject<framework::CScriptable>(handle);
         if (!object) {
@@ -34,14 +30,8 @@ void RunProtocolHook(framework::CCommand& command, const framework::CollectionPr
                         flapName << ": protocol config " << handle << " was deleted during the command; skipped");
             continue;
         }
-        core::CProtocolConfig* proto = nullptr;
-        if (&object->GetMetaClass() == castMeta) {
-            proto = static_cast<core::CProtocolConfig*>(object);
-        } else {
-            proto = dynamic_cast<core::CProtocolConfig*>(object);
-            if (proto)
-                castMeta = &object->GetMetaClass();
-        }
+        auto* proto =
+            object->IsTypeOf(core::CProtocolConfig::CLASS_ID) ? static_cast<core::CProtocolConfig*>(object) : nullptr;
         ZEL_ASSERT(proto, errorText);
         (proto->*hook)();
     }

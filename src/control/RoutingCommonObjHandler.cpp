@@ -84,13 +84,6 @@ bool BindInfoMismatch(const CScriptable& bindInfo, std::string_view resolverName
     return false;
 }
 
-CRouterConfig* ToRouterConfig(CScriptable* object, const char* message)
-{
-    auto* rtrCfg = dynamic_cast<CRouterConfig*>(object);
-    ZEL_ASSERT(rtrCfg, message);
-    return rtrCfg;
-}
-
 } // namespace
 
 CRoutingCommonObjHandler& CRoutingCommonObjHandler::Instance()
@@ -126,12 +119,15 @@ CRoutingCommonObjHandler::CRoutingCommonObjHandler()
 
 CRouterConfig* CRoutingCommonObjHandler::GetResolver(const CScriptable& mplsIf)
 {
-    return dynamic_cast<CRouterConfig*>(mplsIf.GetObject(CRouterConfig::CLASS_ID, RESOLVED_BY));
+    return static_cast<CRouterConfig*>(mplsIf.GetObject(CRouterConfig::CLASS_ID, RESOLVED_BY));
 }
 
 void CRoutingCommonObjHandler::OnApplyProject(core::ApplyContext& context)
 {
-    const auto* proj = dynamic_cast<const framework::CProject*>(context.GetCurrentObject());
+    const CScriptable* object = context.GetCurrentObject();
+    const auto* proj = object && object->IsTypeOf(framework::CProject::CLASS_ID)
+                           ? static_cast<const framework::CProject*>(object)
+                           : nullptr;
     ZEL_ASSERT(proj, "Internal Error: Unable to get zel project from apply handler.");
     for (CScriptable* mplsIf : ProjectMplsIfs(proj))
         context.AddProcessedObject(mplsIf, true);
@@ -142,8 +138,7 @@ void CRoutingCommonObjHandler::OnPostApplyProject(core::ApplyContext&) {}
 void CRoutingCommonObjHandler::OnValidateProject(core::ValidationContext& context)
 {
     for (CScriptable* child : ProjectMplsIfs(framework::CProject::GetCurrentActiveInstance())) {
-        auto* mplsIf = dynamic_cast<core::CMplsIf*>(child);
-        ZEL_ASSERT(mplsIf, "Internal Error: Non-mpls If scritable pointer is retreived.");
+        auto* mplsIf = static_cast<core::CMplsIf*>(child);
         if (!mplsIf->IsObjectDirty(true))
             continue;
 
@@ -264,17 +259,22 @@ void CRoutingCommonObjHandler::MplsIfDoCloneCopyOtherRelations(
     CScriptable* resolver = clone.GetObject(CRouterConfig::CLASS_ID, RESOLVED_BY);
     if (!resolver)
         return;
-    const auto* resolverRouter = dynamic_cast<const core::CRouter*>(resolver->GetParent());
+    const CScriptable* resolverParent = resolver->GetParent();
+    const auto* resolverRouter = resolverParent && resolverParent->IsTypeOf(core::CRouter::CLASS_ID)
+                                     ? static_cast<const core::CRouter*>(resolverParent)
+                                     : nullptr;
     ZEL_ASSERT(resolverRouter, "Can not retreive parent router for Mpls Label Resolver.");
-    const auto* mplsRouter = dynamic_cast<const core::CRouter*>(clone.GetParent());
+    const CScriptable* cloneParent = clone.GetParent();
+    const auto* mplsRouter = cloneParent && cloneParent->IsTypeOf(core::CRouter::CLASS_ID)
+                                 ? static_cast<const core::CRouter*>(cloneParent)
+                                 : nullptr;
     ZEL_ASSERT(mplsRouter, "Can not retreive parent router for Mpls interface.");
     if (resolverRouter == mplsRouter)
         return;
 
-    const std::string protocol(ProtocolName(*ToRouterConfig(resolver, "Mpls Label Resolver is not type of RouterConfig.")));
+    const std::string protocol(ProtocolName(*static_cast<const CRouterConfig*>(resolver)));
     for (CScriptable* child : Children(*mplsRouter, CRouterConfig::CLASS_ID)) {
-        const CRouterConfig* config = ToRouterConfig(child, "Unable to retreive RouterConfig from router");
-        if (ProtocolName(*config) != protocol)
+        if (ProtocolName(*static_cast<const CRouterConfig*>(child)) != protocol)
             continue;
         resolver->RemoveObject(clone, RESOLVES, false, nullptr, false);
         child->AddObject(clone, RESOLVES, true, nullptr);

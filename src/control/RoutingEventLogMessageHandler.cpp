@@ -24,7 +24,7 @@ constexpr std::string_view FLAP_HEAD = "Event";
 
 core::CPort* RouterPort(const core::CRouter& router)
 {
-    return dynamic_cast<core::CPort*>(
+    return static_cast<core::CPort*>(
         router.GetObject(core::CPort::CLASS_ID, framework::RelationType(core::REL_AFFILIATED_PORT)));
 }
 
@@ -81,16 +81,16 @@ void CRoutingEventMessageHandler::GetPortsToSubscribe(const core::EventSubscript
                                                       std::set<core::CPort*>& ports, bool)
 {
     for (const core::EventSubscription& subscription : subscriptions) {
-        const auto* config = dynamic_cast<const CRouterConfig*>(subscription.object);
-        if (!config)
+        if (!subscription.object || !subscription.object->IsTypeOf(CRouterConfig::CLASS_ID))
             continue;
+        const auto* config = static_cast<const CRouterConfig*>(subscription.object);
         m_daemonIndex = config->GetDaemonIndex();
         CScriptable* parent = config->GetParent();
         core::CPort* port = nullptr;
-        if (const auto* router = dynamic_cast<const core::CRouter*>(parent))
-            port = RouterPort(*router);
+        if (parent && parent->IsTypeOf(core::CRouter::CLASS_ID))
+            port = RouterPort(*static_cast<const core::CRouter*>(parent));
         else if (parent && parent->IsTypeOf(core::CPort::CLASS_ID))
-            port = dynamic_cast<core::CPort*>(parent);
+            port = static_cast<core::CPort*>(parent);
         ZEL_ASSERT(port, "Port not found while subscribing for events");
         if (port->GetOnline())
             ports.insert(port);
@@ -128,11 +128,14 @@ void CRoutingEventMessageHandler::HandlePublication(const std::vector<core::LOGG
             }
             const core::CRouter* router = nullptr;
             const core::CPort* port = nullptr;
-            if ((router = dynamic_cast<const core::CRouter*>(parent))) {
+            const CScriptable* grandparent = parent->GetParent();
+            if (parent->IsTypeOf(core::CRouter::CLASS_ID)) {
+                router = static_cast<const core::CRouter*>(parent);
                 port = RouterPort(*router);
             } else if (parent->IsTypeOf(core::CPort::CLASS_ID)) {
-                port = dynamic_cast<const core::CPort*>(parent);
-            } else if ((router = dynamic_cast<const core::CRouter*>(parent->GetParent()))) {
+                port = static_cast<const core::CPort*>(parent);
+            } else if (grandparent && grandparent->IsTypeOf(core::CRouter::CLASS_ID)) {
+                router = static_cast<const core::CRouter*>(grandparent);
                 port = RouterPort(*router);
                 target = parent;
             }

@@ -55,8 +55,8 @@ bool NeedsAction(bool start, const framework::ScriptableVec& configs)
     if (!start)
         return !configs.empty();
     for (const framework::CScriptable* object : configs) {
-        const auto* config = dynamic_cast<const core::CProtocolConfig*>(object);
-        if (config && !config->m_started)
+        if (object->IsTypeOf(core::CProtocolConfig::CLASS_ID) &&
+            !static_cast<const core::CProtocolConfig*>(object)->m_started)
             return true;
     }
     return false;
@@ -176,12 +176,14 @@ void CStartStopRoutingProtocol::UpdateCommandStatus(bool start, framework::Scrip
         statusManager.SetCommandStatus(h, core::CORE_ProtocolStopCommand, start);
         statusManager.SetCommandStatus(h, KELVANE_ProtocolEstablishCommand, !start);
         statusManager.SetCommandStatus(h, KELVANE_ProtocolAdvertiseCommand, false);
-        auto* proto = dynamic_cast<core::CProtocolConfig*>(object);
+        auto* proto = object->IsTypeOf(core::CProtocolConfig::CLASS_ID) ? static_cast<core::CProtocolConfig*>(object)
+                                                                         : nullptr;
         ZEL_ASSERT(proto, "Protocol config not found.");
         proto->m_started = start;
         proto->SetCommandStatusOnStartStopProtocol(start);
-        if (auto* router = dynamic_cast<core::CRouter*>(proto->GetParent()))
-            router->OnProtocolCommandStatusChange();
+        framework::CScriptable* parent = proto->GetParent();
+        if (parent && parent->IsTypeOf(core::CRouter::CLASS_ID))
+            static_cast<core::CRouter*>(parent)->OnProtocolCommandStatusChange();
     }
 }
 
@@ -190,9 +192,9 @@ void CStartStopRoutingProtocol::GetProtosFromRouters(uint32_t classId,
                                                      framework::ScriptableVec& objects)
 {
     for (size_t i = 0; i < routerHandles.Count(); ++i) {
-        auto* router = dynamic_cast<core::CRouter*>(framework::CHandleRegistry::Instance().Find(routerHandles.GetAt(i)));
-        if (router)
-            router->GetObjects(objects, classId, framework::RelationType::ParentChild());
+        framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(routerHandles.GetAt(i));
+        if (object && object->IsTypeOf(core::CRouter::CLASS_ID))
+            object->GetObjects(objects, classId, framework::RelationType::ParentChild());
     }
 }
 

@@ -1,6 +1,5 @@
 #include "control/WaitForRouterStateCommand.h"
 
-#include "RouterConfigCast.h"
 #include "core/Port.h"
 #include "core/Router.h"
 #include "frame/CommandMarkerHelper.h"
@@ -43,10 +42,9 @@ public:
     /// Throws CZelBadCast for an object that is not a router configuration.
     uint8_t GetObjectState(framework::CScriptable* object) override
     {
-        const CRouterConfig* config = AsRouterConfig(object);
-        if (!config)
+        if (!object->IsTypeOf(CRouterConfig::CLASS_ID))
             throw framework::CZelBadCast("RouterStateWaiterHelper bad object : " + object->GetName());
-        return config->GetRouterState();
+        return static_cast<const CRouterConfig*>(object)->GetRouterState();
     }
 };
 

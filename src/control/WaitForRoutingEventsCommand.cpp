@@ -138,7 +138,7 @@ framework::ScriptableVec CWaitForRoutingEventsCommand::CollectPorts()
     if (ports.empty())
         Fail("No port parameter found");
     for (const framework::CScriptable* object : ports) {
-        if (dynamic_cast<const core::CPort*>(object))
+        if (object->IsTypeOf(core::CPort::CLASS_ID))
             continue;
         std::ostringstream text;
         text << "Invalid port parameter " << static_cast<const void*>(object);

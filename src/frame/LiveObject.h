@@ -3,7 +3,6 @@
 // Code that yields to the task manager keeps handles and looks its objects up
 // again after each yield: other tasks may delete and free them meanwhile.
 
-#include "frame/ClassCast.h"
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane {
@@ -12,8 +11,10 @@ namespace zel::kelvane {
 template <class T>
 T* FindLiveObject(framework::ObjectHandle handle)
 {
-    T* object = ClassCast<T>(framework::CHandleRegistry::Instance().Find(handle));
-    return object && !object->IsDeleted() ? object : nullptr;
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    if (!object || object->IsDeleted() || !object->IsTypeOf(T::CLASS_ID))
+        return nullptr;
+    return static_cast<T*>(object);
 }
 
 inline framework::HandleVec HandlesOf(const framework::ScriptableVec& objects)

@@ -19,7 +19,6 @@ const core::CPhysicalPort* FindPhysicalPort(const core::CPort& port)
 const core::CPhysicalPortGroup* GroupOf(const core::CPhysicalPort& physicalPort)
 {
     const framework::CScriptable* parent = physicalPort.GetParent();
-    // The meta class names the class: cheaper than a dynamic cast.
     return parent && parent->IsTypeOf(core::CPhysicalPortGroup::CLASS_ID)
                ? static_cast<const core::CPhysicalPortGroup*>(parent)
                : nullptr;

@@ -47,7 +47,8 @@ void CRouterConfig::OnRouterPortRelationAdded(framework::CScriptable&, framework
 bool CRouterConfig::CreateBfdRouterConfig()
 {
     CBfdInstanceManager& manager = CBfdInstanceManager::Instance();
-    auto* pRouter = dynamic_cast<core::CRouter*>(GetParent());
+    framework::CScriptable* parent = GetParent();
+    auto* pRouter = parent && parent->IsTypeOf(core::CRouter::CLASS_ID) ? static_cast<core::CRouter*>(parent) : nullptr;
     ZEL_ASSERT(pRouter, "Router Not found");
     return manager.CreateBfdRouterConfigInstance(pRouter);
 }

@@ -5,7 +5,6 @@
 #include "core/Router.h"
 #include "core/RpcManager.h"
 #include "core/VpnSiteInfo.h"
-#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
@@ -129,8 +128,11 @@ CRouterConfig* CINetworkInterfaceInfoHelper::GetRouterConfig() const
 CINetworkInterfaceInfoHelper::~CINetworkInterfaceInfoHelper()
 {
     // By handle: the interface may be gone already.
-    auto* mplsIf = ClassCast<core::CMplsIf>(framework::CHandleRegistry::Instance().Find(m_mplsIfHandle));
-    if (mplsIf && mplsIf->GetINetworkInterfaceInfo() == this)
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(m_mplsIfHandle);
+    if (!object || !object->IsTypeOf(core::CMplsIf::CLASS_ID))
+        return;
+    auto* mplsIf = static_cast<core::CMplsIf*>(object);
+    if (mplsIf->GetINetworkInterfaceInfo() == this)
         mplsIf->SetINetworkInterfaceInfo(nullptr);
 }
 
@@ -185,7 +187,7 @@ void CINetworkInterfaceInfoHelper::AdoptIfChanged(std::vector<Element> LspInfo_t
 void CINetworkInterfaceInfoHelper::SetCurrentConfiguredMplsInfo()
 {
     framework::CScriptable* child = m_mplsIf->GetObject(core::CORE_MplsBindInfo);
-    if (!dynamic_cast<core::CMplsBindInfo*>(child)) {
+    if (!child) {
         if (m_mplsIf->GetLabelResolver() != STATIC_LABEL_RESOLVER_NAME) {
             KeepBindInfo();
             return;
@@ -202,24 +204,29 @@ void CINetworkInterfaceInfoHelper::SetCurrentConfiguredMplsInfo()
         return;
     }
 
-    if (auto* bind = dynamic_cast<CMplsIpv4PrefixBindInfo*>(child)) {
+    if (child->IsTypeOf(CMplsIpv4PrefixBindInfo::CLASS_ID)) {
+        auto* bind = static_cast<CMplsIpv4PrefixBindInfo*>(child);
         AdoptIfChanged(&LspInfo_t::lspInfoIpv4Prefix, LspType_t::IPV4_PREFIX, Ipv4Prefix(*bind),
                        bind->GetNetworkCount());
-    } else if (auto* bind = dynamic_cast<CMplsIpv6PrefixBindInfo*>(child)) {
+    } else if (child->IsTypeOf(CMplsIpv6PrefixBindInfo::CLASS_ID)) {
+        auto* bind = static_cast<CMplsIpv6PrefixBindInfo*>(child);
         AdoptIfChanged(&LspInfo_t::lspInfoIpv6Prefix, LspType_t::IPV6_PREFIX, Ipv6Prefix(*bind),
                        bind->GetNetworkCount());
-    } else if (auto* bind = dynamic_cast<CMplsRsvpTunnelBindInfo*>(child)) {
+    } else if (child->IsTypeOf(CMplsRsvpTunnelBindInfo::CLASS_ID)) {
+        auto* bind = static_cast<CMplsRsvpTunnelBindInfo*>(child);
         ngc_1_bll::LspInfoRsvp_t e;
         e.tunnelId = bind->GetTunnelId();
         e.lspIndex = 1;
         AdoptIfChanged(&LspInfo_t::lspInfoRsvp, LspType_t::RSVP, e, 1);
-    } else if (auto* bind = dynamic_cast<CMplsVcBindInfo*>(child)) {
+    } else if (child->IsTypeOf(CMplsVcBindInfo::CLASS_ID)) {
+        auto* bind = static_cast<CMplsVcBindInfo*>(child);
         ngc_1_bll::LspInfoVc_t e;
         e.vcId = bind->GetStartVcId();
         e.count = bind->GetVcIdCount();
         e.skip = bind->GetVcIdIncrement();
         AdoptIfChanged(&LspInfo_t::lspInfoVc, LspType_t::VC, e, e.count);
-    } else if (auto* bind = dynamic_cast<CMplsVplsBindInfo*>(child)) {
+    } else if (child->IsTypeOf(CMplsVplsBindInfo::CLASS_ID)) {
+        auto* bind = static_cast<CMplsVplsBindInfo*>(child);
         ngc_1_bll::LspInfoVpls_t e;
         e.farEndVeId = bind->GetFarEndVeId();
         e.nearEndVeId = bind->GetNearEndVeId();
@@ -229,10 +236,12 @@ void CINetworkInterfaceInfoHelper::SetCurrentConfiguredMplsInfo()
         e.routeDistinguisherType = PackRoute(bind->GetRouteDistinguisher(), e.routeDistinguisherData);
         PackRoute(bind->GetRouteTarget(), e.routeTargetData);
         AdoptIfChanged(&LspInfo_t::lspInfoVpls, LspType_t::VPLS, e, e.count);
-    } else if (auto* bind = dynamic_cast<CMplsIpv4VpnBindInfo*>(child)) {
+    } else if (child->IsTypeOf(CMplsIpv4VpnBindInfo::CLASS_ID)) {
+        auto* bind = static_cast<CMplsIpv4VpnBindInfo*>(child);
         AdoptIfChanged(&LspInfo_t::lspInfoVpnIpv4, LspType_t::VPN_IPV4,
                        VpnElement<ngc_1_bll::LspInfoVpnIpv4_t>(Ipv4Prefix(*bind), *bind), bind->GetNetworkCount());
-    } else if (auto* bind = dynamic_cast<CMplsIpv6VpnBindInfo*>(child)) {
+    } else if (child->IsTypeOf(CMplsIpv6VpnBindInfo::CLASS_ID)) {
+        auto* bind = static_cast<CMplsIpv6VpnBindInfo*>(child);
         AdoptIfChanged(&LspInfo_t::lspInfoVpnIpv6, LspType_t::VPN_IPV6,
                        VpnElement<ngc_1_bll::LspInfoVpnIpv6_t>(Ipv6Prefix(*bind), *bind), bind->GetNetworkCount());
     } else {
@@ -242,7 +251,8 @@ void CINetworkInterfaceInfoHelper::SetCurrentConfiguredMplsInfo()
 
 CRouterConfig* CINetworkInterfaceInfoHelper::FindSessionConfig() const
 {
-    return ClassCast<CRouterConfig>(CMplsInterfaceMapHandler::Instance().FindSession(m_mplsIfHandle));
+    framework::CScriptable* session = CMplsInterfaceMapHandler::Instance().FindSession(m_mplsIfHandle);
+    return session && session->IsTypeOf(CRouterConfig::CLASS_ID) ? static_cast<CRouterConfig*>(session) : nullptr;
 }
 
 void CINetworkInterfaceInfoHelper::Reset()
@@ -260,8 +270,8 @@ void CINetworkInterfaceInfoHelper::Reset()
     m_appliesToIl = true;
     const framework::CScriptable* rtr = config->GetParent();
     Check(rtr && rtr->IsTypeOf(core::CORE_Router), "Parent router not found", "rtr->IsTypeOf(CORE_Router)", __LINE__);
-    const auto* port =
-        ClassCast<core::CPort>(rtr->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)));
+    const auto* port = static_cast<const core::CPort*>(
+        rtr->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)));
     Check(port != nullptr, "Affiliated port not found", "port", __LINE__);
     FetchLabels(*port);
 }

@@ -28,7 +28,8 @@ constexpr uint8_t RESOLVED = 0;
 
 core::CRouter* FindRouter(uint32_t handle)
 {
-    return framework::CHandleRegistry::Instance().FindT<core::CRouter>(handle);
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    return object && object->IsTypeOf(core::CRouter::CLASS_ID) ? static_cast<core::CRouter*>(object) : nullptr;
 }
 
 } // namespace
@@ -40,7 +41,7 @@ core::CMplsIf* CMplsBindIfCreateCommand::CreateMplsIf()
     core::CRouter* router = FindRouter(GetRouter());
     if (!router)
         Fail("Invalid router handle " + std::to_string(GetRouter()));
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(
+    auto* mplsIf = static_cast<core::CMplsIf*>(
         framework::CScriptableCreator().Create(core::CMplsIf::CLASS_ID, router, true, true, 0));
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: failed to create new Mpls interface.");

@@ -13,7 +13,7 @@ core::CPort& GetMplsInterfacePort(const CRouterConfig& session)
     if (!rtr || !rtr->IsTypeOf(core::CORE_Router))
         throw framework::CZelLogicError(
             framework::FormatAssertion("Parent router not found", "rtr->IsTypeOf(CORE_Router)", __FILE__, __LINE__));
-    auto* port = dynamic_cast<core::CPort*>(
+    auto* port = static_cast<core::CPort*>(
         rtr->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)));
     ZEL_ASSERT(port, "Affiliated port not found");
     return *port;

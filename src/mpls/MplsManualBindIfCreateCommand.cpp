@@ -31,7 +31,8 @@ constexpr ClassDef s_def{
 /// object of another class alike.
 CRouterConfig* FindRouterConfig(uint32_t handle)
 {
-    return framework::CHandleRegistry::Instance().FindT<CRouterConfig>(handle);
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    return object && object->IsTypeOf(CRouterConfig::CLASS_ID) ? static_cast<CRouterConfig*>(object) : nullptr;
 }
 
 /// True when the configuration's protocol is one of the names (exactly,
@@ -70,7 +71,7 @@ core::CMplsIf* CMplsManualBindIfCreateCommand::CreateMplsIf(const ProtocolNames&
     ZEL_ASSERT(rtr, "Internal Error: Unable to get parent of Router Config.");
     ZEL_ASSERT(rtr->IsTypeOf(CORE_Router), "Internal Error: Parent router not found");
 
-    auto* mplsIf = dynamic_cast<core::CMplsIf*>(
+    auto* mplsIf = static_cast<core::CMplsIf*>(
         framework::CScriptableCreator().Create(core::CMplsIf::CLASS_ID, rtr, true, true, 0));
     if (!mplsIf)
         ZEL_ASSERT(false, "Internal Error: failed to create new Mpls interface.");

@@ -8,7 +8,6 @@
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/Router.h"
-#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
@@ -71,7 +70,7 @@ void CMplsResultsHandler::OnApply(core::ApplyContext& context)
     project->GetObjects(objects, core::CPort::CLASS_ID);
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "OnApply Mpls result handler");
 
-    auto* glbCfg = dynamic_cast<CLabelBindingGlobalConfig*>(project->GetObject(CLabelBindingGlobalConfig::CLASS_ID));
+    auto* glbCfg = static_cast<CLabelBindingGlobalConfig*>(project->GetObject(CLabelBindingGlobalConfig::CLASS_ID));
     ZEL_ASSERT(glbCfg, "Label Binding Global Config not found while writing config.");
     if (glbCfg->GetAllowApply()) {
         m_notificationInterval = glbCfg->GetSubscriptionInterval();
@@ -196,12 +195,13 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         if (!map.UpdateInterfaceStats(r.interfaceId, r.totalNumLabels, r.numUnresolvedLabels, r.interfaceBound))
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid interface handle " << r.interfaceId << " received from NGC binder");
-        auto* mplsIf = ClassCast<core::CMplsIf>(framework::CHandleRegistry::Instance().Find(r.interfaceId));
-        if (!mplsIf) {
+        framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(r.interfaceId);
+        if (!object || !object->IsTypeOf(core::CMplsIf::CLASS_ID)) {
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid mpls interface handle " << r.interfaceId << " received from NGC binder");
             continue;
         }
+        auto* mplsIf = static_cast<core::CMplsIf*>(object);
         mplsIf->SetLabelResolveState(r.numUnresolvedLabels == 0 ? LABELS_RESOLVED : LABELS_UNRESOLVED);
         mplsIf->SetInterfaceBound(r.interfaceBound);
     }

@@ -8,7 +8,6 @@
 #include "core/MplsIf.h"
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
-#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "framework/Exceptions.h"
 #include "model/RouterConfig.h"
@@ -47,9 +46,9 @@ bool HasEveryField(const core::CIBinder::BindInfo& r)
 /// The router's first IPv4 interface, else its first IPv6 interface, or null.
 core::CNetworkInterface* RouterIpInterface(const core::CRouter& router)
 {
-    if (auto* ipv4 = ClassCast<core::CIpv4If>(router.GetObject(core::CIpv4If::CLASS_ID)))
-        return ipv4;
-    return ClassCast<core::CIpv6If>(router.GetObject(core::CIpv6If::CLASS_ID));
+    if (framework::CScriptable* ipv4 = router.GetObject(core::CIpv4If::CLASS_ID))
+        return static_cast<core::CIpv4If*>(ipv4);
+    return static_cast<core::CIpv6If*>(router.GetObject(core::CIpv6If::CLASS_ID));
 }
 
 } // namespace
@@ -93,11 +92,11 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
         Debug("Invalid parameters for Bind method.");
         return false;
     }
-    auto* mplsIf = ClassCast<core::CMplsIf>(request.encapsulator);
-    if (!mplsIf) {
+    if (!request.encapsulator->IsTypeOf(core::CMplsIf::CLASS_ID)) {
         Debug("Encapsulator is not an Mpls Interface.");
         return false;
     }
+    auto* mplsIf = static_cast<core::CMplsIf*>(request.encapsulator);
     // Marked deleted, it has left its router already.
     if (deleted) {
         Debug("Encapsulator is a deleted Mpls Interface.");
@@ -107,7 +106,8 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
         Debug("Invalid parameters for Bind method.");
         return false;
     }
-    auto* router = ClassCast<core::CRouter>(mplsIf->GetParent());
+    framework::CScriptable* parent = mplsIf->GetParent();
+    auto* router = parent && parent->IsTypeOf(core::CRouter::CLASS_ID) ? static_cast<core::CRouter*>(parent) : nullptr;
     ZEL_ASSERT(router, "Unable to find parent router for the MplsIf for static Label.");
 
     // The stacks are built aside and handed over only once nothing can fail.
@@ -184,9 +184,9 @@ void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper&
 void CMplsStaticLabelHandler::ForceUnbind(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "CMplsStaticLabelHandler", "Unbind");
-    auto* mplsIf = ClassCast<core::CMplsIf>(endpoint);
-    if (!mplsIf)
+    if (!endpoint || !endpoint->IsTypeOf(core::CMplsIf::CLASS_ID))
         ZEL_ASSERT(false, "Internal Error: Non Mpls If is pass in CMplsStaticLabelHandler::ForceUnbind()");
+    auto* mplsIf = static_cast<core::CMplsIf*>(endpoint);
     // The helper detaches itself from the interface as it goes; a deleted
     // interface's goes as well, as the sweep would have taken it.
     const bool bound = m_helpers->Drop(mplsIf->GetObjectHandle()) && !mplsIf->IsDeleted();

@@ -9,7 +9,6 @@
 #include "core/Port.h"
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
-#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/ResourceIds.h"
 #include "framework/Exceptions.h"
@@ -71,13 +70,13 @@ CScriptable* WalkUpTo(const CScriptable& block, framework::ClassId wanted)
 
 core::CVpnSiteInfo* VpnSiteOf(const CScriptable& object)
 {
-    return ClassCast<core::CVpnSiteInfo>(
+    return static_cast<core::CVpnSiteInfo*>(
         object.GetObject(core::CORE_VpnSiteInfo, RelationType(core::REL_VPN_SITE_INFO)));
 }
 
 core::CPort* AffiliatedPortOf(const CScriptable& routerOrHost)
 {
-    return ClassCast<core::CPort>(
+    return static_cast<core::CPort*>(
         routerOrHost.GetObject(core::CORE_Port, RelationType(core::REL_AFFILIATED_PORT)));
 }
 
@@ -148,13 +147,13 @@ core::CRouter* CMplsTrafficBindingUtility::GetEndpointRouter(core::CNetworkEndpo
             Debug("Interface Endpoint does not have parent");
         else if (parent->IsTypeOf(core::CORE_Host))
             Debug("Endpoint is a host.");
-        else if (auto* router = ClassCast<core::CRouter>(parent))
-            return router;
+        else if (parent->IsTypeOf(core::CRouter::CLASS_ID))
+            return static_cast<core::CRouter*>(parent);
         else
             Debug("Unexpected parent for the Network interface endpoint");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
-        if (auto* router = ClassCast<core::CRouter>(WalkUpTo(*endpoint, core::CORE_Router)))
-            return router;
+        if (CScriptable* router = WalkUpTo(*endpoint, core::CRouter::CLASS_ID))
+            return static_cast<core::CRouter*>(router);
     } else {
         Debug("Unexpected endpoint type is selected.");
     }
@@ -168,8 +167,8 @@ CRouterConfig* CMplsTrafficBindingUtility::GetEndpointRouterConfig(core::CNetwor
     if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
         Debug("Endpoint is type of interface");
     } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
-        if (auto* config = ClassCast<CRouterConfig>(WalkUpTo(*endpoint, CRouterConfig::CLASS_ID)))
-            return config;
+        if (CScriptable* config = WalkUpTo(*endpoint, CRouterConfig::CLASS_ID))
+            return static_cast<CRouterConfig*>(config);
     } else {
         Debug("Unexpected endpoint type is selected.");
     }
@@ -312,7 +311,7 @@ void CMplsTrafficBindingUtility::UpdateSrcStackFrom(const char* operation, CScri
                                                     EndpointVec& endpointStack, bool rebuild)
 {
     Trace(true, operation);
-    auto* top = ClassCast<core::CNetworkInterface>(
+    auto* top = static_cast<core::CNetworkInterface*>(
         owner.GetObject(core::CORE_NetworkInterface, RelationType(relation)));
     if (!top)
         RaiseRunTimeError(std::string("Failed to find ") + relationName + " for hnd(" +

@@ -44,8 +44,11 @@ CTrafficEndpointHelper::~CTrafficEndpointHelper()
 {
     // By handle: a block may be gone already.
     for (const framework::ObjectHandle handle : m_installedOn) {
-        auto* block = framework::CHandleRegistry::Instance().FindT<core::CNetworkBlock>(handle);
-        if (block && block->GetUpperMostOutboundInterfaceDelegate() == m_outboundIfDelegate)
+        CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+        if (!object || !object->IsTypeOf(core::CNetworkBlock::CLASS_ID))
+            continue;
+        auto* block = static_cast<core::CNetworkBlock*>(object);
+        if (block->GetUpperMostOutboundInterfaceDelegate() == m_outboundIfDelegate)
             block->ClearUpperMostOutboundInterfaceDelegate();
     }
 }
@@ -53,9 +56,9 @@ CTrafficEndpointHelper::~CTrafficEndpointHelper()
 void CTrafficEndpointHelper::OnRelationModified(RelationType /*type*/, CScriptable& other, bool added)
 {
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "EPHelper:OnRelationModified: " << NameOf(m_endpoint));
-    auto* block = dynamic_cast<core::CNetworkBlock*>(&other);
-    if (!block)
+    if (!other.IsTypeOf(core::CNetworkBlock::CLASS_ID))
         return;
+    auto* block = static_cast<core::CNetworkBlock*>(&other);
     const framework::ObjectHandle handle = block->GetObjectHandle();
     std::erase(m_installedOn, handle);
     if (added) {
@@ -79,14 +82,13 @@ core::CNetworkInterface* CTrafficEndpointHelper::GetUpperMostOutboundInterface(c
     core::CRouter* target = nullptr;
     bool affiliated = false;
     if (found != blocks.end()) {
-        const auto* netBlock = dynamic_cast<const core::CNetworkBlock*>(*found);
-        ZEL_ASSERT(netBlock, "Invalid Network block when getting upper most outbound interface.");
         CScriptable* config = m_endpoint;
         while (config && !config->IsTypeOf(core::CORE_ProtocolConfig))
             config = config->GetParent();
-        auto* router = config ? dynamic_cast<core::CRouter*>(config->GetParent()) : nullptr;
-        if (router) {
-            target = dynamic_cast<core::CRouter*>(
+        CScriptable* parent = config ? config->GetParent() : nullptr;
+        if (parent && parent->IsTypeOf(core::CRouter::CLASS_ID)) {
+            auto* router = static_cast<core::CRouter*>(parent);
+            target = static_cast<core::CRouter*>(
                 router->GetObject(core::CORE_Router, RelationType(core::REL_AFFILIATED_ROUTER)));
             affiliated = target != nullptr;
             if (!target)
@@ -95,7 +97,8 @@ core::CNetworkInterface* CTrafficEndpointHelper::GetUpperMostOutboundInterface(c
     }
     if (target) {
         const RelationType primary(core::REL_PRIMARY_IF);
-        if (auto* ipv4If = dynamic_cast<core::CIpv4If*>(target->GetObject(core::CORE_Ipv4If, primary))) {
+        if (CScriptable* ipv4 = target->GetObject(core::CORE_Ipv4If, primary)) {
+            auto* ipv4If = static_cast<core::CIpv4If*>(ipv4);
             outboundIf = ipv4If;
             if (affiliated)
                 KELVANE_LOG(s_log, framework::LOG_DEBUG,
@@ -104,8 +107,7 @@ core::CNetworkInterface* CTrafficEndpointHelper::GetUpperMostOutboundInterface(c
             framework::ScriptableVec ipv6Ifs;
             target->GetObjects(ipv6Ifs, core::CORE_Ipv6If, primary);
             for (CScriptable* object : ipv6Ifs) {
-                auto* ipIf = dynamic_cast<core::CIpv6If*>(object);
-                ZEL_ASSERT(ipIf, "Unable to find IPv6 interface while getting upper most outbound interface.");
+                auto* ipIf = static_cast<core::CIpv6If*>(object);
                 if (ipIf->GetAddress().IsLinkLocalAddr())
                     continue;
                 outboundIf = ipIf;

@@ -9,7 +9,6 @@
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/RpcManager.h"
-#include "frame/ClassCast.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
@@ -87,13 +86,13 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
         const framework::ObjectHandle sessionHandle = map.FindSessionHandle(handle);
         auto known = slotOfSession.find(sessionHandle);
         if (known == slotOfSession.end()) {
-            const auto* session =
-                sessionHandle == 0 ? nullptr : ClassCast<const CRouterConfig>(map.FindSession(handle));
-            if (!session) {
+            const framework::CScriptable* found = sessionHandle == 0 ? nullptr : map.FindSession(handle);
+            if (!found || !found->IsTypeOf(CRouterConfig::CLASS_ID)) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG,
                             "UpdateMplsBindings: Interface handle " << handle << " not found");
                 continue;
             }
+            const auto* session = static_cast<const CRouterConfig*>(found);
             const framework::ObjectHandle port = GetMplsInterfacePort(*session).GetObjectHandle();
             const std::size_t slot = slotOfPort.try_emplace(port, ports.size()).first->second;
             if (slot == ports.size())

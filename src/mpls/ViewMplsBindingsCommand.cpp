@@ -50,13 +50,14 @@ void CViewMplsBindingsCommand::Fail(const std::string& status)
 void CViewMplsBindingsCommand::DoRun()
 {
     const uint32_t handle = GetProtocol();
-    if (!framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(handle))
+    const framework::CScriptable* mplsIf = framework::CHandleRegistry::Instance().Find(handle);
+    if (!mplsIf || !mplsIf->IsTypeOf(core::CMplsIf::CLASS_ID))
         Fail("Invalid interface handle " + std::to_string(handle));
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
-    const auto* session = dynamic_cast<const CRouterConfig*>(map.FindSession(handle));
-    if (!session)
+    const framework::CScriptable* session = map.FindSession(handle);
+    if (!session || !session->IsTypeOf(CRouterConfig::CLASS_ID))
         Fail("Interface handle " + std::to_string(handle) + " not bound");
-    const core::CPort& port = GetMplsInterfacePort(*session);
+    const core::CPort& port = GetMplsInterfacePort(*static_cast<const CRouterConfig*>(session));
 
     molbus::Message request;
     molbus::Message reply;

@@ -72,8 +72,8 @@ ScriptableVec RouterInterfaces(core::CRouter* router, framework::ClassId classId
 core::CIpv6If* FindIpv6If(core::CRouter* router, bool linkLocal)
 {
     for (CScriptable* object : RouterInterfaces(router, core::CORE_Ipv6If)) {
-        auto* ipv6 = dynamic_cast<core::CIpv6If*>(object);
-        if (ipv6 && ipv6->GetAddress().IsLinkLocalAddr() == linkLocal)
+        auto* ipv6 = static_cast<core::CIpv6If*>(object);
+        if (ipv6->GetAddress().IsLinkLocalAddr() == linkLocal)
             return ipv6;
     }
     return nullptr;
@@ -82,9 +82,9 @@ core::CIpv6If* FindIpv6If(core::CRouter* router, bool linkLocal)
 template <class Block, class RouteData>
 bool FillNetworkBlock(const CWizRouteGenRouteData& route, core::CNetworkBlock* block)
 {
-    auto* typed = dynamic_cast<Block*>(block);
-    if (!typed)
+    if (!block || !block->IsTypeOf(Block::CLASS_ID))
         return false;
+    auto* typed = static_cast<Block*>(block);
     const auto& data = static_cast<const RouteData&>(route);
     typed->SetPrefixLength(data.m_prefixLength);
     typed->SetNetworkCount(data.m_count);
@@ -134,7 +134,7 @@ double CProtocolRouteGenParams::GetBitsPerSec(core::CPort* port) const
 {
     if (!port)
         return 100.0;
-    auto* phy = dynamic_cast<core::CPhy*>(port->GetObject(core::CORE_Phy, RelationType(core::REL_PORT_PHY)));
+    auto* phy = static_cast<core::CPhy*>(port->GetObject(core::CORE_Phy, RelationType(core::REL_PORT_PHY)));
     if (!phy)
         return 100.0;
     const double speed = phy->GetSpeedInBitsPerSec();
@@ -157,7 +157,7 @@ void CProtocolRouteGenParams::SetNetworkBlock(const CWizRouteGenRouteData* route
 
 void CProtocolRouteGenParams::SetRouteParams(const CWizRouteGenRouteData* route, CRouteParams* routeParams) const
 {
-    auto* block = dynamic_cast<core::CNetworkBlock*>(routeParams->GetObject(core::CORE_NetworkBlock));
+    auto* block = static_cast<core::CNetworkBlock*>(routeParams->GetObject(core::CORE_NetworkBlock));
     if (!block) {
         KELVANE_LOG(s_log, framework::LOG_ERROR, "Error getting Network Block");
         return;
@@ -174,11 +174,13 @@ CWizRouteAssignment* CProtocolRouteGenParams::CreateRouteAssignment(CWizRouteGen
                                                                     CRouteGenParams* params) const
 {
     std::unique_ptr<CWizRouteAssignment> assignment;
-    if (auto* v4 = dynamic_cast<CIpv4RouteGenParams*>(params)) {
+    if (params && params->IsTypeOf(CIpv4RouteGenParams::CLASS_ID)) {
+        const auto* v4 = static_cast<const CIpv4RouteGenParams*>(params);
         auto ipv4 = std::make_unique<CWizRouteAssignmentIpv4>(generator);
         ipv4->SetAddressRange(v4->GetIpAddrStart(), v4->GetIpAddrEnd(), true);
         assignment = std::move(ipv4);
-    } else if (auto* v6 = dynamic_cast<CIpv6RouteGenParams*>(params)) {
+    } else if (params && params->IsTypeOf(CIpv6RouteGenParams::CLASS_ID)) {
+        const auto* v6 = static_cast<const CIpv6RouteGenParams*>(params);
         auto ipv6 = std::make_unique<CWizRouteAssignmentIpv6>(generator);
         ipv6->SetAddressRange(v6->GetIpAddrStart(), v6->GetIpAddrEnd());
         assignment = std::move(ipv6);
@@ -192,9 +194,9 @@ CWizRouteAssignment* CProtocolRouteGenParams::CreateRouteAssignment(CWizRouteGen
 
 bool CProtocolRouteGenParams::IsSupportedRouteType(core::CRouter* router, CRouteGenParams* params) const
 {
-    if (dynamic_cast<CIpv4RouteGenParams*>(params))
+    if (params && params->IsTypeOf(CIpv4RouteGenParams::CLASS_ID))
         return GetRouterIpv4If(router) != nullptr;
-    if (dynamic_cast<CIpv6RouteGenParams*>(params))
+    if (params && params->IsTypeOf(CIpv6RouteGenParams::CLASS_ID))
         return GetRouterIpv6If(router) != nullptr || GetRouterIpv6LinkLocalIf(router) != nullptr;
     return false;
 }
@@ -267,10 +269,8 @@ bool CProtocolRouteGenParams::ObjectsExist(uint32_t parentClass, const std::vect
 
 core::CIpv4If* GetRouterIpv4If(core::CRouter* router)
 {
-    for (CScriptable* object : RouterInterfaces(router, core::CORE_Ipv4If))
-        if (auto* ipv4 = dynamic_cast<core::CIpv4If*>(object))
-            return ipv4;
-    return nullptr;
+    const ScriptableVec interfaces = RouterInterfaces(router, core::CORE_Ipv4If);
+    return interfaces.empty() ? nullptr : static_cast<core::CIpv4If*>(interfaces.front());
 }
 
 core::CIpv6If* GetRouterIpv6If(core::CRouter* router)

@@ -67,7 +67,7 @@ void CRouteGenApplyCommand::DoRun()
     CCommandStatusUpdater updater(this);
     wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
 
-    if (auto* topology = dynamic_cast<CTopologyGenParams*>(wizard->GetObject(KELVANE_TopologyGenParams)))
+    if (auto* topology = static_cast<CTopologyGenParams*>(wizard->GetObject(KELVANE_TopologyGenParams)))
         CheckTopologyLimits(*this, *topology);
 
     if (wizard->RoutesExist()) {

@@ -19,8 +19,7 @@ constexpr EnumRow s_enums[] = {
     KELVANE_ENUM_ROW(CRouteGenParams, EnumWeightRouteAssignment),
 };
 
-/// The wizard the parameters belong to, or null. A meta-class check in place
-/// of a dynamic cast: progress is asked for every block a run creates.
+/// The wizard the parameters belong to, or null.
 CProtocolRouteGenParams* ParentWizard(const CRouteGenParams& params)
 {
     framework::CScriptable* parent = params.GetParent();

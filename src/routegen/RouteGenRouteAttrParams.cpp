@@ -14,14 +14,15 @@ KELVANE_DEFINE_ABSTRACT_META_CLASS(CRouteGenRouteAttrParams, framework::CScripta
 
 CRouteGenParams* CRouteGenRouteAttrParams::GetRouteGenParams()
 {
-    return dynamic_cast<CRouteGenParams*>(GetParent());
+    framework::CScriptable* parent = GetParent();
+    return parent && parent->IsTypeOf(CRouteGenParams::CLASS_ID) ? static_cast<CRouteGenParams*>(parent) : nullptr;
 }
 
 CRouteGenRouteAttrParams* CRouteGenRouteAttrParams::GetFromRouteGenParams(CRouteGenParams* params)
 {
     if (!params)
         return nullptr;
-    return dynamic_cast<CRouteGenRouteAttrParams*>(params->GetObject(CRouteGenRouteAttrParams::CLASS_ID));
+    return static_cast<CRouteGenRouteAttrParams*>(params->GetObject(CRouteGenRouteAttrParams::CLASS_ID));
 }
 
 std::string CRouteGenRouteAttrParams::GetRouteDescription()

@@ -74,7 +74,7 @@ void CRouteTopologyRouteParamsPrefixRouteCounts::CalcDistributionPrefixRouteCoun
     framework::CScriptable* object =
         framework::CScriptableCreator().Create(KELVANE_RouteGenGetPrefixLengthDistCommand, nullptr);
     DeleteOnExit guard{object};
-    auto& command = dynamic_cast<CRouteGenGetPrefixLengthDistCommand&>(*object);
+    auto& command = static_cast<CRouteGenGetPrefixLengthDistCommand&>(*object);
     command.SetRouteGenParams(m_routeParams->GetObjectHandle());
     command.Execute();
     CalcCustomPrefixRouteCounts(command.GetPrefixLengthDist());

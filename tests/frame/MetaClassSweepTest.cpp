@@ -11,10 +11,80 @@
 #include <regex>
 #include <set>
 
+#include "MetaClassChain.h"
+#include "control/ProtocolAdvertiseCommand.h"
+#include "control/ProtocolEstablishCommand.h"
+#include "control/ResultsClearRoutingCommand.h"
+#include "control/WaitForRouterStateCommand.h"
+#include "control/WaitForRoutingEventsCommand.h"
+#include "core/MplsBindInfo.h"
+#include "core/ProtocolConfig.h"
+#include "core/VpnSiteInfo.h"
+#include "core/WaitOnScriptablesCommand.h"
 #include "frame/ClassList.h"
 #include "frame/MetaClassBuilder.h"
+#include "framework/Command.h"
 #include "framework/Property.h"
 #include "framework/Validators.h"
+#include "model/AbstOspfStateSummary.h"
+#include "model/AuthenticationParams.h"
+#include "model/ChildObjectConfig.h"
+#include "model/L2VpnSiteInfo.h"
+#include "model/L3VpnSiteInfo.h"
+#include "model/RouteParams.h"
+#include "model/RouterConfig.h"
+#include "model/RoutingResult.h"
+#include "model/RoutingStateSummary.h"
+#include "model/TeParams.h"
+#include "model/VpnInfo.h"
+#include "model/VpnInfo6Pe.h"
+#include "model/VpnInfoPwe3.h"
+#include "model/VpnInfoRfc2547.h"
+#include "model/VpnInfoVpls.h"
+#include "model/VpnSiteInfo6Pe.h"
+#include "model/VpnSiteInfoRfc2547.h"
+#include "model/VpnSiteInfoVplsBgp.h"
+#include "model/VpnSiteInfoVplsLdp.h"
+#include "mpls/LabelBindingGlobalConfig.h"
+#include "mpls/MplsBindIfCreateCommand.h"
+#include "mpls/MplsIpv4BindIfCreateCommand.h"
+#include "mpls/MplsIpv4BindInfo.h"
+#include "mpls/MplsIpv4PrefixBindIfCreateCommand.h"
+#include "mpls/MplsIpv4PrefixBindInfo.h"
+#include "mpls/MplsIpv4VpnBindIfCreateCommand.h"
+#include "mpls/MplsIpv4VpnBindInfo.h"
+#include "mpls/MplsIpv6BindIfCreateCommand.h"
+#include "mpls/MplsIpv6BindInfo.h"
+#include "mpls/MplsIpv6PrefixBindIfCreateCommand.h"
+#include "mpls/MplsIpv6PrefixBindInfo.h"
+#include "mpls/MplsIpv6VpnBindIfCreateCommand.h"
+#include "mpls/MplsIpv6VpnBindInfo.h"
+#include "mpls/MplsManualBindIfCreateCommand.h"
+#include "mpls/MplsRsvpTunnelBindIfCreateCommand.h"
+#include "mpls/MplsRsvpTunnelBindInfo.h"
+#include "mpls/MplsStaticBindIfCreateCommand.h"
+#include "mpls/MplsVcBindIfCreateCommand.h"
+#include "mpls/MplsVcBindInfo.h"
+#include "mpls/MplsVplsBindIfCreateCommand.h"
+#include "mpls/MplsVplsBindInfo.h"
+#include "mpls/UpdateMplsBindingsCommand.h"
+#include "mpls/ViewMplsBindingsCommand.h"
+#include "mpls/ViewMplsBindingsSummaryCommand.h"
+#include "mpls/WaitForMplsBindingsCommand.h"
+#include "routegen/FullMeshTopologyGenParams.h"
+#include "routegen/GridTopologyGenParams.h"
+#include "routegen/HubSpokeTopologyGenParams.h"
+#include "routegen/Ipv4RouteGenParams.h"
+#include "routegen/Ipv6RouteGenParams.h"
+#include "routegen/ProtocolRouteGenParams.h"
+#include "routegen/RingTopologyGenParams.h"
+#include "routegen/RouteGenApplyCommand.h"
+#include "routegen/RouteGenGetPrefixLengthDistCommand.h"
+#include "routegen/RouteGenParams.h"
+#include "routegen/RouteGenRouteAttrParams.h"
+#include "routegen/RouteGenSetDefaultsCommand.h"
+#include "routegen/TopologyGenParams.h"
+#include "routegen/TreeTopologyGenParams.h"
 
 namespace zel::kelvane::test {
 
@@ -113,6 +183,44 @@ TEST(MetaClassSweep, ClassListMatchesTheRegisteredClasses)
     EXPECT_GT(built, 0u);
     for (const CMetaClass* c : PluginClasses())
         EXPECT_NE(FindListedClass(c->GetClassId()), nullptr) << c->GetName() << " is not in the class list";
+}
+
+namespace {
+
+#define KELVANE_CLASS_TYPE_(id, meta, base, state) KELVANE_CLASS_TYPE_##state##_(meta)
+#define KELVANE_CLASS_TYPE_BUILT_(meta) C##meta,
+#define KELVANE_CLASS_TYPE_NOT_BUILT_(meta)
+/// The C++ classes of the class list's built rows and the host's classes they derive from.
+using ClassAndBaseTypes =
+    zel::test::ClassTypes<KELVANE_CLASS_LIST(KELVANE_CLASS_TYPE_) CScriptable, CCommand, CCreatorCommand, CResult,
+                          core::CProtocolConfig, core::CBindInfo, core::CMplsBindInfo, core::CVpnSiteInfo,
+                          core::CWaitCommand, core::CWaitOnScriptablesCommand>;
+#undef KELVANE_CLASS_TYPE_NOT_BUILT_
+#undef KELVANE_CLASS_TYPE_BUILT_
+#undef KELVANE_CLASS_TYPE_
+
+/// The check of each built class of the class list, against every class of `Listed`.
+template <class... Listed>
+void ExpectListedClassesFollowCppBases(zel::test::ClassTypes<Listed...>)
+{
+#define KELVANE_CHECK_CLASS_(id, meta, base, state) KELVANE_CHECK_CLASS_##state##_(meta)
+#define KELVANE_CHECK_CLASS_BUILT_(meta) zel::test::ExpectMetaChainFollowsCppBases<C##meta, Listed...>();
+#define KELVANE_CHECK_CLASS_NOT_BUILT_(meta)
+    KELVANE_CLASS_LIST(KELVANE_CHECK_CLASS_)
+#undef KELVANE_CHECK_CLASS_NOT_BUILT_
+#undef KELVANE_CHECK_CLASS_BUILT_
+#undef KELVANE_CHECK_CLASS_
+}
+
+} // namespace
+
+// Catches a class whose meta class names another parent than its C++ base
+// (the base given to KELVANE_DEFINE_META_CLASS is not the one the class
+// derives from): an IsTypeOf check then passes for a class the object is
+// not, and the static_cast after it is wrong, or refuses a class it is.
+TEST(MetaClassSweep, EveryMetaClassFollowsItsCppBases)
+{
+    ExpectListedClassesFollowCppBases(ClassAndBaseTypes());
 }
 
 TEST(MetaClassSweep, EveryPluginClassKeepsTheInvariants)
