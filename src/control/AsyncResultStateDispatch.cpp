@@ -7,6 +7,7 @@
 #include "ilmsg/DaemonInterfaces.h"
 #include "model/RouterConfig.h"
 
+#include <cstddef>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -24,9 +25,14 @@ bool IsDeletedState(int state)
 
 /// The body of ParseState; entries that are the caller's to give up hand
 /// their state lists over instead of a copy.
-template <class Entries> void UpdateConfigurations(Entries&& entries, const core::CPort& port)
+template <class Entries> void UpdateConfigurations(Entries&& entries, const core::CPort& sender)
 {
-    for (auto& entry : entries) {
+    // A state update runs the plug-in's code, which may delete the sending
+    // port: it is found again by its handle after each one.
+    const framework::ObjectHandle portHandle = sender.GetObjectHandle();
+    const core::CPort* port = &sender;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto& entry = entries[i];
         framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(entry.BllHandle);
         if (!object) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for invalid router.");
@@ -52,9 +58,9 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for deleted router");
             continue;
         }
-        if (!PortServes(port, *config)) {
+        if (!PortServes(*port, *config)) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "Received state for router " << config->GetName()
-                                                        << " from port " << port.GetName()
+                                                        << " from port " << port->GetName()
                                                         << ", which does not serve it.");
             continue;
         }
@@ -62,6 +68,13 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             config->UpdateRouterState(entry.States);
         else
             config->UpdateRouterState(std::move(entry.States));
+        const framework::CScriptable* found = framework::CHandleRegistry::Instance().Find(portHandle);
+        if (!found) {
+            KELVANE_LOG(s_log, framework::LOG_WARN, "The sending port was deleted while its state notification was "
+                                                    "read: " << entries.size() - i - 1 << " entries dropped.");
+            break;
+        }
+        port = static_cast<const core::CPort*>(found);
     }
     KELVANE_LOG(s_log, framework::LOG_INFO, "Completed updating state results");
 }

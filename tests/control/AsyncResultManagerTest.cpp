@@ -15,6 +15,7 @@
 #include "core/RpcTransport.h"
 #include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
+#include "framework/ScriptableForTest.h"
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/StatsNotifications.h"
 
@@ -428,6 +429,22 @@ TEST_F(StateNotificationTest, BadEntriesAreLoggedAndSkipped)
                                         "No states found while parsing state vector."}));
     EXPECT_EQ(Logged(kCategory, framework::LOG_DEBUG).size(), 3u);
     m_rc->SetObjectState(0);
+}
+
+// Catches the sending port read after a configuration's state update freed it
+// (the sanitizer build reports the read), or the entries after it applied
+// without the check that the port serves their configuration.
+TEST_F(StateNotificationTest, PortFreedByAStateUpdateDropsTheRemainingEntries)
+{
+    const framework::ObjectHandle port = A()->GetObjectHandle();
+    m_rc->SetOnUpdateForTest([port] { framework::FreeObjectForTest(port); });
+    H().ParseState({Entry(m_rc, {1}), Entry(m_groupMate, {1}), Entry(m_rc, {2})}, *A());
+    m_rc->SetOnUpdateForTest(nullptr);
+    EXPECT_EQ(m_rc->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1}}));
+    EXPECT_TRUE(m_groupMate->GetUpdatesForTest().empty());
+    EXPECT_EQ(Logged(kCategory, framework::LOG_WARN),
+              (std::vector<std::string>{"The sending port was deleted while its state notification was read: "
+                                        "2 entries dropped."}));
 }
 
 // Catches an entry of an object under a configuration not reaching that configuration.

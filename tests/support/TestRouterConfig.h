@@ -7,6 +7,7 @@
 //   auto* rc = fx.AddProtocolConfig<zel::test::CTestRouterConfig>(fx.Router(0));
 //   rc->SetDaemonIndexForTest(0); rc->SetProtocolNameForTest("Bgp");
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,8 @@ public:
         if (!states.empty())
             m_state = static_cast<uint8_t>(states.front());
         m_updates.push_back(std::move(states));
+        if (m_onUpdate)
+            m_onUpdate();
     }
     uint32_t GetDaemonIndex() const override { return m_daemonIndex; }
     const char* GetProtocolName() const override { return m_protocolName.c_str(); }
@@ -50,6 +53,8 @@ public:
     void SetFecTextForTest(const std::string& text) { m_fecText = text; }
     const std::vector<std::vector<uint16_t>>& GetUpdatesForTest() const { return m_updates; }
     void ClearUpdatesForTest() { m_updates.clear(); }
+    /// Run after each state update, as a plug-in's own code would.
+    void SetOnUpdateForTest(std::function<void()> action) { m_onUpdate = std::move(action); }
 
 protected:
     ZEL_PLATFORM_CREATABLE;
@@ -61,6 +66,7 @@ private:
     std::string m_protocolName = "Bgp";
     std::string m_fecText;
     std::vector<std::vector<uint16_t>> m_updates;
+    std::function<void()> m_onUpdate;
 };
 
 } // namespace zel::test
