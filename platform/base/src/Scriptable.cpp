@@ -443,6 +443,9 @@ void CScriptable::MarkDelete(bool genEvent, bool recursive)
         return;
     if (recursive)
         MarkChildDelete(genEvent, recursive);
+    // A child's OnMarkDelete may have deleted this object: it is listed once.
+    if (IsDeleted())
+        return;
     m_state = STATE_DELETED;
     OnMarkDelete();
     for (CMetaProperty* p : m_onModifiedRegistrations)

@@ -935,6 +935,23 @@ TEST_F(ScriptableTest, ParentFollowsItsParentChildEdge)
     expectParent(orphan, nullptr, "parent freed without being marked deleted");
 }
 
+// Catches a parent marked deleted twice when a child's OnMarkDelete deletes
+// it: its own hook ran twice and the purge freed it twice (the sanitizer
+// build reports it).
+TEST_F(ScriptableTest, ParentDeletedByItsChildsHookIsDeletedOnce)
+{
+    const size_t before = CHandleRegistryForTest::Count();
+    int parentHooks = 0;
+    CThing::GetMetaClassStatic();
+    CScriptable* parent = new CHookedThing([&] { ++parentHooks; });
+    parent->AddObject(*new CHookedThing([&] { parent->MarkDelete(); }));
+    Make(parent);
+    parent->MarkDelete();
+    EXPECT_EQ(parentHooks, 1);
+    CScriptable::PurgeDeleted();
+    EXPECT_EQ(CHandleRegistryForTest::Count(), before);
+}
+
 /// Records, when it is marked deleted, what its parent and a watcher relate to.
 class CObservingThing : public CThing {
 public:
