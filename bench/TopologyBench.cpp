@@ -8,12 +8,15 @@
 
 #include <sys/resource.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "core/Router.h"
 #include "framework/Scriptable.h"
@@ -84,9 +87,35 @@ CTopologyGenParams* FullMesh100()
     return p;
 }
 
+/// A directory of this run's own under the system's temporary directory,
+/// removed with its files when the program ends: runs at once share no file.
+class RunDirectory {
+public:
+    RunDirectory()
+    {
+        std::string path = (fs::temp_directory_path() / "kelvane_bench_XXXXXX").string();
+        if (!mkdtemp(path.data()))
+            throw std::system_error(errno, std::generic_category(), "making a directory like " + path);
+        m_path = path;
+    }
+    ~RunDirectory()
+    {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    RunDirectory(const RunDirectory&) = delete;
+    RunDirectory& operator=(const RunDirectory&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
 fs::path OutputFile(const std::string& name)
 {
-    return fs::temp_directory_path() / ("kelvane_bench_" + name + ".dot");
+    static const RunDirectory directory;
+    return directory.Path() / (name + ".dot");
 }
 
 long PeakRssKb()

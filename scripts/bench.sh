@@ -40,7 +40,7 @@ for ((i = 1; i <= repetitions; i++)); do
 done
 
 echo "benchmarks ..." >&2
-quietly cmake -S . -B "$build" -DKELVANE_BENCH=ON -DKELVANE_LINK_JOBS="$jobs"
+quietly cmake -S . -B "$build" -DKELVANE_BENCH=ON
 quietly cmake --build "$build" --parallel "$jobs" --target kelvane_bench
 python3 scripts/bench_figures.py run "$build/bin/kelvane_bench" "$out" --repetitions "$repetitions" \
   ${BENCH_FILTER:+--filter "$BENCH_FILTER"}

@@ -13,7 +13,7 @@ build=${BUILD_DIR:-build/release}
 prefix="$PWD/$build/prefix"
 log="$build/run-build.log"
 mkdir -p "$build"
-quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF -DKELVANE_LINK_JOBS="$jobs"
+quietly cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKELVANE_TESTS=OFF -DKELVANE_BENCH=OFF
 quietly cmake --build "$build" --parallel "$jobs"
 quietly cmake --install "$build" --prefix "$prefix"
 quietly cmake -S examples -B "$build/sample" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix"

@@ -376,6 +376,9 @@ void ExpectOutOfMemoryIn(const RunResult& run, const std::string& failing)
     EXPECT_NE(run.out.find("\nmain road failed: out of memory in step \"" + failing + "\"\n"), std::string::npos)
         << run.out;
     EXPECT_EQ(run.out.find("The report is cut short"), std::string::npos) << run.out;
+    // Deleting the project allocates nothing of its own: it goes through
+    // however short the memory is.
+    EXPECT_EQ(run.out.find("failed while cleaning up"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("SamplePluginUnregister returned 0\nPluginUnregister returned 0\n"), std::string::npos)
         << run.out;
 }
@@ -455,7 +458,9 @@ constexpr const char* LIMITED_ROAD = "--ports 100 --routers 1000";
 // limit: an error without its step ("main road failed: std::bad_alloc") and
 // the report lost, as the meter's memory reading, the failure text and the
 // report allocated again; and a sample entry point that runs out of memory
-// taken for one that failed ("the sample plug-in failed to create them").
+// taken for one that failed ("the sample plug-in failed to create them");
+// and the clean-up's deletion of the project running out as well ("deleting
+// the project failed while cleaning up: std::bad_alloc").
 TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)
 {
     if (ADDRESS_SANITIZER)

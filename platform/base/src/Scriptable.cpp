@@ -16,7 +16,11 @@ namespace {
 
 struct ObjectTable {
     CHandleTable byHandle{0x1000};
-    std::vector<CScriptable*> deleted;
+    /// The objects marked deleted and not yet freed, in the order they were
+    /// marked, linked through the objects themselves (each names the next by
+    /// its handle): marking one allocates nothing.
+    ObjectHandle firstDeleted = 0;
+    CScriptable* lastDeleted = nullptr;
     /// The objects held alive, once per hold (a few: the commands running).
     std::vector<const CScriptable*> kept;
 };
@@ -439,31 +443,54 @@ void CScriptable::MarkDelete(bool genEvent, bool recursive)
         return;
     if (recursive)
         MarkChildDelete(genEvent, recursive);
+    // A child's OnMarkDelete may have deleted this object: it is listed once.
+    if (IsDeleted())
+        return;
     m_state = STATE_DELETED;
     OnMarkDelete();
     for (CMetaProperty* p : m_onModifiedRegistrations)
         p->DropRegistrations(this);
     m_onModifiedRegistrations.clear();
     DetachAll();
-    Objects().deleted.push_back(this);
+    ListDeleted();
 }
 
 void CScriptable::MarkChildDelete(bool genEvent, bool recursive)
 {
-    ScriptableVec children;
-    GetObjects(children);
-    for (CScriptable* child : children)
+    // No copy of the children: a marked child leaves the list (and its
+    // OnMarkDelete may change the list), so the walk starts again at the
+    // first child not yet deleted.
+    while (CScriptable* child = FirstLiveChild())
         child->MarkDelete(genEvent, recursive);
+}
+
+CScriptable* CScriptable::FirstLiveChild() const
+{
+    constexpr int FORWARD = RelationType::FORWARD, BACKWARD = RelationType::BACKWARD;
+    const EdgeList* children = FindList(FORWARD, RelationType::PARENT_CHILD);
+    for (const Edge* e = children ? children->first : nullptr; e; e = e->next[FORWARD])
+        if (!e->end[BACKWARD]->IsDeleted())
+            return e->end[BACKWARD];
+    return nullptr;
+}
+
+void CScriptable::ListDeleted() noexcept
+{
+    ObjectTable& table = Objects();
+    (table.lastDeleted ? table.lastDeleted->m_nextDeleted : table.firstDeleted) = m_handle;
+    table.lastDeleted = this;
 }
 
 void CScriptable::PurgeDeleted()
 {
     ObjectTable& table = Objects();
-    std::vector<CScriptable*> deleted;
-    deleted.swap(table.deleted);
-    for (CScriptable* object : deleted) {
+    ObjectHandle next = std::exchange(table.firstDeleted, 0);
+    table.lastDeleted = nullptr;
+    while (next != 0) {
+        CScriptable* object = table.byHandle.Find(next);
+        next = std::exchange(object->m_nextDeleted, 0);
         if (std::find(table.kept.begin(), table.kept.end(), object) != table.kept.end())
-            table.deleted.push_back(object);
+            object->ListDeleted();
         else
             object->GetMetaClass().Destroy(object);
     }

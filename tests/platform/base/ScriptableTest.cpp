@@ -744,6 +744,106 @@ TEST_F(ScriptableTest, AllocationFailureChangesNoRelation)
     }
 }
 
+// Catches a deletion that runs out of memory midway: it left the objects
+// marked so far deleted and detached, and an object that its addition to
+// the objects to free failed for was never freed (the sanitizer build sees
+// the leak). A tree (a long list of children of three classes, each child
+// with a child of its own, a parent above it and a watcher of them all) is
+// deleted with each allocation failing in turn: after each failure the tree
+// is as it was; the run that meets no failure deletes it, and the purge
+// frees all of it.
+TEST_F(ScriptableTest, AllocationFailureInADeletionChangesNothing)
+{
+    const RelationType watch(0x00A0000C);
+    const std::vector<RelationType> types = {RelationType::ParentChild(), watch};
+    CSubThing::GetMetaClassStatic();
+    COtherThing::GetMetaClassStatic();
+    const ClassId classes[] = {CThing::CLASS_ID, CSubThing::CLASS_ID, COtherThing::CLASS_ID};
+    const struct {
+        const char* name;
+        std::function<void(CScriptable& root)> remove;
+        /// Whether the root, its children and their children are deleted.
+        bool root, children, grandchildren;
+    } rows[] = {
+        {"TheTree", [](CScriptable& root) { root.MarkDelete(); }, true, true, true},
+        {"TheChildren", [](CScriptable& root) { root.MarkChildDelete(); }, false, true, true},
+        {"TheChildrenWithoutTheirs", [](CScriptable& root) { root.MarkChildDelete(true, false); }, false, true, false},
+        {"TheRootWithoutItsChildren", [](CScriptable& root) { root.MarkDelete(true, false); }, true, false, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const size_t liveBefore = CHandleRegistryForTest::Count();
+        CThing* top = Make();
+        CThing* root = Make(top);
+        CThing* watcher = Make();
+        ScriptableVec children, grandchildren;
+        for (int i = 0; i < 12; ++i) {
+            children.push_back(CScriptableCreator().Create(classes[i % 3], root));
+            grandchildren.push_back(Make(children.back()));
+            watcher->AddObject(*children.back(), watch);
+            watcher->AddObject(*grandchildren.back(), watch);
+        }
+        watcher->AddObject(*root, watch);
+        ScriptableVec objects = {top, root, watcher};
+        objects.insert(objects.end(), children.begin(), children.end());
+        objects.insert(objects.end(), grandchildren.begin(), grandchildren.end());
+        const std::vector<ScriptableVec> before = Relations(objects, types);
+
+        zel::test::FailEachAllocationInTurnForTest([&] { row.remove(*root); }, [&] {
+            EXPECT_EQ(Relations(objects, types), before);
+            for (const CScriptable* object : objects)
+                EXPECT_FALSE(object->IsDeleted()) << object->GetObjectHandle();
+        });
+
+        const auto expectDeleted = [](const ScriptableVec& group, bool deleted) {
+            for (const CScriptable* object : group)
+                EXPECT_EQ(object->IsDeleted(), deleted) << object->GetObjectHandle();
+        };
+        expectDeleted({root}, row.root);
+        expectDeleted(children, row.children);
+        expectDeleted(grandchildren, row.grandchildren);
+        EXPECT_EQ(Related(*top, RelationType::ParentChild()), row.root ? ScriptableVec{} : ScriptableVec{root});
+        ScriptableVec watched;
+        for (CScriptable* object : objects)
+            if (object != top && object != watcher && !object->IsDeleted())
+                watched.push_back(object);
+        ScriptableVec seen = Related(*watcher, watch);
+        std::sort(seen.begin(), seen.end());
+        std::sort(watched.begin(), watched.end());
+        EXPECT_EQ(seen, watched);
+        ExpectFirstOfEachClass(*root, RelationType::ParentChild());
+        ExpectEndsAgree(objects, types);
+
+        // Objects a deletion without children left without a parent among them.
+        for (CScriptable* object : objects)
+            object->MarkDelete();
+        CScriptable::PurgeDeleted();
+        EXPECT_EQ(CHandleRegistryForTest::Count(), liveBefore);
+    }
+}
+
+// Catches a purge that runs out of memory while it keeps a held object for
+// the next purge: the objects not yet freed were lost (the sanitizer build
+// sees the leak). With each allocation failing in turn, a purge frees every
+// object but the held one, which the next purge after the hold frees.
+TEST_F(ScriptableTest, AllocationFailureInAPurgeLosesNoObject)
+{
+    const size_t liveBefore = CHandleRegistryForTest::Count();
+    ScriptableVec doomed;
+    for (int i = 0; i < 4; ++i)
+        doomed.push_back(Make());
+    {
+        const CScriptable::CKeepAlive hold(*doomed[1]);
+        for (CScriptable* object : doomed)
+            object->MarkDelete();
+        zel::test::FailEachAllocationInTurnForTest([] { CScriptable::PurgeDeleted(); }, [] {});
+        EXPECT_EQ(CHandleRegistryForTest::Count(), liveBefore + 1);
+        EXPECT_EQ(CHandleRegistry::Instance().Find(doomed[1]->GetObjectHandle()), doomed[1]);
+    }
+    CScriptable::PurgeDeleted();
+    EXPECT_EQ(CHandleRegistryForTest::Count(), liveBefore);
+}
+
 // Catches a move that makes an object its own ancestor: it was accepted, and
 // deleting the object then recursed until the stack ran out. The move is
 // refused, from either side, and changes nothing.
@@ -833,6 +933,23 @@ TEST_F(ScriptableTest, ParentFollowsItsParentChildEdge)
     freed->AddObject(*orphan);
     CThing::GetMetaClassStatic().Destroy(freed);
     expectParent(orphan, nullptr, "parent freed without being marked deleted");
+}
+
+// Catches a parent marked deleted twice when a child's OnMarkDelete deletes
+// it: its own hook ran twice and the purge freed it twice (the sanitizer
+// build reports it).
+TEST_F(ScriptableTest, ParentDeletedByItsChildsHookIsDeletedOnce)
+{
+    const size_t before = CHandleRegistryForTest::Count();
+    int parentHooks = 0;
+    CThing::GetMetaClassStatic();
+    CScriptable* parent = new CHookedThing([&] { ++parentHooks; });
+    parent->AddObject(*new CHookedThing([&] { parent->MarkDelete(); }));
+    Make(parent);
+    parent->MarkDelete();
+    EXPECT_EQ(parentHooks, 1);
+    CScriptable::PurgeDeleted();
+    EXPECT_EQ(CHandleRegistryForTest::Count(), before);
 }
 
 /// Records, when it is marked deleted, what its parent and a watcher relate to.

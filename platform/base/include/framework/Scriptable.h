@@ -50,11 +50,14 @@ public:
     bool IsObjectDirty(bool checkChildren = false) const;
 
     /// Marks this object and its children deleted and detaches it from every
-    /// relation. Memory is released by PurgeDeleted.
+    /// relation. Memory is released by PurgeDeleted. Allocates nothing
+    /// itself: when memory runs out, only an OnMarkDelete that allocates
+    /// can make it fail.
     void MarkDelete(bool genEvent = true, bool recursive = true);
-    /// Marks every child deleted.
+    /// Marks every child deleted, allocating nothing of its own as MarkDelete.
     void MarkChildDelete(bool genEvent = true, bool recursive = true);
     /// Frees the objects marked deleted so far, but for those held alive.
+    /// Allocates nothing of its own.
     static void PurgeDeleted();
 
     /// Keeps an object's memory while it is held, as the framework keeps a
@@ -227,11 +230,19 @@ private:
     /// Throws CZelInvalidArgument where `child` is `parent` or one of its ancestors.
     static void RefuseOwnAncestor(const CScriptable& parent, const CScriptable& child);
     void DetachAll() noexcept;
+    /// The first child not marked deleted, or null.
+    CScriptable* FirstLiveChild() const;
+    /// Puts a marked object at the end of the objects PurgeDeleted frees.
+    void ListDeleted() noexcept;
 
     ObjectHandle m_handle;
     int m_state = STATE_CREATED;
     bool m_dirty = false;
     mutable bool m_storeBound = false;
+    /// While the object waits for PurgeDeleted: the handle of the object
+    /// marked deleted after it, 0 for none. A handle, not a pointer, fits
+    /// beside the flags: the objects keep their size.
+    ObjectHandle m_nextDeleted = 0;
     /// One list per relation type and side that the object has taken part
     /// in: a look-up by type reads a few of them, whatever the number of
     /// edges of the other types (an object's children among them).
