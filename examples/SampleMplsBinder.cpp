@@ -1,5 +1,6 @@
 #include "SampleMplsBinder.h"
 
+#include <limits>
 #include <utility>
 
 #include "SampleMplsFec.h"
@@ -66,13 +67,21 @@ CSampleMplsBinder* CSampleMplsBinder::Current()
 
 void CSampleMplsBinder::Release(framework::ObjectHandle mplsIfHandle)
 {
+    const auto config = m_configOf.find(mplsIfHandle);
+    if (config == m_configOf.end())
+        return;
     // A helper detaches itself from its interface as it goes.
-    m_bindings.erase(mplsIfHandle);
+    m_helpers.erase({config->second, mplsIfHandle});
+    m_configOf.erase(config);
 }
 
 void CSampleMplsBinder::ReleaseConfiguration(framework::ObjectHandle configHandle)
 {
-    std::erase_if(m_bindings, [configHandle](const auto& entry) { return entry.second.config == configHandle; });
+    const auto first = m_helpers.lower_bound({configHandle, 0});
+    const auto last = m_helpers.upper_bound({configHandle, std::numeric_limits<framework::ObjectHandle>::max()});
+    for (auto at = first; at != last; ++at)
+        m_configOf.erase(at->first.second);
+    m_helpers.erase(first, last);
 }
 
 bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
@@ -116,7 +125,9 @@ bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
     helper->RegisterGetSummaryInfoDelegate(&summary);
     mplsIf->SetINetworkInterfaceInfo(helper.get());
     // A helper given earlier is replaced; it leaves the interface to the new one.
-    m_bindings[mplsIf->GetObjectHandle()] = {std::move(helper), config->GetObjectHandle()};
+    Release(mplsIf->GetObjectHandle());
+    m_helpers.emplace(HelperKey{config->GetObjectHandle(), mplsIf->GetObjectHandle()}, std::move(helper));
+    m_configOf.emplace(mplsIf->GetObjectHandle(), config->GetObjectHandle());
 
     *request.insertionIndex = insertionIndex;
     *request.stackPosition = stackPosition;

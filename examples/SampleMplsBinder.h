@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "core/IBinder.h"
 #include "framework/Types.h"
@@ -39,11 +40,8 @@ public:
     void ReleaseConfiguration(framework::ObjectHandle configHandle);
 
 private:
-    /// A helper and the configuration it was made for.
-    struct Binding {
-        std::unique_ptr<kelvane::CINetworkInterfaceInfoHelper> helper;
-        framework::ObjectHandle config = 0;
-    };
+    /// A configuration's handle and an interface's.
+    using HelperKey = std::pair<framework::ObjectHandle, framework::ObjectHandle>;
 
     bool Bind(core::CIBinder::BindInfo& request);
     bool GetFecInfo(std::string& fecText, uint32_t labelIndex, kelvane::ngc_1_bll::LspInfo_t& info,
@@ -52,8 +50,12 @@ private:
                            core::CMplsIf* mplsIf);
 
     kelvane::CIBinderHelper m_binder;
-    /// By interface handle.
-    std::map<framework::ObjectHandle, Binding> m_bindings;
+    /// The helpers by the configuration they were made for, then by
+    /// interface: a configuration's lie side by side, so deleting a project
+    /// of many configurations frees each one's without a walk over all.
+    std::map<HelperKey, std::unique_ptr<kelvane::CINetworkInterfaceInfoHelper>> m_helpers;
+    /// The configuration of each interface's helper, by interface handle.
+    std::map<framework::ObjectHandle, framework::ObjectHandle> m_configOf;
 };
 
 } // namespace zel::sample
