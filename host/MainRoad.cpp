@@ -72,6 +72,11 @@ CMainRoad::CMainRoad(const RoadOptions& options, const SampleSimulatorEntryPoint
 
 CMainRoad::~CMainRoad()
 {
+    // With --bench the clean-up is measured as well, a last bench-step line:
+    // a user waits for it as for the steps.
+    const bool measured = m_options.bench && !m_outOfMemory && !m_meter.IsOpen();
+    if (measured)
+        CleanUp("measuring the clean-up", [this] { m_meter.Begin("clean up"); });
     CleanUp("stopping the progress lines", [this] { StopProgress(); });
     CleanUp("stopping the simulated daemons", [this] {
         if (m_simulator.stop)
@@ -85,6 +90,8 @@ CMainRoad::~CMainRoad()
             m_project->MarkDelete();
     });
     CleanUp("purging the deleted objects", [] { framework::CScriptable::PurgeDeleted(); });
+    if (measured && m_meter.IsOpen())
+        CleanUp("measuring the clean-up", [this] { PrintBenchStep(m_meter.End("", true)); });
     CUserLog::Instance().SetCollecting(false);
 }
 
@@ -448,15 +455,20 @@ void CMainRoad::PrintSteps() const
                       static_cast<double>(phase.peakRssKb) / 1024.0, growth / routers);
         m_out << columns;
     }
-    // The same for scripts (scripts/bench.sh), a line a step: "bench-step",
-    // the step, "ok" or "failed", wall ms, resident KiB at its start, peak
-    // resident KiB, routers; separated by tabs.
     m_out << '\n';
-    for (const PhaseRecord& phase : m_meter.GetPhases()) {
-        std::snprintf(columns, sizeof columns, "%.3f", phase.wallMs);
-        m_out << "bench-step\t" << phase.name << '\t' << (phase.ok ? "ok" : "failed") << '\t' << columns << '\t'
-              << phase.startRssKb << '\t' << phase.peakRssKb << '\t' << m_configs.size() << '\n';
-    }
+    for (const PhaseRecord& phase : m_meter.GetPhases())
+        PrintBenchStep(phase);
+}
+
+void CMainRoad::PrintBenchStep(const PhaseRecord& phase) const
+{
+    // For scripts (scripts/bench.sh), a line a step: "bench-step", the step,
+    // "ok" or "failed", wall ms, resident KiB at its start, peak resident
+    // KiB, routers; separated by tabs.
+    char wallMs[32];
+    std::snprintf(wallMs, sizeof wallMs, "%.3f", phase.wallMs);
+    m_out << "bench-step\t" << phase.name << '\t' << (phase.ok ? "ok" : "failed") << '\t' << wallMs << '\t'
+          << phase.startRssKb << '\t' << phase.peakRssKb << '\t' << m_configs.size() << '\n';
 }
 
 void CMainRoad::PrintRouterStates() const

@@ -111,6 +111,7 @@ private:
 
     void PrintReport(const Counts& counts) const;
     void PrintSteps() const;
+    void PrintBenchStep(const PhaseRecord& phase) const;
     void PrintRouterStates() const;
     void PrintStatistics(const Counts& counts) const;
     /// The number of flap events.

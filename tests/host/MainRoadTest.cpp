@@ -295,8 +295,9 @@ INSTANTIATE_TEST_SUITE_P(Sizes, MainRoadMplsTest,
                          zel::test::RowName);
 
 // Catches the plain command going quiet about per-router routers or the
-// bench figures when asked for them, and a step missing from the lines that
-// scripts/bench.sh reads, out of order, or with a field it cannot read.
+// bench figures when asked for them, and a step (the clean-up, last, among
+// them) missing from the lines that scripts/bench.sh reads, out of order, or
+// with a field it cannot read.
 TEST(MainRoad, ListsEachRouterOfASmallRunAndBenchFiguresOnRequest)
 {
     const RunResult run = RunHost("--ports 2 --routers 2 --bench");
@@ -324,7 +325,9 @@ TEST(MainRoad, ListsEachRouterOfASmallRunAndBenchFiguresOnRequest)
         EXPECT_GE(std::stol(fields[5]), start) << line;
         EXPECT_EQ(fields[6], "4") << line;
     }
-    EXPECT_EQ(steps, STEPS) << run.out;
+    std::vector<std::string> expected = STEPS;
+    expected.push_back("clean up");
+    EXPECT_EQ(steps, expected) << run.out;
 }
 
 std::string ReadAll(const std::filesystem::path& path)
