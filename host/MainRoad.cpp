@@ -37,6 +37,9 @@ constexpr uint8_t ROUTER_PREFIX_LENGTH = 16;
 constexpr const char* PROTOCOL_NAME = "Bgp";
 constexpr const char* FLAP_EVENT_TYPE = "WaitForRoutingEventsCommand.RoutingFlapEvent";
 constexpr uint32_t PROGRESS_INTERVAL_MS = 1000;
+/// What the report and the clean-up of a road that ran out of memory may
+/// need beyond what its failed step gave back.
+constexpr size_t OUT_OF_MEMORY_RESERVE = size_t{8} << 20;
 /// Runs up to this many routers are listed one by one, larger ones per port.
 constexpr size_t LISTED_ROUTERS = 16;
 constexpr size_t LISTED_PORTS = 8;
@@ -105,11 +108,12 @@ bool CMainRoad::Run()
                      PropertyId(*m_resultsClass, "TxAdvertisedRouteCount")};
     bool ok = false;
     try {
+        m_reserve = std::make_unique_for_overwrite<char[]>(OUT_OF_MEMORY_RESERVE);
         ok = RunSteps();
     } catch (const std::bad_alloc&) {
-        // What the step held is given back as it unwinds, but the memory may
-        // still be short: from here on nothing is allocated that the report
-        // can do without.
+        // The memory may still be short once the reserve is given back: from
+        // here on nothing is allocated that the report can do without.
+        m_reserve.reset();
         m_outOfMemory = true;
         m_failedStep = m_meter.GetOpenStep();
         if (m_meter.IsOpen())

@@ -143,6 +143,11 @@ private:
     CRoadCommands m_commands;
     std::unique_ptr<CMplsRoad> m_mpls;
     bool m_outOfMemory = false;
+    /// Held from the start of the road and given back when a step runs out
+    /// of memory, so that the report and the clean-up find room: what the
+    /// failed step gave back as it unwound may be too little, or too
+    /// scattered, for them.
+    std::unique_ptr<char[]> m_reserve;
     /// The step that ran out of memory, one of the meter's literals; null
     /// when it was none.
     const char* m_failedStep = nullptr;
