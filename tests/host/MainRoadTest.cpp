@@ -474,8 +474,8 @@ TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)
 
 // Each limit lies in the middle of the range of limits at which the road at
 // LIMITED_ROAD runs out in that step (plain build: the project is built at
-// about 148 MiB, the MPLS interfaces made at 258, the statistics taken at
-// 322, the interfaces bound at 388).
+// about 143 MiB, the MPLS interfaces made at 248, the statistics taken at
+// 316, the interfaces bound at 377).
 INSTANTIATE_TEST_SUITE_P(Steps, MainRoadMemoryLimitTest,
                          ::testing::Values(LimitRow{"BuildProject", 90, "build project"},
                                            LimitRow{"CreateMplsInterfaces", 212, "create MPLS interfaces"},
