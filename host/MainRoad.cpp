@@ -106,6 +106,10 @@ bool CMainRoad::Run()
     m_resultProps = {PropertyId(*m_resultsClass, "UpdateCount"), PropertyId(*m_resultsClass, "TxOpenCount"),
                      PropertyId(*m_resultsClass, "TxKeepAliveCount"),
                      PropertyId(*m_resultsClass, "TxAdvertisedRouteCount")};
+    // The router-state wait's own enumeration names the states.
+    m_stateNames = RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
+    if (int64_t up = 0; m_stateNames && m_stateNames->FromText("PROTOCOL_UP", up))
+        m_upState = up;
     bool ok = false;
     try {
         m_reserve = std::make_unique_for_overwrite<char[]>(OUT_OF_MEMORY_RESERVE);
@@ -346,10 +350,9 @@ CMainRoad::Counts CMainRoad::Count() const
 
 size_t CMainRoad::CountUp() const
 {
-    const std::optional<int64_t> upState = UpState();
     size_t up = 0;
     for (const framework::CScriptable* config : m_configs)
-        if (upState == config->GetU8(m_routerStateProp))
+        if (m_upState == config->GetU8(m_routerStateProp))
             ++up;
     return up;
 }
@@ -371,28 +374,10 @@ CMainRoad::Counts CMainRoad::CountResults() const
     return counts;
 }
 
-namespace {
-
-// The router-state wait's own enumeration names the states.
-const framework::MetaEnumerationInfo* StateNames()
-{
-    return RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
-}
-
-} // namespace
-
 std::string CMainRoad::StateName(uint8_t state) const
 {
-    const framework::MetaEnumerationInfo* names = StateNames();
-    const std::string* name = names ? names->FindName(state) : nullptr;
+    const std::string* name = m_stateNames ? m_stateNames->FindName(state) : nullptr;
     return name ? *name : std::to_string(state);
-}
-
-std::optional<int64_t> CMainRoad::UpState()
-{
-    int64_t value = 0;
-    const framework::MetaEnumerationInfo* names = StateNames();
-    return names && names->FromText("PROTOCOL_UP", value) ? std::optional<int64_t>(value) : std::nullopt;
 }
 
 const std::vector<framework::LogRecord>& CMainRoad::UserLog()
@@ -484,7 +469,6 @@ void CMainRoad::PrintRouterStates() const
                   << StateName(config->GetU8(m_routerStateProp)) << '\n';
         return;
     }
-    const std::optional<int64_t> upState = UpState();
     size_t shown = 0;
     for (size_t p = 0; p < m_ports.size() && shown < LISTED_PORTS; ++p, ++shown) {
         size_t up = 0;
@@ -493,7 +477,7 @@ void CMainRoad::PrintRouterStates() const
         const size_t first = std::min<size_t>(p * m_options.routersPerPort, m_configs.size());
         const size_t end = std::min(first + m_options.routersPerPort, m_configs.size());
         for (size_t i = first; i < end; ++i)
-            if (upState == m_configs[i]->GetU8(m_routerStateProp))
+            if (m_upState == m_configs[i]->GetU8(m_routerStateProp))
                 ++up;
         m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << (end - first) << " PROTOCOL_UP\n";
     }

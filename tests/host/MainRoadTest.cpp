@@ -475,8 +475,9 @@ TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)
 // Each limit lies in the middle of the range of limits at which the road at
 // LIMITED_ROAD runs out in that step (plain build: the project is built at
 // about 150 MiB, the MPLS interfaces made at 256, the statistics taken at
-// 322, the interfaces bound at 382). A road without its reserve lost the
-// report of the last row here ("The report is cut short").
+// 322, the interfaces bound at 382). A road without its reserve, or looking
+// up a name once the bind step had used the memory up, lost the report of
+// the last row ("The report is cut short").
 INSTANTIATE_TEST_SUITE_P(Steps, MainRoadMemoryLimitTest,
                          ::testing::Values(LimitRow{"BuildProject", 90, "build project"},
                                            LimitRow{"CreateMplsInterfaces", 212, "create MPLS interfaces"},

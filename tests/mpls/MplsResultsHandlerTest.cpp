@@ -240,6 +240,35 @@ TEST(LabelBindingGlobalConfig, SubscriptionIntervalAcceptsOneTo3600)
     EXPECT_EQ(config->GetSubscriptionInterval(), 3600u);
 }
 
+// Catches a meta class whose names or ids differ from what a host that
+// cannot include the class finds them by, or a mode that takes the daemon's
+// words ("PER_PORT") in place of the enumeration's names.
+TEST(LabelBindingGlobalConfig, AHostSetsItByMetaNameAndPropertyName)
+{
+    ProjectFixture fx;
+    const CMetaClass* meta = CMetaClassManager::Instance().GetClass("LabelBindingGlobalConfig");
+    ASSERT_NE(meta, nullptr);
+    EXPECT_EQ(meta->GetClassId(), 0x06005000u);
+    CScriptable* config = fx.Project().GetObject(meta->GetClassId());
+    ASSERT_NE(config, nullptr);
+    auto id = [&](const char* name) {
+        const CMetaProperty* property = meta->FindProperty(name);
+        return property ? property->GetPropertyId() : PropId{0};
+    };
+    EXPECT_EQ(id("SubscriptionInterval"), 0x06005002u);
+    EXPECT_EQ(id("LabelResolutionMode"), 0x06005003u);
+    EXPECT_EQ(id("AllowApply"), 0x06005004u);
+    const PropId mode = id("LabelResolutionMode");
+    auto& typed = static_cast<CLabelBindingGlobalConfig&>(*config);
+
+    // The daemon's words are refused, the enumeration's names taken.
+    for (const char* daemonWord : {"PER_PORT", "PER_SESSION"})
+        EXPECT_THROW(config->Set(mode, std::string(daemonWord)), CZelInvalidArgument) << daemonWord;
+    EXPECT_EQ(typed.GetLabelResolutionMode(), CLabelBindingGlobalConfig::PER_SESSION_LABEL_RESOLUTION);
+    config->Set(mode, std::string("PER_PORT_LABEL_RESOLUTION"));
+    EXPECT_EQ(typed.GetLabelResolutionMode(), CLabelBindingGlobalConfig::PER_PORT_LABEL_RESOLUTION);
+}
+
 class LabelNotificationTest : public MplsTest {
 protected:
     void Deliver(const molbus::Message& msg)

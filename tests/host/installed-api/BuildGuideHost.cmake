@@ -1,5 +1,5 @@
-# Builds the host program of the installed guide for plug-in authors and runs
-# it with the sample plug-in: the guide's blocks marked
+# Builds the host program of the installed guide for plug-in authors, runs it
+# with the sample plug-in and checks what it prints: the guide's blocks marked
 #   <!-- guide-host: FILE, part N -->
 # followed by a fenced block are the program's files, each made of its parts
 # in the order of N. Run with cmake -P after the sample was built against the
@@ -81,3 +81,14 @@ configure_against_install(${dir}/src ${dir}/build
 run(${CMAKE_COMMAND} --build ${dir}/build)
 run(${dir}/build/my_host ${WORK_DIR}/sample/libkelvane_sample.so)
 message(STATUS "my_host:\n${out}")
+# What the guide's program says it does: the interval its label-binding
+# configuration sets (1 s; 5 s when the setting is lost), the label its
+# daemon gives the first FEC, the view, the summary and the path.
+foreach(line "\nlabel notifications every 1000 ms\n" "\nbound: label 16, FEC " "\nview:\n" "\nsummary: "
+             "\npath: Router 1 -> Router 2 ")
+  string(FIND "\n${out}" "${line}" at)
+  if(at EQUAL -1)
+    string(STRIP "${line}" shown)
+    message(FATAL_ERROR "my_host did not print the line '${shown}'")
+  endif()
+endforeach()
