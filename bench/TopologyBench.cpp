@@ -2,8 +2,9 @@
 // the wizard's user waits for, the file's writes to the disk included. Each
 // runs a fixed, small number of iterations, as each iteration writes its
 // file. The grid runs at sides of 25 and 100 (625 and 10,000 routers), whose
-// time per router shows how the build and the file grow; beside it, the time
-// to write the same bytes from memory shows what the disk takes of it.
+// time per router shows how the build and the file grow, and at 50 for the
+// scale table; beside it, the time to write the same bytes from memory shows
+// what the disk takes of it.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -186,7 +187,7 @@ void BM_BuildAndSaveGrid(benchmark::State& state)
     BM_BuildAndSave(state, [side] { return Grid(side); }, "grid_" + std::to_string(side));
     state.SetItemsProcessed(state.iterations() * side * side);
 }
-BENCHMARK(BM_BuildAndSaveGrid)->Arg(25)->Arg(100)->Apply(WallTime);
+BENCHMARK(BM_BuildAndSaveGrid)->Arg(25)->Arg(50)->Arg(100)->Apply(WallTime);
 
 void BM_WriteSameBytesGrid(benchmark::State& state)
 {

@@ -23,8 +23,7 @@ public:
     }
 
 private:
-    /// Out of line: a check on every call site stays a load and a test.
-    [[gnu::noinline]] framework::BLLLogger* Create()
+    framework::BLLLogger* Create()
     {
         framework::CLock lock(m_mutex);
         if (!m_logger.load(std::memory_order_relaxed))

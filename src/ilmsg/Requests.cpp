@@ -1,6 +1,7 @@
 #include "ilmsg/Requests.h"
 
 #include <memory>
+#include <string>
 
 #include "ilmsg/DaemonInterfaces.h"
 
@@ -10,16 +11,11 @@ namespace {
 
 constexpr int BODY = molbus::Message::BODY;
 
-void Begin(molbus::Message& msg, const std::string& requestName)
+void Begin(molbus::Message& msg, const char* iface, const char* operation)
 {
     msg.clear(BODY);
     msg.set_msg_type(molbus::Message::REQUEST);
-    msg.set_request_name(requestName);
-}
-
-void Begin(molbus::Message& msg, const char* iface, const char* operation)
-{
-    Begin(msg, std::string(iface) + "." + operation);
+    msg.set_request_name(std::string(iface) + "." + operation);
 }
 
 std::unique_ptr<molbus::Tm_array> U32Array(const std::vector<unsigned>& elements, bool copyArrays)
@@ -44,12 +40,11 @@ void ProtocolBitsOnly(molbus::Message& msg, const char* iface, const char* opera
     msg.add_member(BODY, "ProtocolBits", bits);
 }
 
-// One request per router start: the name is made once per interface. The
-// command travels as the prenamed struct the daemons read.
-void ControlStack(molbus::Message& msg, const std::string& requestName,
-                  const routingtypes_1_bll::ControlCommand_t& command, bool copyArrays)
+// The command travels as the prenamed struct the daemons read.
+void ControlStack(molbus::Message& msg, const char* iface, const routingtypes_1_bll::ControlCommand_t& command,
+                  bool copyArrays)
 {
-    Begin(msg, requestName);
+    Begin(msg, iface, "ControlStack");
     auto s = std::make_unique<molbus::Tm_prenamed_struct>();
     routingtypes_1_bll::WriteControlCommand(*s, command, copyArrays);
     msg.add_member_and_own(BODY, "command", std::move(s));
@@ -93,8 +88,7 @@ void ResetStackCounters(molbus::Message& msg, const char* iface, unsigned bits, 
     void EncodeControlStack(molbus::Message& msg, const routingtypes_1_bll::ControlCommand_t& command,       \
                             bool copyArrays)                                                                 \
     {                                                                                                        \
-        static const std::string requestName = std::string(IFACE) + ".ControlStack";                         \
-        ControlStack(msg, requestName, command, copyArrays);                                                 \
+        ControlStack(msg, IFACE, command, copyArrays);                                                       \
     }                                                                                                        \
     void EncodeRequestStatsNotification(molbus::Message& msg, unsigned registrantId, unsigned short updateInterval, \
                                         unsigned protocolList, bool)                                         \
