@@ -103,6 +103,11 @@ bool CMainRoad::Run()
     m_resultProps = {PropertyId(*m_resultsClass, "UpdateCount"), PropertyId(*m_resultsClass, "TxOpenCount"),
                      PropertyId(*m_resultsClass, "TxKeepAliveCount"),
                      PropertyId(*m_resultsClass, "TxAdvertisedRouteCount")};
+    // The router-state wait's own enumeration names the states.
+    m_stateNames = RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
+    int64_t up = 0;
+    if (m_stateNames && m_stateNames->FromText("PROTOCOL_UP", up))
+        m_upState = up;
     bool ok = false;
     try {
         ok = RunSteps();
@@ -342,10 +347,9 @@ CMainRoad::Counts CMainRoad::Count() const
 
 size_t CMainRoad::CountUp() const
 {
-    const std::optional<int64_t> upState = UpState();
     size_t up = 0;
     for (const framework::CScriptable* config : m_configs)
-        if (upState == config->GetU8(m_routerStateProp))
+        if (m_upState == config->GetU8(m_routerStateProp))
             ++up;
     return up;
 }
@@ -367,28 +371,12 @@ CMainRoad::Counts CMainRoad::CountResults() const
     return counts;
 }
 
-namespace {
-
-// The router-state wait's own enumeration names the states.
-const framework::MetaEnumerationInfo* StateNames()
+void CMainRoad::PrintStateName(uint8_t state) const
 {
-    return RequireClass("WaitForRouterStateCommand").FindProperty("WaitRouterState")->GetEnumeration();
-}
-
-} // namespace
-
-std::string CMainRoad::StateName(uint8_t state) const
-{
-    const framework::MetaEnumerationInfo* names = StateNames();
-    const std::string* name = names ? names->FindName(state) : nullptr;
-    return name ? *name : std::to_string(state);
-}
-
-std::optional<int64_t> CMainRoad::UpState()
-{
-    int64_t value = 0;
-    const framework::MetaEnumerationInfo* names = StateNames();
-    return names && names->FromText("PROTOCOL_UP", value) ? std::optional<int64_t>(value) : std::nullopt;
+    if (const std::string* name = m_stateNames ? m_stateNames->FindName(state) : nullptr)
+        m_out << *name;
+    else
+        m_out << unsigned{state};
 }
 
 const std::vector<framework::LogRecord>& CMainRoad::UserLog()
@@ -475,12 +463,13 @@ void CMainRoad::PrintRouterStates() const
 {
     m_out << "\nRouter states\n";
     if (m_configs.size() <= LISTED_ROUTERS) {
-        for (const framework::CScriptable* config : m_configs)
-            m_out << "  " << config->GetParent()->GetName() << "  " << config->GetName() << "  "
-                  << StateName(config->GetU8(m_routerStateProp)) << '\n';
+        for (const framework::CScriptable* config : m_configs) {
+            m_out << "  " << config->GetParent()->GetName() << "  " << config->GetName() << "  ";
+            PrintStateName(config->GetU8(m_routerStateProp));
+            m_out << '\n';
+        }
         return;
     }
-    const std::optional<int64_t> upState = UpState();
     size_t shown = 0;
     for (size_t p = 0; p < m_ports.size() && shown < LISTED_PORTS; ++p, ++shown) {
         size_t up = 0;
@@ -489,7 +478,7 @@ void CMainRoad::PrintRouterStates() const
         const size_t first = std::min<size_t>(p * m_options.routersPerPort, m_configs.size());
         const size_t end = std::min(first + m_options.routersPerPort, m_configs.size());
         for (size_t i = first; i < end; ++i)
-            if (upState == m_configs[i]->GetU8(m_routerStateProp))
+            if (m_upState == m_configs[i]->GetU8(m_routerStateProp))
                 ++up;
         m_out << "  " << m_ports[p]->GetName() << ": " << up << "/" << (end - first) << " PROTOCOL_UP\n";
     }

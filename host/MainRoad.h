@@ -16,6 +16,7 @@
 namespace zel::framework {
 class CCommand;
 class CMetaClass;
+struct MetaEnumerationInfo;
 class CProject;
 class CScriptable;
 } // namespace zel::framework
@@ -102,9 +103,8 @@ private:
     size_t CountUp() const;
     /// Count() without the routers up, which is left 0.
     Counts CountResults() const;
-    std::string StateName(uint8_t state) const;
-    /// The value of PROTOCOL_UP among the router states, if they name it.
-    static std::optional<int64_t> UpState();
+    /// Writes the state's name, or its number when the states name none.
+    void PrintStateName(uint8_t state) const;
     static const std::vector<framework::LogRecord>& UserLog();
     size_t LogMark() const { return UserLog().size(); }
     size_t UserErrorsSince(size_t mark) const;
@@ -137,6 +137,10 @@ private:
         framework::PropId routes = 0;
     } m_resultProps;
     framework::PropId m_routerStateProp = 0;
+    /// The router states' names, and the value of PROTOCOL_UP among them
+    /// when they name it; looked up once, as the counters.
+    const framework::MetaEnumerationInfo* m_stateNames = nullptr;
+    std::optional<int64_t> m_upState;
     framework::CProject* m_project = nullptr;
     std::vector<framework::CScriptable*> m_ports;
     std::vector<framework::CScriptable*> m_configs;

@@ -459,9 +459,10 @@ constexpr const char* LIMITED_ROAD = "--ports 100 --routers 1000";
 
 // Catches what the host's out-of-memory path allocates under a real memory
 // limit: an error without its step ("main road failed: std::bad_alloc") and
-// the report lost, as the meter's memory reading, the failure text and the
-// report allocated again; and a sample entry point that runs out of memory
-// taken for one that failed ("the sample plug-in failed to create them");
+// the report lost or cut short, as the meter's memory reading, the failure
+// text and the report (the router states' names looked up by class name
+// among them) allocated again; and a sample entry point that runs out of
+// memory taken for one that failed ("the sample plug-in failed to create them");
 // and the clean-up's deletion of the project running out as well ("deleting
 // the project failed while cleaning up: std::bad_alloc").
 TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)
@@ -474,8 +475,8 @@ TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)
 
 // Each limit lies in the middle of the range of limits at which the road at
 // LIMITED_ROAD runs out in that step (plain build: the project is built at
-// about 148 MiB, the MPLS interfaces made at 258, the statistics taken at
-// 322, the interfaces bound at 388).
+// about 148 MiB, the MPLS interfaces made at 250, the statistics taken at
+// 316, the interfaces bound at 376).
 INSTANTIATE_TEST_SUITE_P(Steps, MainRoadMemoryLimitTest,
                          ::testing::Values(LimitRow{"BuildProject", 90, "build project"},
                                            LimitRow{"CreateMplsInterfaces", 212, "create MPLS interfaces"},
