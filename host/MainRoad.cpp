@@ -374,10 +374,12 @@ CMainRoad::Counts CMainRoad::CountResults() const
     return counts;
 }
 
-std::string CMainRoad::StateName(uint8_t state) const
+void CMainRoad::PrintStateName(uint8_t state) const
 {
-    const std::string* name = m_stateNames ? m_stateNames->FindName(state) : nullptr;
-    return name ? *name : std::to_string(state);
+    if (const std::string* name = m_stateNames ? m_stateNames->FindName(state) : nullptr)
+        m_out << *name;
+    else
+        m_out << unsigned{state};
 }
 
 const std::vector<framework::LogRecord>& CMainRoad::UserLog()
@@ -464,9 +466,11 @@ void CMainRoad::PrintRouterStates() const
 {
     m_out << "\nRouter states\n";
     if (m_configs.size() <= LISTED_ROUTERS) {
-        for (const framework::CScriptable* config : m_configs)
-            m_out << "  " << config->GetParent()->GetName() << "  " << config->GetName() << "  "
-                  << StateName(config->GetU8(m_routerStateProp)) << '\n';
+        for (const framework::CScriptable* config : m_configs) {
+            m_out << "  " << config->GetParent()->GetName() << "  " << config->GetName() << "  ";
+            PrintStateName(config->GetU8(m_routerStateProp));
+            m_out << '\n';
+        }
         return;
     }
     size_t shown = 0;

@@ -103,7 +103,8 @@ private:
     size_t CountUp() const;
     /// Count() without the routers up, which is left 0.
     Counts CountResults() const;
-    std::string StateName(uint8_t state) const;
+    /// Writes the state's name, or its number when the states name none.
+    void PrintStateName(uint8_t state) const;
     static const std::vector<framework::LogRecord>& UserLog();
     size_t LogMark() const { return UserLog().size(); }
     size_t UserErrorsSince(size_t mark) const;

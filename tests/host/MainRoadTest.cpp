@@ -459,9 +459,10 @@ constexpr const char* LIMITED_ROAD = "--ports 100 --routers 1000";
 
 // Catches what the host's out-of-memory path allocates under a real memory
 // limit: an error without its step ("main road failed: std::bad_alloc") and
-// the report lost, as the meter's memory reading, the failure text and the
-// report allocated again; and a sample entry point that runs out of memory
-// taken for one that failed ("the sample plug-in failed to create them");
+// the report lost or cut short, as the meter's memory reading, the failure
+// text and the report (the router states' names looked up by class name
+// among them) allocated again; and a sample entry point that runs out of
+// memory taken for one that failed ("the sample plug-in failed to create them");
 // and the clean-up's deletion of the project running out as well ("deleting
 // the project failed while cleaning up: std::bad_alloc").
 TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)

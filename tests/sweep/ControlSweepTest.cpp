@@ -86,9 +86,7 @@ const HookRow s_hookRows[] = {{"Establish", true}, {"Advertise", false}};
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ProtocolHookSweep,
     ::testing::Combine(::testing::ValuesIn(s_hookRows),
-                       ::testing::Values(EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_B,
-                                         EnumVictim::CONFIG_A, EnumVictim::CONFIG_B),
-                       ::testing::ValuesIn(SENDS)),
+                       ::testing::ValuesIn(PROJECT_OBJECTS), ::testing::ValuesIn(SENDS)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + VictimName(std::get<1>(info.param)) + "At" +
                FreePointName(std::get<2>(info.param));
@@ -129,51 +127,63 @@ TEST_P(StartStopSweep, EveryPortThatRemainsIsStarted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, StartStopSweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A},
+                         SweepRows(PROJECT_OBJECTS,
                                    SENDS),
                          SweepRowName);
 
 class ReconfigStateSweep : public ::testing::TestWithParam<SweepRow> {};
 
-// Every stack's reconfiguration state, asked of one port.
+// Every stack's reconfiguration state, asked of one port whose first daemon
+// answers twice that it is still reconfiguring: the poll yields twice, and
+// the third answer finishes it within the estimate of the port's group.
 //
-// Catches the poll asking a port the previous daemon's answer freed, and the
-// estimate of its port group reset through the freed port.
+// Catches the poll asking a port the previous daemon's answer or a yield
+// freed, and the estimate of its port group reset through the freed port.
 TEST_P(ReconfigStateSweep, EndsForAPortThatGoes)
 {
     const auto [victim, point] = GetParam();
     const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
         CSweepProject project;
         const core::CPort* port = project.Live<core::CPort>(EnumVictim::PORT_A);
+        CProtocolConfigHandler& handler = CProtocolConfigHandler::Instance();
+        handler.SetEstimatedReconfigTimeout(port, CProtocolConfigHandler::ALL_STACKS, 5);
+        for (int i = 0; i < 2; ++i)
+            core::CRpcTransport::Instance().PushReplyForTest(
+                "ngc_1.GetReconfigurationState",
+                zel::test::ReconfigStateReply("ngc_1", routingtypes_1_bll::ReconfigurationDaemonState_t::IN_PROGRESS));
         hook.Arm(project.Handle(victim));
-        const bool completed = CProtocolConfigHandler::Instance().IsReconfigCompleted(port, CProtocolConfigHandler::ALL_STACKS);
+        bool completed = false;
+        const EnumEnd end =
+            RunToItsEnd([&] { completed = handler.IsReconfigCompleted(port, CProtocolConfigHandler::ALL_STACKS); });
         hook.Disarm();
-        EXPECT_EQ(completed, project.Live<core::CPort>(EnumVictim::PORT_A) != nullptr);
+        EXPECT_TRUE(EndsAsItMay(end, hook));
+        if (end == EnumEnd::RESULT) {
+            EXPECT_EQ(completed, project.Live<core::CPort>(EnumVictim::PORT_A) != nullptr);
+        }
     });
     EXPECT_GT(runs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ReconfigStateSweep, SweepRows({EnumVictim::PORT_A}, {EnumFreePoint::SEND_ANSWERED}),
-                         SweepRowName);
+INSTANTIATE_TEST_SUITE_P(Sweep, ReconfigStateSweep, SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS), SweepRowName);
 
-class ResultRegistrationSweep : public ::testing::TestWithParam<SweepRow> {};
+class ResultRegistrationSweep : public ::testing::TestWithParam<std::tuple<EnumGroups, EnumVictim, EnumFreePoint>> {};
 
-// The state and statistics requests of one port, as a per-protocol plug-in
+// The state and statistics requests of both ports, as a per-protocol plug-in
 // and the routing apply make them: state subscriptions of two daemons, the
 // same again with another flag (each cancels the one before), statistics
-// twice, then every subscription of the port's group cancelled.
+// twice, then every subscription of the port's group cancelled; each step
+// for the first port, then for the second. With the ports in one group the
+// second finds the first's flags and the group's subscriptions.
 //
 // Catches a subscription sent to a port that the previous daemon's
-// subscription (or its cancel) freed, and a registration recorded from the
-// freed port.
+// subscription (or its cancel) freed, a registration recorded from the
+// freed port, and the other ports of a group read after a send freed one.
 TEST_P(ResultRegistrationSweep, EndsForAPortThatGoes)
 {
-    const auto [victim, point] = GetParam();
+    const auto [layout, victim, point] = GetParam();
     const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
-        CSweepProject project;
+        CSweepProject project(layout);
         CProtocolAsyncResultsHandler& handler = CProtocolAsyncResultsHandler::Instance();
-        const framework::ObjectHandle portHandle = project.Handle(EnumVictim::PORT_A);
-        const auto port = [&] { return CSweepProject::LiveObject<core::CPort>(portHandle); };
         const unsigned bgp = ProtocolOf(ProtocolKind::Bgp).bits;
         const unsigned ospf = ProtocolOf(ProtocolKind::Ospfv2).bits;
         hook.Arm(project.Handle(victim));
@@ -193,21 +203,35 @@ TEST_P(ResultRegistrationSweep, EndsForAPortThatGoes)
             [&](core::CPort* p) { EXPECT_TRUE(handler.UnregisterForResultNotification(p)); },
         };
         for (const auto& step : steps) {
-            core::CPort* p = port();
-            if (!p)
-                break;
-            step(p);
+            for (framework::ObjectHandle port : project.Ports()) {
+                if (core::CPort* p = CSweepProject::LiveObject<core::CPort>(port))
+                    step(p);
+            }
         }
         hook.Disarm();
-        if (port() && point == EnumFreePoint::SEND_ANSWERED) {
-            EXPECT_TRUE(handler.GetStateRegistrationIds(port()).empty());
-            EXPECT_TRUE(handler.GetStatsRegistrationIds(port()).empty());
+        // A group of its own, or the last of its group: every subscription cancelled.
+        for (framework::ObjectHandle port : project.Ports()) {
+            const core::CPort* p = CSweepProject::LiveObject<core::CPort>(port);
+            const bool alone = layout == EnumGroups::ONE_EACH || !project.Live<core::CPort>(
+                                   port == project.Ports()[0] ? EnumVictim::PORT_B : EnumVictim::PORT_A);
+            if (p && alone && point == EnumFreePoint::SEND_ANSWERED) {
+                EXPECT_TRUE(handler.GetStateRegistrationIds(p).empty()) << PortName(project, port);
+                EXPECT_TRUE(handler.GetStatsRegistrationIds(p).empty()) << PortName(project, port);
+            }
         }
     });
     EXPECT_GT(runs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ResultRegistrationSweep, SweepRows({EnumVictim::PORT_A}, SENDS), SweepRowName);
+INSTANTIATE_TEST_SUITE_P(Sweep, ResultRegistrationSweep,
+                         ::testing::Combine(::testing::Values(EnumGroups::ONE_EACH, EnumGroups::SHARED),
+                                            ::testing::ValuesIn(PROJECT_OBJECTS), ::testing::ValuesIn(SENDS)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == EnumGroups::SHARED ? "OneGroup"
+                                                                                               : "TwoGroups") +
+                                    VictimName(std::get<1>(info.param)) + "At" +
+                                    FreePointName(std::get<2>(info.param));
+                         });
 
 class WaitForRouterStateSweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -232,7 +256,7 @@ TEST_P(WaitForRouterStateSweep, EndsWithItsResultOrError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForRouterStateSweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A},
+                         SweepRows(PROJECT_OBJECTS,
                                    {EnumFreePoint::YIELD}),
                          SweepRowName);
 
@@ -285,7 +309,7 @@ TEST_P(WaitForRoutingEventsSweep, EndsWithItsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForRoutingEventsSweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B}, SENDS_AND_YIELDS), SweepRowName);
+                         SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS), SweepRowName);
 
 class ClearResultsSweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -317,7 +341,7 @@ TEST_P(ClearResultsSweep, EveryPortThatRemainsIsCleared)
     EXPECT_GT(runs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ClearResultsSweep, SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B}, SENDS),
+INSTANTIATE_TEST_SUITE_P(Sweep, ClearResultsSweep, SweepRows(PROJECT_OBJECTS, SENDS),
                          SweepRowName);
 
 } // namespace

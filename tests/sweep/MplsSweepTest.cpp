@@ -46,11 +46,6 @@ constexpr const char* REQUEST_LABELS = "ngc_1.RequestLabeledNiNotification";
 constexpr const char* SET_MODE = "ngc_1.SetLabelResolutionMode";
 constexpr const char* GET_LABELS = "ngc_1.GetInterfaceLabels";
 
-std::string PortName(const CSweepProject& project, framework::ObjectHandle port)
-{
-    return port == project.Ports()[0] ? "Port 1" : "Port 2";
-}
-
 /// The GetInterfaceLabels reply for one interface, answering every port.
 void ScriptLabels(uint32_t mplsIf)
 {
@@ -99,10 +94,18 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, UpdateSweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
-                                    EnumVictim::MPLS_IF_A},
+                         SweepRows(PROJECT_OBJECTS,
                                    SENDS),
                          SweepRowName);
+
+/// The project's objects and the label-binding configuration, which the
+/// label subscription reads.
+std::vector<EnumVictim> WithLabelBindingConfig()
+{
+    std::vector<EnumVictim> victims = PROJECT_OBJECTS;
+    victims.push_back(EnumVictim::LABEL_CONFIG);
+    return victims;
+}
 
 class ApplySweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -159,8 +162,7 @@ TEST_P(ApplySweep, EndsAndServesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ApplySweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_A, EnumVictim::ROUTER_B,
-                                    EnumVictim::CONFIG_A, EnumVictim::LABEL_CONFIG},
+                         SweepRows(WithLabelBindingConfig(),
                                    SENDS_AND_YIELDS),
                          SweepRowName);
 
@@ -192,8 +194,7 @@ TEST_P(ViewSweep, EndsWithItsResultOrError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ViewSweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
-                                    EnumVictim::MPLS_IF_A},
+                         SweepRows(PROJECT_OBJECTS,
                                    SENDS),
                          SweepRowName);
 
@@ -266,8 +267,7 @@ TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, HelperSweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
-                                    EnumVictim::MPLS_IF_A},
+                         SweepRows(PROJECT_OBJECTS,
                                    SENDS),
                          SweepRowName);
 
@@ -310,8 +310,7 @@ TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SummarySweep,
-                         SweepRows({EnumVictim::ROUTER_A, EnumVictim::ROUTER_B, EnumVictim::CONFIG_A,
-                                    EnumVictim::CONFIG_B, EnumVictim::MPLS_IF_A, EnumVictim::MPLS_IF_B},
+                         SweepRows(PROJECT_OBJECTS,
                                    {EnumFreePoint::YIELD}),
                          SweepRowName);
 
@@ -361,13 +360,12 @@ TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForMplsBindingsSweep,
-                         SweepRows({EnumVictim::PORT_A, EnumVictim::PORT_B, EnumVictim::ROUTER_A, EnumVictim::CONFIG_A,
-                                    EnumVictim::MPLS_IF_A},
+                         SweepRows(PROJECT_OBJECTS,
                                    SENDS_AND_YIELDS),
                          SweepRowName);
 
 /// The victims of the picker's sweep, among the endpoints of a run.
-enum class EnumPickerVictim { LATER_ENDPOINT, FIRST_PAIRS_ENCAP, LAST_WATCHED_ENCAP, ENCAPS_ROUTER };
+enum class EnumPickerVictim { LATER_ENDPOINT, FIRST_PAIRS_ENCAP, LAST_WATCHED_ENCAP, ENCAPS_ROUTER, ENDS_ROUTER };
 
 struct PickerRow {
     const char* name;
@@ -379,6 +377,7 @@ const PickerRow s_pickerRows[] = {
     {"FirstPairsEncapsulation", EnumPickerVictim::FIRST_PAIRS_ENCAP},
     {"LastPairBeforeTheLastYieldsEncapsulation", EnumPickerVictim::LAST_WATCHED_ENCAP},
     {"EncapsulationsRouter", EnumPickerVictim::ENCAPS_ROUTER},
+    {"EndpointsRouter", EnumPickerVictim::ENDS_ROUTER},
 };
 
 class PickerSweep : public ::testing::TestWithParam<PickerRow> {};
@@ -437,6 +436,8 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
             victim = encaps[2];
         if (row.victim == EnumPickerVictim::ENCAPS_ROUTER)
             victim = encapsRouter->GetObjectHandle();
+        if (row.victim == EnumPickerVictim::ENDS_ROUTER)
+            victim = router->GetObjectHandle();
         picker.RegisterEncapPicker(CMplsDefaultEncapPicker::TUNNEL_PICKER_PLUGIN, {&tunnel, &CTunnelPicker::Pick});
         CMplsDefaultEncapPicker::EndpointVecVec lists;
         hook.Arm(victim);
@@ -455,6 +456,14 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
         }
         if (row.victim == EnumPickerVictim::LAST_WATCHED_ENCAP && hook.Nth() == 2) {
             EXPECT_TRUE(lists[LAST_WATCHED].empty());
+        }
+        if (row.victim == EnumPickerVictim::ENDS_ROUTER && hook.Reached()) {
+            // Every end went with its router at the yield before pair 1000 or 2000.
+            const size_t firstGone = hook.Nth() * 1000 - 1;
+            EXPECT_FALSE(lists[firstGone - 1].empty());
+            const bool noneAfter = std::all_of(lists.begin() + static_cast<std::ptrdiff_t>(firstGone), lists.end(),
+                                               [](const auto& list) { return list.empty(); });
+            EXPECT_TRUE(noneAfter);
         }
     });
     EXPECT_EQ(runs, 2u);

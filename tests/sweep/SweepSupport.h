@@ -5,7 +5,7 @@
 // victims and points.
 //
 // The project: two online ports on the scripted transport (simulation off),
-// each in a port group of its own, a router affiliated with each, a router
+// each in a port group of its own (or both in one), a router affiliated with each, a router
 // configuration under each router that establishes and advertises its own
 // stack, and an MPLS interface under each router entered into the MPLS
 // interface map with that configuration. Every daemon finishes reconfiguring
@@ -129,6 +129,13 @@ inline const char* VictimName(EnumVictim victim)
     return "?";
 }
 
+/// Every object of the project a run may free, the label-binding
+/// configuration aside: each port (the one sent to, and the one before or
+/// after it), each router, router configuration and MPLS interface.
+inline const std::vector<EnumVictim> PROJECT_OBJECTS = {
+    EnumVictim::PORT_A,   EnumVictim::PORT_B,   EnumVictim::ROUTER_A,  EnumVictim::ROUTER_B,
+    EnumVictim::CONFIG_A, EnumVictim::CONFIG_B, EnumVictim::MPLS_IF_A, EnumVictim::MPLS_IF_B};
+
 /// One row of a sweep: what is freed, and where.
 using SweepRow = std::tuple<EnumVictim, EnumFreePoint>;
 
@@ -147,10 +154,13 @@ inline const std::vector<EnumFreePoint> SENDS = {EnumFreePoint::SEND_ANSWERED, E
 inline const std::vector<EnumFreePoint> SENDS_AND_YIELDS = {EnumFreePoint::SEND_ANSWERED, EnumFreePoint::SEND_FAILED,
                                                             EnumFreePoint::YIELD};
 
+/// How the project's two ports are grouped.
+enum class EnumGroups { ONE_EACH, SHARED };
+
 /// The project of one run.
 class CSweepProject {
 public:
-    CSweepProject() : m_fx(Options())
+    explicit CSweepProject(EnumGroups layout = EnumGroups::ONE_EACH) : m_fx(Options())
     {
         static const bool registered = (PluginRegister(), true);
         (void)registered;
@@ -159,7 +169,9 @@ public:
         zel::test::ScriptHealthyDaemons();
         CSweepRouterConfig::Controlled().clear();
         CSweepRouterConfig::ForcedUnbinds().clear();
-        core::CPhysicalPortGroup* groups[] = {&m_fx.Group(), m_fx.AddPortGroup("Port Group 2")};
+        core::CPhysicalPortGroup* first = &m_fx.Group();
+        core::CPhysicalPortGroup* groups[] = {
+            first, layout == EnumGroups::SHARED ? first : m_fx.AddPortGroup("Port Group 2")};
         for (int i = 0; i < 2; ++i) {
             const std::string n = std::to_string(i + 1);
             core::CPort* port = m_fx.AddPort("Port " + n, "//10.0.0.1/1/" + n, true, groups[i]);
@@ -255,6 +267,12 @@ private:
     /// Every line is built, so that what a line reads is read.
     framework::LogCaptureForTest m_log;
 };
+
+/// The name a port of the project was made with, by handle.
+inline std::string PortName(const CSweepProject& project, framework::ObjectHandle port)
+{
+    return port == project.Ports()[0] ? "Port 1" : "Port 2";
+}
 
 /// How an operation ended.
 enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR };
