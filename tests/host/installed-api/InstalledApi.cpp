@@ -1,13 +1,21 @@
 // Calls, through the installed headers, what a per-protocol plug-in may use
 // and the sample does not: building this program links each of them against
 // the installed plug-in library. Run without arguments it calls nothing.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "control/AsyncResultManager.h"
+#include "core/Port.h"
+#include "framework/Exceptions.h"
+#include "framework/Scriptable.h"
 #include "ilmsg/StatsNotifications.h"
 #include "mpls/MplsDefaultEncapPicker.h"
 #include "mpls/UpdateMplsBindingsCommand.h"
+#include "routegen/WizRouteAssignment.h"
+#include "routegen/WizRouteGenIpv4RouteData.h"
+#include "routegen/WizRouteGenerator.h"
 #include "routegen/WizardLinkStateRouter.h"
 #include "routegen/WizardLinkStateTopology.h"
 
@@ -17,6 +25,29 @@ using namespace zel;
 using Picker = kelvane::CMplsDefaultEncapPicker;
 
 void OnEndOfPicking() {}
+
+/// A route assignment of a plug-in's own: it reads each port's share from the
+/// library's map by prefix length and counts its blocks as the library does.
+class CProbeAssignment final : public kelvane::CWizRouteAssignment {
+public:
+    using CWizRouteAssignment::CWizRouteAssignment;
+
+    void AssignRoutes(kelvane::CRouteTopologyRouteParamsPrefixRouteCounts&,
+                      kelvane::PortPrefixRouteCounts& perPort) override
+    {
+        GetCheckedRouteParams();
+        const uint8_t longest = GetMaxUsedPrefixLength();
+        const uint32_t step = GetRouteStep();
+        const uint32_t perBlock = IsCreateMultipleRouteBlocks() ? GetRoutesPerBlock() : 0;
+        for (const auto& [prefixIndex, shares] : perPort) {
+            for (const auto& [port, entry] : shares) {
+                const uint32_t count = perBlock ? std::min(perBlock, entry.m_routeCount) : entry.m_routeCount;
+                UpdateStatus(kelvane::CWizRouteGenIpv4RouteData(common::CIpAddress(), longest, step, count,
+                                                                kelvane::CWizRouteGenRouteData::UNIQUE));
+            }
+        }
+    }
+};
 
 void CallTheExportedInterface()
 {
@@ -47,6 +78,28 @@ void CallTheExportedInterface()
     first.CreateBcLink(&topology, &second, nullptr);
     const std::string name = first.GetNodeIdString();
     first.ClearIfcs();
+
+    // A route generation run with an assignment of the plug-in's own.
+    kelvane::CWizRouteGenerator generator;
+    CProbeAssignment assignment(&generator);
+    generator.SetRouteAssignment(&assignment);
+    assignment.ResetCounters();
+    static_cast<void>(assignment.GetPercentComplete());
+
+    // A port's results flag and the end of its notifications. This port is
+    // in no port group, so each call refuses it.
+    framework::CScriptableCreator creator;
+    auto* port = creator.CreateT<core::CPort>();
+    kelvane::CProtocolAsyncResultsHandler& results = kelvane::CProtocolAsyncResultsHandler::Instance();
+    try {
+        results.GetResultProtocolFlag(port);
+    } catch (const framework::CZelException&) {
+    }
+    try {
+        results.UnregisterForResultNotification(port);
+    } catch (const framework::CZelException&) {
+    }
+    port->MarkDelete();
 }
 
 } // namespace
