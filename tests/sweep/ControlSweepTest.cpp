@@ -127,8 +127,7 @@ TEST_P(StartStopSweep, EveryPortThatRemainsIsStarted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, StartStopSweep,
-                         SweepRows(PROJECT_OBJECTS,
-                                   SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS),
                          SweepRowName);
 
 class ReconfigStateSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -256,8 +255,7 @@ TEST_P(WaitForRouterStateSweep, EndsWithItsResultOrError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForRouterStateSweep,
-                         SweepRows(PROJECT_OBJECTS,
-                                   {EnumFreePoint::YIELD}),
+                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD}),
                          SweepRowName);
 
 class WaitForRoutingEventsSweep : public ::testing::TestWithParam<SweepRow> {};

@@ -94,8 +94,7 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, UpdateSweep,
-                         SweepRows(PROJECT_OBJECTS,
-                                   SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS),
                          SweepRowName);
 
 /// The project's objects and the label-binding configuration, which the
@@ -194,8 +193,7 @@ TEST_P(ViewSweep, EndsWithItsResultOrError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ViewSweep,
-                         SweepRows(PROJECT_OBJECTS,
-                                   SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS),
                          SweepRowName);
 
 class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -267,8 +265,7 @@ TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, HelperSweep,
-                         SweepRows(PROJECT_OBJECTS,
-                                   SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS),
                          SweepRowName);
 
 class SummarySweep : public ::testing::TestWithParam<SweepRow> {};
@@ -310,8 +307,7 @@ TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SummarySweep,
-                         SweepRows(PROJECT_OBJECTS,
-                                   {EnumFreePoint::YIELD}),
+                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD}),
                          SweepRowName);
 
 class WaitForMplsBindingsSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -360,8 +356,7 @@ TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForMplsBindingsSweep,
-                         SweepRows(PROJECT_OBJECTS,
-                                   SENDS_AND_YIELDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS),
                          SweepRowName);
 
 /// The victims of the picker's sweep, among the endpoints of a run.
