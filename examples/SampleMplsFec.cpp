@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
 #include "frame/PrefixArithmetic.h"
 #include "mpls/MplsIpv4PrefixBindInfo.h"
@@ -70,7 +71,7 @@ std::string VpnPrefixText(const kelvane::ngc_1_bll::LspInfoVpnIpv4_t& element, u
 
 bool BuildFecRecord(const core::CMplsIf& mplsIf, LspInfo_t& record)
 {
-    const framework::CScriptable* bindInfo = mplsIf.GetObject(core::CORE_MplsBindInfo);
+    const framework::CScriptable* bindInfo = mplsIf.GetObject(core::CMplsBindInfo::CLASS_ID);
     if (bindInfo && bindInfo->IsTypeOf(kelvane::CMplsIpv4VpnBindInfo::CLASS_ID)) {
         record.lspType = LspType_t::VPN_IPV4;
         record.lspInfoVpnIpv4 = {VpnElement(static_cast<const kelvane::CMplsIpv4VpnBindInfo&>(*bindInfo))};

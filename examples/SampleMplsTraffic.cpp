@@ -1,5 +1,6 @@
 #include "SampleMplsTraffic.h"
 
+#include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
 #include "framework/Scriptable.h"
@@ -20,7 +21,7 @@ core::CMplsIf* FindMplsIf(const core::CRouter& router, framework::ClassId bindIn
     router.GetObjects(interfaces, core::CMplsIf::CLASS_ID);
     for (framework::CScriptable* object : interfaces) {
         auto* mplsIf = static_cast<core::CMplsIf*>(object);
-        const framework::CScriptable* bindInfo = mplsIf->GetObject(core::CORE_MplsBindInfo);
+        const framework::CScriptable* bindInfo = mplsIf->GetObject(core::CMplsBindInfo::CLASS_ID);
         const bool found = bindInfoClass == 0
                                ? !bindInfo && mplsIf->GetIsRange() && mplsIf->GetLabelResolver() == staticResolver
                                : bindInfo && bindInfo->IsTypeOf(bindInfoClass);

@@ -110,7 +110,7 @@ void CSampleRouteWizard::GenerateRoutes()
     // set: one generator holds them, one router object each.
     Run run;
     framework::ScriptableVec routers;
-    GetObjects(routers, core::CORE_Router, framework::RelationType(kelvane::REL_SELECTED_ROUTER));
+    GetObjects(routers, core::CRouter::CLASS_ID, framework::RelationType(kelvane::REL_SELECTED_ROUTER));
     // The index of each port's data, in the order the ports first appear.
     std::unordered_map<const core::CPort*, size_t> portIndex;
     std::vector<kelvane::CWizRouteGenPortDataRouterList*> portData;

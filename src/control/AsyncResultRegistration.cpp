@@ -102,10 +102,9 @@ void CProtocolAsyncResultsHandler::Cancel(bool state, unsigned daemonIndex, cons
     if (registration.id <= 0)
         return;
     // A port deleted since it registered took its messenger with it.
-    const framework::CScriptable* found = framework::CHandleRegistry::Instance().Find(registration.portHandle);
-    if (!found || !found->IsTypeOf(core::CPort::CLASS_ID))
+    const auto* port = FindObject<core::CPort>(registration.portHandle);
+    if (!port)
         return;
-    const auto* port = static_cast<const core::CPort*>(found);
     const StackInterface* iface = FindStackInterface(daemonIndex);
     if (!iface)
         return;

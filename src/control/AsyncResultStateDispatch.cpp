@@ -3,6 +3,7 @@
 #include "ServingPortCheck.h"
 #include "core/Port.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/DaemonInterfaces.h"
 #include "model/RouterConfig.h"
@@ -68,13 +69,12 @@ template <class Entries> void UpdateConfigurations(Entries&& entries, const core
             config->UpdateRouterState(entry.States);
         else
             config->UpdateRouterState(std::move(entry.States));
-        const framework::CScriptable* found = framework::CHandleRegistry::Instance().Find(portHandle);
-        if (!found) {
+        port = FindObject<core::CPort>(portHandle);
+        if (!port) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "The sending port was deleted while its state notification was "
                                                     "read: " << entries.size() - i - 1 << " entries dropped.");
             break;
         }
-        port = static_cast<const core::CPort*>(found);
     }
     KELVANE_LOG(s_log, framework::LOG_INFO, "Completed updating state results");
 }

@@ -5,6 +5,7 @@
 #include "core/CoreTypes.h"
 #include "core/Port.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "framework/Scriptable.h"
 
 namespace zel::kelvane {
@@ -25,16 +26,15 @@ void CKelProtocolSimulator::AddRouter(core::CRouter*) {}
 
 void CKelProtocolSimulator::AddRouter(std::uint32_t handle)
 {
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (object && object->IsTypeOf(core::CRouter::CLASS_ID))
-        AddRouter(static_cast<core::CRouter*>(object));
+    if (auto* router = FindObject<core::CRouter>(handle))
+        AddRouter(router);
 }
 
 void CKelProtocolSimulator::UpdateRouterList()
 {
     for (core::CPort* port : m_ports) {
         framework::ScriptableVec routers;
-        port->GetObjects(routers, core::CORE_Router, framework::RelationType(core::REL_AFFILIATED_PORT, 1));
+        port->GetObjects(routers, core::CRouter::CLASS_ID, framework::RelationType(core::REL_AFFILIATED_PORT, 1));
         for (framework::CScriptable* object : routers)
             AddRouter(static_cast<core::CRouter*>(object));
     }

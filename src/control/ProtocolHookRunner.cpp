@@ -1,6 +1,7 @@
 #include "control/ProtocolHookRunner.h"
 
 #include "core/CoreTypes.h"
+#include "core/ProtocolConfig.h"
 #include "frame/CommandMarkerHelper.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
@@ -19,7 +20,7 @@ void RunProtocolHook(framework::CCommand& command, const framework::CollectionPr
     const framework::HandleVec handles(protocolList.begin(), protocolList.end());
     CCommandMarkerHelper::Instance().MarkFlapBegin(&command, flapName);
     framework::ScriptableVec objects;
-    framework::CCommand::ProcessInputHandleVec(core::CORE_ProtocolConfig, handles, objects);
+    framework::CCommand::ProcessInputHandleVec(core::CProtocolConfig::CLASS_ID, handles, objects);
     // Handles, not pointers: a configuration's hook sends to its daemons, and
     // what answers may delete and free a later configuration of the list.
     const framework::HandleVec configs = HandlesOf(objects);

@@ -73,7 +73,7 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
         return false;
     }
     framework::ScriptableVec entries;
-    framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CORE_Port);
+    framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CPort::CLASS_ID);
     const bool simulation = framework::CZelSystem::Instance().GetInSimulationMode();
     // Handles, not pointers, across the reconfiguration polls: other tasks
     // run during their yields and may delete and free ports and configurations.
@@ -192,9 +192,8 @@ void CStartStopRoutingProtocol::GetProtosFromRouters(uint32_t classId,
                                                      framework::ScriptableVec& objects)
 {
     for (size_t i = 0; i < routerHandles.Count(); ++i) {
-        framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(routerHandles.GetAt(i));
-        if (object && object->IsTypeOf(core::CRouter::CLASS_ID))
-            object->GetObjects(objects, classId, framework::RelationType::ParentChild());
+        if (core::CRouter* router = FindObject<core::CRouter>(routerHandles.GetAt(i)))
+            router->GetObjects(objects, classId, framework::RelationType::ParentChild());
     }
 }
 

@@ -7,14 +7,24 @@
 
 namespace zel::kelvane {
 
+/// The object of a handle while it exists and is of class T, marked deleted or
+/// not: for what still reads or detaches from an object the user deleted
+/// before the purge.
+template <class T>
+T* FindObject(framework::ObjectHandle handle)
+{
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    if (!object || !object->IsTypeOf(T::CLASS_ID))
+        return nullptr;
+    return static_cast<T*>(object);
+}
+
 /// The object of a handle while it exists, is of class T and is not marked deleted.
 template <class T>
 T* FindLiveObject(framework::ObjectHandle handle)
 {
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || object->IsDeleted() || !object->IsTypeOf(T::CLASS_ID))
-        return nullptr;
-    return static_cast<T*>(object);
+    T* object = FindObject<T>(handle);
+    return object && !object->IsDeleted() ? object : nullptr;
 }
 
 inline framework::HandleVec HandlesOf(const framework::ScriptableVec& objects)

@@ -1,5 +1,6 @@
 #include "mpls/INetworkInterfaceInfoHelper.h"
 
+#include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/Router.h"
@@ -128,10 +129,9 @@ CRouterConfig* CINetworkInterfaceInfoHelper::GetRouterConfig() const
 CINetworkInterfaceInfoHelper::~CINetworkInterfaceInfoHelper()
 {
     // By handle: the interface may be gone already.
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(m_mplsIfHandle);
-    if (!object || !object->IsTypeOf(core::CMplsIf::CLASS_ID))
+    auto* mplsIf = FindObject<core::CMplsIf>(m_mplsIfHandle);
+    if (!mplsIf)
         return;
-    auto* mplsIf = static_cast<core::CMplsIf*>(object);
     if (mplsIf->GetINetworkInterfaceInfo() == this)
         mplsIf->SetINetworkInterfaceInfo(nullptr);
 }
@@ -186,7 +186,7 @@ void CINetworkInterfaceInfoHelper::AdoptIfChanged(std::vector<Element> LspInfo_t
 
 void CINetworkInterfaceInfoHelper::SetCurrentConfiguredMplsInfo()
 {
-    framework::CScriptable* child = m_mplsIf->GetObject(core::CORE_MplsBindInfo);
+    framework::CScriptable* child = m_mplsIf->GetObject(core::CMplsBindInfo::CLASS_ID);
     if (!child) {
         if (m_mplsIf->GetLabelResolver() != STATIC_LABEL_RESOLVER_NAME) {
             KeepBindInfo();
@@ -269,9 +269,9 @@ void CINetworkInterfaceInfoHelper::Reset()
     }
     m_appliesToIl = true;
     const framework::CScriptable* rtr = config->GetParent();
-    Check(rtr && rtr->IsTypeOf(core::CORE_Router), "Parent router not found", "rtr->IsTypeOf(CORE_Router)", __LINE__);
+    Check(rtr && rtr->IsTypeOf(core::CRouter::CLASS_ID), "Parent router not found", "rtr->IsTypeOf(CORE_Router)", __LINE__);
     const auto* port = static_cast<const core::CPort*>(
-        rtr->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)));
+        rtr->GetObject(core::CPort::CLASS_ID, framework::RelationType(core::REL_AFFILIATED_PORT)));
     Check(port != nullptr, "Affiliated port not found", "port", __LINE__);
     FetchLabels(*port);
 }

@@ -2,6 +2,7 @@
 
 #include "core/MplsIf.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "framework/Resource.h"
@@ -28,8 +29,7 @@ constexpr uint8_t RESOLVED = 0;
 
 core::CRouter* FindRouter(uint32_t handle)
 {
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    return object && object->IsTypeOf(core::CRouter::CLASS_ID) ? static_cast<core::CRouter*>(object) : nullptr;
+    return FindObject<core::CRouter>(handle);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/MplsIf.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "framework/Resource.h"
@@ -11,9 +12,6 @@
 
 namespace zel::kelvane {
 namespace {
-
-// The assertion texts name the router class as the model spells it.
-using core::CORE_Router;
 
 constexpr PropRow s_props[] = {
     {.id = CMplsManualBindIfCreateCommand::PROP_PROTOCOL, .name = "Protocol", .type = PT::Handle, .def = "0",
@@ -31,8 +29,7 @@ constexpr ClassDef s_def{
 /// object of another class alike.
 CRouterConfig* FindRouterConfig(uint32_t handle)
 {
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    return object && object->IsTypeOf(CRouterConfig::CLASS_ID) ? static_cast<CRouterConfig*>(object) : nullptr;
+    return FindObject<CRouterConfig>(handle);
 }
 
 /// True when the configuration's protocol is one of the names (exactly,
@@ -69,7 +66,9 @@ core::CMplsIf* CMplsManualBindIfCreateCommand::CreateMplsIf(const ProtocolNames&
 
     framework::CScriptable* rtr = config->GetParent();
     ZEL_ASSERT(rtr, "Internal Error: Unable to get parent of Router Config.");
-    ZEL_ASSERT(rtr->IsTypeOf(CORE_Router), "Internal Error: Parent router not found");
+    if (!rtr->IsTypeOf(core::CRouter::CLASS_ID))
+        throw framework::CZelLogicError(framework::FormatAssertion(
+            "Internal Error: Parent router not found", "rtr->IsTypeOf(CORE_Router)", __FILE__, __LINE__));
 
     auto* mplsIf = static_cast<core::CMplsIf*>(
         framework::CScriptableCreator().Create(core::CMplsIf::CLASS_ID, rtr, true, true, 0));

@@ -195,13 +195,12 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
         if (!map.UpdateInterfaceStats(r.interfaceId, r.totalNumLabels, r.numUnresolvedLabels, r.interfaceBound))
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid interface handle " << r.interfaceId << " received from NGC binder");
-        framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(r.interfaceId);
-        if (!object || !object->IsTypeOf(core::CMplsIf::CLASS_ID)) {
+        core::CMplsIf* mplsIf = FindObject<core::CMplsIf>(r.interfaceId);
+        if (!mplsIf) {
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Invalid mpls interface handle " << r.interfaceId << " received from NGC binder");
             continue;
         }
-        auto* mplsIf = static_cast<core::CMplsIf*>(object);
         mplsIf->SetLabelResolveState(r.numUnresolvedLabels == 0 ? LABELS_RESOLVED : LABELS_UNRESOLVED);
         mplsIf->SetInterfaceBound(r.interfaceBound);
     }

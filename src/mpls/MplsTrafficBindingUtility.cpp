@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "core/Host.h"
+#include "core/Ipv4If.h"
+#include "core/Ipv6If.h"
 #include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
 #include "core/NetworkBlock.h"
+#include "core/NetworkInterface.h"
 #include "core/Port.h"
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
@@ -71,23 +74,23 @@ CScriptable* WalkUpTo(const CScriptable& block, framework::ClassId wanted)
 core::CVpnSiteInfo* VpnSiteOf(const CScriptable& object)
 {
     return static_cast<core::CVpnSiteInfo*>(
-        object.GetObject(core::CORE_VpnSiteInfo, RelationType(core::REL_VPN_SITE_INFO)));
+        object.GetObject(core::CVpnSiteInfo::CLASS_ID, RelationType(core::REL_VPN_SITE_INFO)));
 }
 
 core::CPort* AffiliatedPortOf(const CScriptable& routerOrHost)
 {
     return static_cast<core::CPort*>(
-        routerOrHost.GetObject(core::CORE_Port, RelationType(core::REL_AFFILIATED_PORT)));
+        routerOrHost.GetObject(core::CPort::CLASS_ID, RelationType(core::REL_AFFILIATED_PORT)));
 }
 
 bool IsIpv4Layer(const CScriptable& endpoint)
 {
-    return endpoint.IsTypeOf(core::CORE_Ipv4NetworkBlock) || endpoint.IsTypeOf(core::CORE_Ipv4If);
+    return endpoint.IsTypeOf(core::CIpv4NetworkBlock::CLASS_ID) || endpoint.IsTypeOf(core::CIpv4If::CLASS_ID);
 }
 
 bool IsIpv6Layer(const CScriptable& endpoint)
 {
-    return endpoint.IsTypeOf(core::CORE_Ipv6NetworkBlock) || endpoint.IsTypeOf(core::CORE_Ipv6If);
+    return endpoint.IsTypeOf(core::CIpv6NetworkBlock::CLASS_ID) || endpoint.IsTypeOf(core::CIpv6If::CLASS_ID);
 }
 
 /// Appends the interfaces below `top` by the stacked-on relation, nearest
@@ -123,12 +126,12 @@ core::CVpnSiteInfo* CMplsTrafficBindingUtility::GetVpnInfo(const core::CNetworkE
         return nullptr;
     if (core::CVpnSiteInfo* own = VpnSiteOf(*endpoint))
         return own;
-    if (endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
+    if (endpoint->IsTypeOf(core::CNetworkInterface::CLASS_ID)) {
         const CScriptable* parent = endpoint->GetParent();
         return parent ? VpnSiteOf(*parent) : nullptr;
     }
-    if (endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
-        if (const CScriptable* router = WalkUpTo(*endpoint, core::CORE_Router))
+    if (endpoint->IsTypeOf(core::CNetworkBlock::CLASS_ID)) {
+        if (const CScriptable* router = WalkUpTo(*endpoint, core::CRouter::CLASS_ID))
             return VpnSiteOf(*router);
         Trace(false, "GetVpnInfo");
         return nullptr;
@@ -141,17 +144,17 @@ core::CVpnSiteInfo* CMplsTrafficBindingUtility::GetVpnInfo(const core::CNetworkE
 core::CRouter* CMplsTrafficBindingUtility::GetEndpointRouter(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "GetEndpointRouter");
-    if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
+    if (endpoint && endpoint->IsTypeOf(core::CNetworkInterface::CLASS_ID)) {
         CScriptable* parent = endpoint->GetParent();
         if (!parent)
             Debug("Interface Endpoint does not have parent");
-        else if (parent->IsTypeOf(core::CORE_Host))
+        else if (parent->IsTypeOf(core::CHost::CLASS_ID))
             Debug("Endpoint is a host.");
         else if (parent->IsTypeOf(core::CRouter::CLASS_ID))
             return static_cast<core::CRouter*>(parent);
         else
             Debug("Unexpected parent for the Network interface endpoint");
-    } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
+    } else if (endpoint && endpoint->IsTypeOf(core::CNetworkBlock::CLASS_ID)) {
         if (CScriptable* router = WalkUpTo(*endpoint, core::CRouter::CLASS_ID))
             return static_cast<core::CRouter*>(router);
     } else {
@@ -164,9 +167,9 @@ core::CRouter* CMplsTrafficBindingUtility::GetEndpointRouter(core::CNetworkEndpo
 CRouterConfig* CMplsTrafficBindingUtility::GetEndpointRouterConfig(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "GetEndpointRouterConfig");
-    if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
+    if (endpoint && endpoint->IsTypeOf(core::CNetworkInterface::CLASS_ID)) {
         Debug("Endpoint is type of interface");
-    } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
+    } else if (endpoint && endpoint->IsTypeOf(core::CNetworkBlock::CLASS_ID)) {
         if (CScriptable* config = WalkUpTo(*endpoint, CRouterConfig::CLASS_ID))
             return static_cast<CRouterConfig*>(config);
     } else {
@@ -179,16 +182,16 @@ CRouterConfig* CMplsTrafficBindingUtility::GetEndpointRouterConfig(core::CNetwor
 core::CPort* CMplsTrafficBindingUtility::GetEndpointPort(core::CNetworkEndpoint* endpoint)
 {
     Trace(true, "GetEndpointPort");
-    if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkInterface)) {
+    if (endpoint && endpoint->IsTypeOf(core::CNetworkInterface::CLASS_ID)) {
         const CScriptable* parent = endpoint->GetParent();
         if (!parent)
             Debug("Interface Endpoint does not have parent");
-        else if (parent->IsTypeOf(core::CORE_Host) || parent->IsTypeOf(core::CORE_Router))
+        else if (parent->IsTypeOf(core::CHost::CLASS_ID) || parent->IsTypeOf(core::CRouter::CLASS_ID))
             return AffiliatedPortOf(*parent);
         else
             Debug("Unexpected parent for the Network interface endpoint");
-    } else if (endpoint && endpoint->IsTypeOf(core::CORE_NetworkBlock)) {
-        if (const CScriptable* router = WalkUpTo(*endpoint, core::CORE_Router))
+    } else if (endpoint && endpoint->IsTypeOf(core::CNetworkBlock::CLASS_ID)) {
+        if (const CScriptable* router = WalkUpTo(*endpoint, core::CRouter::CLASS_ID))
             return AffiliatedPortOf(*router);
     } else {
         Debug("Unexpected endpoint type is selected.");
@@ -225,9 +228,9 @@ CScriptable* CMplsTrafficBindingUtility::GetDummyEncap(CScriptable* s)
 {
     ZEL_ASSERT(s, "Internal Error: invalid scriptable is passed in CMplsTrafficBindingUtility::GetEncapsulator");
     framework::ScriptableVec interfaces;
-    s->GetObjects(interfaces, core::CORE_MplsIf, RelationType(REL_RESOLVES_INTERFACE));
+    s->GetObjects(interfaces, core::CMplsIf::CLASS_ID, RelationType(REL_RESOLVES_INTERFACE));
     for (CScriptable* mplsIf : interfaces)
-        if (!mplsIf->GetObject(core::CORE_MplsBindInfo))
+        if (!mplsIf->GetObject(core::CMplsBindInfo::CLASS_ID))
             return mplsIf;
     return nullptr;
 }
@@ -312,7 +315,7 @@ void CMplsTrafficBindingUtility::UpdateSrcStackFrom(const char* operation, CScri
 {
     Trace(true, operation);
     auto* top = static_cast<core::CNetworkInterface*>(
-        owner.GetObject(core::CORE_NetworkInterface, RelationType(relation)));
+        owner.GetObject(core::CNetworkInterface::CLASS_ID, RelationType(relation)));
     if (!top)
         RaiseRunTimeError(std::string("Failed to find ") + relationName + " for hnd(" +
                           std::to_string(owner.GetObjectHandle()) + ")");

@@ -4,8 +4,11 @@
 
 #include "core/Ipv4If.h"
 #include "core/Ipv6If.h"
+#include "core/NetworkBlock.h"
+#include "core/ProtocolConfig.h"
 #include "core/Router.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 
 namespace zel::kelvane {
@@ -44,10 +47,9 @@ CTrafficEndpointHelper::~CTrafficEndpointHelper()
 {
     // By handle: a block may be gone already.
     for (const framework::ObjectHandle handle : m_installedOn) {
-        CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-        if (!object || !object->IsTypeOf(core::CNetworkBlock::CLASS_ID))
+        auto* block = FindObject<core::CNetworkBlock>(handle);
+        if (!block)
             continue;
-        auto* block = static_cast<core::CNetworkBlock*>(object);
         if (block->GetUpperMostOutboundInterfaceDelegate() == m_outboundIfDelegate)
             block->ClearUpperMostOutboundInterfaceDelegate();
     }
@@ -77,19 +79,19 @@ core::CNetworkInterface* CTrafficEndpointHelper::GetUpperMostOutboundInterface(c
 
     core::CNetworkInterface* outboundIf = nullptr;
     framework::ScriptableVec blocks;
-    m_endpoint->GetObjects(blocks, core::CORE_NetworkBlock);
+    m_endpoint->GetObjects(blocks, core::CNetworkBlock::CLASS_ID);
     const auto found = std::find(blocks.begin(), blocks.end(), networkBlock);
     core::CRouter* target = nullptr;
     bool affiliated = false;
     if (found != blocks.end()) {
         CScriptable* config = m_endpoint;
-        while (config && !config->IsTypeOf(core::CORE_ProtocolConfig))
+        while (config && !config->IsTypeOf(core::CProtocolConfig::CLASS_ID))
             config = config->GetParent();
         CScriptable* parent = config ? config->GetParent() : nullptr;
         if (parent && parent->IsTypeOf(core::CRouter::CLASS_ID)) {
             auto* router = static_cast<core::CRouter*>(parent);
             target = static_cast<core::CRouter*>(
-                router->GetObject(core::CORE_Router, RelationType(core::REL_AFFILIATED_ROUTER)));
+                router->GetObject(core::CRouter::CLASS_ID, RelationType(core::REL_AFFILIATED_ROUTER)));
             affiliated = target != nullptr;
             if (!target)
                 target = router;
@@ -97,7 +99,7 @@ core::CNetworkInterface* CTrafficEndpointHelper::GetUpperMostOutboundInterface(c
     }
     if (target) {
         const RelationType primary(core::REL_PRIMARY_IF);
-        if (CScriptable* ipv4 = target->GetObject(core::CORE_Ipv4If, primary)) {
+        if (CScriptable* ipv4 = target->GetObject(core::CIpv4If::CLASS_ID, primary)) {
             auto* ipv4If = static_cast<core::CIpv4If*>(ipv4);
             outboundIf = ipv4If;
             if (affiliated)
@@ -105,7 +107,7 @@ core::CNetworkInterface* CTrafficEndpointHelper::GetUpperMostOutboundInterface(c
                             "outboundIf is ipv4 of affiliated router: " << ipv4If->GetName());
         } else {
             framework::ScriptableVec ipv6Ifs;
-            target->GetObjects(ipv6Ifs, core::CORE_Ipv6If, primary);
+            target->GetObjects(ipv6Ifs, core::CIpv6If::CLASS_ID, primary);
             for (CScriptable* object : ipv6Ifs) {
                 auto* ipIf = static_cast<core::CIpv6If*>(object);
                 if (ipIf->GetAddress().IsLinkLocalAddr())

@@ -7,6 +7,7 @@
 #include "core/Port.h"
 #include "core/RpcManager.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
@@ -50,8 +51,8 @@ void CViewMplsBindingsCommand::Fail(const std::string& status)
 void CViewMplsBindingsCommand::DoRun()
 {
     const uint32_t handle = GetProtocol();
-    const framework::CScriptable* mplsIf = framework::CHandleRegistry::Instance().Find(handle);
-    if (!mplsIf || !mplsIf->IsTypeOf(core::CMplsIf::CLASS_ID))
+    const core::CMplsIf* mplsIf = FindObject<core::CMplsIf>(handle);
+    if (!mplsIf)
         Fail("Invalid interface handle " + std::to_string(handle));
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
     const framework::CScriptable* session = map.FindSession(handle);

@@ -4,6 +4,7 @@
 #include "control/RoutingEventLogMessageHandler.h"
 #include "core/CoreTypes.h"
 #include "core/MplsIfCloneDelegateRegistry.h"
+#include "core/ProtocolConfig.h"
 #include "frame/ClassList.h"
 #include "frame/FileLogger.h"
 #include "frame/ResourceIds.h"
@@ -36,8 +37,8 @@ struct CommandPair {
 };
 
 constexpr CommandPair s_commandPairs[] = {
-    {core::CORE_ProtocolConfig, KELVANE_ProtocolEstablishCommand, true},
-    {core::CORE_ProtocolConfig, KELVANE_ProtocolAdvertiseCommand, false},
+    {core::CProtocolConfig::CLASS_ID, KELVANE_ProtocolEstablishCommand, true},
+    {core::CProtocolConfig::CLASS_ID, KELVANE_ProtocolAdvertiseCommand, false},
     {KELVANE_ProtocolRouteGenParams, KELVANE_RouteGenApplyCommand, true},
     {KELVANE_RouteGenParams, KELVANE_RouteGenGetPrefixLengthDistCommand, true},
     {KELVANE_RouteGenParams, KELVANE_RouteGenSetDefaultsCommand, false},

@@ -46,7 +46,7 @@ constexpr RelationRow s_relations[] = {
      .dstClass = CProtocolRouteGenParams::CLASS_ID, .dstClassRef = "ProtocolRouteGenParams", .name = "ParentProject"},
     {.id = CProtocolRouteGenParams::REL_WIZARD_SELECTED_ROUTER, .typeId = REL_SELECTED_ROUTER,
      .typeName = "SelectedRouterRelation", .srcClass = CProtocolRouteGenParams::CLASS_ID,
-     .srcClassRef = "ProtocolRouteGenParams", .dstClass = core::CORE_Router, .dstClassRef = "core.Router",
+     .srcClassRef = "ProtocolRouteGenParams", .dstClass = core::CRouter::CLASS_ID, .dstClassRef = "core.Router",
      .name = "SelectedRouter"},
     {.id = CProtocolRouteGenParams::REL_TOPOLOGY_GEN_PARAMS, .typeId = 1, .typeName = "ParentChild",
      .srcClass = CProtocolRouteGenParams::CLASS_ID, .srcClassRef = "ProtocolRouteGenParams",
@@ -71,7 +71,7 @@ ScriptableVec RouterInterfaces(core::CRouter* router, framework::ClassId classId
 
 core::CIpv6If* FindIpv6If(core::CRouter* router, bool linkLocal)
 {
-    for (CScriptable* object : RouterInterfaces(router, core::CORE_Ipv6If)) {
+    for (CScriptable* object : RouterInterfaces(router, core::CIpv6If::CLASS_ID)) {
         auto* ipv6 = static_cast<core::CIpv6If*>(object);
         if (ipv6->GetAddress().IsLinkLocalAddr() == linkLocal)
             return ipv6;
@@ -134,7 +134,7 @@ double CProtocolRouteGenParams::GetBitsPerSec(core::CPort* port) const
 {
     if (!port)
         return 100.0;
-    auto* phy = static_cast<core::CPhy*>(port->GetObject(core::CORE_Phy, RelationType(core::REL_PORT_PHY)));
+    auto* phy = static_cast<core::CPhy*>(port->GetObject(core::CPhy::CLASS_ID, RelationType(core::REL_PORT_PHY)));
     if (!phy)
         return 100.0;
     const double speed = phy->GetSpeedInBitsPerSec();
@@ -157,7 +157,7 @@ void CProtocolRouteGenParams::SetNetworkBlock(const CWizRouteGenRouteData* route
 
 void CProtocolRouteGenParams::SetRouteParams(const CWizRouteGenRouteData* route, CRouteParams* routeParams) const
 {
-    auto* block = static_cast<core::CNetworkBlock*>(routeParams->GetObject(core::CORE_NetworkBlock));
+    auto* block = static_cast<core::CNetworkBlock*>(routeParams->GetObject(core::CNetworkBlock::CLASS_ID));
     if (!block) {
         KELVANE_LOG(s_log, framework::LOG_ERROR, "Error getting Network Block");
         return;
@@ -217,7 +217,7 @@ void CProtocolRouteGenParams::CreateDefaultTopology()
 
 void CProtocolRouteGenParams::GetSelectedRouters(ScriptableVec& routers) const
 {
-    GetObjects(routers, core::CORE_Router, RelationType(REL_SELECTED_ROUTER));
+    GetObjects(routers, core::CRouter::CLASS_ID, RelationType(REL_SELECTED_ROUTER));
 }
 
 void CProtocolRouteGenParams::DeleteObjects(const std::string& name, uint32_t parentClass,
@@ -269,7 +269,7 @@ bool CProtocolRouteGenParams::ObjectsExist(uint32_t parentClass, const std::vect
 
 core::CIpv4If* GetRouterIpv4If(core::CRouter* router)
 {
-    const ScriptableVec interfaces = RouterInterfaces(router, core::CORE_Ipv4If);
+    const ScriptableVec interfaces = RouterInterfaces(router, core::CIpv4If::CLASS_ID);
     return interfaces.empty() ? nullptr : static_cast<core::CIpv4If*>(interfaces.front());
 }
 

@@ -4,6 +4,7 @@
 
 #include "frame/CommandStatusUpdater.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "routegen/FailRouteGenCommand.h"
 #include "routegen/ProtocolRouteGenParams.h"
@@ -56,10 +57,9 @@ KELVANE_DEFINE_META_CLASS(CRouteGenApplyCommand, framework::CCommand, s_def)
 void CRouteGenApplyCommand::DoRun()
 {
     const uint32_t handle = GetGenParams();
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || !object->IsTypeOf(KELVANE_ProtocolRouteGenParams))
+    auto* wizard = FindObject<CProtocolRouteGenParams>(handle);
+    if (!wizard)
         FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
-    auto* wizard = static_cast<CProtocolRouteGenParams*>(object);
     KELVANE_LOG(s_log, framework::LOG_INFO, "Got wizard object.");
 
     // Every status the wizard reports becomes this command's status until the

@@ -1,5 +1,6 @@
 #include "routegen/RouteGenGetPrefixLengthDistCommand.h"
 
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "routegen/FailRouteGenCommand.h"
 #include "routegen/RouteGenParams.h"
@@ -27,10 +28,10 @@ KELVANE_DEFINE_META_CLASS(CRouteGenGetPrefixLengthDistCommand, framework::CComma
 void CRouteGenGetPrefixLengthDistCommand::DoRun()
 {
     const uint32_t handle = GetRouteGenParams();
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || !object->IsTypeOf(KELVANE_RouteGenParams))
+    auto* params = FindObject<CRouteGenParams>(handle);
+    if (!params)
         FailRouteGenCommand(*this, "Invalid route gen params handle ", handle);
-    static_cast<CRouteGenParams*>(object)->FillPrefixLengthDist(GetPrefixLengthDist());
+    params->FillPrefixLengthDist(GetPrefixLengthDist());
 }
 
 } // namespace zel::kelvane

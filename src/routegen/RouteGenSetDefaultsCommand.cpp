@@ -1,5 +1,6 @@
 #include "routegen/RouteGenSetDefaultsCommand.h"
 
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "routegen/FailRouteGenCommand.h"
 #include "routegen/ProtocolRouteGenParams.h"
@@ -23,10 +24,10 @@ KELVANE_DEFINE_META_CLASS(CRouteGenSetDefaultsCommand, framework::CCommand, s_de
 void CRouteGenSetDefaultsCommand::DoRun()
 {
     const uint32_t handle = GetRouteGenParams();
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || !object->IsTypeOf(KELVANE_ProtocolRouteGenParams))
+    auto* params = FindObject<CProtocolRouteGenParams>(handle);
+    if (!params)
         FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
-    static_cast<CProtocolRouteGenParams*>(object)->SetDefaults();
+    params->SetDefaults();
 }
 
 } // namespace zel::kelvane

@@ -5,6 +5,8 @@
 #include <map>
 
 #include "core/CoreTypes.h"
+#include "core/Port.h"
+#include "core/Router.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 
@@ -34,9 +36,9 @@ struct SelectedRouters {
         const framework::CScriptable* wizard = params.GetParent();
         if (!wizard)
             return;
-        wizard->GetObjects(routers, core::CORE_Router, framework::RelationType(REL_SELECTED_ROUTER));
+        wizard->GetObjects(routers, core::CRouter::CLASS_ID, framework::RelationType(REL_SELECTED_ROUTER));
         for (const framework::CScriptable* router : routers)
-            if (const framework::CScriptable* port = router->GetObject(core::CORE_Port, framework::RelationType(core::REL_AFFILIATED_PORT)))
+            if (const framework::CScriptable* port = router->GetObject(core::CPort::CLASS_ID, framework::RelationType(core::REL_AFFILIATED_PORT)))
                 ++perPort[port];
     }
 };
