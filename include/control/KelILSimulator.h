@@ -61,7 +61,11 @@ public:
     /// One statistics notification per port of the protocol simulator.
     void SendRouterStats(std::uint32_t handle);
     void GetRouterStats(std::uint32_t handle) { SendRouterStats(handle); }
-    /// Sends "ngc_1.Echo" synchronously to the port; reply and result are ignored.
+    /// Sends "ngc_1.Echo" synchronously to the port; reply and result are
+    /// ignored. Answered here, an Echo sends a state notification from every
+    /// port of the protocol simulator, with the entry FillRouterStateMsg
+    /// writes for handle 0; an empty entry moves no configuration's state,
+    /// and the call returns.
     void SendEcho(core::CPort& port);
 
     /// Response delegates: the first argument is ignored, the request is

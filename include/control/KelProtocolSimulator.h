@@ -60,7 +60,10 @@ public:
     virtual void StopRouter(std::uint32_t handle, std::uint32_t value);
     /// Carries out an ngc_1 or BFD_1 PerformEvent request, readable through m_message.
     virtual void PerformEvent() = 0;
-    /// Fills the kelvane_1_bll::RoutingResult_t entry of a state notification.
+    /// Fills the kelvane_1_bll::RoutingResult_t entry of a state notification
+    /// from the port for the handle (0 when the sender names none, as the
+    /// Echo's notifications do). A simulator must fill an entry for every
+    /// handle it is asked for: the base fills nothing.
     virtual void FillRouterStateMsg(core::CPort* port, molbus::Tm_prenamed_struct& state, std::uint32_t handle);
     /// LDP: section, LDP results, LDP LSP results, two routing results.
     virtual void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
