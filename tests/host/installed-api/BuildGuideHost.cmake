@@ -1,14 +1,15 @@
-# Builds one host program of the installed host-program document, runs it
-# with the sample plug-in and checks what it prints. The document's blocks
+# Builds one program of an installed document (the host programs of
+# HOST-PROGRAM.md, the guide's own code in PLUGIN-AUTHORS.md), runs it with
+# the sample plug-in's path and checks what it prints. The document's blocks
 # marked
 #   <!-- guide-host HOST [HOST ...]: FILE, part N -->
 # followed by a fenced block are the files of the hosts named, each file made
 # of its parts in the order of N; a block may serve several hosts. Run with
 # cmake -P after the sample was built against the installed package
 # (BuildSampleAgainstInstall.cmake); every -D below is required.
-#   HOST WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS
+#   DOCUMENT HOST WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS
 include(${CMAKE_CURRENT_LIST_DIR}/ScriptSupport.cmake)
-require_variables(HOST WORK_DIR GENERATOR CXX_COMPILER)
+require_variables(DOCUMENT HOST WORK_DIR GENERATOR CXX_COMPILER)
 
 # What each host says it does, line by line, in the order printed.
 if(HOST STREQUAL "my_host")
@@ -26,11 +27,17 @@ elseif(HOST STREQUAL "protocol_host")
     "state: Bgp 1 PROTOCOL_UP" "state: Bgp 2 PROTOCOL_UP"
     "statistics: Bgp 1 1 update, 1 open sent" "statistics: Bgp 2 1 update, 1 open sent"
     "routing events: Routing Events done." "topology: digraph of 5 routers")
+elseif(HOST STREQUAL "guide_code")
+  # The BFD instance manager's first creator kept and the empty slot's false,
+  # the simulated BFD daemon's answer, and the utilities' refusals.
+  set(expected "bfd creator: the first kept" "bfd creator cleared: false" "BFD_1 reconfiguration: BFDD, FINISHED"
+    "as number: AS number division by zero" "as number: AS number remainder by zero"
+    "prefixes: SkipIpAddressRange: the distance between prefixes is zero (step 0 at prefix length 24)")
 else()
   message(FATAL_ERROR "no host program ${HOST} is known")
 endif()
 
-set(document ${WORK_DIR}/prefix/share/doc/kelvane/HOST-PROGRAM.md)
+set(document ${WORK_DIR}/prefix/share/doc/kelvane/${DOCUMENT})
 set(dir ${WORK_DIR}/${HOST})
 file(REMOVE_RECURSE ${dir})
 file(READ ${document} text)
