@@ -29,10 +29,13 @@ elseif(HOST STREQUAL "protocol_host")
     "routing events: Routing Events done." "topology: digraph of 5 routers")
 elseif(HOST STREQUAL "guide_code")
   # The BFD instance manager's first creator kept and the empty slot's false,
-  # the simulated BFD daemon's answer, and the utilities' refusals.
+  # the simulated BFD daemon's answer, the utilities' refusals, and a
+  # router's interface found by route generation only through
+  # REL_ROUTER_INTERFACE.
   set(expected "bfd creator: the first kept" "bfd creator cleared: false" "BFD_1 reconfiguration: BFDD, FINISHED"
     "as number: AS number division by zero" "as number: AS number remainder by zero"
-    "prefixes: SkipIpAddressRange: the distance between prefixes is zero (step 0 at prefix length 24)")
+    "prefixes: SkipIpAddressRange: the distance between prefixes is zero (step 0 at prefix length 24)"
+    "router interface: none by REL_PRIMARY_IF alone, found by REL_ROUTER_INTERFACE")
 else()
   message(FATAL_ERROR "no host program ${HOST} is known")
 endif()
