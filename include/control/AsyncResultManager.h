@@ -73,7 +73,13 @@ public:
     /// are exceptions.
     bool UnregisterForResultNotification(const core::CPort* port);
 
-    /// Stores the delegate of a results flag; the first registration of a flag is kept.
+    /// Stores the delegate of a results flag; the first registration of a flag
+    /// is kept, for the life of the library: nothing removes it, a plug-in's
+    /// unregister included, and the ports' statistics subscriptions outlive
+    /// that too. The object a delegate calls must therefore live as long as
+    /// its registration: keep it, as the plug-in's own singletons, until the
+    /// library is unloaded, and register the same object again after a new
+    /// register.
     void RegisterAsyncResultHandler(int flag, ResultDelegate resultDelegate);
 
     /// The state notification callback; userContext is the port.
