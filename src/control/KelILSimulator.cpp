@@ -40,26 +40,27 @@ using Handler = void (CKelILSimulator::*)(unsigned short, molbus::Message*, void
 /// "Success", or one of the special answers.
 enum class EnumAnswer { SUCCESS, PERFORM_EVENT, RECONFIGURATION_STATE, ECHO, INTERFACE_HANDLES, VIEW_ROUTES_COMPLETE, FILE };
 
+/// A request, the interface whose handler answers it (by stack index), the
+/// code that handler receives as user context, and its answer.
 struct Registration {
     const char* name;
-    Handler handler;
+    unsigned handler;
     unsigned code;
     EnumAnswer answer = EnumAnswer::SUCCESS;
 };
 
-constexpr Handler NGC = &CKelILSimulator::NgcMessageHandler;
-constexpr Handler PIM = &CKelILSimulator::PimMessageHandler;
-constexpr Handler BFD = &CKelILSimulator::BfdMessageHandler;
-constexpr Handler NGS = &CKelILSimulator::NgsMessageHandler;
-constexpr Handler STP = &CKelILSimulator::StpMessageHandler;
+constexpr unsigned NGC = NGC_STACK;
+constexpr unsigned PIM = PIM_STACK;
+constexpr unsigned BFD = BFD_STACK;
+constexpr unsigned NGS = NGS_STACK;
+constexpr unsigned STP = STP_STACK;
 
 using C = CKelILSimulator;
 using A = EnumAnswer;
 
-// Every request the simulator answers, by interface, with the code its
-// handler receives as user context and its answer. A reconfiguration state
-// names the daemon of the handler's interface; an Echo's notifications go
-// out as that interface's state notifications.
+// Every request the simulator answers, by interface. A reconfiguration
+// state names the daemon of the handler's interface; an Echo's
+// notifications go out as that interface's state notifications.
 constexpr Registration s_registrations[] = {
     {"ngc_1.DeleteObject", NGC, C::NGC_DELETE_OBJECT},
     {"ngc_1.ReconfigureStack", NGC, C::NGC_RECONFIGURE_STACK},
@@ -179,20 +180,20 @@ constexpr bool AnswersAgree()
 }
 static_assert(AnswersAgree());
 
-/// The handler that answers the requests of a stack index's interface.
+/// The response delegate of a stack index's interface.
 Handler HandlerOf(unsigned stackIndex)
 {
     switch (stackIndex) {
     case NGC_STACK:
-        return NGC;
+        return &CKelILSimulator::NgcMessageHandler;
     case PIM_STACK:
-        return PIM;
+        return &CKelILSimulator::PimMessageHandler;
     case BFD_STACK:
-        return BFD;
+        return &CKelILSimulator::BfdMessageHandler;
     case NGS_STACK:
-        return NGS;
+        return &CKelILSimulator::NgsMessageHandler;
     default:
-        return STP;
+        return &CKelILSimulator::StpMessageHandler;
     }
 }
 
@@ -200,9 +201,8 @@ Handler HandlerOf(unsigned stackIndex)
 /// table does not give that handler is answered "Success".
 EnumAnswer FindAnswer(unsigned stackIndex, unsigned code)
 {
-    const Handler handler = HandlerOf(stackIndex);
     for (const Registration& row : s_registrations)
-        if (row.handler == handler && row.code == code)
+        if (row.handler == stackIndex && row.code == code)
             return row.answer;
     return EnumAnswer::SUCCESS;
 }
@@ -366,7 +366,7 @@ void CKelILSimulator::Initialize()
 {
     core::CRpcSimulator* rpcSimulator = core::CRpcSimulator::Instance(true);
     for (const Registration& row : s_registrations) {
-        const core::CRpcSimulator::ResponseDelegate delegate(fastdelegate::MakeDelegate(this, row.handler));
+        const core::CRpcSimulator::ResponseDelegate delegate(fastdelegate::MakeDelegate(this, HandlerOf(row.handler)));
         rpcSimulator->AddResponseDelegate(row.name, delegate, CodeToContext(row.code));
     }
     m_isPositive = true;
