@@ -299,11 +299,12 @@ TEST_F(KelILSimulatorTest, NamedCodesGetTheAnswersOfTheirRequests)
          CKelILSimulator::STP_GET_RECONFIGURATION_STATE, "STPD"},
     };
     SetUpSimulator();
+    CKelILSimulator& sim = m_sim;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.request);
         molbus::Message msg;
         msg.set_request_name(row.request);
-        (m_sim.*row.handler)(0, &msg, reinterpret_cast<void*>(std::uintptr_t{row.code}));
+        (sim.*row.handler)(0, &msg, reinterpret_cast<void*>(std::uintptr_t{row.code}));
         if (row.daemon)
             EXPECT_EQ(msg.get_member_struct(BODY, "status").get_member_string("daemon"), row.daemon);
         else
