@@ -80,8 +80,11 @@ public:
     /// interface number when no family is assigned.
     std::string IfcToString(const CWizardLinkStateRouterIfc* ifc) const;
 
-    /// Writes the topology as a Graphviz digraph, replacing the file. Throws
-    /// CZelRunTimeError when the file cannot be opened or fully written.
+    /// Writes the topology as a Graphviz digraph, replacing the file once the
+    /// new one is whole: it is written beside it, in the same directory, and
+    /// renamed over it, so a save that fails leaves an earlier file as it was.
+    /// Throws CZelRunTimeError, naming the file and the system's reason, when
+    /// the file cannot be opened or fully written.
     void SaveTopology(std::string fileName, bool withLabels) const;
 
     /// Adds 1 to the address and returns the new value.
