@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "framework/Command.h"
+#include "framework/TaskManagerForTest.h"
 #include "routegen/ProtocolRouteGenParams.h"
 #include "routegen/WizRouteGenIpv4RouteData.h"
 #include "routegen/WizRouteGenIpv6RouteData.h"
@@ -16,13 +18,15 @@
 
 namespace zel::kelvane::test {
 
-/// A test whose parentless objects are deleted when it ends.
+/// A test whose parentless objects are deleted when it ends, those that the
+/// test itself freed excepted.
 class ObjectTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (framework::CScriptable* o : m_objects)
-            o->MarkDelete();
+        for (framework::ObjectHandle handle : m_objects)
+            if (framework::CScriptable* o = framework::CHandleRegistry::Instance().Find(handle))
+                o->MarkDelete();
         framework::CScriptable::PurgeDeleted();
     }
     template <class T>
@@ -30,11 +34,32 @@ protected:
     {
         T* object = framework::CScriptableCreator().CreateT<T>(parent);
         if (!parent)
-            m_objects.push_back(object);
+            m_objects.push_back(object->GetObjectHandle());
         return object;
     }
 
-    std::vector<framework::CScriptable*> m_objects;
+    std::vector<framework::ObjectHandle> m_objects;
+};
+
+/// While it lives, the `nth` yield from its construction on (1: the next one)
+/// deletes the object of the handle, as another task would: freed (deleted
+/// and purged) or only marked deleted, to be purged later.
+class DeleteAtYieldForTest {
+public:
+    DeleteAtYieldForTest(uint64_t nth, framework::ObjectHandle victim, bool purge)
+    {
+        framework::CTaskManagerForTest::OnYield(nth, [victim, purge] {
+            if (purge)
+                framework::FreeObjectForTest(victim);
+            else if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(victim))
+                object->MarkDelete();
+        });
+    }
+    ~DeleteAtYieldForTest() { framework::CTaskManagerForTest::OnYield(0, nullptr); }
+    DeleteAtYieldForTest(const DeleteAtYieldForTest&) = delete;
+    DeleteAtYieldForTest& operator=(const DeleteAtYieldForTest&) = delete;
+
+    bool Reached() const { return framework::CTaskManagerForTest::YieldHookReached(); }
 };
 
 /// Records every status text a command takes, from the delegate's registration on.
@@ -66,8 +91,10 @@ const std::vector<GenBlock>& CreationOrder();
 void ClearCreationOrder();
 
 /// A wizard of the tests: records the calls the commands make, generates
-/// through the real engine over the ports of its selected routers, and has
-/// two properties with defaults and one without.
+/// through the real engine over the ports of its selected routers (each
+/// parameter child in a run of its own, those deleted meanwhile skipped, and
+/// nothing more once the wizard is deleted), and has two properties with
+/// defaults and one without.
 class CTestWizard : public CProtocolRouteGenParams {
     KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFC000, TestWizard)
 
