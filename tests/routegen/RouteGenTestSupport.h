@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "DeleteAtYieldForTest.h"
 #include "framework/Command.h"
-#include "framework/TaskManagerForTest.h"
 #include "routegen/ProtocolRouteGenParams.h"
 #include "routegen/WizRouteGenIpv4RouteData.h"
 #include "routegen/WizRouteGenIpv6RouteData.h"
@@ -17,6 +16,8 @@
 #include "routegen/WizRouteGenerator.h"
 
 namespace zel::kelvane::test {
+
+using zel::test::DeleteAtYieldForTest;
 
 /// A test whose parentless objects are deleted when it ends, those that the
 /// test itself freed excepted.
@@ -39,27 +40,6 @@ protected:
     }
 
     std::vector<framework::ObjectHandle> m_objects;
-};
-
-/// While it lives, the `nth` yield from its construction on (1: the next one)
-/// deletes the object of the handle, as another task would: freed (deleted
-/// and purged) or only marked deleted, to be purged later.
-class DeleteAtYieldForTest {
-public:
-    DeleteAtYieldForTest(uint64_t nth, framework::ObjectHandle victim, bool purge)
-    {
-        framework::CTaskManagerForTest::OnYield(nth, [victim, purge] {
-            if (purge)
-                framework::FreeObjectForTest(victim);
-            else if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(victim))
-                object->MarkDelete();
-        });
-    }
-    ~DeleteAtYieldForTest() { framework::CTaskManagerForTest::OnYield(0, nullptr); }
-    DeleteAtYieldForTest(const DeleteAtYieldForTest&) = delete;
-    DeleteAtYieldForTest& operator=(const DeleteAtYieldForTest&) = delete;
-
-    bool Reached() const { return framework::CTaskManagerForTest::YieldHookReached(); }
 };
 
 /// Records every status text a command takes, from the delegate's registration on.
