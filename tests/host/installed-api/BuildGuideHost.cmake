@@ -21,21 +21,26 @@ if(HOST STREQUAL "my_host")
 elseif(HOST STREQUAL "protocol_host")
   # The wizard's blocks on the routers that have an interface of the family,
   # both configurations up after the establish, statistics in each
-  # configuration's result object, the routing events over, the topology
-  # file a Graphviz digraph.
+  # configuration's result object, the routing events over, a save that
+  # cannot be written naming the system's reason, the topology file a
+  # Graphviz digraph.
   set(expected "route blocks: 2 route blocks, 20 routes"
     "state: Bgp 1 PROTOCOL_UP" "state: Bgp 2 PROTOCOL_UP"
     "statistics: Bgp 1 1 update, 1 open sent" "statistics: Bgp 2 1 update, 1 open sent"
-    "routing events: Routing Events done." "topology: digraph of 5 routers")
+    "routing events: Routing Events done."
+    "topology: not saved: Cannot open the topology file no-such-directory/topology.dot: No such file or directory"
+    "topology: digraph of 5 routers")
 elseif(HOST STREQUAL "guide_code")
   # The BFD instance manager's first creator kept and the empty slot's false,
   # the simulated BFD daemon's answer, the utilities' refusals, and a
   # router's interface found by route generation only through
-  # REL_ROUTER_INTERFACE.
+  # REL_ROUTER_INTERFACE, and the topology walk over a tree on transit
+  # networks, every end listed back by its peer.
   set(expected "bfd creator: the first kept" "bfd creator cleared: false" "BFD_1 reconfiguration: BFDD, FINISHED"
     "as number: AS number division by zero" "as number: AS number remainder by zero"
     "prefixes: SkipIpAddressRange: the distance between prefixes is zero (step 0 at prefix length 24)"
-    "router interface: none by REL_PRIMARY_IF alone, found by REL_ROUTER_INTERFACE")
+    "router interface: none by REL_PRIMARY_IF alone, found by REL_ROUTER_INTERFACE"
+    "topology walk: 7 nodes, 1 emulated, 0 point-to-point ends, transit networks of 4 and 2 members, 0 unlinked")
 else()
   message(FATAL_ERROR "no host program ${HOST} is known")
 endif()
