@@ -21,7 +21,6 @@
 #include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
-#include "framework/ScriptableForTest.h"
 #include "framework/TaskManager.h"
 #include "framework/TaskManagerForTest.h"
 #include "model/VpnSiteInfo6Pe.h"
@@ -475,15 +474,6 @@ TEST_F(EncapPicker, RunNestedInAPickerKeepsItsOwnHandles)
 
 namespace {
 
-/// Deletes the object of the handle, and frees it too when `free` is set.
-void Delete(framework::ObjectHandle handle, bool free)
-{
-    if (free)
-        framework::FreeObjectForTest(handle);
-    else
-        framework::CHandleRegistry::Instance().Find(handle)->MarkDelete();
-}
-
 const bool s_frees[] = {false, true};
 
 } // namespace
@@ -523,10 +513,10 @@ TEST_F(EncapPicker, PairWithoutVpnDeletedByTheCallsOfTheRunGetsNothing)
             if (row.victim == Victim::LATER_PAIRS_END)
                 m_pickers[1].onCall = [&] {
                     if (m_pickers[1].calls == 1)
-                        Delete(victim, free);
+                        DeleteObject(victim, free);
                 };
             else
-                config->m_onAdvertise = [victim, free] { Delete(victim, free); };
+                config->m_onAdvertise = [victim, free] { DeleteObject(victim, free); };
             m_pickers[1].calls = m_pickers[0].calls = 0;
 
             Picker::EndpointVecVec lists;
@@ -579,7 +569,7 @@ TEST_F(EncapPicker, VpnPairDeletedByItsPickersGetsNothing)
             CTestPicker& deleter = m_pickers[row.deleter];
             deleter.onCall = [&deleter, victim, free] {
                 if (deleter.calls == 1)
-                    Delete(victim, free);
+                    DeleteObject(victim, free);
             };
             for (CTestPicker& picker : m_pickers)
                 picker.calls = 0;
@@ -612,7 +602,7 @@ TEST_F(EncapPicker, EncapsulationDeletedLaterInTheRunLeavesItsListEmpty)
             m_pickers[1].calls = 0;
             const framework::ObjectHandle victim = doomed->GetObjectHandle();
             const auto deleteIt = [&] {
-                Delete(victim, free);
+                DeleteObject(victim, free);
                 m_pickers[1].answer = successor;
             };
             m_pickers[1].onCall = [&] {

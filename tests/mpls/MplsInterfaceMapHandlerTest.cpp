@@ -13,7 +13,6 @@
 #include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
-#include "framework/ScriptableForTest.h"
 #include "framework/TaskManager.h"
 #include "framework/TaskManagerForTest.h"
 #include "mpls/ViewMplsBindingsSummaryCommand.h"
@@ -157,12 +156,7 @@ TEST_F(MapTest, EntryDeletedByItsOwnFecTextIsLeftOut)
             const ObjectHandle victim = row.victim == Victim::SESSION  ? config->GetObjectHandle()
                                         : row.victim == Victim::ROUTER ? router->GetObjectHandle()
                                                                        : doomed;
-            config->m_onFecInfo = [victim, free = row.free] {
-                if (free)
-                    FreeObjectForTest(victim);
-                else
-                    CHandleRegistry::Instance().Find(victim)->MarkDelete();
-            };
+            config->m_onFecInfo = [victim, free = row.free] { DeleteObject(victim, free); };
             if (summary) {
                 zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
                 Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),

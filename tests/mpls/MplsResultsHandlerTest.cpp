@@ -14,7 +14,6 @@
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
-#include "framework/ScriptableForTest.h"
 
 namespace zel::kelvane::test {
 
@@ -341,13 +340,7 @@ TEST_F(LabelNotificationTest, InterfaceDeletedByItsStateDelegatesGetsNoBoundFlag
         next->SetLabelResolveState(1);
         next->SetInterfaceBound(false);
         struct Deleter {
-            void OnModified(CScriptable*, PropId)
-            {
-                if (free)
-                    FreeObjectForTest(victim);
-                else
-                    CHandleRegistry::Instance().Find(victim)->MarkDelete();
-            }
+            void OnModified(CScriptable*, PropId) { DeleteObject(victim, free); }
             ObjectHandle victim;
             bool free;
         } deleter{(row.router ? static_cast<CScriptable*>(router) : doomed)->GetObjectHandle(), row.free};

@@ -22,7 +22,6 @@
 #include "core/Router.h"
 #include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
-#include "framework/ScriptableForTest.h"
 #include "plugin/init.h"
 #include "mpls/IBinderHelper.h"
 #include "mpls/INetworkInterfaceInfoHelper.h"
@@ -478,12 +477,7 @@ TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
         core::CMplsIf* mplsIf = MakeStaticIf(router);
         const ObjectHandle handle = mplsIf->GetObjectHandle();
         const ObjectHandle victim = row.router ? router->GetObjectHandle() : handle;
-        const auto deleteVictim = [victim, free = row.free] {
-            if (free)
-                FreeObjectForTest(victim);
-            else
-                CHandleRegistry::Instance().Find(victim)->MarkDelete();
-        };
+        const auto deleteVictim = [victim, free = row.free] { DeleteObject(victim, free); };
         ResetRequestOutputs();
         m_request.encapsulator = mplsIf;
         if (row.trigger == Trigger::FORCE_UNBIND) {
