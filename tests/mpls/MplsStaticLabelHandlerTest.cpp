@@ -477,7 +477,7 @@ TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
         core::CMplsIf* mplsIf = MakeStaticIf(router);
         const ObjectHandle handle = mplsIf->GetObjectHandle();
         const ObjectHandle victim = row.router ? router->GetObjectHandle() : handle;
-        const auto deleteVictim = [victim, free = row.free] { DeleteObject(victim, free); };
+        const auto deleteVictim = [victim, free = row.free] { DeleteObjectForTest(victim, free); };
         ResetRequestOutputs();
         m_request.encapsulator = mplsIf;
         if (row.trigger == Trigger::FORCE_UNBIND) {

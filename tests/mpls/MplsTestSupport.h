@@ -17,6 +17,7 @@
 
 #include "ProjectFixture.h"
 #include "CommandGuard.h"
+#include "DeleteAtYieldForTest.h"
 #include "TestRouterConfig.h"
 #include "core/ApplyContext.h"
 #include "core/MplsIf.h"
@@ -24,7 +25,6 @@
 #include "plugin/init.h"
 #include "framework/Logger.h"
 #include "framework/Scriptable.h"
-#include "framework/ScriptableForTest.h"
 #include "ilmsg/StatsNotifications.h"
 #include "molbus/Message.h"
 #include "mpls/LabelBindingGlobalConfig.h"
@@ -36,16 +36,7 @@ namespace zel::kelvane::test {
 using zel::test::CTestRouterConfig;
 using zel::test::ProjectFixture;
 
-/// Deletes the object of the handle, as the user's delete does, and with
-/// `free` frees it too, as the next purge would: what a plug-in's or the
-/// host's code called out to may do.
-inline void DeleteObject(framework::ObjectHandle handle, bool free)
-{
-    if (free)
-        framework::FreeObjectForTest(handle);
-    else
-        framework::CHandleRegistry::Instance().Find(handle)->MarkDelete();
-}
+using zel::test::DeleteObjectForTest;
 
 inline ngc_1_bll::LabelInfo_t LabelRecord(uint32_t handle, uint32_t total, uint32_t unresolved, bool bound,
                                           std::vector<uint32_t> labels = {})
