@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <sstream>
 
 #include "framework/Logger.h"
@@ -9,31 +8,25 @@
 namespace zel::kelvane {
 
 /// A source file's logger of one category, created on first use under its
-/// own mutex.
+/// own mutex. The host calls the plug-in from one thread at a time, so the
+/// logger, once made, is read without the mutex.
 class CFileLogger {
 public:
     explicit CFileLogger(const char* category) : m_category(category) {}
 
     framework::BLLLogger* Get()
     {
-        // Once set the logger never changes: only the first use takes the mutex.
-        if (framework::BLLLogger* logger = m_logger.load(std::memory_order_acquire))
-            return logger;
-        return Create();
+        if (!m_logger) {
+            framework::CLock lock(m_mutex);
+            m_logger = framework::BLLLoggerFactory::GetInstance()->GetLogger(m_category);
+        }
+        return m_logger;
     }
 
 private:
-    framework::BLLLogger* Create()
-    {
-        framework::CLock lock(m_mutex);
-        if (!m_logger.load(std::memory_order_relaxed))
-            m_logger.store(framework::BLLLoggerFactory::GetInstance()->GetLogger(m_category), std::memory_order_release);
-        return m_logger.load(std::memory_order_relaxed);
-    }
-
     const char* m_category;
     framework::CMutex m_mutex;
-    std::atomic<framework::BLLLogger*> m_logger = nullptr;
+    framework::BLLLogger* m_logger = nullptr;
 };
 
 } // namespace zel::kelvane
