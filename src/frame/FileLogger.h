@@ -32,18 +32,16 @@ private:
 } // namespace zel::kelvane
 
 /// Logs the streamed text at a level when the logger exists and is enabled
-/// for it; the text is built only then, out of line, so that a call site
-/// with logging off costs the check alone. Memory that runs out while the
-/// text is built raises std::bad_alloc, where a stream would cut the line
-/// short in silence.
+/// for it; the text is built only then, so that a call site with logging off
+/// costs the check alone. Memory that runs out while the text is built raises
+/// std::bad_alloc, where a stream would cut the line short in silence.
 #define KELVANE_LOG(FILE_LOGGER, LEVEL, STREAMED)                                                                      \
     do {                                                                                                               \
         ::zel::framework::BLLLogger* kelvaneLogger_ = (FILE_LOGGER).Get();                                             \
-        if (kelvaneLogger_ && kelvaneLogger_->IsEnabledFor(LEVEL))                                                     \
-            [&]() __attribute__((noinline, cold)) {                                                                    \
-                ::std::ostringstream kelvaneText_;                                                                     \
-                kelvaneText_.exceptions(::std::ios::badbit);                                                           \
-                kelvaneText_ << STREAMED;                                                                              \
-                kelvaneLogger_->Log(LEVEL, kelvaneText_.str(), __FILE__, __LINE__);                                    \
-            }();                                                                                                       \
+        if (kelvaneLogger_ && kelvaneLogger_->IsEnabledFor(LEVEL)) {                                                   \
+            ::std::ostringstream kelvaneText_;                                                                         \
+            kelvaneText_.exceptions(::std::ios::badbit);                                                               \
+            kelvaneText_ << STREAMED;                                                                                  \
+            kelvaneLogger_->Log(LEVEL, kelvaneText_.str(), __FILE__, __LINE__);                                        \
+        }                                                                                                              \
     } while (0)
