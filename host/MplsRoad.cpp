@@ -196,16 +196,12 @@ bool CMplsRoad::ReadInformation()
     core::CMplsIf* vpn = FindEnds(IPV4_VPN, first, last) ? FindInterface(*m_routers[first], IPV4_VPN) : nullptr;
     bool ok = block && vpn;
     std::string failure;
-    ok = Attempt(
-             [&] {
-                 // The static block's stream goes to the next router, the VPN's to the VPN's last router.
-                 if (ok)
-                     ok = ReadInformation(*block, *m_routerInterfaces[1 % m_routers.size()],
-                                          m_information.emplace_back()) &&
-                          ReadInformation(*vpn, *m_routerInterfaces[last], m_information.emplace_back());
-             },
-             failure) &&
-         ok;
+    ok = Attempt([&] {
+        // The static block's stream goes to the next router, the VPN's to the VPN's last router.
+        if (ok)
+            ok = ReadInformation(*block, *m_routerInterfaces[1 % m_routers.size()], m_information.emplace_back()) &&
+                 ReadInformation(*vpn, *m_routerInterfaces[last], m_information.emplace_back());
+    }, failure) && ok;
     m_meter.End(!failure.empty() ? failure
                 : ok           ? "2 interfaces, " + std::to_string(INFORMATION_PASSES) + " passes each"
                                : "an interface shows no label",
@@ -261,12 +257,10 @@ bool CMplsRoad::FindPaths()
     core::PathFinderManager::EndpointVecVec encapsulations;
     std::string failure;
     bool found = false;
-    Attempt(
-        [&] {
-            StepPointForTest();
-            found = core::PathFinderManager::Instance().FindPaths("default", pairs, encapsulations);
-        },
-        failure);
+    Attempt([&] {
+        StepPointForTest();
+        found = core::PathFinderManager::Instance().FindPaths("default", pairs, encapsulations);
+    }, failure);
     bool ok = found && encapsulations.size() == m_paths.size();
     size_t count = 0;
     for (size_t i = 0; ok && i < m_paths.size(); ++i) {

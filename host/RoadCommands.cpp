@@ -61,12 +61,11 @@ framework::CCommand& CRoadCommands::Create(const char* metaName)
 
 bool CRoadCommands::Execute(framework::CCommand& command, std::string& outcome)
 {
-    if (!Attempt(
-            [&command] {
-                StepPointForTest();
-                command.Execute();
-            },
-            outcome))
+    const bool ran = Attempt([&command] {
+        StepPointForTest();
+        command.Execute();
+    }, outcome);
+    if (!ran)
         return false;
     const std::string status = command.GetStatus();
     outcome = status.empty() ? "completed" : "completed: " + status;
