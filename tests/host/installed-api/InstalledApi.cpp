@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/AsyncResultManager.h"
+#include "control/KelILSimulator.h"
 #include "core/Port.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
@@ -100,6 +101,18 @@ void CallTheExportedInterface()
     } catch (const framework::CZelException&) {
     }
     port->MarkDelete();
+
+    // A harness's own answer to requests it simulates, handed on to the
+    // instrument-layer simulator under each request's code.
+    kelvane::CKelILSimulator& simulator = kelvane::CKelILSimulator::Instance();
+    for (const kelvane::CKelILSimulator::EnumRequestCode code :
+         {kelvane::CKelILSimulator::NGC_CONTROL_STACK, kelvane::CKelILSimulator::NGC_RESET_STACK_COUNTERS}) {
+        molbus::Message request;
+        try {
+            simulator.NgcMessageHandler(0, &request, reinterpret_cast<void*>(std::uintptr_t{code}));
+        } catch (const framework::CZelException&) {
+        }
+    }
 }
 
 } // namespace
