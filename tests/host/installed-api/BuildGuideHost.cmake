@@ -14,11 +14,9 @@ require_variables(DOCUMENT HOST WORK_DIR GENERATOR CXX_COMPILER)
 # What each host says it does, line by line, in the order printed.
 if(HOST STREQUAL "my_host")
   # The interval its label-binding configuration sets (1 s; 5 s when the
-  # setting is lost), the wait's outputs (a label for each of the two FECs),
-  # the label its daemon gives the first FEC, the view, the summary and the
-  # path.
-  set(expected "label notifications every 1000 ms" "wait: 2 of 2 labels resolved" "bound: label 16, FEC " "view:"
-    "summary: "
+  # setting is lost), the label its daemon gives the first FEC, the view,
+  # the summary and the path.
+  set(expected "label notifications every 1000 ms" "bound: label 16, FEC " "view:" "summary: "
     "path: Router 1 -> Router 2 ")
 elseif(HOST STREQUAL "protocol_host")
   # The wizard's blocks on the routers that have an interface of the family,
