@@ -1,8 +1,9 @@
-// The sweep over the MPLS commands and handlers that send or yield: each runs
-// with a port, a router, a router configuration or an MPLS interface deleted
-// and freed at its first send or yield, then at its second, and so on. Each
-// must read nothing it freed (the sanitizers check), end with its own result
-// or error, and still serve the objects that remain.
+// The sweep over the MPLS commands and handlers that send, yield or call
+// out: each runs with a port, a router, a router configuration or an MPLS
+// interface deleted at its first send, yield or call out, then at its
+// second, and so on, freed or left marked deleted. Each must read nothing it
+// freed (the sanitizers check), end with its own result or error, and still
+// serve the objects that remain, those after the deleted one among them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -66,8 +67,8 @@ class UpdateSweep : public ::testing::TestWithParam<SweepRow> {};
 // during an earlier port's send that is still sent to.
 TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         CommandGuard<CUpdateMplsBindingsCommand> command;
         command->GetInterfaceList().Assign(project.MplsIfs());
@@ -77,7 +78,7 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
         hook.Disarm();
 
         const auto* hooked = HookedSend(hook, sentBefore);
-        if (point == EnumFreePoint::SEND_FAILED && hooked) {
+        if (at.point == EnumFreePoint::SEND_FAILED && hooked) {
             EXPECT_FALSE(succeeded);
             EXPECT_EQ(command->GetStatus(),
                       "Update Mpls Bindings failed on port(s): " + PortName(project, hooked->port));
@@ -114,15 +115,16 @@ class ApplySweep : public ::testing::TestWithParam<SweepRow> {};
 // its five stacks, polling (and yielding) until each finishes.
 //
 // Catches the label subscription reading a port after its own sends or after
-// an earlier port's sends freed it, or reading the label-binding
-// configuration after a send freed it, and the routing apply reconfiguring a port
-// its state registration freed, or querying a stack of a port that the
-// previous stack's ReconfigureStack freed.
+// an earlier port's sends freed it, stopping at a port an earlier port's
+// sends deleted in place of subscribing the ports after it, or reading the
+// label-binding configuration after a send freed it, and the routing apply
+// reconfiguring a port its state registration freed, or querying a stack of
+// a port that the previous stack's ReconfigureStack freed.
 TEST_P(ApplySweep, EndsAndServesWhatRemains)
 {
     CProtocolConfigHandler::Init();
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         for (framework::ObjectHandle handle : project.Ports()) {
             auto* port = CSweepProject::LiveObject<core::CPort>(handle);
@@ -142,13 +144,13 @@ TEST_P(ApplySweep, EndsAndServesWhatRemains)
 
         const auto* hooked = HookedSend(hook, sentBefore);
         const framework::ObjectHandle failedPort =
-            point == EnumFreePoint::SEND_FAILED && hooked ? hooked->port : framework::ObjectHandle{0};
-        for (int i = 0; i < 2; ++i) {
+            at.point == EnumFreePoint::SEND_FAILED && hooked ? hooked->port : framework::ObjectHandle{0};
+        for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle port = project.Ports()[i];
             if (port == failedPort || !CSweepProject::LiveObject<core::CPort>(port))
                 continue;
             const std::vector<std::string> sent = CSweepProject::SentTo(port);
-            if (!project.Live<core::CRouter>(i == 0 ? EnumVictim::ROUTER_A : EnumVictim::ROUTER_B))
+            if (!project.Live<core::CRouter>(Victim(EnumVictim::ROUTER_A, i)))
                 continue;
             EXPECT_THAT(sent, Contains(REQUEST_LABELS)) << PortName(project, port);
             if (victim != EnumVictim::LABEL_CONFIG) {
@@ -171,8 +173,8 @@ class ViewSweep : public ::testing::TestWithParam<SweepRow> {};
 // configuration or its port after the label request freed it.
 TEST_P(ViewSweep, EndsWithItsResultOrError)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         const framework::ObjectHandle mplsIf = project.Handle(EnumVictim::MPLS_IF_A);
         ScriptLabels(mplsIf);
@@ -181,7 +183,7 @@ TEST_P(ViewSweep, EndsWithItsResultOrError)
         hook.Arm(project.Handle(victim));
         const bool succeeded = Execute(*command);
         hook.Disarm();
-        if (point == EnumFreePoint::SEND_FAILED && hook.Reached()) {
+        if (at.point == EnumFreePoint::SEND_FAILED && hook.Reached()) {
             EXPECT_FALSE(succeeded);
             EXPECT_EQ(command->GetStatus(), "View bindings messaging error");
         } else {
@@ -208,8 +210,8 @@ class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
 // or marked deleted; the bind goes on as for an interface no protocol holds).
 TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
         auto* config = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A);
@@ -276,13 +278,11 @@ class SummarySweep : public ::testing::TestWithParam<SweepRow> {};
 // during one of its yields, and four lists left unequal.
 TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
-        for (int i = 0; i < 124; ++i) {
-            project.AddMplsIf(*project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A));
-            project.AddMplsIf(*project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_B));
-        }
+        for (int i = 0; i < 247; ++i)
+            project.AddMplsIf(*project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i % EACH)));
         CommandGuard<CViewMplsBindingsSummaryCommand> command;
         hook.Arm(project.Handle(victim));
         EXPECT_TRUE(Execute(*command));
@@ -318,8 +318,8 @@ class WaitForMplsBindingsSweep : public ::testing::TestWithParam<SweepRow> {};
 // Catches the wait or its update reading what a yield or a send freed.
 TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         CommandGuard<CWaitForMplsBindingsCommand> command;
         command->SetWaitTimeout(10);
@@ -337,13 +337,12 @@ TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
             // The update's own error for an interface whose router lost its
             // port: the port went during a yield of the wait.
             EXPECT_THAT(assertion, testing::HasSubstr("Affiliated port not found"));
-            EXPECT_TRUE(point == EnumFreePoint::YIELD &&
-                        (victim == EnumVictim::PORT_A || victim == EnumVictim::PORT_B));
+            EXPECT_TRUE(at.point == EnumFreePoint::YIELD && KindOf(victim) == EnumVictim::PORT_A);
             return;
         }
         EXPECT_TRUE(succeeded);
         EXPECT_EQ(command->GetStatus(), "Wait for Mpls Bindings timed out");
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle port = project.Ports()[i];
             const bool served = CSweepProject::LiveObject<core::CPort>(port) &&
                                 CMplsInterfaceMapHandler::Instance().FindSession(project.MplsIfs()[i]);
@@ -375,7 +374,7 @@ const PickerRow s_pickerRows[] = {
     {"EndpointsRouter", EnumPickerVictim::ENDS_ROUTER},
 };
 
-class PickerSweep : public ::testing::TestWithParam<PickerRow> {};
+class PickerSweep : public ::testing::TestWithParam<std::tuple<PickerRow, EnumVictimState>> {};
 
 /// A tunnel picker that answers each pair with the encapsulation its first
 /// end names, while that encapsulation lives.
@@ -396,9 +395,9 @@ struct CTunnelPicker {
 // a yield that is still handed to the picker.
 TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
 {
-    const PickerRow& row = GetParam();
+    const auto [row, state] = GetParam();
     CMplsDefaultEncapPicker& picker = CMplsDefaultEncapPicker::Instance();
-    const size_t runs = FreeEachPointInTurnForTest(EnumFreePoint::YIELD, [&](CFreePointForTest& hook) {
+    const size_t runs = FreeEachPointInTurnForTest({EnumFreePoint::YIELD, state}, [&](CFreePointForTest& hook) {
         CSweepProject project;
         framework::CScriptableCreator creator;
         auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
@@ -464,8 +463,13 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
     EXPECT_EQ(runs, 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, PickerSweep, ::testing::ValuesIn(s_pickerRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sweep, PickerSweep,
+                         ::testing::Combine(::testing::ValuesIn(s_pickerRows),
+                                            ::testing::Values(EnumVictimState::FREED, EnumVictimState::MARKED_DELETED)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    zel::test::VictimStateName(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace zel::kelvane::test
