@@ -264,28 +264,35 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ResultRegistrationSweep,
 
 class WaitForRouterStateSweep : public ::testing::TestWithParam<SweepRow> {};
 
-// Configurations that stay down: the wait polls once a second for 3 s.
+// Configurations that stay down: the wait polls once a second for 3 s. It is
+// made with the hook armed: as it is made it lists the project's ports, an
+// entry of its list at a time.
 //
 // Catches the wait reading a configuration, router or port freed during one
-// of its yields.
+// of its yields, and the listing reading a port that the change delegates of
+// an earlier entry freed.
 TEST_P(WaitForRouterStateSweep, EndsWithItsResultOrError)
 {
     const auto [victim, at] = GetParam();
     const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
+        hook.Arm(project.Handle(victim));
         CommandGuard<CWaitForRouterStateCommand> command;
         command->SetWaitTime(3);
-        hook.Arm(project.Handle(victim));
         const bool succeeded = Execute(*command);
         hook.Disarm();
         EXPECT_FALSE(succeeded);
+        // A port listed that goes before the wait begins fails it: the base checks its targets.
+        if (KindOf(victim) == EnumVictim::PORT_A &&
+            command->GetStatus() == "Invalid object handle " + std::to_string(project.Handle(victim)))
+            return;
         EXPECT_THAT(command->GetStatus(), testing::StartsWith("Timed out after 3 seconds"));
     });
     EXPECT_GT(runs, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForRouterStateSweep,
-                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD}),
+                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD, EnumFreePoint::CALL_OUT}),
                          SweepRowName);
 
 class WaitForRoutingEventsSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -337,7 +344,7 @@ TEST_P(WaitForRoutingEventsSweep, EndsWithItsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForRoutingEventsSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS), SweepRowName);
+                         SweepRows(PROJECT_OBJECTS, EVERY_POINT), SweepRowName);
 
 class ClearResultsSweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -370,7 +377,7 @@ TEST_P(ClearResultsSweep, EveryPortThatRemainsIsCleared)
     EXPECT_GT(runs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ClearResultsSweep, SweepRows(PROJECT_OBJECTS, SENDS),
+INSTANTIATE_TEST_SUITE_P(Sweep, ClearResultsSweep, SweepRows(PROJECT_OBJECTS, SENDS_AND_CALL_OUTS),
                          SweepRowName);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "core/ApplyContext.h"
 #include "core/EmulatedIf.h"
 #include "core/IBinder.h"
+#include "core/IfManager.h"
 #include "core/Ipv4If.h"
 #include "core/MplsIf.h"
 #include "core/NetworkEndpoint.h"
@@ -74,8 +75,11 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
         command->GetInterfaceList().Assign(project.MplsIfs());
         const size_t sentBefore = core::CRpcManagerForTest::GetSent().size();
         hook.Arm(project.Handle(victim));
-        const bool succeeded = Execute(*command);
+        const EnumEnd end = ExecuteToItsEnd(*command);
         hook.Disarm();
+        if (EndsForAPortlessRouter(end, hook, victim))
+            return;
+        const bool succeeded = end == EnumEnd::RESULT;
 
         const auto* hooked = HookedSend(hook, sentBefore);
         if (at.point == EnumFreePoint::SEND_FAILED && hooked) {
@@ -85,8 +89,13 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
         } else {
             EXPECT_TRUE(succeeded) << command->GetStatus();
         }
-        for (framework::ObjectHandle port : project.Ports()) {
-            if (CSweepProject::LiveObject<core::CPort>(port)) {
+        for (int i = 0; i < EACH; ++i) {
+            // A call out of the command's start may take the port's interface before it is grouped.
+            const bool listed = at.point != EnumFreePoint::CALL_OUT ||
+                                (project.Live<core::CMplsIf>(Victim(EnumVictim::MPLS_IF_A, i)) &&
+                                 project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i)));
+            const framework::ObjectHandle port = project.Ports()[i];
+            if (listed && CSweepProject::LiveObject<core::CPort>(port)) {
                 EXPECT_THAT(CSweepProject::SentTo(port), Contains(SEND_TO_GENERATOR)) << PortName(project, port);
             }
         }
@@ -95,7 +104,7 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, UpdateSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS_AND_CALL_OUTS),
                          SweepRowName);
 
 /// The project's objects and the label-binding configuration, which the
@@ -163,14 +172,16 @@ TEST_P(ApplySweep, EndsAndServesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ApplySweep,
-                         SweepRows(WithLabelBindingConfig(),
-                                   SENDS_AND_YIELDS),
+                         SweepRows(WithLabelBindingConfig(), EVERY_POINT),
                          SweepRowName);
 
 class ViewSweep : public ::testing::TestWithParam<SweepRow> {};
 
+// The view of the first interface: one label request, and the protocol's
+// FEC text of it.
+//
 // Catches the view reading its interface, the interface's router
-// configuration or its port after the label request freed it.
+// configuration or its port after the label request or the FEC text freed it.
 TEST_P(ViewSweep, EndsWithItsResultOrError)
 {
     const auto [victim, at] = GetParam();
@@ -181,21 +192,32 @@ TEST_P(ViewSweep, EndsWithItsResultOrError)
         CommandGuard<CViewMplsBindingsCommand> command;
         command->SetProtocol(mplsIf);
         hook.Arm(project.Handle(victim));
-        const bool succeeded = Execute(*command);
+        const EnumEnd end = ExecuteToItsEnd(*command);
         hook.Disarm();
         if (at.point == EnumFreePoint::SEND_FAILED && hook.Reached()) {
-            EXPECT_FALSE(succeeded);
+            EXPECT_EQ(end, EnumEnd::COMMAND_ERROR);
             EXPECT_EQ(command->GetStatus(), "View bindings messaging error");
-        } else {
-            EXPECT_TRUE(succeeded) << command->GetStatus();
-            EXPECT_THAT(command->GetLabels(), testing::HasSubstr("16  17  "));
+            return;
         }
+        // Before the request, the first interface's objects may go with the
+        // command's start; the view then ends with its own error.
+        if (at.point == EnumFreePoint::CALL_OUT && VictimIndex(victim) == 0 && end != EnumEnd::RESULT) {
+            EXPECT_TRUE(end == EnumEnd::COMMAND_ERROR || EndsForAPortlessRouter(end, hook, victim))
+                << command->GetStatus();
+            return;
+        }
+        EXPECT_EQ(end, EnumEnd::RESULT) << command->GetStatus();
+        EXPECT_THAT(command->GetLabels(), testing::HasSubstr("16  17  "));
     });
-    EXPECT_EQ(runs, 1u);
+    if (at.point == EnumFreePoint::CALL_OUT) {
+        EXPECT_GT(runs, 0u);
+    } else {
+        EXPECT_EQ(runs, 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ViewSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS_AND_CALL_OUTS),
                          SweepRowName);
 
 class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -270,19 +292,83 @@ INSTANTIATE_TEST_SUITE_P(Sweep, HelperSweep,
                          SweepRows(PROJECT_OBJECTS, SENDS),
                          SweepRowName);
 
+class StaticBindSweep : public ::testing::TestWithParam<SweepRow> {};
+
+// A forced static bind of the first interface through the interface manager,
+// while a protocol's helper holds it: the binder sets the interface's TTL
+// (its change delegates run), asks the protocol's configuration to release
+// it (ForceUnbind) and gives it its own helper.
+//
+// Catches the forced bind going on with the interface, or asking the
+// configuration to release it, after a call out freed it.
+TEST_P(StaticBindSweep, BindsTheInterfaceWhileItRemains)
+{
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
+        framework::CScriptableCreator creator;
+        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
+        auto* routerIpv4 = creator.CreateT<core::CIpv4If>(router);
+        auto* routerEth = creator.CreateT<core::CEmulatedIf>(router);
+        routerIpv4->AddObject(*routerEth, framework::RelationType(core::REL_STACKED_ON));
+        router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
+        auto* src = creator.CreateT<core::CIpv4If>(&project.Project());
+        auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
+        auto* dst = creator.CreateT<core::CIpv4If>(&project.Project());
+        const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
+        CINetworkInterfaceInfoHelper helper(mplsIf, project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A));
+        helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
+        mplsIf->SetINetworkInterfaceInfo(&helper);
+        mplsIf->SetLabelResolver("Static");
+        core::CIBinder::EndpointVec srcStack{src, srcEth};
+        core::CIBinder::EndpointVec dstEndpoints{dst};
+        core::CIBinder::InterfaceVec ifStack{srcEth};
+        core::CIBinder::EndpointVec endpointStack;
+        uint8_t position = 0;
+        uint8_t index = 0;
+        core::CIBinder::BindInfo request{&srcStack, &dstEndpoints,   mplsIf,  &ifStack, &position,
+                                         &index,    &endpointStack, nullptr, false,    true};
+        hook.Arm(project.Handle(victim));
+        const bool bound = core::CIfManager::Instance().Bind(request);
+        hook.Disarm();
+
+        mplsIf = CSweepProject::LiveObject<core::CMplsIf>(mplsIfHandle);
+        const std::vector<framework::ObjectHandle>& released = CSweepRouterConfig::ForcedUnbinds();
+        if (project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A)) {
+            EXPECT_EQ(released, std::vector<framework::ObjectHandle>{project.Handle(EnumVictim::CONFIG_A)});
+        }
+        if (!mplsIf)
+            return;
+        EXPECT_TRUE(bound);
+        auto* info = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetBindInfo()->lspType, ngc_1_bll::LspType_t::STATIC);
+        CMplsStaticLabelHandler::Instance().ForceUnbind(mplsIf);
+    });
+    EXPECT_GT(runs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, StaticBindSweep, SweepRows(PROJECT_OBJECTS, {EnumFreePoint::CALL_OUT}),
+                         SweepRowName);
+
 class SummarySweep : public ::testing::TestWithParam<SweepRow> {};
 
-// 250 interfaces: the summary yields after the 100th and the 200th.
+// 250 interfaces: the summary yields after the 100th and the 200th. At its
+// calls out (the protocol's FEC text of each interface, the command's state
+// and status), the project's three alone.
 //
 // Catches the summary reading an interface or router configuration freed
-// during one of its yields, and four lists left unequal.
+// during one of its yields or by the FEC text, and four lists left unequal.
 TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
 {
     const auto [victim, at] = GetParam();
     const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
-        for (int i = 0; i < 247; ++i)
-            project.AddMplsIf(*project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i % EACH)));
+        if (at.point == EnumFreePoint::YIELD) {
+            for (int i = 0; i < 247; ++i)
+                project.AddMplsIf(*project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i % EACH)));
+        }
         CommandGuard<CViewMplsBindingsSummaryCommand> command;
         hook.Arm(project.Handle(victim));
         EXPECT_TRUE(Execute(*command));
@@ -303,11 +389,15 @@ TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
             }
         }
     });
-    EXPECT_EQ(runs, 2u);
+    if (at.point == EnumFreePoint::YIELD) {
+        EXPECT_EQ(runs, 2u);
+    } else {
+        EXPECT_GT(runs, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SummarySweep,
-                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD}),
+                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD, EnumFreePoint::CALL_OUT}),
                          SweepRowName);
 
 class WaitForMplsBindingsSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -325,22 +415,13 @@ TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
         command->SetWaitTimeout(10);
         command->SetUpdatePartial(true);
         hook.Arm(project.Handle(victim));
-        bool succeeded = false;
-        std::string assertion;
-        try {
-            succeeded = Execute(*command);
-        } catch (const framework::CZelLogicError& e) {
-            assertion = e.what();
-        }
+        const EnumEnd end = ExecuteToItsEnd(*command);
         hook.Disarm();
-        if (!assertion.empty()) {
-            // The update's own error for an interface whose router lost its
-            // port: the port went during a yield of the wait.
-            EXPECT_THAT(assertion, testing::HasSubstr("Affiliated port not found"));
-            EXPECT_TRUE(at.point == EnumFreePoint::YIELD && KindOf(victim) == EnumVictim::PORT_A);
+        // The update's own error for an interface whose router lost its port
+        // during a yield or a call out of the wait.
+        if (EndsForAPortlessRouter(end, hook, victim))
             return;
-        }
-        EXPECT_TRUE(succeeded);
+        EXPECT_EQ(end, EnumEnd::RESULT) << command->GetStatus();
         EXPECT_EQ(command->GetStatus(), "Wait for Mpls Bindings timed out");
         for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle port = project.Ports()[i];
@@ -355,7 +436,7 @@ TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForMplsBindingsSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS),
+                         SweepRows(PROJECT_OBJECTS, EVERY_POINT),
                          SweepRowName);
 
 /// The victims of the picker's sweep, among the endpoints of a run.

@@ -320,12 +320,13 @@ inline std::string PortName(const CSweepProject& project, framework::ObjectHandl
 }
 
 /// How an operation ended.
-enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR };
+enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR, PORTLESS_ROUTER };
 
 /// Runs an operation. The control handlers read a reply's members as the
 /// daemon left them, and the message library's error for a member missing
 /// from a failed send's empty reply passes on: that too is an ending of the
-/// operation's own.
+/// operation's own. So is the MPLS layer's error for an interface whose
+/// router has no port (GetMplsInterfacePort).
 inline EnumEnd RunToItsEnd(const std::function<void()>& operation)
 {
     try {
@@ -335,6 +336,10 @@ inline EnumEnd RunToItsEnd(const std::function<void()>& operation)
         return EnumEnd::COMMAND_ERROR;
     } catch (const molbus::Tm_exception&) {
         return EnumEnd::MESSAGE_ERROR;
+    } catch (const framework::CZelLogicError& e) {
+        if (std::string(e.what()).find("Affiliated port not found") == std::string::npos)
+            throw;
+        return EnumEnd::PORTLESS_ROUTER;
     }
 }
 
@@ -346,12 +351,29 @@ inline bool EndsAsItMay(EnumEnd end, const CFreePointForTest& hook)
            (end == EnumEnd::MESSAGE_ERROR && hook.Point() == EnumFreePoint::SEND_FAILED && hook.Reached());
 }
 
-/// Runs a command whose every reply is checked before it is read; false
-/// when it ended with its own error (CCommandErrorException).
-inline bool Execute(framework::CCommand& command)
+/// Whether the run ended with the error for a router whose port is gone,
+/// as it may once the hook deleted a port before the operation reached the
+/// port's router (a yield or a call out of the command's start).
+inline bool EndsForAPortlessRouter(EnumEnd end, const CFreePointForTest& hook, EnumVictim victim)
+{
+    return end == EnumEnd::PORTLESS_ROUTER && hook.Reached() && hook.Point() != EnumFreePoint::SEND_ANSWERED &&
+           hook.Point() != EnumFreePoint::SEND_FAILED && KindOf(victim) == EnumVictim::PORT_A;
+}
+
+/// Runs a command whose every reply is checked before it is read: how it ended.
+inline EnumEnd ExecuteToItsEnd(framework::CCommand& command)
 {
     const EnumEnd end = RunToItsEnd([&] { command.Execute(); });
     EXPECT_NE(end, EnumEnd::MESSAGE_ERROR) << command.GetStatus();
+    return end;
+}
+
+/// The same, for a command that has no interface of a router without a
+/// port: false when it ended with its own error (CCommandErrorException).
+inline bool Execute(framework::CCommand& command)
+{
+    const EnumEnd end = ExecuteToItsEnd(command);
+    EXPECT_NE(end, EnumEnd::PORTLESS_ROUTER) << command.GetStatus();
     return end == EnumEnd::RESULT;
 }
 
