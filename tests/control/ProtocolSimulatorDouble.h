@@ -14,6 +14,8 @@
 
 #include "control/KelProtocolSimulator.h"
 #include "core/Port.h"
+#include "core/Router.h"
+#include "core/RpcManager.h"
 #include "framework/CallOutForTest.h"
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/WireCodec.h"
@@ -49,6 +51,12 @@ public:
 
     molbus::Message* Message() const { return m_message; }
 
+    using CKelProtocolSimulator::AddRouter;
+    void AddRouter(core::CRouter* router) override
+    {
+        m_addedRouters.push_back(router->GetObjectHandle());
+        framework::CCallOutForTest::CallOut();
+    }
     void PerformEvent() override
     {
         ++m_performEvents;
@@ -96,6 +104,8 @@ public:
         Stats(port, handle, {&s1, &s2});
     }
 
+    /// The routers handed to AddRouter, by handle.
+    std::vector<std::uint32_t> m_addedRouters;
     int m_performEvents = 0;
     molbus::Message m_performedRequest;
     std::vector<Saved> m_saved;
