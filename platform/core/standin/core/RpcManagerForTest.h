@@ -55,6 +55,21 @@ public:
     }
     /// Whether the hooked send came.
     static bool SendHookReached() { return CRpcManager::Instance().m_sendHook.reached; }
+
+    /// One notification registration: its name and its callback.
+    struct RegisteredNotification {
+        std::string name;
+        CRpcManager::NotificationDelegate delegate;
+    };
+    /// Every notification registration of every port.
+    static std::vector<RegisteredNotification> GetRegistrations()
+    {
+        std::vector<RegisteredNotification> registrations;
+        for (const auto& [port, byPort] : CRpcManager::Instance().m_registrationsByPort)
+            for (const auto& registration : byPort)
+                registrations.push_back({registration.name, registration.delegate});
+        return registrations;
+    }
 };
 
 /// While it lives, the `nth` send from its construction on (1: the next one)
@@ -79,6 +94,14 @@ class CRpcSimulatorForTest {
 public:
     /// Drops every response delegate.
     static void Reset() { CRpcSimulator::Instance(true)->m_responders.clear(); }
+    /// The response delegate of each request name.
+    static std::vector<std::pair<std::string, CRpcSimulator::ResponseDelegate>> GetResponders()
+    {
+        std::vector<std::pair<std::string, CRpcSimulator::ResponseDelegate>> responders;
+        for (const auto& [name, responder] : CRpcSimulator::Instance(true)->m_responders)
+            responders.emplace_back(name, responder.delegate);
+        return responders;
+    }
 };
 
 } // namespace zel::core
