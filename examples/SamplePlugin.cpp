@@ -31,7 +31,7 @@ public:
         m_applyHandler.SetClassId(CSampleRouterConfig::CLASS_ID);
         m_applyHandler.SetApplyDelegate(core::ApplyObjectHandler::ApplyDelegate(this, &CSamplePlugin::OnApply));
         core::ApplyToILHandlerRegistry::Instance().RegisterOnApplyObjectHandler(&m_applyHandler);
-        m_results.Register();
+        CSampleResultDelegate::Instance().Register();
         kelvane::CProtocolConfigHandler::Init();
     }
 
@@ -58,7 +58,6 @@ private:
     }
 
     core::ApplyObjectHandler m_applyHandler;
-    CSampleResultDelegate m_results;
     CSampleProtocolSimulator m_simulator;
     CSampleMplsTraffic m_mplsTraffic;
     CSampleMplsBinder m_mplsBinder;

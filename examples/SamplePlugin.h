@@ -9,9 +9,10 @@
 //   SampleSimulatorStart(projectHandle);      // the simulated daemons serve the project's ports
 //   ... apply, establish, wait ...
 //   SampleSimulatorSendStats();               // one statistics notification per port
-//   SampleSaveTopology(fileName);             // a link-state topology of the plug-in's wizard, saved
+//   SampleSaveTopology(fileName, reason, size); // a link-state topology of the plug-in's wizard, saved
 //   SamplePluginUnregister();                 // stops the simulation and leaves the registries
 
+#include <cstddef>
 #include <cstdint>
 
 #define SAMPLE_EXPORT __attribute__((visibility("default")))
@@ -38,6 +39,9 @@ SAMPLE_EXPORT int SampleSimulatorStart(uint32_t projectHandle);
 SAMPLE_EXPORT int SampleSimulatorSendStats(void);
 SAMPLE_EXPORT int SampleSimulatorStop(void);
 /// Builds a ring topology through the routing plug-in's link-state wizard
-/// and saves it as a graph file; -1 when it cannot.
-SAMPLE_EXPORT int SampleSaveTopology(const char* fileName);
+/// and saves it as a graph file; -1 when it cannot, with the reason (the
+/// system's, for a file that cannot be written) in `reason`, cut to
+/// `reasonSize` bytes with its terminating zero. A file that was there before
+/// stays as it was when the save fails.
+SAMPLE_EXPORT int SampleSaveTopology(const char* fileName, char* reason, size_t reasonSize);
 }

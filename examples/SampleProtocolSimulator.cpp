@@ -31,9 +31,6 @@ using kelvane::routingtypes_1_bll::EventSchedulerState_t;
 using kelvane::routingtypes_1_bll::StatusCode_t;
 
 constexpr const char* CONTROL_STACK = "ngc_1.ControlStack";
-/// The code under which the instrument-layer simulator answers ngc_1.ControlStack;
-/// its response delegates take the request's code as user context.
-constexpr std::uintptr_t CONTROL_STACK_CODE = 21;
 constexpr std::uint64_t KEEP_ALIVE_MS = 30000;
 
 /// The daemons that the routing-events wait asks, with the daemon each names in its answer.
@@ -225,10 +222,11 @@ bool CSampleProtocolSimulator::RoutingEventsInProgress() const
 void CSampleProtocolSimulator::FillRouterStateMsg(core::CPort*, molbus::Tm_prenamed_struct& state,
                                                   std::uint32_t handle)
 {
-    const auto it = m_routers.find(handle);
-    if (it == m_routers.end())
-        return;
-    const kelvane::kelvane_1_bll::RoutingResult_t entry{.BllHandle = handle, .States = {it->second.state}};
+    // Every handle gets its whole entry: 0 (an Echo's) and a handle of no
+    // simulated router without a state, which updates no configuration.
+    kelvane::kelvane_1_bll::RoutingResult_t entry{.BllHandle = handle};
+    if (const auto it = m_routers.find(handle); it != m_routers.end())
+        entry.States = {it->second.state};
     kelvane::WriteRecord(entry, state);
 }
 
@@ -291,8 +289,9 @@ void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Messa
     } catch (const molbus::Tm_exception&) {
         readable = false;
     }
-    kelvane::CKelILSimulator::Instance().NgcMessageHandler(code, msg,
-                                                           reinterpret_cast<void*>(CONTROL_STACK_CODE));
+    // The instrument-layer simulator's delegates take the request's code as context.
+    kelvane::CKelILSimulator::Instance().NgcMessageHandler(
+        code, msg, reinterpret_cast<void*>(std::uintptr_t{kelvane::CKelILSimulator::NGC_CONTROL_STACK}));
     StatusCode_t status = StatusCode_t::Failure;
     kelvane::routingtypes_1_bll::DecodeStatusCode(*msg, status);
     if (readable && status == StatusCode_t::Success && (command.ProtocolBits & CSampleRouterConfig::PROTOCOL.bits) != 0) {

@@ -64,6 +64,8 @@ public:
     void StopRouter(std::uint32_t handle, std::uint32_t unused) override;
     /// No event of the daemons is simulated.
     void PerformEvent() override {}
+    /// The configuration's state; for any other handle, 0 among them, an
+    /// entry of the handle without a state.
     void FillRouterStateMsg(core::CPort* port, molbus::Tm_prenamed_struct& state, std::uint32_t handle) override;
     /// Fills the ngc_1 section with the BGP records of the configurations the
     /// port's daemon serves (all of them for handle 0, else that one), of the

@@ -5,6 +5,12 @@
 
 namespace zel::sample {
 
+CSampleResultDelegate& CSampleResultDelegate::Instance()
+{
+    static CSampleResultDelegate instance;
+    return instance;
+}
+
 void CSampleResultDelegate::Register()
 {
     kelvane::CProtocolAsyncResultsHandler::Instance().RegisterAsyncResultHandler(

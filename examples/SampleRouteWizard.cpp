@@ -47,6 +47,17 @@ std::string BlockText(const kelvane::CWizRouteGenRouteData& route)
     return address + "/" + std::to_string(route.m_prefixLength);
 }
 
+/// The object of the handle while it exists, is of the class and is not
+/// deleted; null otherwise.
+template <class T>
+T* FindLive(framework::ObjectHandle handle)
+{
+    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+    if (!object || !object->IsTypeOf(T::CLASS_ID) || object->IsDeleted())
+        return nullptr;
+    return static_cast<T*>(object);
+}
+
 constexpr kelvane::ClassDef s_def{
     .cls = {.baseClass = kelvane::CProtocolRouteGenParams::META_NAME},
 };
@@ -106,6 +117,11 @@ void CSampleRouteWizard::GenerateRoutes()
     GetObjects(children, kelvane::CRouteGenParams::CLASS_ID);
     if (children.empty())
         return;
+    // Each run's progress reports yield, and other tasks may delete this
+    // wizard or its parameter children meanwhile: both are kept by handle.
+    std::vector<framework::ObjectHandle> childHandles;
+    for (const framework::CScriptable* child : children)
+        childHandles.push_back(child->GetObjectHandle());
     // The selected routers and their ports are the same for every parameter
     // set: one generator holds them, one router object each.
     Run run;
@@ -132,12 +148,18 @@ void CSampleRouteWizard::GenerateRoutes()
     for (size_t index = 0; index < routers.size(); ++index)
         portData[routerPort[index]]->AddRouter(new CTallyRouter(run.tally, index));
 
-    for (framework::CScriptable* child : children)
-        Generate(*static_cast<kelvane::CRouteGenParams*>(child), run);
+    for (framework::ObjectHandle handle : childHandles) {
+        // Parameters deleted by an earlier run's tasks are skipped; once the
+        // wizard itself is gone, nothing of it may be touched.
+        auto* params = FindLive<kelvane::CRouteGenParams>(handle);
+        if (params && !Generate(*params, run))
+            return;
+    }
 }
 
-void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
+bool CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
 {
+    const framework::ObjectHandle self = GetObjectHandle();
     BlockTally& tally = run.tally;
     tally = BlockTally();
     kelvane::CWizRouteGenerator& generator = run.generator;
@@ -160,11 +182,13 @@ void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
         assignment.reset(CreateRouteAssignment(&generator, &params));
         auto* v6 = dynamic_cast<kelvane::CWizRouteAssignmentIpv6*>(assignment.get());
         if (!v6)
-            return;
+            return true;
         v6->AddSkipRange(Ipv6("2000::"), Ipv6("2000::ffff:ffff:ffff:ffff"));
         skipRanges = v6->GetSkipRanges().Size();
     }
     generator.GenerateRoutes();
+    if (!FindLive<CSampleRouteWizard>(self))
+        return false;
     if (const auto* own = dynamic_cast<const CSampleRouteAssignmentIpv4*>(assignment.get()))
         skipRanges = own->GetSkipRangesOfLastRun();
     m_skipRanges += skipRanges;
@@ -175,6 +199,7 @@ void CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
         m_firstIpv6 = std::move(tally.ipv6.text);
     m_blocks += tally.blocks;
     m_routes += tally.routes;
+    return true;
 }
 
 void CSampleRouteWizard::DeleteRoutes()

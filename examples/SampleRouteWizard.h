@@ -33,7 +33,9 @@ private:
     /// between its parameters.
     struct Run;
 
-    void Generate(kelvane::CRouteGenParams& params, Run& run);
+    /// One generator run for the parameters; false when the wizard was
+    /// deleted meanwhile, and then nothing of it is touched.
+    bool Generate(kelvane::CRouteGenParams& params, Run& run);
 
     uint32_t m_blocks = 0;
     uint64_t m_routes = 0;

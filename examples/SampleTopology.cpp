@@ -1,22 +1,56 @@
 #include "SamplePlugin.h"
 
+#include <cstddef>
+#include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "core/Router.h"
 #include "framework/Scriptable.h"
 #include "routegen/RingTopologyGenParams.h"
 #include "routegen/WizardLinkState.h"
+#include "routegen/WizardLinkStateRouter.h"
 #include "routegen/WizardLinkStateTopology.h"
 
 namespace kelvane = zel::kelvane;
 namespace framework = zel::framework;
 
+namespace {
+
+/// Every point-to-point interface of the graph has the interface at its
+/// link's other end: the wizard's own check before its protocol is given the
+/// links. Throws otherwise.
+void CheckLinks(const kelvane::CWizardLinkStateTopology& topology)
+{
+    for (const kelvane::CWizardLinkStateRouter* node : topology.m_routers) {
+        for (const kelvane::CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
+            const auto* end = static_cast<const kelvane::CWizardLinkStateRouterPtpIfc*>(ifc);
+            if (!end->GetPeerIfc() || end->GetPeerIfc()->GetPeerIfc() != end)
+                throw std::runtime_error("interface " + std::to_string(end->m_ifNumber) + " of " +
+                                         node->GetNodeIdString() + " is not linked");
+        }
+    }
+}
+
+/// The text into the caller's buffer, cut to its size.
+void CopyReason(const char* text, char* reason, size_t reasonSize)
+{
+    if (reason && reasonSize > 0)
+        std::snprintf(reason, reasonSize, "%s", text);
+}
+
+} // namespace
+
 // What a link-state wizard of this plug-in draws for one emulated router
 // attached to a ring of four: IPv4 addresses, router ids from 10.0.0.1 up.
-extern "C" int SampleSaveTopology(const char* fileName)
+extern "C" int SampleSaveTopology(const char* fileName, char* reason, size_t reasonSize)
 {
-    if (!fileName)
+    CopyReason("", reason, reasonSize);
+    if (!fileName) {
+        CopyReason("no file name", reason, reasonSize);
         return -1;
+    }
     framework::CScriptableCreator creator;
     // Made by class id: what the creator returns is of that class.
     auto* router = static_cast<zel::core::CRouter*>(creator.Create(zel::core::CRouter::CLASS_ID));
@@ -30,8 +64,10 @@ extern "C" int SampleSaveTopology(const char* fileName)
         topology.CreateRouter(router);
         kelvane::CWizardLinkState().BuildTopology(ring, topology);
         topology.AssignRouterIds(zel::common::CIpAddress(0x0A000001), zel::common::CIpAddress(1));
+        CheckLinks(topology);
         topology.SaveTopology(fileName, true);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        CopyReason(e.what(), reason, reasonSize);
         status = -1;
     }
     ring->MarkDelete();

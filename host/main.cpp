@@ -3,6 +3,7 @@
 // plug-in registered; with one it loads that too and runs the main road in
 // simulation mode (see CMainRoad).
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -170,12 +171,20 @@ void RoadFailed(const char* reason, const zel::host::CMainRoad* road = nullptr)
     std::cerr << '\n';
 }
 
+/// Saves the sample's topology; a failure and its reason go to standard error.
 bool SaveTopology(CPluginLibrary& sample, const std::string& path)
 {
-    auto save = sample.Symbol<int (*)(const char*)>("SampleSaveTopology");
-    const bool saved = save && save(path.c_str()) == 0;
-    std::cout << (saved ? "Topology saved to " : "Topology not saved to ") << path << '\n';
-    return saved;
+    auto save = sample.Symbol<int (*)(const char*, char*, size_t)>("SampleSaveTopology");
+    char reason[1024] = "";
+    if (save && save(path.c_str(), reason, sizeof reason) == 0) {
+        std::cout << "Topology saved to " << path << '\n';
+        return true;
+    }
+    std::cout << std::flush;
+    std::cerr << "Topology not saved to " << path << ": "
+              << (!save ? "the sample plug-in has no SampleSaveTopology" : *reason ? reason : "no reason given")
+              << '\n';
+    return false;
 }
 
 int RunMainRoad(const HostOptions& options)

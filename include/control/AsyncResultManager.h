@@ -51,7 +51,9 @@ public:
     /// Adds (enable) or removes the bits of flag in the statistics flag of the
     /// port's group and subscribes the group, through this port, to the
     /// daemon's statistics when the group flag changes. A subscription the
-    /// group already holds with that daemon is cancelled first.
+    /// group already holds with that daemon is cancelled first. When the flag
+    /// stays, the group is subscribed anew through this port if the port that
+    /// made its subscription with the daemon is deleted (logged at Info).
     void RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port, bool enable);
 
     /// Records the daemon in the port's daemon list and adds or removes the
@@ -59,7 +61,10 @@ public:
     void SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port, bool enable);
 
     /// Sends the state subscriptions that SetRegisterStateResult made due for
-    /// the port's group, to every daemon of the port's list.
+    /// the port's group, to every daemon of the port's list, and subscribes
+    /// the group anew through this port with each daemon whose subscription
+    /// was made through a port deleted since (logged at Info): the apply's
+    /// first port of the group takes over.
     void RegisterStateResult(core::CPort* port);
 
     /// Cancels the group's state and statistics subscriptions, each through
@@ -68,7 +73,13 @@ public:
     /// are exceptions.
     bool UnregisterForResultNotification(const core::CPort* port);
 
-    /// Stores the delegate of a results flag; the first registration of a flag is kept.
+    /// Stores the delegate of a results flag; the first registration of a flag
+    /// is kept, for the life of the library: nothing removes it, a plug-in's
+    /// unregister included, and the ports' statistics subscriptions outlive
+    /// that too. The object a delegate calls must therefore live as long as
+    /// its registration: keep it, as the plug-in's own singletons, until the
+    /// library is unloaded, and register the same object again after a new
+    /// register.
     void RegisterAsyncResultHandler(int flag, ResultDelegate resultDelegate);
 
     /// The state notification callback; userContext is the port.
@@ -118,6 +129,10 @@ private:
                    unsigned protocolList);
     void Cancel(bool state, unsigned daemonIndex, const Registration& registration);
     static std::map<unsigned, int> IdsOf(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group);
+    /// Whether the group's subscription with the daemon was made through a
+    /// port that is deleted since, which took the subscription with it.
+    static bool LostRegistration(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group,
+                                 unsigned daemonIndex);
     bool OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,
                           const std::map<PortKey, unsigned>& portFlags, unsigned flag) const;
 

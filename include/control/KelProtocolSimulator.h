@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "frame/Export.h"
+#include "framework/Types.h"
 
 namespace molbus {
 class Message;
@@ -30,6 +33,18 @@ namespace zel::kelvane {
 /// protocols. Each struct handed to a fill operation comes empty with its
 /// member names set; the simulator adds the values by index or by name.
 /// Handles are object handles, states 16-bit router-state values.
+///
+/// The ports are not owned, and the user may delete one at any time. AddPort
+/// records each port's handle beside it; a port deleted since (marked deleted
+/// or gone altogether) is dropped from m_ports at the next walk over the
+/// ports (SendRouterState, SendRouterStats, an Echo answer, UpdateRouterList),
+/// with a Warn line on "vorsand.kelvane", and is never handed to a fill
+/// operation or sent from again. A derived simulator learns of it by the
+/// port leaving m_ports and GetPorts(); the ports of its own bookkeeping it
+/// checks the same way, by handle (CHandleRegistry::Find). Each walk looks
+/// the port up again after every fill operation. A pointer put into m_ports
+/// other than through the base's AddPort is taken as live when a walk first
+/// meets it, and tracked by its handle from then on.
 class KELVANE_EXPORT CKelProtocolSimulator {
 public:
     CKelProtocolSimulator();
@@ -44,13 +59,21 @@ public:
     /// A copy: a port added while the caller walks it is not visited.
     std::set<core::CPort*> GetPorts() const { return m_ports; }
 
-    /// Inserts the port into the port set (once).
+    /// The handles of the ports of the set, in set order, after the ports
+    /// deleted since they were added are dropped from it.
+    std::vector<framework::ObjectHandle> GetLivePortHandles();
+    /// The port of a handle of GetLivePortHandles while it is not deleted;
+    /// null, with the port dropped from the set, once it is.
+    core::CPort* FindLivePort(framework::ObjectHandle handle);
+
+    /// Inserts the port into the port set (once) and records its handle.
     virtual void AddPort(core::CPort* port);
     virtual void AddRouter(core::CRouter* router);
     /// The router-taking AddRouter for the router of the handle; nothing for
     /// 0, an unknown handle or an object that is not a router.
     virtual void AddRouter(std::uint32_t handle);
-    /// The router-taking AddRouter for every router of every port, port by port.
+    /// The router-taking AddRouter for every router of every port, port by
+    /// port; a router or port that an AddRouter deletes is not visited.
     virtual void UpdateRouterList();
     virtual void SaveRouterState(std::uint32_t handle, std::uint16_t state);
     virtual void SaveRouterState(std::uint16_t state);
@@ -60,7 +83,14 @@ public:
     virtual void StopRouter(std::uint32_t handle, std::uint32_t value);
     /// Carries out an ngc_1 or BFD_1 PerformEvent request, readable through m_message.
     virtual void PerformEvent() = 0;
-    /// Fills the kelvane_1_bll::RoutingResult_t entry of a state notification.
+    /// Fills the kelvane_1_bll::RoutingResult_t entry of the state
+    /// notification sent from the port: every member ("BllHandle",
+    /// "SecondaryHandle", "States"), for every handle it is asked for,
+    /// among them 0 (from the Echo answers and the setters without a handle)
+    /// and handles it does not simulate; an entry of such a handle with no
+    /// states reaches no router configuration. The base fills nothing: an
+    /// entry left without a member cannot be read by the state path, whose
+    /// error then names the entry.
     virtual void FillRouterStateMsg(core::CPort* port, molbus::Tm_prenamed_struct& state, std::uint32_t handle);
     /// LDP: section, LDP results, LDP LSP results, two routing results.
     virtual void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
@@ -86,6 +116,15 @@ protected:
     molbus::Message* m_message = nullptr;
     /// Not owned; ordered by address.
     std::set<core::CPort*> m_ports;
+
+private:
+    /// Drops from the set the port of a handle that is gone.
+    void DropPort(framework::ObjectHandle handle);
+
+    /// The handle of each port AddPort took, or a walk first met. An entry
+    /// stays when its port leaves the set, as a derived simulator may put
+    /// back a pointer it kept: one entry per port ever added.
+    std::map<const core::CPort*, framework::ObjectHandle> m_portHandles;
 };
 
 } // namespace zel::kelvane

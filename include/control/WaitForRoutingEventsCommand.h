@@ -47,8 +47,9 @@ protected:
 
 private:
     /// True when none of the port's four daemons has an event in progress,
-    /// or the port went while they were asked (it is found by its handle
-    /// before each question; its name is taken beforehand).
+    /// or the port was deleted while they were asked (it is found by its
+    /// handle before each question; its name is taken beforehand). A port
+    /// that goes offline between two questions is asked the rest.
     bool CheckPortDone(framework::ObjectHandle port, const std::string& name) const;
     framework::ScriptableVec CollectPorts();
     [[noreturn]] void Fail(const std::string& text);

@@ -41,9 +41,15 @@ class KELVANE_EXPORT CProtocolRouteGenParams : public framework::CScriptable {
     /// Deletes every child and sets each property with a non-empty default
     /// back to it.
     virtual void SetDefaults();
-    /// Creates the wizard's routes on the selected routers.
+    /// Creates the wizard's routes on the selected routers. Its progress
+    /// reports yield, so other tasks may delete this wizard, its parameter
+    /// children or its routers while it runs: an implementation keeps their
+    /// handles, looks them up again after each generator run, skips a
+    /// parameter child that is gone and returns at once when the wizard is
+    /// gone (the apply command then fails as for a wrong handle).
     virtual void GenerateRoutes() = 0;
-    /// Deletes the routes an earlier run created.
+    /// Deletes the routes an earlier run created; the same holds for its
+    /// reports (DeleteObjects).
     virtual void DeleteRoutes() = 0;
     /// True unless a wizard knows better.
     virtual bool RoutesExist();
@@ -77,7 +83,11 @@ protected:
     void CreateDefaultTopology();
     void DeleteTopology();
     /// Deletes, on every selected router, the objects of `classIds` under the
-    /// router's child of `parentClass`, reporting progress.
+    /// router's child of `parentClass`, reporting progress. The reports yield
+    /// and the deletions run deletion delegates: a router or object deleted
+    /// meanwhile is skipped, and the call ends when the wizard itself is
+    /// deleted, so the caller looks the wizard up again (by its handle)
+    /// before it touches it after the call.
     void DeleteObjects(const std::string& name, uint32_t parentClass, const std::vector<uint32_t>& classIds,
                        framework::BLLLogger* logger);
     /// Whether any selected router's child of `parentClass` has a child of `classIds`.

@@ -27,6 +27,9 @@ public:
     /// Resets the progress counters, then assigns.
     void DoRouteAssignment(CRouteTopologyRouteParamsPrefixRouteCounts& counts, PortPrefixRouteCounts& perPort);
     /// Counts a created block and reports progress through the parameters.
+    /// The report yields: other tasks may delete the parameters, the wizard
+    /// or other objects meanwhile, so the caller looks up again what it holds
+    /// (the parameters through GetRouteParams, null once they are gone).
     void UpdateStatus(const CWizRouteGenRouteData& route);
     /// Routes created against Count plus its duplicates, in percent; 0 for nothing asked.
     double GetPercentComplete() const;
@@ -46,6 +49,7 @@ protected:
     /// Prefixes between consecutive routes: the configured increment, else 2
     /// when aggregation is to be prevented, else 1.
     uint32_t GetRouteStep() const;
+    /// The generator's current parameters; null without them or once they are deleted.
     CRouteGenParams* GetRouteParams() const;
 
     CWizRouteGenerator* m_routeGenerator;

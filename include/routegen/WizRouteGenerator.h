@@ -26,7 +26,9 @@ public:
     virtual ~CWizRouteGenerator();
 
     /// One complete run with the current parameters and route assignment.
-    /// Throws CZelLogicError when either is missing.
+    /// Throws CZelLogicError when either is missing. Parameters deleted
+    /// during the run (a status report yields) end it: no block is created
+    /// for them after that.
     void GenerateRoutes();
     /// Fills `perPort` with every port's share of every prefix length.
     void CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPrefixRouteCounts& counts, PortPrefixRouteCounts& perPort);
@@ -43,8 +45,11 @@ public:
     /// Throws CZelLogicError without ports.
     int GetPortIdxForDupRoute(int portIndex) const;
 
-    CRouteGenParams* GetRouteParams() const { return m_routeParams; }
-    void SetRouteParams(CRouteGenParams* params) { m_routeParams = params; }
+    /// The current parameters, looked up by their handle: null once they are
+    /// deleted, so that a run stops when a task or a call it makes (a status
+    /// report yields) deletes them.
+    CRouteGenParams* GetRouteParams() const;
+    void SetRouteParams(CRouteGenParams* params);
     CWizRouteAssignment* GetRouteAssignment() const { return m_routeAssignment; }
     /// The generator does not own the assignment.
     void SetRouteAssignment(CWizRouteAssignment* assignment) { m_routeAssignment = assignment; }
@@ -58,7 +63,8 @@ private:
     double GetPortWeight(const CWizRouteGenPortData& port) const;
     double GetTotalWeight() const;
 
-    CRouteGenParams* m_routeParams = nullptr;
+    /// The current parameters' handle; 0 for none.
+    uint32_t m_routeParams = 0;
     CWizRouteAssignment* m_routeAssignment = nullptr;
     uint32_t m_weightRouteAssignment = 2;
     CWizRouteGenData* m_genData;

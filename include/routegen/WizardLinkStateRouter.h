@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,12 +18,14 @@ namespace zel::kelvane {
 class CWizardLinkStateTopology;
 
 /// A router node of a link-state topology: an emulated router's node, or a
-/// simulated router. It owns its interfaces.
+/// simulated router. It owns its interfaces; copies would share them, so
+/// there are none.
 class KELVANE_EXPORT CWizardLinkStateRouter {
 public:
     /// `router` null makes a simulated node.
     explicit CWizardLinkStateRouter(core::CRouter* router) : m_affRouter(router), m_emulated(router != nullptr) {}
-    virtual ~CWizardLinkStateRouter() = default;
+    /// Destroys the interfaces (ClearIfcs).
+    virtual ~CWizardLinkStateRouter();
     CWizardLinkStateRouter(const CWizardLinkStateRouter&) = delete;
     CWizardLinkStateRouter& operator=(const CWizardLinkStateRouter&) = delete;
 
@@ -44,7 +45,7 @@ public:
     /// Returns the hub.
     CWizardLinkStateRouterBcIfc* CreateBcLink(CWizardLinkStateTopology* topology, CWizardLinkStateRouter* peer,
                                               CWizardLinkStateRouterBcIfc* hub);
-    /// Destroys every interface.
+    /// Destroys every interface, each as its own kind, and empties both lists.
     void ClearIfcs();
 
     /// The root node the node belongs to; -1 for none.
@@ -57,10 +58,12 @@ public:
     bool m_edge = false;
     /// The node's place in the topology's node list.
     uint32_t m_nodeId = 0;
-    /// Point-to-point interfaces, in creation order.
-    std::vector<std::unique_ptr<CWizardLinkStateRouterPtpIfc>> m_ptpIfcs;
-    /// Broadcast interfaces, in creation order.
-    std::vector<std::unique_ptr<CWizardLinkStateRouterBcIfc>> m_bcIfcs;
+    /// Point-to-point interfaces, in creation order, each a
+    /// CWizardLinkStateRouterPtpIfc owned by the node.
+    std::vector<CWizardLinkStateRouterIfc*> m_ptpIfcs;
+    /// Broadcast interfaces, in creation order, each a
+    /// CWizardLinkStateRouterBcIfc owned by the node.
+    std::vector<CWizardLinkStateRouterIfc*> m_bcIfcs;
 
 private:
     /// The peer takes this node's root index when it has none; the one of the

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <list>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,8 @@ class CRouteGenParams;
 /// An emulated link-state network: router nodes joined by point-to-point links
 /// and transit networks, with interface addresses handed out from running
 /// IPv4 and IPv6 networks. The calling wizard sets the public settings
-/// directly. The topology owns its nodes.
+/// directly. The topology owns its nodes; copies would share them, so there
+/// are none.
 class KELVANE_EXPORT CWizardLinkStateTopology {
 public:
     using RouterList = std::list<CWizardLinkStateRouter*>;
@@ -32,8 +32,9 @@ public:
     static constexpr uint32_t IPV6_FAMILY = 2;
 
     CWizardLinkStateTopology();
-    /// Deletes the nodes that remain.
-    virtual ~CWizardLinkStateTopology() = default;
+    /// Deletes the nodes that remain, so a topology that is not cleared
+    /// first leaks nothing.
+    virtual ~CWizardLinkStateTopology();
     CWizardLinkStateTopology(const CWizardLinkStateTopology&) = delete;
     CWizardLinkStateTopology& operator=(const CWizardLinkStateTopology&) = delete;
 
@@ -79,8 +80,11 @@ public:
     /// interface number when no family is assigned.
     std::string IfcToString(const CWizardLinkStateRouterIfc* ifc) const;
 
-    /// Writes the topology as a Graphviz digraph, replacing the file. Throws
-    /// CZelRunTimeError when the file cannot be opened or fully written.
+    /// Writes the topology as a Graphviz digraph, replacing the file once the
+    /// new one is whole: it is written beside it, in the same directory, and
+    /// renamed over it, so a save that fails leaves an earlier file as it was.
+    /// Throws CZelRunTimeError, naming the file and the system's reason, when
+    /// the file cannot be opened or fully written.
     void SaveTopology(std::string fileName, bool withLabels) const;
 
     /// Adds 1 to the address and returns the new value.
@@ -101,13 +105,16 @@ public:
     uint32_t m_numRootNodes = 0;
     /// IPV4_FAMILY | IPV6_FAMILY; 0 assigns no addresses.
     uint32_t m_ipFamilies = 0;
-    /// Every node, in creation order; a node's m_nodeId is its place here.
-    std::vector<std::unique_ptr<CWizardLinkStateRouter>> m_routers;
+    /// Every node, in creation order, owned by the topology; a node's
+    /// m_nodeId is its place here.
+    std::vector<CWizardLinkStateRouter*> m_routers;
     /// The emulated routers' nodes, in creation order; m_routers owns them.
     std::vector<CWizardLinkStateRouter*> m_emulatedRouters;
 
 private:
     friend class CWizardLinkStateRouter;
+
+    void DeleteNodes();
 
     /// The addresses of a new member of `hub`'s transit network, after the
     /// hub's and its members'. An address that leaves the hub's network moves

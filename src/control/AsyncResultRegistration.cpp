@@ -56,6 +56,13 @@ std::vector<core::CPort*> GroupPorts(const core::CPhysicalPortGroup& group)
     return ports;
 }
 
+/// The daemon that serves a statistics subscription: spanning tree's bit
+/// moves index 2 (ngs_1) to STP_1.
+unsigned StatsDaemonIndex(unsigned daemonIndex, unsigned groupFlag)
+{
+    return daemonIndex == NGS_STACK && (groupFlag & STP_STATS_BIT) ? STP_STACK : daemonIndex;
+}
+
 } // namespace
 
 CProtocolAsyncResultsHandler& CProtocolAsyncResultsHandler::Instance()
@@ -155,6 +162,16 @@ bool CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigne
     return true;
 }
 
+bool CProtocolAsyncResultsHandler::LostRegistration(const std::map<GroupKey, DaemonRegistrations>& map,
+                                                    GroupKey group, unsigned daemonIndex)
+{
+    const auto it = map.find(group);
+    if (it == map.end())
+        return false;
+    const auto registration = it->second.find(daemonIndex);
+    return registration != it->second.end() && !FindLiveObject<core::CPort>(registration->second.portHandle);
+}
+
 void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
                                                        bool enable)
 {
@@ -166,17 +183,23 @@ void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned d
     const unsigned oldFlag = fit->second;
     const unsigned newFlag = enable ? (oldFlag | flag) : (oldFlag & ~flag);
     m_portStatsResultProtocolFlagMap[port->GetObjectHandle()] = newFlag;
-    if (newFlag == oldFlag)
+    if (newFlag == oldFlag || OtherPortCarries(pg, *port, m_portStatsResultProtocolFlagMap, flag)) {
+        // The group keeps its subscription, unless the port that made it is gone.
+        const unsigned index = StatsDaemonIndex(daemonIndex, oldFlag);
+        if (LostRegistration(m_statsRegistrations, group, index)) {
+            KELVANE_LOG(s_log, framework::LOG_INFO, "Port group " << pg.GetName()
+                                                        << " subscribed anew for protocol stats notification through "
+                                                        << port->GetName() << ": the port that made its subscription "
+                                                                              "is deleted; request flag "
+                                                        << oldFlag);
+            Subscribe(false, group, index, port->GetObjectHandle(), oldFlag);
+        }
         return;
-    if (OtherPortCarries(pg, *port, m_portStatsResultProtocolFlagMap, flag))
-        return;
+    }
     fit->second = newFlag;
     KELVANE_LOG(s_log, framework::LOG_INFO,
                 "Register for protocol stats notification on " << port->GetName() << " request flag " << newFlag);
-    unsigned index = daemonIndex;
-    if (index == NGS_STACK && (newFlag & STP_STATS_BIT))
-        index = STP_STACK;
-    Subscribe(false, group, index, port->GetObjectHandle(), newFlag);
+    Subscribe(false, group, StatsDaemonIndex(daemonIndex, newFlag), port->GetObjectHandle(), newFlag);
 }
 
 void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
@@ -211,25 +234,47 @@ void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigne
 
 void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
 {
-    const GroupKey group = FindStatePortGroup(*port).GetObjectHandle();
+    const core::CPhysicalPortGroup& pg = FindStatePortGroup(*port);
+    const GroupKey group = pg.GetObjectHandle();
     const PortKey portHandle = port->GetObjectHandle();
     m_stateRegisteredPorts.insert(portHandle);
+    // The daemons whose subscription of the group went with a deleted port
+    // are subscribed anew through this one.
+    std::list<int> lost;
+    if (const auto registrations = m_stateRegistrations.find(group); registrations != m_stateRegistrations.end()) {
+        for (const auto& [index, registration] : registrations->second)
+            if (LostRegistration(m_stateRegistrations, group, index))
+                lost.push_back(static_cast<int>(index));
+    }
     const auto pending = m_portGroupStateRegistrationPending.find(group);
-    if (pending == m_portGroupStateRegistrationPending.end() || !pending->second)
+    const bool due = pending != m_portGroupStateRegistrationPending.end() && pending->second;
+    if (!due && lost.empty())
         return;
-    // The daemon list is checked before the pending mark goes, so a port
-    // without one leaves the subscription due for the next port of its group.
-    const auto dit = m_portDaemonMap.find(portHandle);
-    ZEL_ASSERT((dit != m_portDaemonMap.end()), "Cannot find daemon map on to register for state.");
-    const std::list<int> daemonList = dit->second;
-    ZEL_ASSERT(!daemonList.empty(), "No daemons found on port" + port->GetName());
-    m_portGroupStateRegistrationPending.erase(pending);
+    std::list<int> daemonList = lost;
+    if (due) {
+        // The daemon list is checked before the pending mark goes, so a port
+        // without one leaves the subscription due for the next port of its group.
+        const auto dit = m_portDaemonMap.find(portHandle);
+        ZEL_ASSERT((dit != m_portDaemonMap.end()), "Cannot find daemon map on to register for state.");
+        ZEL_ASSERT(!dit->second.empty(), "No daemons found on port" + port->GetName());
+        m_portGroupStateRegistrationPending.erase(pending);
+        std::list<int> own = dit->second;
+        daemonList.merge(own);
+        daemonList.unique();
+    }
     const auto fit = m_portGroupStateResultProtocolFlagMap.find(group);
     ZEL_ASSERT(fit != m_portGroupStateResultProtocolFlagMap.end(),
                "Could not find portGroupStateResultProtocolFlag while registering for state results.");
     const unsigned groupFlag = fit->second;
-    KELVANE_LOG(s_log, framework::LOG_INFO,
-                "Register for protocol state notification on " << port->GetName() << " request flag " << groupFlag);
+    if (!lost.empty())
+        KELVANE_LOG(s_log, framework::LOG_INFO, "Port group " << pg.GetName()
+                                                    << " subscribed anew for protocol state notification through "
+                                                    << port->GetName() << ": the port that made its subscription is "
+                                                                          "deleted; request flag "
+                                                    << groupFlag);
+    if (due)
+        KELVANE_LOG(s_log, framework::LOG_INFO,
+                    "Register for protocol state notification on " << port->GetName() << " request flag " << groupFlag);
     // By handle: each daemon's answer may free the port, or its group. A
     // port gone leaves the subscription due for the next port of its group.
     for (int index : daemonList) {

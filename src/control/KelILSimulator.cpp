@@ -2,8 +2,10 @@
 
 #include <array>
 #include <cstddef>
+#include <exception>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,7 @@
 #include "ilmsg/RoutingTypes.h"
 #include "ilmsg/StatsNotifications.h"
 #include "ilmsg/WireCodec.h"
+#include "molbus/Exception.h"
 
 namespace zel::kelvane {
 
@@ -33,165 +36,178 @@ constexpr const char* ROUTES_FILE = "routes.txt";
 
 using Handler = void (CKelILSimulator::*)(unsigned short, molbus::Message*, void*);
 
+/// What a request is answered while the simulator is positive: "status" =
+/// "Success", or one of the special answers.
+enum class EnumAnswer { SUCCESS, PERFORM_EVENT, RECONFIGURATION_STATE, ECHO, INTERFACE_HANDLES, VIEW_ROUTES_COMPLETE, FILE };
+
+/// A request, the interface whose handler answers it (by stack index), the
+/// code that handler receives as user context, and its answer.
 struct Registration {
     const char* name;
-    Handler handler;
+    unsigned handler;
     unsigned code;
+    EnumAnswer answer = EnumAnswer::SUCCESS;
 };
 
-constexpr Handler NGC = &CKelILSimulator::NgcMessageHandler;
-constexpr Handler PIM = &CKelILSimulator::PimMessageHandler;
-constexpr Handler BFD = &CKelILSimulator::BfdMessageHandler;
-constexpr Handler NGS = &CKelILSimulator::NgsMessageHandler;
-constexpr Handler STP = &CKelILSimulator::StpMessageHandler;
+constexpr unsigned NGC = NGC_STACK;
+constexpr unsigned PIM = PIM_STACK;
+constexpr unsigned BFD = BFD_STACK;
+constexpr unsigned NGS = NGS_STACK;
+constexpr unsigned STP = STP_STACK;
 
-// Every request the simulator answers, by interface, with the code its
-// handler receives as user context.
+using C = CKelILSimulator;
+using A = EnumAnswer;
+
+// Every request the simulator answers, by interface. A reconfiguration
+// state names the daemon of the handler's interface; an Echo's
+// notifications go out as that interface's state notifications.
 constexpr Registration s_registrations[] = {
-    {"ngc_1.DeleteObject", NGC, 4},
-    {"ngc_1.ReconfigureStack", NGC, 2},
-    {"ngc_1.GetReconfigurationState", NGC, 3},
-    {"ngc_1.ResetStackCounters", NGC, 1},
-    {"ngc_1.PerformEvent", NGC, 0},
-    {"ngc_1.Echo", NGC, 5},
-    {"ngc_1.SetInterfaceLibParams", NGC, 6},
-    {"ngc_1.GetInterfaceLibParams", NGC, 7},
-    {"ngc_1.ConfigInterfaces", NGC, 8},
-    {"ngc_1.DeleteInterfaces", NGC, 9},
-    {"ngc_1.GetInterfaces", NGC, 10},
-    {"ngc_1.UpdateInterfaces", NGC, 11},
-    {"ngc_1.SetLogLevel", NGC, 12},
-    {"ngc_1.SetLocalLogLevel", NGC, 13},
-    {"ngc_1.SetLogRemoteAddress", NGC, 14},
-    {"ngc_1.RequestEvtLogNotification", NGC, 15},
-    {"ngc_1.DeleteEvtLogNotification", NGC, 16},
-    {"ngc_1.StateNotification", NGC, 17},
-    {"ngc_1.RequestState", NGC, 18},
-    {"ngc_1.StatsNotification", NGC, 19},
-    {"ngc_1.RequestStats", NGC, 20},
-    {"ngc_1.ControlStack", NGC, 21},
-    {"ngc_1.FloodGraceLsa", NGC, 22},
-    {"ngc_1.ViewRoutes", NGC, 23},
-    {"ngc_1.GetViewRoutesStatus", NGC, 24},
-    {"ngc_1.ConfigureBgpObjects", NGC, 26},
-    {"ngc_1.ConfigureIsisObjects", NGC, 27},
-    {"ngc_1.ConfigureLdpObjects", NGC, 28},
-    {"ngc_1.ConfigureOspfObjects", NGC, 29},
-    {"ngc_1.ConfigureRipObjects", NGC, 40},
-    {"ngc_1.ConfigureRsvpObjects", NGC, 41},
-    {"command_2.GetFile", NGC, 25},
+    {"ngc_1.DeleteObject", NGC, C::NGC_DELETE_OBJECT},
+    {"ngc_1.ReconfigureStack", NGC, C::NGC_RECONFIGURE_STACK},
+    {"ngc_1.GetReconfigurationState", NGC, C::NGC_GET_RECONFIGURATION_STATE, A::RECONFIGURATION_STATE},
+    {"ngc_1.ResetStackCounters", NGC, C::NGC_RESET_STACK_COUNTERS},
+    {"ngc_1.PerformEvent", NGC, C::NGC_PERFORM_EVENT, A::PERFORM_EVENT},
+    {"ngc_1.Echo", NGC, C::NGC_ECHO, A::ECHO},
+    {"ngc_1.SetInterfaceLibParams", NGC, C::NGC_SET_INTERFACE_LIB_PARAMS},
+    {"ngc_1.GetInterfaceLibParams", NGC, C::NGC_GET_INTERFACE_LIB_PARAMS},
+    {"ngc_1.ConfigInterfaces", NGC, C::NGC_CONFIG_INTERFACES, A::INTERFACE_HANDLES},
+    {"ngc_1.DeleteInterfaces", NGC, C::NGC_DELETE_INTERFACES},
+    {"ngc_1.GetInterfaces", NGC, C::NGC_GET_INTERFACES},
+    {"ngc_1.UpdateInterfaces", NGC, C::NGC_UPDATE_INTERFACES},
+    {"ngc_1.SetLogLevel", NGC, C::NGC_SET_LOG_LEVEL},
+    {"ngc_1.SetLocalLogLevel", NGC, C::NGC_SET_LOCAL_LOG_LEVEL},
+    {"ngc_1.SetLogRemoteAddress", NGC, C::NGC_SET_LOG_REMOTE_ADDRESS},
+    {"ngc_1.RequestEvtLogNotification", NGC, C::NGC_REQUEST_EVT_LOG_NOTIFICATION},
+    {"ngc_1.DeleteEvtLogNotification", NGC, C::NGC_DELETE_EVT_LOG_NOTIFICATION},
+    {"ngc_1.StateNotification", NGC, C::NGC_STATE_NOTIFICATION},
+    {"ngc_1.RequestState", NGC, C::NGC_REQUEST_STATE},
+    {"ngc_1.StatsNotification", NGC, C::NGC_STATS_NOTIFICATION},
+    {"ngc_1.RequestStats", NGC, C::NGC_REQUEST_STATS},
+    {"ngc_1.ControlStack", NGC, C::NGC_CONTROL_STACK},
+    {"ngc_1.FloodGraceLsa", NGC, C::NGC_FLOOD_GRACE_LSA},
+    {"ngc_1.ViewRoutes", NGC, C::NGC_VIEW_ROUTES},
+    {"ngc_1.GetViewRoutesStatus", NGC, C::NGC_GET_VIEW_ROUTES_STATUS, A::VIEW_ROUTES_COMPLETE},
+    {"ngc_1.ConfigureBgpObjects", NGC, C::NGC_CONFIGURE_BGP_OBJECTS},
+    {"ngc_1.ConfigureIsisObjects", NGC, C::NGC_CONFIGURE_ISIS_OBJECTS},
+    {"ngc_1.ConfigureLdpObjects", NGC, C::NGC_CONFIGURE_LDP_OBJECTS},
+    {"ngc_1.ConfigureOspfObjects", NGC, C::NGC_CONFIGURE_OSPF_OBJECTS},
+    {"ngc_1.ConfigureRipObjects", NGC, C::NGC_CONFIGURE_RIP_OBJECTS},
+    {"ngc_1.ConfigureRsvpObjects", NGC, C::NGC_CONFIGURE_RSVP_OBJECTS},
 
-    {"PIM_1.DeleteObject", PIM, 35},
-    {"PIM_1.ReconfigureStack", PIM, 33},
-    {"PIM_1.GetReconfigurationState", PIM, 34},
-    {"PIM_1.ResetStackCounters", PIM, 32},
-    {"PIM_1.PerformEvent", PIM, 31},
-    {"PIM_1.Echo", PIM, 36},
-    {"PIM_1.ConfigInterfaces", NGC, 8},
-    {"PIM_1.StateNotification", PIM, 38},
-    {"PIM_1.StatsNotification", PIM, 39},
-    {"PIM_1.ControlStack", PIM, 21},
-    {"PIM_1.ConfigurePimObjects", PIM, 37},
+    {"command_2.GetFile", NGC, C::COMMAND_GET_FILE, A::FILE},
 
-    {"BFD_1.DeleteObject", BFD, 46},
-    {"BFD_1.ReconfigureStack", BFD, 44},
-    {"BFD_1.GetReconfigurationState", BFD, 45},
-    {"BFD_1.ResetStackCounters", BFD, 43},
-    {"BFD_1.PerformEvent", BFD, 42},
-    {"BFD_1.Echo", BFD, 47},
-    {"BFD_1.SetInterfaceLibParams", BFD, 48},
-    {"BFD_1.GetInterfaceLibParams", BFD, 49},
-    {"BFD_1.ConfigInterfaces", BFD, 50},
-    {"BFD_1.DeleteInterfaces", BFD, 51},
-    {"BFD_1.GetInterfaces", BFD, 52},
-    {"BFD_1.UpdateInterfaces", BFD, 53},
-    {"BFD_1.SetLogLevel", BFD, 54},
-    {"BFD_1.SetLocalLogLevel", BFD, 55},
-    {"BFD_1.SetLogRemoteAddress", BFD, 56},
-    {"BFD_1.RequestEvtLogNotification", BFD, 57},
-    {"BFD_1.DeleteEvtLogNotification", BFD, 58},
-    {"BFD_1.StateNotification", BFD, 59},
-    {"BFD_1.RequestState", BFD, 60},
-    {"BFD_1.StatsNotification", BFD, 61},
-    {"BFD_1.RequestStats", BFD, 62},
-    {"BFD_1.ControlStack", BFD, 63},
-    {"BFD_1.ConfigureBfdObjects", BFD, 64},
+    {"PIM_1.DeleteObject", PIM, C::PIM_DELETE_OBJECT},
+    {"PIM_1.ReconfigureStack", PIM, C::PIM_RECONFIGURE_STACK},
+    {"PIM_1.GetReconfigurationState", PIM, C::PIM_GET_RECONFIGURATION_STATE, A::RECONFIGURATION_STATE},
+    {"PIM_1.ResetStackCounters", PIM, C::PIM_RESET_STACK_COUNTERS},
+    {"PIM_1.PerformEvent", PIM, C::PIM_PERFORM_EVENT},
+    {"PIM_1.Echo", PIM, C::PIM_ECHO},
+    {"PIM_1.ConfigInterfaces", NGC, C::PIM_CONFIG_INTERFACES, A::INTERFACE_HANDLES},
+    {"PIM_1.StateNotification", PIM, C::PIM_STATE_NOTIFICATION},
+    {"PIM_1.StatsNotification", PIM, C::PIM_STATS_NOTIFICATION},
+    {"PIM_1.ControlStack", PIM, C::PIM_CONTROL_STACK},
+    {"PIM_1.ConfigurePimObjects", PIM, C::PIM_CONFIGURE_PIM_OBJECTS},
 
-    {"ngs_1.DeleteObject", NGS, 69},
-    {"ngs_1.ReconfigureStack", NGS, 67},
-    {"ngs_1.GetReconfigurationState", NGS, 68},
-    {"ngs_1.ResetStackCounters", NGS, 66},
-    {"ngs_1.PerformEvent", NGS, 65},
-    {"ngs_1.Echo", NGS, 70},
-    {"ngs_1.ConfigInterfaces", NGS, 76},
-    {"ngs_1.DeleteInterfaces", NGS, 77},
-    {"ngs_1.GetInterfaces", NGS, 78},
-    {"ngs_1.UpdateInterfaces", NGS, 79},
-    {"ngs_1.StateNotification", NGS, 71},
-    {"ngs_1.RequestState", NGS, 72},
-    {"ngs_1.StatsNotification", NGS, 73},
-    {"ngs_1.RequestStats", NGS, 74},
-    {"ngs_1.ControlStack", NGS, 75},
-    {"ngs_1.ConfigureLacpObjects", NGS, 80},
-    {"ngs_1.ConfigureMstpObjects", NGS, 81},
+    {"BFD_1.DeleteObject", BFD, C::BFD_DELETE_OBJECT},
+    {"BFD_1.ReconfigureStack", BFD, C::BFD_RECONFIGURE_STACK},
+    {"BFD_1.GetReconfigurationState", BFD, C::BFD_GET_RECONFIGURATION_STATE, A::RECONFIGURATION_STATE},
+    {"BFD_1.ResetStackCounters", BFD, C::BFD_RESET_STACK_COUNTERS},
+    {"BFD_1.PerformEvent", BFD, C::BFD_PERFORM_EVENT, A::PERFORM_EVENT},
+    {"BFD_1.Echo", BFD, C::BFD_ECHO, A::ECHO},
+    {"BFD_1.SetInterfaceLibParams", BFD, C::BFD_SET_INTERFACE_LIB_PARAMS},
+    {"BFD_1.GetInterfaceLibParams", BFD, C::BFD_GET_INTERFACE_LIB_PARAMS},
+    {"BFD_1.ConfigInterfaces", BFD, C::BFD_CONFIG_INTERFACES, A::INTERFACE_HANDLES},
+    {"BFD_1.DeleteInterfaces", BFD, C::BFD_DELETE_INTERFACES},
+    {"BFD_1.GetInterfaces", BFD, C::BFD_GET_INTERFACES},
+    {"BFD_1.UpdateInterfaces", BFD, C::BFD_UPDATE_INTERFACES},
+    {"BFD_1.SetLogLevel", BFD, C::BFD_SET_LOG_LEVEL},
+    {"BFD_1.SetLocalLogLevel", BFD, C::BFD_SET_LOCAL_LOG_LEVEL},
+    {"BFD_1.SetLogRemoteAddress", BFD, C::BFD_SET_LOG_REMOTE_ADDRESS},
+    {"BFD_1.RequestEvtLogNotification", BFD, C::BFD_REQUEST_EVT_LOG_NOTIFICATION},
+    {"BFD_1.DeleteEvtLogNotification", BFD, C::BFD_DELETE_EVT_LOG_NOTIFICATION},
+    {"BFD_1.StateNotification", BFD, C::BFD_STATE_NOTIFICATION},
+    {"BFD_1.RequestState", BFD, C::BFD_REQUEST_STATE},
+    {"BFD_1.StatsNotification", BFD, C::BFD_STATS_NOTIFICATION},
+    {"BFD_1.RequestStats", BFD, C::BFD_REQUEST_STATS},
+    {"BFD_1.ControlStack", BFD, C::BFD_CONTROL_STACK},
+    {"BFD_1.ConfigureBfdObjects", BFD, C::BFD_CONFIGURE_BFD_OBJECTS},
 
-    {"STP_1.DeleteObject", STP, 86},
-    {"STP_1.ReconfigureStack", STP, 84},
-    {"STP_1.GetReconfigurationState", STP, 85},
-    {"STP_1.ResetStackCounters", STP, 83},
-    {"STP_1.PerformEvent", STP, 82},
-    {"STP_1.Echo", STP, 87},
-    {"STP_1.ConfigInterfaces", STP, 93},
-    {"STP_1.DeleteInterfaces", STP, 94},
-    {"STP_1.GetInterfaces", STP, 95},
-    {"STP_1.UpdateInterfaces", STP, 96},
-    {"STP_1.StateNotification", STP, 88},
-    {"STP_1.RequestState", STP, 89},
-    {"STP_1.StatsNotification", STP, 90},
-    {"STP_1.RequestStats", STP, 91},
-    {"STP_1.ControlStack", STP, 92},
-    {"STP_1.ConfigureStpObjects", STP, 97},
+    {"ngs_1.DeleteObject", NGS, C::NGS_DELETE_OBJECT},
+    {"ngs_1.ReconfigureStack", NGS, C::NGS_RECONFIGURE_STACK},
+    {"ngs_1.GetReconfigurationState", NGS, C::NGS_GET_RECONFIGURATION_STATE, A::RECONFIGURATION_STATE},
+    {"ngs_1.ResetStackCounters", NGS, C::NGS_RESET_STACK_COUNTERS},
+    {"ngs_1.PerformEvent", NGS, C::NGS_PERFORM_EVENT},
+    {"ngs_1.Echo", NGS, C::NGS_ECHO},
+    {"ngs_1.ConfigInterfaces", NGS, C::NGS_CONFIG_INTERFACES, A::INTERFACE_HANDLES},
+    {"ngs_1.DeleteInterfaces", NGS, C::NGS_DELETE_INTERFACES},
+    {"ngs_1.GetInterfaces", NGS, C::NGS_GET_INTERFACES},
+    {"ngs_1.UpdateInterfaces", NGS, C::NGS_UPDATE_INTERFACES},
+    {"ngs_1.StateNotification", NGS, C::NGS_STATE_NOTIFICATION},
+    {"ngs_1.RequestState", NGS, C::NGS_REQUEST_STATE},
+    {"ngs_1.StatsNotification", NGS, C::NGS_STATS_NOTIFICATION},
+    {"ngs_1.RequestStats", NGS, C::NGS_REQUEST_STATS},
+    {"ngs_1.ControlStack", NGS, C::NGS_CONTROL_STACK},
+    {"ngs_1.ConfigureLacpObjects", NGS, C::NGS_CONFIGURE_LACP_OBJECTS},
+    {"ngs_1.ConfigureMstpObjects", NGS, C::NGS_CONFIGURE_MSTP_OBJECTS},
+
+    {"STP_1.DeleteObject", STP, C::STP_DELETE_OBJECT},
+    {"STP_1.ReconfigureStack", STP, C::STP_RECONFIGURE_STACK},
+    {"STP_1.GetReconfigurationState", STP, C::STP_GET_RECONFIGURATION_STATE, A::RECONFIGURATION_STATE},
+    {"STP_1.ResetStackCounters", STP, C::STP_RESET_STACK_COUNTERS},
+    {"STP_1.PerformEvent", STP, C::STP_PERFORM_EVENT},
+    {"STP_1.Echo", STP, C::STP_ECHO},
+    {"STP_1.ConfigInterfaces", STP, C::STP_CONFIG_INTERFACES, A::INTERFACE_HANDLES},
+    {"STP_1.DeleteInterfaces", STP, C::STP_DELETE_INTERFACES},
+    {"STP_1.GetInterfaces", STP, C::STP_GET_INTERFACES},
+    {"STP_1.UpdateInterfaces", STP, C::STP_UPDATE_INTERFACES},
+    {"STP_1.StateNotification", STP, C::STP_STATE_NOTIFICATION},
+    {"STP_1.RequestState", STP, C::STP_REQUEST_STATE},
+    {"STP_1.StatsNotification", STP, C::STP_STATS_NOTIFICATION},
+    {"STP_1.RequestStats", STP, C::STP_REQUEST_STATS},
+    {"STP_1.ControlStack", STP, C::STP_CONTROL_STACK},
+    {"STP_1.ConfigureStpObjects", STP, C::STP_CONFIGURE_STP_OBJECTS},
 };
 static_assert(std::size(s_registrations) == 99);
 
-enum class EnumAnswer { PERFORM_EVENT, RECONFIGURATION_STATE, ECHO, INTERFACE_HANDLES, VIEW_ROUTES_COMPLETE, FILE };
+/// The rows a handler answers under one code agree on the answer.
+constexpr bool AnswersAgree()
+{
+    for (const Registration& a : s_registrations)
+        for (const Registration& b : s_registrations)
+            if (a.handler == b.handler && a.code == b.code && a.answer != b.answer)
+                return false;
+    return true;
+}
+static_assert(AnswersAgree());
 
-/// An answer to a request of one interface: a reconfiguration state names the
-/// interface's daemon, an Echo's notifications go out as its state notifications.
-struct SpecialAnswer {
-    DaemonStack stack;
-    unsigned code;
-    EnumAnswer answer;
-};
+/// The response delegate of a stack index's interface.
+Handler HandlerOf(unsigned stackIndex)
+{
+    switch (stackIndex) {
+    case NGC_STACK:
+        return &CKelILSimulator::NgcMessageHandler;
+    case PIM_STACK:
+        return &CKelILSimulator::PimMessageHandler;
+    case BFD_STACK:
+        return &CKelILSimulator::BfdMessageHandler;
+    case NGS_STACK:
+        return &CKelILSimulator::NgsMessageHandler;
+    default:
+        return &CKelILSimulator::StpMessageHandler;
+    }
+}
+
+/// The answer of a code given to the handler of an interface; a code the
+/// table does not give that handler is answered "Success".
+EnumAnswer FindAnswer(unsigned stackIndex, unsigned code)
+{
+    for (const Registration& row : s_registrations)
+        if (row.handler == stackIndex && row.code == code)
+            return row.answer;
+    return EnumAnswer::SUCCESS;
+}
 
 using routingtypes_1_bll::Daemon_t;
-
-// The answers that are not a plain "status" = "Success"; only while positive.
-constexpr SpecialAnswer s_specialAnswers[] = {
-    {NGC_STACK, 0, EnumAnswer::PERFORM_EVENT},
-    {BFD_STACK, 42, EnumAnswer::PERFORM_EVENT},
-    {NGC_STACK, 3, EnumAnswer::RECONFIGURATION_STATE},
-    {PIM_STACK, 34, EnumAnswer::RECONFIGURATION_STATE},
-    {BFD_STACK, 45, EnumAnswer::RECONFIGURATION_STATE},
-    {NGS_STACK, 68, EnumAnswer::RECONFIGURATION_STATE},
-    {STP_STACK, 85, EnumAnswer::RECONFIGURATION_STATE},
-    {NGC_STACK, 5, EnumAnswer::ECHO},
-    {BFD_STACK, 47, EnumAnswer::ECHO},
-    {NGC_STACK, 8, EnumAnswer::INTERFACE_HANDLES},
-    {BFD_STACK, 50, EnumAnswer::INTERFACE_HANDLES},
-    {NGS_STACK, 76, EnumAnswer::INTERFACE_HANDLES},
-    {STP_STACK, 93, EnumAnswer::INTERFACE_HANDLES},
-    {NGC_STACK, 24, EnumAnswer::VIEW_ROUTES_COMPLETE},
-    {NGC_STACK, 25, EnumAnswer::FILE},
-};
-
-const SpecialAnswer* FindSpecialAnswer(unsigned stackIndex, unsigned code)
-{
-    for (const SpecialAnswer& row : s_specialAnswers)
-        if (row.stack == stackIndex && row.code == code)
-            return &row;
-    return nullptr;
-}
 
 void* CodeToContext(unsigned code) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(code)); }
 unsigned ContextToCode(void* context) { return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(context)); }
@@ -276,6 +292,32 @@ molbus::Message Notification(const char* requestName, const char* member, molbus
     return msg;
 }
 
+/// The first member of a state entry that the protocol simulator left
+/// without a value; empty when it filled them all.
+std::string FirstEmptyMember(const molbus::Tm_prenamed_struct& entry)
+{
+    for (const std::string& name : MemberNames<kelvane_1_bll::RoutingResult_t>())
+        if (!entry.find_member(name))
+            return name;
+    return {};
+}
+
+/// Sends a state notification from the port. A receiver that cannot read an
+/// entry the protocol simulator left without a member raises an error that
+/// names the entry and the member.
+void SendState(core::CPort& port, const molbus::Message& notification, const std::string& entryText,
+               const std::string& emptyMember)
+{
+    try {
+        core::CRpcSimulator::Instance(true)->SendNotification(port, notification);
+    } catch (const molbus::Tm_exception& e) {
+        if (emptyMember.empty())
+            throw;
+        throw framework::CZelLogicError("Cannot read " + entryText + ": it has no " + emptyMember + " (" + e.what() +
+                                        ")");
+    }
+}
+
 /// Adds to the reply a handle for each entry of the request's "ifStackList".
 void AnswerInterfaceHandles(const molbus::Message& request, molbus::Message& reply)
 {
@@ -324,7 +366,7 @@ void CKelILSimulator::Initialize()
 {
     core::CRpcSimulator* rpcSimulator = core::CRpcSimulator::Instance(true);
     for (const Registration& row : s_registrations) {
-        const core::CRpcSimulator::ResponseDelegate delegate(fastdelegate::MakeDelegate(this, row.handler));
+        const core::CRpcSimulator::ResponseDelegate delegate(fastdelegate::MakeDelegate(this, HandlerOf(row.handler)));
         rpcSimulator->AddResponseDelegate(row.name, delegate, CodeToContext(row.code));
     }
     m_isPositive = true;
@@ -381,18 +423,43 @@ void CKelILSimulator::SetRouterStates(std::uint32_t handle, std::uint16_t state1
 
 void CKelILSimulator::SendRouterState(std::uint32_t handle)
 {
-    SendStateNotifications(StateRequestName(RequireProtocolSimulator().GetName()), handle);
+    SendStateNotifications(StateRequestName(RequireProtocolSimulator().GetName()), handle, false);
 }
 
-void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint32_t handle)
+void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint32_t handle, bool echo)
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
-    for (core::CPort* port : simulator.GetPorts()) {
+    // By handle: a fill operation is the protocol simulator's code and a
+    // notification runs its receivers', either of which may delete ports.
+    for (const framework::ObjectHandle portHandle : simulator.GetLivePortHandles()) {
+        core::CPort* port = simulator.FindLivePort(portHandle);
+        if (!port)
+            continue;
         molbus::Tm_prenamed_struct entry;
         ClearForRecord<kelvane_1_bll::RoutingResult_t>(entry);
         simulator.FillRouterStateMsg(port, entry, handle);
+        port = simulator.FindLivePort(portHandle);
+        if (!port)
+            continue;
+        const std::string emptyMember = FirstEmptyMember(entry);
+        // Named before the send, whose receivers may free the port.
+        const std::string entryText = emptyMember.empty() ? std::string()
+                                                          : "the state entry that protocol simulator \"" +
+                                                                simulator.GetName() + "\" filled for handle " +
+                                                                std::to_string(handle) + " on port " + port->GetName();
         const molbus::Message notification = Notification(requestName, "StateNotification", std::move(entry));
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, notification);
+        if (!echo) {
+            SendState(*port, notification, entryText, emptyMember);
+            continue;
+        }
+        // An Echo is answered whatever its notifications' receivers make of them.
+        try {
+            SendState(*port, notification, entryText, emptyMember);
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& e) {
+            KELVANE_LOG(s_log, framework::LOG_ERROR, "Echo: " << e.what());
+        }
     }
 }
 
@@ -400,7 +467,11 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
 {
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     const StatsLayout& layout = FindStatsLayout(simulator.GetName());
-    for (core::CPort* port : simulator.GetPorts()) {
+    // By handle, as the state notifications are.
+    for (const framework::ObjectHandle portHandle : simulator.GetLivePortHandles()) {
+        core::CPort* port = simulator.FindLivePort(portHandle);
+        if (!port)
+            continue;
         std::array<molbus::Tm_prenamed_struct, 8> s;
         for (std::size_t i = 0; i < layout.count; ++i)
             s[i].clear(layout.structs[i]());
@@ -418,6 +489,9 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
             simulator.FillRouterStatsMsg(port, s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], handle);
             break;
         }
+        port = simulator.FindLivePort(portHandle);
+        if (!port)
+            continue;
         const molbus::Message notification =
             Notification(layout.requestName, "StatsNotification", std::move(s[layout.element]));
         core::CRpcSimulator::Instance(true)->SendNotification(*port, notification);
@@ -471,13 +545,10 @@ void CKelILSimulator::Answer(unsigned stackIndex, molbus::Message& msg, void* co
     }
     CKelProtocolSimulator& simulator = RequireProtocolSimulator();
     simulator.SetMessage(&msg);
-    const SpecialAnswer* special = FindSpecialAnswer(stackIndex, ContextToCode(context));
-    if (!special) {
+    switch (FindAnswer(stackIndex, ContextToCode(context))) {
+    case EnumAnswer::SUCCESS:
         reply.add_member(BODY, "status", "Success");
-        msg = std::move(reply);
-        return;
-    }
-    switch (special->answer) {
+        break;
     case EnumAnswer::PERFORM_EVENT:
         simulator.PerformEvent();
         reply.add_member(BODY, "status", "Success");
@@ -485,7 +556,7 @@ void CKelILSimulator::Answer(unsigned stackIndex, molbus::Message& msg, void* co
     case EnumAnswer::RECONFIGURATION_STATE: {
         // The daemon values are the stack indexes.
         const routingtypes_1_bll::ReconfigurationState_t state{
-            .daemon = static_cast<Daemon_t>(special->stack),
+            .daemon = static_cast<Daemon_t>(stackIndex),
             .daemonState = routingtypes_1_bll::ReconfigurationDaemonState_t::FINISHED,
         };
         auto status = std::make_unique<molbus::Tm_struct>();
@@ -496,7 +567,7 @@ void CKelILSimulator::Answer(unsigned stackIndex, molbus::Message& msg, void* co
     case EnumAnswer::ECHO:
         // The notifications take the state path's form (type 0, array
         // "StateNotification"); the sender then gets a reply, not its request.
-        SendStateNotifications(DAEMON_INTERFACES[special->stack].stateNotification, 0);
+        SendStateNotifications(DAEMON_INTERFACES[stackIndex].stateNotification, 0, true);
         reply.add_member(BODY, "status", "Success");
         break;
     case EnumAnswer::INTERFACE_HANDLES:

@@ -213,8 +213,10 @@ bool CWaitForRoutingEventsCommand::CheckPortDone(framework::ObjectHandle port, c
     molbus::Message reply;
     for (EncodeSchedulerRequest encode : s_schedulerRequests) {
         // Found again for each daemon: the previous one's answer may have
-        // freed the port, which then counts as done.
-        const core::CPort* live = PortToAsk(port);
+        // freed the port, which then counts as done. A port that went
+        // offline meanwhile is still asked: it was online when the walk
+        // reached it, and its daemons may still be busy.
+        const auto* live = FindLiveObject<const core::CPort>(port);
         if (!live) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG, "Port " << name << " went while it was asked; done");
             return true;

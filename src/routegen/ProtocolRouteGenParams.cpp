@@ -237,32 +237,43 @@ void CProtocolRouteGenParams::GetSelectedRouters(ScriptableVec& routers) const
 void CProtocolRouteGenParams::DeleteObjects(const std::string& name, uint32_t parentClass,
                                             const std::vector<uint32_t>& classIds, framework::BLLLogger* logger)
 {
+    // Each status yields and each deletion runs the deletion delegates: other
+    // tasks may delete this wizard, its routers or the objects meanwhile. All
+    // are kept by handle; once the wizard is gone, what it was asked to
+    // delete is no longer its to delete, and the arguments may have gone
+    // with it.
+    const auto wizard = [self = GetObjectHandle()] { return FindLiveObject<CProtocolRouteGenParams>(self); };
     ScriptableVec routers;
     GetSelectedRouters(routers);
+    const framework::HandleVec routerHandles = HandlesOf(routers);
     std::ostringstream text;
     text << "Deleting " << name << " for " << routers.size() << " routers.";
     m_statusUpdater.SetStatus(text.str());
+    if (!wizard())
+        return;
     if (logger && logger->IsEnabledFor(framework::LOG_DEBUG))
         logger->Debug(text.str(), __FILE__, __LINE__);
 
     ScriptableVec doomed;
-    for (CScriptable* router : routers) {
-        CScriptable* parent = router ? router->GetObject(parentClass) : nullptr;
+    for (CScriptable* router : FindLiveObjects(routerHandles)) {
+        CScriptable* parent = router->GetObject(parentClass);
         if (!parent)
             continue;
         for (uint32_t classId : classIds)
             parent->GetObjects(doomed, classId);
     }
-    // By handle: each status yields, and other tasks may free objects of the list meanwhile.
     const framework::HandleVec doomedHandles = HandlesOf(doomed);
     const double total = static_cast<double>(doomedHandles.size());
     size_t deleted = 0;
     for (framework::ObjectHandle handle : doomedHandles) {
+        if (!wizard())
+            return;
         if (CScriptable* object = FindLiveObject<CScriptable>(handle))
             object->MarkDelete(true, true);
         const double progress = static_cast<double>(++deleted) / total * 100.0;
-        if (m_statusUpdater.IsTimeForStatus(progress))
-            m_statusUpdater.SetStatus("Deleting " + name, progress);
+        CProtocolRouteGenParams* live = wizard();
+        if (live && live->m_statusUpdater.IsTimeForStatus(progress))
+            live->m_statusUpdater.SetStatus("Deleting " + name, progress);
     }
 }
 

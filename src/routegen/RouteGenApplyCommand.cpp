@@ -1,6 +1,7 @@
 #include "routegen/RouteGenApplyCommand.h"
 
 #include <sstream>
+#include <string>
 
 #include "frame/CommandStatusUpdater.h"
 #include "frame/FileLogger.h"
@@ -61,6 +62,16 @@ void CRouteGenApplyCommand::DoRun()
     if (!wizard)
         FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
     KELVANE_LOG(s_log, framework::LOG_INFO, "Got wizard object.");
+    // Every call into the wizard is a protocol's code and may yield (each
+    // status does): other tasks may delete the wizard meanwhile. It is looked
+    // up again after each one, and the run fails as for a wrong handle once
+    // it is gone.
+    const auto liveWizard = [this, handle] {
+        auto* live = FindLiveObject<CProtocolRouteGenParams>(handle);
+        if (!live)
+            FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
+        return live;
+    };
 
     // Every status the wizard reports becomes this command's status until the
     // run ends; the updater's end empties it and detaches it from the wizard.
@@ -75,22 +86,22 @@ void CRouteGenApplyCommand::DoRun()
         case NO:
             break;
         case PROMPT: {
+            const std::string prompt = liveWizard()->DeleteRoutesPromptString();
             const int answer = framework::CActiveEvent::GetUserResponseUtil(
-                std::string(__FILE__) + std::to_string(__LINE__), wizard->DeleteRoutesPromptString(), PROMPT_LEVEL,
-                PROMPT_REQUEST_KIND, false);
+                std::string(__FILE__) + std::to_string(__LINE__), prompt, PROMPT_LEVEL, PROMPT_REQUEST_KIND, false);
             if (answer == ANSWER_CANCEL)
                 return;
             if (answer == ANSWER_DELETE)
-                wizard->DeleteRoutes();
+                liveWizard()->DeleteRoutes();
             break;
         }
         default:
-            wizard->DeleteRoutes();
+            liveWizard()->DeleteRoutes();
             break;
         }
     }
-    wizard->GenerateRoutes();
-    SetSummary(wizard->GetSummaryInformation());
+    liveWizard()->GenerateRoutes();
+    SetSummary(liveWizard()->GetSummaryInformation());
 }
 
 } // namespace zel::kelvane

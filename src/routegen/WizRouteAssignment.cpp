@@ -1,6 +1,7 @@
 #include "routegen/WizRouteAssignment.h"
 
 #include <cmath>
+#include <string>
 
 #include "framework/Exceptions.h"
 #include "routegen/RouteGenParams.h"
@@ -27,14 +28,15 @@ void CWizRouteAssignment::DoRouteAssignment(CRouteTopologyRouteParamsPrefixRoute
 
 CRouteGenParams* CWizRouteAssignment::GetRouteParams() const
 {
-    return m_routeGenerator ? m_routeGenerator->m_routeParams : nullptr;
+    return m_routeGenerator ? m_routeGenerator->GetRouteParams() : nullptr;
 }
 
 CRouteGenParams& CWizRouteAssignment::GetCheckedRouteParams() const
 {
     ZEL_ASSERT(m_routeGenerator != 0, "Can't find route generator object.");
-    ZEL_ASSERT(m_routeGenerator->m_routeParams != 0, "Can't find route params object.");
-    return *m_routeGenerator->m_routeParams;
+    CRouteGenParams* params = m_routeGenerator->GetRouteParams();
+    ZEL_ASSERT(params != 0, "Can't find route params object.");
+    return *params;
 }
 
 uint8_t CWizRouteAssignment::GetMaxUsedPrefixLength() const
@@ -58,8 +60,13 @@ void CWizRouteAssignment::UpdateStatus(const CWizRouteGenRouteData& route)
     m_routesCreated += route.m_count;
     const double progress = GetPercentComplete();
     CRouteGenParams* params = GetRouteParams();
-    if (params && params->IsTimeForStatus(progress))
-        params->SetStatus("Generating " + params->GetRouteDescription(), progress);
+    if (!params || !params->IsTimeForStatus(progress))
+        return;
+    // The description may come from a route-attribute class of a protocol,
+    // which may delete the parameters.
+    const std::string text = "Generating " + params->GetRouteDescription();
+    if ((params = GetRouteParams()))
+        params->SetStatus(text, progress);
 }
 
 double CWizRouteAssignment::GetPercentComplete() const

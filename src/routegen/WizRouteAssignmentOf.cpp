@@ -122,6 +122,9 @@ void CWizRouteAssignmentOf<Address>::AssignRoutes(CRouteTopologyRouteParamsPrefi
                 continue;
             CreatePrefixRoutes(static_cast<int>(p), step, entry.m_routeCount, entry.m_dupRouteCount, current, length,
                                working, exhausted);
+            // Parameters deleted while a block was handed out end their run.
+            if (!GetRouteParams())
+                return;
         }
         if (exhausted)
             break;
@@ -194,6 +197,10 @@ void CWizRouteAssignmentOf<Address>::CreateRouterRoutes(int portIndex, Address s
             continue;
         const uint32_t blockCount = perBlock > 0 ? share / perBlock + (share % perBlock ? 1 : 0) : 1;
         for (uint32_t j = 0; j < blockCount; ++j) {
+            // The router objects and the statuses' yields may have deleted the
+            // parameters: no block is created for parameters that are gone.
+            if (!GetRouteParams())
+                return;
             route.m_count = share / blockCount + (j < share % blockCount ? 1 : 0);
             port->AddRoute(static_cast<int>(r), route);
             UpdateStatus(route);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "routegen/RouteGenParams.h"
 #include "routegen/RouteTopologyRouteParamsPrefixRouteCounts.h"
@@ -31,6 +32,16 @@ CWizRouteGenerator::CWizRouteGenerator() : m_genData(new CWizRouteGenData())
 CWizRouteGenerator::~CWizRouteGenerator()
 {
     delete m_genData;
+}
+
+CRouteGenParams* CWizRouteGenerator::GetRouteParams() const
+{
+    return m_routeParams == 0 ? nullptr : FindLiveObject<CRouteGenParams>(m_routeParams);
+}
+
+void CWizRouteGenerator::SetRouteParams(CRouteGenParams* params)
+{
+    m_routeParams = params ? params->GetObjectHandle() : 0;
 }
 
 void CWizRouteGenerator::SetGenData(CWizRouteGenData* genData)
@@ -69,10 +80,11 @@ int CWizRouteGenerator::GetPortIdxForDupRoute(int portIndex) const
 
 void CWizRouteGenerator::GenerateRoutes()
 {
-    ZEL_ASSERT(m_routeParams != 0, "Can't find route params object.");
+    CRouteGenParams* params = GetRouteParams();
+    ZEL_ASSERT(params != 0, "Can't find route params object.");
     ZEL_ASSERT(m_routeAssignment != 0, "Can't find route assignment object.");
     PortPrefixRouteCounts perPort;
-    CRouteTopologyRouteParamsPrefixRouteCounts counts(this, m_routeParams);
+    CRouteTopologyRouteParamsPrefixRouteCounts counts(this, params);
     counts.CalcPrefixRouteCounts();
     CalcPortPrefixRouteCounts(counts, perPort);
     m_routeAssignment->DoRouteAssignment(counts, perPort);
@@ -148,10 +160,13 @@ void CWizRouteGenerator::CalcPortPrefixRouteCounts(CRouteTopologyRouteParamsPref
 void CWizRouteGenerator::ReDistributeRouteCounts(uint8_t prefixIndex, uint32_t routeCount,
                                                  PortPrefixRouteCounts& perPort)
 {
+    const CRouteGenParams* params = GetRouteParams();
+    if (!params)
+        return;
     std::vector<CWizRouteGenPortData*> ports;
     GetPorts(ports);
     const double total = GetTotalWeight();
-    const double dups = std::floor(routeCount * (m_routeParams->GetDuplicationPercentage() / 100.0));
+    const double dups = std::floor(routeCount * (params->GetDuplicationPercentage() / 100.0));
     auto& entries = perPort[prefixIndex];
     for (CWizRouteGenPortData* port : ports)
         SetShare(entries[port], GetPortWeight(*port), total, routeCount, dups);

@@ -1,19 +1,36 @@
 #include "routegen/WizardLinkStateRouter.h"
 
+#include <memory>
+
 #include "routegen/WizardLinkStateTopology.h"
 
 namespace zel::kelvane {
 namespace {
 
 /// A new interface of `node`, numbered after all its interfaces of both kinds.
-template <class Ifc> Ifc* AddIfc(CWizardLinkStateRouter& node, std::vector<std::unique_ptr<Ifc>>& ifcs)
+template <class Ifc> Ifc* AddIfc(CWizardLinkStateRouter& node, std::vector<CWizardLinkStateRouterIfc*>& ifcs)
 {
     auto ifc = std::make_unique<Ifc>(&node);
     ifc->m_ifNumber = node.GetPtpInterfaceCount() + node.GetBcInterfaceCount() + 1;
-    return ifcs.emplace_back(std::move(ifc)).get();
+    ifcs.push_back(ifc.get());
+    return ifc.release();
+}
+
+/// The interfaces of one list, each deleted as the kind the list holds: the
+/// base class has no virtual destructor.
+template <class Ifc> void DeleteIfcs(std::vector<CWizardLinkStateRouterIfc*>& ifcs)
+{
+    for (CWizardLinkStateRouterIfc* ifc : ifcs)
+        delete static_cast<Ifc*>(ifc);
+    ifcs.clear();
 }
 
 } // namespace
+
+CWizardLinkStateRouter::~CWizardLinkStateRouter()
+{
+    ClearIfcs();
+}
 
 std::string CWizardLinkStateRouter::GetNodeIdString() const
 {
@@ -22,12 +39,12 @@ std::string CWizardLinkStateRouter::GetNodeIdString() const
 
 CWizardLinkStateRouterPtpIfc* CWizardLinkStateRouter::CreateNewPtpIfc()
 {
-    return AddIfc(*this, m_ptpIfcs);
+    return AddIfc<CWizardLinkStateRouterPtpIfc>(*this, m_ptpIfcs);
 }
 
 CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateNewBcIfc()
 {
-    return AddIfc(*this, m_bcIfcs);
+    return AddIfc<CWizardLinkStateRouterBcIfc>(*this, m_bcIfcs);
 }
 
 void CWizardLinkStateRouter::CheckAff(CWizardLinkStateRouter* peer)
@@ -106,8 +123,8 @@ CWizardLinkStateRouterBcIfc* CWizardLinkStateRouter::CreateBcLink(CWizardLinkSta
 
 void CWizardLinkStateRouter::ClearIfcs()
 {
-    m_ptpIfcs.clear();
-    m_bcIfcs.clear();
+    DeleteIfcs<CWizardLinkStateRouterPtpIfc>(m_ptpIfcs);
+    DeleteIfcs<CWizardLinkStateRouterBcIfc>(m_bcIfcs);
 }
 
 } // namespace zel::kelvane

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <fstream>
+#include <cstring>
+#include <locale>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -14,6 +16,7 @@
 #include "frame/PrefixArithmetic.h"
 #include "framework/Exceptions.h"
 #include "framework/TaskManager.h"
+#include "routegen/ReplacingFile.h"
 #include "routegen/RouteGenParams.h"
 
 namespace zel::kelvane {
@@ -55,25 +58,39 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
     return candidate;
 }
 
-/// The IPv4 text, the IPv6 text, both joined by " and ", or `number` when the
-/// families hold neither.
-std::string FamiliesText(uint32_t families, const CIpAddress& ipv4, const CIpv6Address& ipv6, uint32_t number)
+/// Writes the IPv4 text, the IPv6 text, both joined by " and ", or `number`
+/// when the families hold neither.
+void WriteFamiliesText(std::ostream& out, uint32_t families, const CIpAddress& ipv4, const CIpv6Address& ipv6,
+                       uint32_t number)
 {
-    std::string text;
-    if (families & Topology::IPV4_FAMILY)
-        text = ipv4.ToString();
-    if (families & Topology::IPV6_FAMILY) {
-        if (families & Topology::IPV4_FAMILY)
-            text += " and ";
-        text += ipv6.ToString();
-    }
-    if (!(families & (Topology::IPV4_FAMILY | Topology::IPV6_FAMILY)))
-        text = std::to_string(number);
-    return text;
+    const bool v4 = families & Topology::IPV4_FAMILY;
+    const bool v6 = families & Topology::IPV6_FAMILY;
+    if (v4)
+        out << ipv4;
+    if (v4 && v6)
+        out << " and ";
+    if (v6)
+        out << ipv6;
+    if (!v4 && !v6)
+        out << number;
 }
 
-/// The Graphviz lines of the topology, in order; yields once per node line,
-/// device line and interface.
+void WriteIfcText(std::ostream& out, const Topology& topology, const CWizardLinkStateRouterIfc& ifc)
+{
+    WriteFamiliesText(out, topology.m_ipFamilies, ifc.m_ipv4Addr, ifc.m_ipv6Addr, ifc.m_ifNumber);
+}
+
+/// The node's id as GetNodeIdString gives it, written without a string of its own.
+struct NodeId {
+    const CWizardLinkStateRouter& node;
+};
+std::ostream& operator<<(std::ostream& out, NodeId id)
+{
+    return out << "rtr" << id.node.m_nodeId;
+}
+
+/// The Graphviz lines of the topology, in order, each written piece by piece;
+/// yields once per node line, device line and interface.
 void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels)
 {
     file << "digraph topology {\n"
@@ -84,15 +101,15 @@ void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels
 
     framework::CTaskManager::Instance().CtmYield(0);
     framework::CTaskManager::CtmYielder yielder(10);
-    for (const auto& node : topology.m_routers) {
-        file << "  " << node->GetNodeIdString() << " [label=\"Router\\n" << node->m_routerId.ToString() << "\"";
+    for (const CWizardLinkStateRouter* node : topology.m_routers) {
+        file << "  " << NodeId{*node} << " [label=\"Router\\n" << node->m_routerId << "\"";
         if (node->m_emulated)
             file << " color=limegreen";
         file << "];\n";
         yielder.CtmYield();
     }
     for (const CWizardLinkStateRouter* node : topology.m_emulatedRouters) {
-        file << "  dut -> " << node->GetNodeIdString() << ";\n";
+        file << "  dut -> " << NodeId{*node} << ";\n";
         yielder.CtmYield();
     }
 
@@ -103,43 +120,55 @@ void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels
         return joined.insert(std::minmax(a.m_nodeId, b.m_nodeId)).second;
     };
     uint32_t transitCount = 0;
-    for (const auto& node : topology.m_routers) {
-        for (const auto& a : node->m_ptpIfcs) {
+    for (const CWizardLinkStateRouter* node : topology.m_routers) {
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
+            const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
             const CWizardLinkStateRouterPtpIfc* b = a->GetPeerIfc();
             if (b && join(*node, *b->GetParent())) {
-                file << "  " << node->GetNodeIdString() << " -> " << b->GetParent()->GetNodeIdString();
-                if (withLabels)
-                    file << " [taillabel=\"" << topology.IfcToString(a.get()) << "\" headlabel=\""
-                         << topology.IfcToString(b) << "\"]";
+                file << "  " << NodeId{*node} << " -> " << NodeId{*b->GetParent()};
+                if (withLabels) {
+                    file << " [taillabel=\"";
+                    WriteIfcText(file, topology, *a);
+                    file << "\" headlabel=\"";
+                    WriteIfcText(file, topology, *b);
+                    file << "\"]";
+                }
                 file << ";\n";
             }
             yielder.CtmYield();
         }
         // Each transit network is drawn from the first node on it, and
         // numbered when drawn.
-        for (const auto& hub : node->m_bcIfcs) {
-            const std::string name = "transNet" + std::to_string(transitCount);
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_bcIfcs) {
+            const auto* hub = static_cast<const CWizardLinkStateRouterBcIfc*>(ifc);
+            const uint32_t number = transitCount;
             bool drawn = false;
             for (const CWizardLinkStateRouterBcIfc* member : hub->m_peerIfcs) {
                 if (!join(*node, *member->GetParent()))
                     continue;
                 if (!drawn) {
                     drawn = true;
-                    const std::string network =
-                        FamiliesText(topology.m_ipFamilies,
-                                     Topology::GetNetwork(hub->m_ipv4Addr, topology.m_ipv4PtpPrefixLength),
-                                     hub->m_ipv6Addr & Topology::GetIpv6Netmask(topology.m_ipv6PtpPrefixLength),
-                                     transitCount);
                     ++transitCount;
-                    file << "  " << name << " [label=\"Transit Network\\n" << network << "\" color=whitesmoke]\n";
-                    file << "  " << node->GetNodeIdString() << " -> " << name;
-                    if (withLabels)
-                        file << " [taillabel=\"" << topology.IfcToString(hub.get()) << "\"]";
+                    file << "  transNet" << number << " [label=\"Transit Network\\n";
+                    WriteFamiliesText(file, topology.m_ipFamilies,
+                                      Topology::GetNetwork(hub->m_ipv4Addr, topology.m_ipv4PtpPrefixLength),
+                                      hub->m_ipv6Addr & Topology::GetIpv6Netmask(topology.m_ipv6PtpPrefixLength),
+                                      number);
+                    file << "\" color=whitesmoke]\n";
+                    file << "  " << NodeId{*node} << " -> transNet" << number;
+                    if (withLabels) {
+                        file << " [taillabel=\"";
+                        WriteIfcText(file, topology, *hub);
+                        file << "\"]";
+                    }
                     file << ";\n";
                 }
-                file << "  " << name << " -> " << member->GetParent()->GetNodeIdString();
-                if (withLabels)
-                    file << " [headlabel=\"" << topology.IfcToString(member) << "\"]";
+                file << "  transNet" << number << " -> " << NodeId{*member->GetParent()};
+                if (withLabels) {
+                    file << " [headlabel=\"";
+                    WriteIfcText(file, topology, *member);
+                    file << "\"]";
+                }
                 file << ";\n";
             }
             yielder.CtmYield();
@@ -155,13 +184,25 @@ CWizardLinkStateTopology::CWizardLinkStateTopology()
     ResetAutoIp();
 }
 
+CWizardLinkStateTopology::~CWizardLinkStateTopology()
+{
+    DeleteNodes();
+}
+
 CWizardLinkStateRouter* CWizardLinkStateTopology::CreateRouter(core::CRouter* router)
 {
-    auto& node = m_routers.emplace_back(std::make_unique<CWizardLinkStateRouter>(router));
-    node->m_nodeId = static_cast<uint32_t>(m_routers.size() - 1);
-    if (router)
-        m_emulatedRouters.push_back(node.get());
-    return node.get();
+    auto node = std::make_unique<CWizardLinkStateRouter>(router);
+    node->m_nodeId = static_cast<uint32_t>(m_routers.size());
+    m_routers.push_back(node.get());
+    if (router) {
+        try {
+            m_emulatedRouters.push_back(node.get());
+        } catch (...) {
+            m_routers.pop_back();
+            throw;
+        }
+    }
+    return node.release();
 }
 
 void CWizardLinkStateTopology::AssignRouterIds(CIpAddress start, CIpAddress step)
@@ -179,7 +220,7 @@ void CWizardLinkStateTopology::AssignRouterIds(CIpAddress start, CIpAddress step
 
     framework::CTaskManager::Instance().CtmYield(0);
     framework::CTaskManager::CtmYielder yielder(10);
-    for (const auto& node : m_routers) {
+    for (CWizardLinkStateRouter* node : m_routers) {
         if (node->m_routerId.ToU32() != 0)
             continue;
         while (position < cycle && (cur == 0 || taken.contains(cur))) {
@@ -203,9 +244,9 @@ void CWizardLinkStateTopology::GetEdgeRouters(RouterList& out, bool append) cons
 {
     if (!append)
         out.clear();
-    for (const auto& node : m_routers)
+    for (CWizardLinkStateRouter* node : m_routers)
         if (node->m_edge)
-            out.push_back(node.get());
+            out.push_back(node);
 }
 
 void CWizardLinkStateTopology::GetEmulatedRouters(RouterList& out, bool append) const
@@ -219,9 +260,9 @@ void CWizardLinkStateTopology::GetSimulatedRouters(RouterList& out, bool append)
 {
     if (!append)
         out.clear();
-    for (const auto& node : m_routers)
+    for (CWizardLinkStateRouter* node : m_routers)
         if (!node->m_emulated)
-            out.push_back(node.get());
+            out.push_back(node);
 }
 
 void CWizardLinkStateTopology::GetAdvertisingRouterIds(RouterList& out, CRouteGenParams* params) const
@@ -237,16 +278,23 @@ void CWizardLinkStateTopology::GetAdvertisingRouterIds(RouterList& out, CRouteGe
 
 void CWizardLinkStateTopology::MarkEdgeRouters(unsigned ifLimit)
 {
-    for (const auto& node : m_routers)
+    for (CWizardLinkStateRouter* node : m_routers)
         node->m_edge = node->GetPtpInterfaceCount() + node->GetBcInterfaceCount() <= ifLimit;
 }
 
 void CWizardLinkStateTopology::Clear()
 {
     m_numRootNodes = 0;
-    m_emulatedRouters.clear();
-    m_routers.clear();
+    DeleteNodes();
     ResetAutoIp();
+}
+
+void CWizardLinkStateTopology::DeleteNodes()
+{
+    m_emulatedRouters.clear();
+    for (CWizardLinkStateRouter* node : m_routers)
+        delete node;
+    m_routers.clear();
 }
 
 void CWizardLinkStateTopology::ResetAutoIp()
@@ -332,18 +380,25 @@ uint8_t CWizardLinkStateTopology::GetTransitPrefixLength(const CWizardLinkStateR
 
 std::string CWizardLinkStateTopology::IfcToString(const CWizardLinkStateRouterIfc* ifc) const
 {
-    return FamiliesText(m_ipFamilies, ifc->m_ipv4Addr, ifc->m_ipv6Addr, ifc->m_ifNumber);
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    WriteIfcText(text, *this, *ifc);
+    return text.str();
 }
 
 void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabels) const
 {
-    std::ofstream file(fileName, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!file)
-        throw framework::CZelRunTimeError("Cannot open the topology file " + fileName);
-    WriteTopology(file, *this, withLabels);
-    file.close();
-    if (!file)
-        throw framework::CZelRunTimeError("Cannot write the topology file " + fileName);
+    const auto fail = [&fileName](const char* what, int error) {
+        throw framework::CZelRunTimeError(std::string(what) + fileName + ": " + std::strerror(error));
+    };
+    CReplacingFile file(fileName);
+    if (!file.Open())
+        fail("Cannot open the topology file ", file.Error());
+    // The numbers' text whatever the process's locale.
+    file.Stream().imbue(std::locale::classic());
+    WriteTopology(file.Stream(), *this, withLabels);
+    if (!file.Commit())
+        fail("Cannot write the topology file ", file.Error());
 }
 
 CIpAddress CWizardLinkStateTopology::IncrAddr(CIpAddress& address)

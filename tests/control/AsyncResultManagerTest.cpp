@@ -10,7 +10,11 @@
 #include <stdexcept>
 
 #include "ControlTestSupport.h"
+#include "RowName.h"
 #include "TestRouterConfig.h"
+#include "core/ApplyContext.h"
+#include "core/ApplyObjectHandler.h"
+#include "core/ApplyToILHandlerRegistry.h"
 #include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/LoggerForTest.h"
@@ -769,6 +773,120 @@ TEST_F(StatsDispatchTest, BadAndEmptyNotifications)
                                         "Completed StatsNotification",
                                         "Finished processing PIM_1.StatsNotification of size 0"}));
 }
+
+// ---- A group whose subscribing port is deleted ------------------------------
+
+struct DeletionRow {
+    const char* name;
+    /// Freed as well, not only marked deleted.
+    bool purged;
+};
+
+/// Three ports of one group, a router configuration on each port's router,
+/// and an on-apply handler that subscribes each configuration's port as a
+/// protocol plug-in does.
+class DeletedSubscriberTest : public AsyncResultsTest, public ::testing::WithParamInterface<DeletionRow> {
+protected:
+    DeletedSubscriberTest()
+    {
+        for (size_t i = 0; i < 3; ++i) {
+            core::CPort* port = i < 2 ? m_fx.Port(i) : m_fx.AddPort("Port 3", "//10.0.0.1/1/3");
+            core::CRouter* router = i < 2 ? m_fx.Router(i) : m_fx.AddRouter(port, "Router 3");
+            m_configs.push_back(m_fx.AddProtocolConfig<CTestRouterConfig>(router, "RC " + std::to_string(i + 1)));
+        }
+        m_apply.SetClassId(CTestRouterConfig::CLASS_ID);
+        m_apply.SetApplyDelegate(core::ApplyObjectHandler::ApplyDelegate(this, &DeletedSubscriberTest::OnApply));
+        core::ApplyToILHandlerRegistry::Instance().RegisterOnApplyObjectHandler(&m_apply);
+        m_rec.Register({0x1});
+        kelvane::CProtocolConfigHandler::Init();
+    }
+
+    using Subscriptions = std::vector<std::pair<framework::ObjectHandle, std::string>>;
+    /// The state and statistics subscriptions sent since the apply began, with their ports.
+    static Subscriptions Apply(framework::CProject& project)
+    {
+        const size_t before = core::CRpcManagerForTest::GetSent().size();
+        EXPECT_TRUE(core::ApplyContext::ApplyProject(project));
+        Subscriptions subscriptions;
+        const auto& sent = core::CRpcManagerForTest::GetSent();
+        for (size_t i = before; i < sent.size(); ++i) {
+            const std::string& name = sent[i].request.get_request_name();
+            if (name == "ngc_1.RequestStateNotification" || name == "ngc_1.RequestStatsNotification")
+                subscriptions.emplace_back(sent[i].port, name);
+        }
+        return subscriptions;
+    }
+
+    void OnApply(core::ApplyContext& context)
+    {
+        // The handler is registered for the class: the object is one.
+        auto* config = static_cast<CTestRouterConfig*>(context.GetCurrentObject());
+        core::CPort* port = static_cast<core::CRouter*>(config->GetParent())->GetAffiliatedPort();
+        if (!port)
+            return;
+        H().SetRegisterStateResult(0x1, 0, port, true);
+        H().RegisterStatsResult(0x1, 0, port, true);
+    }
+    /// Pushes a state and a statistics notification from the port, with an
+    /// entry and a record for each configuration on the group's other ports.
+    size_t NotifyFrom(core::CPort& port)
+    {
+        std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries;
+        kelvane::ngc_1_bll::NgcStatsNotification_t section;
+        for (size_t i = 1; i < 3; ++i) {
+            entries.push_back({m_configs[i]->GetObjectHandle(), 0, {1}});
+            section.bgpResults.emplace_back().RoutingResult = entries.back();
+        }
+        molbus::Message state;
+        kelvane::kelvane_1_bll::EncodeStateNotification(state, "ngc_1", entries);
+        molbus::Message stats;
+        kelvane::ngc_1_bll::EncodeStatsNotification(stats, {section});
+        return core::CRpcTransport::Instance().PushNotificationForTest(port, state) +
+               core::CRpcTransport::Instance().PushNotificationForTest(port, stats);
+    }
+
+    std::vector<CTestRouterConfig*> m_configs;
+    core::ApplyObjectHandler m_apply;
+    ResultRecorder m_rec;
+};
+
+// Catches a group whose state and statistics subscriptions went with the
+// deleted port that made them, and were never made again: the group's flags
+// are unchanged, so the next apply sent nothing, and its other ports'
+// configurations got no state and no statistics, without a line saying why.
+TEST_P(DeletedSubscriberTest, NextApplySubscribesTheGroupThroughALivePort)
+{
+    const framework::ObjectHandle first = A()->GetObjectHandle();
+    EXPECT_EQ(Apply(m_fx.Project()),
+              (Subscriptions{{first, "ngc_1.RequestStatsNotification"}, {first, "ngc_1.RequestStateNotification"}}))
+        << "the group is subscribed through its first port";
+    A()->MarkDelete();
+    if (GetParam().purged)
+        framework::CScriptable::PurgeDeleted();
+    framework::BLLLoggerFactoryForTest::ClearCaptured();
+
+    const framework::ObjectHandle second = m_fx.Port(1)->GetObjectHandle();
+    EXPECT_EQ(Apply(m_fx.Project()),
+              (Subscriptions{{second, "ngc_1.RequestStatsNotification"}, {second, "ngc_1.RequestStateNotification"}}))
+        << "once each, through the group's next port";
+    const std::vector<std::string> info = Logged(kCategory, framework::LOG_INFO);
+    for (const char* kind : {"stats", "state"})
+        EXPECT_NE(std::find(info.begin(), info.end(),
+                            std::string("Port group Port Group 1 subscribed anew for protocol ") + kind +
+                                " notification through Port 2: the port that made its subscription is deleted; "
+                                "request flag 1"),
+                  info.end())
+            << kind;
+
+    EXPECT_EQ(NotifyFrom(*m_fx.Port(1)), 2u);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(m_configs[i]->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1}})) << i;
+    ASSERT_EQ(m_rec.calls.size(), 1u);
+    EXPECT_EQ(m_rec.calls[0].results.NgcResultVec.at(0).bgpResults.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deletions, DeletedSubscriberTest,
+                         ::testing::Values(DeletionRow{"Gone", true}, DeletionRow{"MarkedDeleted", false}), RowName);
 
 } // namespace
 } // namespace zel::test

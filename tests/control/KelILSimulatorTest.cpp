@@ -24,6 +24,7 @@
 #include "core/RpcManagerForTest.h"
 #include "core/RpcSimulator.h"
 #include "framework/Exceptions.h"
+#include "framework/LoggerForTest.h"
 #include "ilmsg/Requests.h"
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/RoutingTypes.h"
@@ -267,6 +268,54 @@ TEST_F(KelILSimulatorTest, EveryRegisteredRequestIsAnsweredAsSpecified)
         }
         }
     }
+}
+
+// Catches a named request code that is not the code the registration gives
+// its request: a harness that answers a request itself and hands it on to the
+// response delegate with the name must get that request's answer.
+TEST_F(KelILSimulatorTest, NamedCodesGetTheAnswersOfTheirRequests)
+{
+    using Handler = void (CKelILSimulator::*)(unsigned short, molbus::Message*, void*);
+    struct Row {
+        const char* request;
+        Handler handler;
+        CKelILSimulator::EnumRequestCode code;
+        const char* daemon;
+    };
+    const Row rows[] = {
+        {"ngc_1.ControlStack", &CKelILSimulator::NgcMessageHandler, CKelILSimulator::NGC_CONTROL_STACK, nullptr},
+        {"ngc_1.ResetStackCounters", &CKelILSimulator::NgcMessageHandler, CKelILSimulator::NGC_RESET_STACK_COUNTERS,
+         nullptr},
+        {"PIM_1.ControlStack", &CKelILSimulator::PimMessageHandler, CKelILSimulator::PIM_CONTROL_STACK, nullptr},
+        {"ngc_1.GetReconfigurationState", &CKelILSimulator::NgcMessageHandler,
+         CKelILSimulator::NGC_GET_RECONFIGURATION_STATE, "GATED"},
+        {"PIM_1.GetReconfigurationState", &CKelILSimulator::PimMessageHandler,
+         CKelILSimulator::PIM_GET_RECONFIGURATION_STATE, "PIMD"},
+        {"BFD_1.GetReconfigurationState", &CKelILSimulator::BfdMessageHandler,
+         CKelILSimulator::BFD_GET_RECONFIGURATION_STATE, "BFDD"},
+        {"ngs_1.GetReconfigurationState", &CKelILSimulator::NgsMessageHandler,
+         CKelILSimulator::NGS_GET_RECONFIGURATION_STATE, "MSTPD"},
+        {"STP_1.GetReconfigurationState", &CKelILSimulator::StpMessageHandler,
+         CKelILSimulator::STP_GET_RECONFIGURATION_STATE, "STPD"},
+    };
+    SetUpSimulator();
+    CKelILSimulator& sim = m_sim;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.request);
+        molbus::Message msg;
+        msg.set_request_name(row.request);
+        (sim.*row.handler)(0, &msg, reinterpret_cast<void*>(std::uintptr_t{row.code}));
+        if (row.daemon)
+            EXPECT_EQ(msg.get_member_struct(BODY, "status").get_member_string("daemon"), row.daemon);
+        else
+            EXPECT_EQ(msg.get_member_string(BODY, "status"), "Success");
+    }
+    molbus::Message echo;
+    echo.set_request_name("ngc_1.Echo");
+    CNotificationSink sink;
+    Listen("ngc_1.StateNotification", sink);
+    m_sim.NgcMessageHandler(0, &echo, reinterpret_cast<void*>(std::uintptr_t{CKelILSimulator::NGC_ECHO}));
+    EXPECT_EQ(sink.m_received.size(), 2u) << "the Echo answer notifies every port";
 }
 
 // Without a protocol simulator, a positive handler must throw the assertion
@@ -551,6 +600,107 @@ TEST_F(KelILSimulatorTest, EchoNotifiesEveryPortAndRepliesToTheSender)
     EXPECT_EQ(reply.get_member_string(BODY, "status"), "Success");
 }
 
+// --- deleted ports ------------------------------------------------------------------
+
+/// The double with an action run after each state or statistics fill: a
+/// harness's own code, which may delete ports.
+class CFillActionSimulator : public CProtocolSimulatorDouble {
+public:
+    using CProtocolSimulatorDouble::FillRouterStatsMsg;
+
+    void FillRouterStateMsg(core::CPort* port, molbus::Tm_prenamed_struct& state, std::uint32_t handle) override
+    {
+        CProtocolSimulatorDouble::FillRouterStateMsg(port, state, handle);
+        Filled(*port);
+    }
+    void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
+                            molbus::Tm_prenamed_struct& s3, std::uint32_t handle) override
+    {
+        CProtocolSimulatorDouble::FillRouterStatsMsg(port, s1, s2, s3, handle);
+        Filled(*port);
+    }
+
+    /// The ports filled, by handle, in order.
+    framework::HandleVec m_filled;
+    std::function<void(const core::CPort&)> m_onFill;
+
+private:
+    void Filled(const core::CPort& port)
+    {
+        m_filled.push_back(port.GetObjectHandle());
+        if (m_onFill)
+            m_onFill(port);
+    }
+};
+
+// Catches a port that the user deleted (marked, or freed as well) being handed
+// to a fill operation, sent from or kept in the set, whether it went before the
+// send, during the fill of an earlier port, or during its own fill (the freed
+// port read through under the sanitizer). The ports after it are still served.
+TEST_F(KelILSimulatorTest, DeletedPortIsNeitherFilledNorSentFrom)
+{
+    enum class When { BEFORE, EARLIER_FILL, OWN_FILL };
+    struct Row {
+        const char* name;
+        bool purged;
+        When when;
+    };
+    const Row rows[] = {
+        {"MarkedDeletedBefore", false, When::BEFORE},     {"GoneBefore", true, When::BEFORE},
+        {"MarkedDeletedByAnEarlierFill", false, When::EARLIER_FILL}, {"GoneByAnEarlierFill", true, When::EARLIER_FILL},
+        {"MarkedDeletedByItsOwnFill", false, When::OWN_FILL}, {"GoneByItsOwnFill", true, When::OWN_FILL},
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> sends = {
+        {"SendRouterState", [this] { m_sim.SendRouterState(5); }},
+        {"SendRouterStats", [this] { m_sim.SendRouterStats(5); }},
+        {"Echo", [this] { Send("ngc_1.Echo", 0); }},
+    };
+    for (const auto& [sendName, send] : sends) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(sendName) + " " + row.name);
+            core::CRpcManagerForTest::Reset();
+            CFillActionSimulator protocol;
+            m_sim.SetProtocolSimulator(&protocol);
+            m_sim.Initialize();
+            for (int i = 1; i <= 3; ++i)
+                m_sim.AddPort(m_fx.AddPort(std::string(row.name) + " " + std::to_string(i)));
+            const std::set<core::CPort*> added = protocol.GetPorts();
+            const std::vector<core::CPort*> order(added.begin(), added.end());
+            core::CPort* victim = order[1];
+            const framework::ObjectHandle victimHandle = victim->GetObjectHandle();
+            const framework::ObjectHandle firstHandle = order[0]->GetObjectHandle();
+            CNotificationSink sink;
+            for (core::CPort* port : order) {
+                int id = 0;
+                for (const char* name : {"ngc_1.StateNotification", "ngc_1.StatsNotification"})
+                    core::CRpcManager::Instance().RegisterForNotification(*port, name, sink.Delegate(), port, &id);
+            }
+            const auto remove = [victim, purged = row.purged] {
+                victim->MarkDelete();
+                if (purged)
+                    framework::CScriptable::PurgeDeleted();
+            };
+            const framework::ObjectHandle deleter = row.when == When::EARLIER_FILL ? firstHandle : victimHandle;
+            if (row.when == When::BEFORE)
+                remove();
+            else
+                protocol.m_onFill = [&](const core::CPort& port) {
+                    if (port.GetObjectHandle() == deleter)
+                        remove();
+                };
+
+            send();
+            framework::HandleVec filled = {firstHandle, order[2]->GetObjectHandle()};
+            if (row.when == When::OWN_FILL)
+                filled.insert(filled.begin() + 1, victimHandle);
+            EXPECT_EQ(protocol.m_filled, filled);
+            EXPECT_EQ(sink.m_contexts, (std::vector<void*>{order[0], order[2]}));
+            EXPECT_EQ(protocol.GetPorts(), (std::set<core::CPort*>{order[0], order[2]}));
+            m_sim.SetProtocolSimulator(nullptr);
+        }
+    }
+}
+
 // --- statistics notifications -----------------------------------------------------
 
 struct StatsRow {
@@ -710,6 +860,41 @@ TEST_F(KelILSimulatorRoadTest, ApplyEstablishAndRouterStateRunOnTheSimulator)
     EXPECT_EQ(CProtocolConfigHandler::Instance().EstablishStack(*m_fx.Port(0), 0, molbus::Message(), 0x1,
                                                                 {ConfigHandle()}),
               routingtypes_1_bll::StatusCode_t::Failure);
+}
+
+// Catches an Echo that throws out of SendEcho once the port is subscribed,
+// because a protocol simulator filled nothing for handle 0 and the state path
+// cannot read the entry; and the message library's bare "no member" text
+// coming out of SetRouterState for such an entry, naming neither the entry
+// nor the protocol simulator. No configuration's state may move.
+TEST_F(KelILSimulatorRoadTest, UnreadableStateEntriesAreNamedAndAnEchoStillReturns)
+{
+    class CFillsNothing : public CKelProtocolSimulator {
+    public:
+        CFillsNothing() { m_name = "BGP"; }
+        void PerformEvent() override {}
+    } bare;
+    CProtocolConfigHandler::Init();
+    m_sim.SetProtocolSimulator(&bare);
+    m_sim.Initialize();
+    m_sim.AddPort(m_fx.Port(0));
+    m_handler.SetRegisterStateResult(0x1, 0, m_fx.Port(0), true);
+    ASSERT_TRUE(core::ApplyContext::ApplyProject(m_fx.Project()));
+    const std::string cause = ": it has no BllHandle (molbus: no member 'BllHandle')";
+
+    framework::LogCaptureForTest capture;
+    EXPECT_NO_THROW(m_sim.SendEcho(*m_fx.Port(0)));
+    EXPECT_EQ(capture.Texts("vorsand.kelvane", framework::LOG_ERROR),
+              std::vector<std::string>{"Echo: Cannot read the state entry that protocol simulator \"BGP\" filled for "
+                                       "handle 0 on port Port 1" + cause});
+    try {
+        m_sim.SetRouterState(ConfigHandle(), CRouterConfig::PROTOCOL_UP);
+        ADD_FAILURE() << "an entry the state path cannot read was taken";
+    } catch (const framework::CZelLogicError& e) {
+        EXPECT_EQ(e.what(), "Cannot read the state entry that protocol simulator \"BGP\" filled for handle " +
+                                std::to_string(ConfigHandle()) + " on port Port 1" + cause);
+    }
+    EXPECT_TRUE(m_config->GetUpdatesForTest().empty());
 }
 
 // The simulator's statistics must reach the result delegate of the

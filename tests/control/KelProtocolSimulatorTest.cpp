@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "ProjectFixture.h"
@@ -22,10 +25,17 @@ public:
             *m_destroyed = true;
     }
     void PerformEvent() override {}
-    void AddRouter(core::CRouter* router) override { m_routers.push_back(router); }
+    void AddRouter(core::CRouter* router) override
+    {
+        m_routers.push_back(router);
+        if (m_onAddRouter)
+            m_onAddRouter();
+    }
     molbus::Message* Message() const { return m_message; }
 
     std::vector<core::CRouter*> m_routers;
+    /// Run after each router taken, as a harness's own code would.
+    std::function<void()> m_onAddRouter;
 
 private:
     bool* m_destroyed;
@@ -103,6 +113,54 @@ TEST_F(KelProtocolSimulatorTest, UpdateRouterListWalksPortsThenTheirRouters)
             expected.push_back(m_fx.Router(1));
     }
     EXPECT_EQ(sim.m_routers, expected);
+}
+
+// Catches a port that the user deleted being walked (its routers read through
+// a freed port under the sanitizer), left in the set, or a router or port that
+// a harness's AddRouter deleted being visited after it.
+TEST(KelProtocolSimulator, DeletedPortsAndRoutersAreNotVisited)
+{
+    struct Row {
+        const char* name;
+        bool purged;
+        /// Deleted by the harness's first AddRouter, else before the walk.
+        bool duringTheWalk;
+    };
+    const Row rows[] = {
+        {"MarkedDeletedBefore", false, false},
+        {"GoneBefore", true, false},
+        {"MarkedDeletedByAddRouter", false, true},
+        {"GoneByAddRouter", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::ProjectFixture fx(test::ProjectFixture::Options{.ports = 3});
+        CRouterRecorder sim;
+        for (core::CPort* port : fx.Ports())
+            sim.AddPort(port);
+        const std::set<core::CPort*> ports = sim.GetPorts();
+        const std::vector<core::CPort*> order(ports.begin(), ports.end());
+        // Taken by the first port's first router: the last port, and the first port's second router.
+        core::CPort* victim = order.back();
+        core::CRouter* victimRouter = fx.AddRouter(order.front(), "Router 1b");
+        const auto remove = [&] {
+            victim->MarkDelete();
+            victimRouter->MarkDelete();
+            if (row.purged)
+                framework::CScriptable::PurgeDeleted();
+        };
+        bool removed = false;
+        if (row.duringTheWalk)
+            sim.m_onAddRouter = [&] {
+                if (!std::exchange(removed, true))
+                    remove();
+            };
+        else
+            remove();
+        sim.UpdateRouterList();
+        EXPECT_EQ(sim.GetPorts(), (std::set<core::CPort*>{order[0], order[1]}));
+        EXPECT_EQ(sim.m_routers.size(), 2u) << "one router of the first and of the second port";
+    }
 }
 
 // Copies must carry the name, the message pointer and the ports; assigning to

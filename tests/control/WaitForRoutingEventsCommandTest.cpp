@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "WaitTestSupport.h"
 #include "ProjectFixture.h"
@@ -45,6 +49,11 @@ public:
     /// -1 stays busy for ever.
     void SetBusy(const core::CPort* port, const std::string& request, int answers) { m_busy[{port->GetObjectHandle(), request}] = answers; }
     void SetDaemonValue(int value) { m_daemonValue = value; }
+    /// Runs once, as the daemon answers the request: what happens on the port meanwhile.
+    void OnAnswer(const std::string& request, std::function<void()> action)
+    {
+        m_onAnswer[request] = std::move(action);
+    }
     /// "<port name> <request>" of each question, in order.
     const std::vector<std::string>& Asked() const { return m_asked; }
     void ClearAsked() { m_asked.clear(); }
@@ -67,9 +76,12 @@ private:
         msg->clear_members();
         msg->set_msg_type(molbus::Message::REPLY);
         msg->add_member_and_own(molbus::Message::BODY, "status", std::move(status));
+        if (const auto action = m_onAnswer.extract(name))
+            action.mapped()();
     }
 
     std::map<std::pair<ObjectHandle, std::string>, int> m_busy;
+    std::map<std::string, std::function<void()>> m_onAnswer;
     std::vector<std::string> m_asked;
     int m_daemonValue = 0;
 };
@@ -197,6 +209,22 @@ TEST_F(WaitForRoutingEventsTest, OfflineAndDeletedPortsCountAsDone)
     m_command->Execute();
     EXPECT_EQ(Seconds(), 1u);
     EXPECT_TRUE(m_daemons.Asked().empty());
+}
+
+// Catches a port that goes offline between two of its daemon questions being
+// counted as done: it was online when the walk reached it, so its busy
+// daemon holds the cycle; offline at the next cycle, it is done.
+TEST_F(WaitForRoutingEventsTest, PortGoingOfflineWhileAskedIsAskedTheRest)
+{
+    m_daemons.SetBusy(m_fx.Port(0), "ngs_1.GetEventSchedulerState", 1);
+    m_daemons.OnAnswer("ngc_1.GetEventSchedulerState", [this] { m_fx.Port(0)->SetOnline(false); });
+    m_command->Execute();
+    EXPECT_EQ(Seconds(), 2u);
+    std::vector<std::string> expected = {"Port 1 ngc_1.GetEventSchedulerState", "Port 1 ngs_1.GetEventSchedulerState"};
+    for (const std::string& s : AllAsked("Port 2"))
+        expected.push_back(s);
+    EXPECT_EQ(m_daemons.Asked(), expected);
+    EXPECT_EQ(UserMessages(), std::vector<std::string>{"Routing event still in progress on port Port 1."});
 }
 
 TEST_F(WaitForRoutingEventsTest, ExplicitPortsAreTheOnlyOnesAsked)

@@ -26,6 +26,9 @@ public:
     int (*createMplsInterfaces)(uint32_t) = nullptr;
     int (*simulatorStart)(uint32_t) = nullptr;
     int (*simulatorStop)() = nullptr;
+    /// The sample's own register and unregister, for what outlives them.
+    int (*sampleRegister)() = nullptr;
+    int (*sampleUnregister)() = nullptr;
 
 private:
     CLoadedSample()
@@ -42,6 +45,8 @@ private:
         createMplsInterfaces = Symbol<int (*)(uint32_t)>(sample, "SampleCreateMplsInterfaces");
         simulatorStart = Symbol<int (*)(uint32_t)>(sample, "SampleSimulatorStart");
         simulatorStop = Symbol<int (*)()>(sample, "SampleSimulatorStop");
+        sampleRegister = Symbol<int (*)()>(sample, "SamplePluginRegister");
+        sampleUnregister = Symbol<int (*)()>(sample, "SamplePluginUnregister");
     }
 
     static void* Open(const std::string& path)

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -350,6 +352,46 @@ TEST(MainRoad, SampleSavesItsLinkStateTopology)
     EXPECT_NE(run.out.find("Topology saved to " + file.string()), std::string::npos) << run.out;
     EXPECT_EQ(ReadAll(file), ReadAll(std::filesystem::path(KELVANE_GOLDEN_DIR) / "ring_attached.dot"));
     std::filesystem::remove(file);
+}
+
+/// The host run through the shell with the sample and the arguments, and
+/// `redirection` applied: what reaches the pipe (standard output, unless the
+/// redirection sends it away). The exit status goes to `status`.
+std::string RunHostRedirected(const std::string& arguments, const std::string& redirection, int& status)
+{
+    const std::string work = KELVANE_SAMPLE_WORK_DIR;
+    const std::string command = "'" + std::string(KELVANE_BIN_DIR) + "/kelvane_host' --plugin-dir '" + PluginDir() +
+                                "' --sample '" + work + "/sample/libkelvane_sample.so' " + arguments + " " + redirection;
+    std::string output;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) {
+        status = -1;
+        return output;
+    }
+    std::array<char, 4096> buf;
+    for (size_t n; (n = fread(buf.data(), 1, buf.size(), pipe)) > 0;)
+        output.append(buf.data(), n);
+    status = pclose(pipe);
+    return output;
+}
+
+// A topology that cannot be saved must fail the run (exit status 1) with the
+// system's reason on standard error, not a bare line on standard output.
+TEST(MainRoad, UnsavedTopologySaysWhyOnStandardError)
+{
+    const std::string file = (std::filesystem::path(testing::TempDir()) / "kelvane_no_such_dir" / "ring.dot").string();
+    const std::string arguments = "--ports 1 --routers 1 --topology " + file;
+    int status = 0;
+    const std::string errors = RunHostRedirected(arguments, "2>&1 >/dev/null", status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+    EXPECT_NE(errors.find("Topology not saved to " + file + ": Cannot open the topology file " + file + ": " +
+                          std::strerror(ENOENT)),
+              std::string::npos)
+        << errors;
+    const std::string output = RunHostRedirected(arguments, "2>/dev/null", status);
+    EXPECT_EQ(output.find("Topology not saved"), std::string::npos) << output;
+    EXPECT_NE(output.find("SamplePluginUnregister returned 0"), std::string::npos) << output;
 }
 
 /// Checks a road that ran out of memory in the step: exit status 1 after

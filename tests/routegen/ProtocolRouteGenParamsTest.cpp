@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "RouteGenTestSupport.h"
@@ -13,6 +14,7 @@
 #include "core/Host.h"
 #include "core/Router.h"
 #include "frame/CommandStatusUpdater.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "framework/LoggerForTest.h"
@@ -216,6 +218,61 @@ TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsSkipsObjectsFreedDuringAStatus)
     EXPECT_EQ(updater.m_texts, (std::vector<std::string>{"Deleting blocks for 2 routers.", "Deleting blocks (50 %)",
                                                          "Deleting blocks (100 %)"}));
     EXPECT_FALSE(m_wizard->ObjectsExist(core::CORE_Host, classes));
+}
+
+// Catches the routers or the wizard read after a task deleted them during
+// a status's yield (freed: a use after free under the sanitizer; marked
+// deleted: objects still deleted for a wizard that is gone). Two routers with
+// two blocks each; the yields are the first status, then one per block.
+TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsSurvivesDeletionsDuringAStatus)
+{
+    struct Row {
+        const char* name;
+        bool wizardIsVictim; // else the first router
+        uint64_t atYield;
+        bool purge;
+        size_t firstLeft;  // live blocks of the first router after the call
+        size_t secondLeft; // and of the second
+    };
+    const std::vector<Row> rows = {
+        {"router freed at the first status", false, 1, true, 0, 0},
+        {"router marked deleted at the first status", false, 1, false, 0, 0},
+        {"wizard freed at the first status", true, 1, true, 2, 2},
+        {"wizard marked deleted at the first status", true, 1, false, 2, 2},
+        {"wizard freed at the second block's status", true, 3, true, 0, 2},
+        {"wizard marked deleted at the second block's status", true, 3, false, 0, 2},
+    };
+    const std::vector<uint32_t> classes = {core::CORE_Ipv4NetworkBlock};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto* wizard = Make<CTestWizard>();
+        std::vector<ObjectHandle> routers;
+        std::vector<std::vector<ObjectHandle>> blocks;
+        for (int r = 0; r < 2; ++r) {
+            auto* router = Make<core::CRouter>();
+            wizard->AddObject(*router, RelationType(REL_SELECTED_ROUTER));
+            auto* host = Make<core::CHost>(router);
+            routers.push_back(router->GetObjectHandle());
+            blocks.push_back({Make<core::CIpv4NetworkBlock>(host)->GetObjectHandle(),
+                              Make<core::CIpv4NetworkBlock>(host)->GetObjectHandle()});
+        }
+        auto* command = Make<CRouteGenSetDefaultsCommand>();
+        CCommandStatusUpdater updater(command);
+        wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
+        {
+            const DeleteAtYieldForTest deletion(row.atYield, row.wizardIsVictim ? wizard->GetObjectHandle() : routers[0],
+                                                row.purge);
+            wizard->DeleteObjects("blocks", core::CORE_Host, classes, nullptr);
+            EXPECT_TRUE(deletion.Reached());
+        }
+        const auto left = [](const std::vector<ObjectHandle>& handles) {
+            return static_cast<size_t>(std::count_if(handles.begin(), handles.end(), [](ObjectHandle handle) {
+                return FindLiveObject<CScriptable>(handle) != nullptr;
+            }));
+        };
+        EXPECT_EQ(left(blocks[0]), row.firstLeft);
+        EXPECT_EQ(left(blocks[1]), row.secondLeft);
+    }
 }
 
 // The assignment follows the parameters' family and becomes the generator's;

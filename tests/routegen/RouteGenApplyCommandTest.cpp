@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
 #include "RouteGenTestSupport.h"
+#include "RowName.h"
 #include "core/Port.h"
 #include "core/Router.h"
 #include "frame/MetaClassBuilder.h"
@@ -227,5 +234,121 @@ TEST_F(RouteGenCommandTest, ApplyGeneratesBlocksEndToEnd)
     EXPECT_EQ(m_apply->GetStatus(), "");
     EXPECT_EQ(m_wizard->GetStatusUpdater()->IsTimeForStatus(100.0), false) << "the updater is detached after the run";
 }
+
+namespace {
+
+struct DeletedDuringGenerationRow {
+    const char* name;
+    /// 0: the wizard; 1 and 2: its first and its second parameter child.
+    int victim;
+    /// Freed, else only marked deleted.
+    bool purge;
+};
+
+void PrintTo(const DeletedDuringGenerationRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+/// The created blocks of the parameters whose addresses start with `firstOctet`.
+size_t BlocksFrom(const std::vector<GenBlock>& blocks, const std::string& firstOctet)
+{
+    return static_cast<size_t>(std::count_if(blocks.begin(), blocks.end(), [&firstOctet](const GenBlock& b) {
+        return b.address.compare(0, firstOctet.size() + 1, firstOctet + ".") == 0;
+    }));
+}
+
+class DeletedDuringGenerationTest : public RouteGenCommandTest,
+                                    public ::testing::WithParamInterface<DeletedDuringGenerationRow> {
+protected:
+    /// A wizard over two ports of one router each, with two IPv4 parameter
+    /// children (from 10.0.0.0 and from 20.0.0.0) of 100 routes in blocks of
+    /// 10: every block is a tenth of its parameters' run, so every block's
+    /// status yields. Returns the apply command; `victims` gets the wizard's
+    /// handle and its children's.
+    CRouteGenApplyCommand* MakeApply(std::vector<ObjectHandle>& victims)
+    {
+        auto* wizard = Make<CTestWizard>();
+        wizard->m_routesExist = false;
+        victims = {wizard->GetObjectHandle()};
+        for (int p = 0; p < 2; ++p) {
+            auto* router = Make<core::CRouter>();
+            router->AddObject(*Make<core::CPort>(), RelationType(core::REL_AFFILIATED_PORT));
+            wizard->AddObject(*router, RelationType(REL_SELECTED_ROUTER));
+        }
+        for (uint32_t firstOctet : {10u, 20u}) {
+            auto* params = Make<CIpv4RouteGenParams>(wizard);
+            params->SetCount(100);
+            params->SetCreateMultipleRouteBlocks(true);
+            params->SetRoutesPerBlock(10);
+            params->SetIpAddrStart(common::CIpAddress(firstOctet << 24));
+            victims.push_back(params->GetObjectHandle());
+        }
+        auto* apply = Make<CRouteGenApplyCommand>();
+        apply->SetGenParams(wizard->GetObjectHandle());
+        return apply;
+    }
+};
+
+} // namespace
+
+// Catches the generation reading a wizard or parameters that a task deleted
+// during the yield of a progress status: freed, a use after free (in a plain
+// build a crash in CreateRouterRoutes); marked deleted, blocks still made for
+// them. At each yield of the apply in turn: a gone wizard fails the apply as
+// a wrong handle does (unless only the run's closing status was left) and
+// gets no block after that yield; a gone parameter child gets none after it,
+// and the other child all of its own.
+TEST_P(DeletedDuringGenerationTest, EndsItsRunCleanly)
+{
+    const DeletedDuringGenerationRow& row = GetParam();
+    std::vector<ObjectHandle> victims;
+    ClearCreationOrder();
+    const uint64_t before = CTaskManagerForTest::YieldCount();
+    ASSERT_EQ(Run(*MakeApply(victims)), "");
+    const uint64_t yields = CTaskManagerForTest::YieldCount() - before;
+    const size_t perParams = BlocksFrom(CreationOrder(), "10");
+    ASSERT_EQ(perParams, 10u);
+    ASSERT_EQ(BlocksFrom(CreationOrder(), "20"), perParams);
+    ASSERT_EQ(yields, 2 * perParams + 1) << "one status per block and the run's closing one";
+
+    for (uint64_t k = 1; k <= yields; ++k) {
+        SCOPED_TRACE("deleted at yield " + std::to_string(k));
+        CRouteGenApplyCommand* apply = MakeApply(victims);
+        const ObjectHandle victim = victims[static_cast<size_t>(row.victim)];
+        ClearCreationOrder();
+        std::string failure;
+        {
+            const DeleteAtYieldForTest deletion(k, victim, row.purge);
+            failure = Run(*apply);
+            ASSERT_TRUE(deletion.Reached());
+        }
+        const size_t blocksFirst = BlocksFrom(CreationOrder(), "10");
+        const size_t blocksSecond = BlocksFrom(CreationOrder(), "20");
+        // The blocks made before the k-th yield, of the parameters whose run
+        // begins after `start` yields.
+        const auto madeBefore = [k, perParams](size_t start) {
+            return std::min<size_t>(perParams, k > start ? static_cast<size_t>(k - start) : 0);
+        };
+        if (row.victim == 0) {
+            EXPECT_EQ(failure, k < yields ? "Invalid wizard handle " + std::to_string(victim) : "");
+            EXPECT_EQ(blocksFirst + blocksSecond, std::min<size_t>(k, 2 * perParams));
+        } else {
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(blocksFirst, row.victim == 1 ? madeBefore(0) : perParams);
+            EXPECT_EQ(blocksSecond, row.victim == 2 ? madeBefore(perParams) : perParams);
+        }
+        EXPECT_EQ(apply->GetStatus(), "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Victims, DeletedDuringGenerationTest,
+                         ::testing::Values(DeletedDuringGenerationRow{"WizardFreed", 0, true},
+                                           DeletedDuringGenerationRow{"WizardMarkedDeleted", 0, false},
+                                           DeletedDuringGenerationRow{"FirstParametersFreed", 1, true},
+                                           DeletedDuringGenerationRow{"FirstParametersMarkedDeleted", 1, false},
+                                           DeletedDuringGenerationRow{"SecondParametersFreed", 2, true},
+                                           DeletedDuringGenerationRow{"SecondParametersMarkedDeleted", 2, false}),
+                         zel::test::RowName);
 
 } // namespace zel::kelvane::test

@@ -6,6 +6,7 @@
 
 #include "core/Port.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "routegen/RouteGenParams.h"
@@ -138,8 +139,13 @@ void CTestWizard::GenerateRoutes()
         }
     }
     ScriptableVec paramsList;
-    GetObjects(paramsList, 0x06028000);
-    for (CScriptable* object : paramsList) {
+    GetObjects(paramsList, CRouteGenParams::CLASS_ID);
+    // The runs' statuses yield: this wizard and its parameters are kept by handle.
+    const ObjectHandle self = GetObjectHandle();
+    for (ObjectHandle handle : HandlesOf(paramsList)) {
+        auto* params = FindLiveObject<CRouteGenParams>(handle);
+        if (!params)
+            continue;
         CWizRouteGenerator generator;
         for (size_t p = 0; p < ports.size(); ++p) {
             CWizRouteGenPortDataRouterList* port = CreateWizRouteGenPortData(ports[p]);
@@ -147,10 +153,11 @@ void CTestWizard::GenerateRoutes()
                 port->AddRouter(new CRecordingRouter(static_cast<int>(p), static_cast<int>(r)));
             generator.GetGenData()->AddPort(port);
         }
-        auto* params = static_cast<CRouteGenParams*>(object);
         params->InitWizRouteGeneratorParams(&generator);
         std::unique_ptr<CWizRouteAssignment> assignment(CreateRouteAssignment(&generator, params));
         generator.GenerateRoutes();
+        if (!FindLiveObject<CTestWizard>(self))
+            return;
         for (const GenBlock& b : CollectBlocks(generator))
             m_blocks.push_back(b);
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DeleteAtYieldForTest.h"
 #include "framework/Command.h"
 #include "routegen/ProtocolRouteGenParams.h"
 #include "routegen/WizRouteGenIpv4RouteData.h"
@@ -16,13 +17,17 @@
 
 namespace zel::kelvane::test {
 
-/// A test whose parentless objects are deleted when it ends.
+using zel::test::DeleteAtYieldForTest;
+
+/// A test whose parentless objects are deleted when it ends, those that the
+/// test itself freed excepted.
 class ObjectTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        for (framework::CScriptable* o : m_objects)
-            o->MarkDelete();
+        for (framework::ObjectHandle handle : m_objects)
+            if (framework::CScriptable* o = framework::CHandleRegistry::Instance().Find(handle))
+                o->MarkDelete();
         framework::CScriptable::PurgeDeleted();
     }
     template <class T>
@@ -30,11 +35,11 @@ protected:
     {
         T* object = framework::CScriptableCreator().CreateT<T>(parent);
         if (!parent)
-            m_objects.push_back(object);
+            m_objects.push_back(object->GetObjectHandle());
         return object;
     }
 
-    std::vector<framework::CScriptable*> m_objects;
+    std::vector<framework::ObjectHandle> m_objects;
 };
 
 /// Records every status text a command takes, from the delegate's registration on.
@@ -66,8 +71,10 @@ const std::vector<GenBlock>& CreationOrder();
 void ClearCreationOrder();
 
 /// A wizard of the tests: records the calls the commands make, generates
-/// through the real engine over the ports of its selected routers, and has
-/// two properties with defaults and one without.
+/// through the real engine over the ports of its selected routers (each
+/// parameter child in a run of its own, those deleted meanwhile skipped, and
+/// nothing more once the wizard is deleted), and has two properties with
+/// defaults and one without.
 class CTestWizard : public CProtocolRouteGenParams {
     KELVANE_DECLARE_META_CLASS_WITH_ID(0x06FFC000, TestWizard)
 

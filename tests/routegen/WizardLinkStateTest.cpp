@@ -38,8 +38,9 @@ protected:
     Strings Links() const
     {
         std::vector<std::pair<uint32_t, std::string>> links;
-        for (const auto& node : m_topology.m_routers)
-            for (const auto& a : node->m_ptpIfcs) {
+        for (const CWizardLinkStateRouter* node : m_topology.m_routers)
+            for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
+                const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
                 const common::CIpAddress network = CWizardLinkStateTopology::GetNetwork(a->m_ipv4Addr, 24);
                 if (a->m_ipv4Addr != network + 1u)
                     continue;
@@ -110,7 +111,7 @@ TEST_F(WizardLinkStateTest, GridLinksCellsRowByRow)
     EXPECT_EQ(Links(), (Strings{"rtr2-rtr1 1.0.0.0", "rtr3-rtr1 1.0.1.0", "rtr4-rtr3 1.0.2.0", "rtr4-rtr2 1.0.3.0",
                                 "rtr0-rtr1 1.0.4.0"}));
     // Cells belong to the emulated router at once.
-    for (const auto& node : m_topology.m_routers) {
+    for (const CWizardLinkStateRouter* node : m_topology.m_routers) {
         EXPECT_EQ(node->m_affRouter, e->m_affRouter);
         EXPECT_EQ(node->m_rootNodeIndex, 0);
     }
@@ -175,10 +176,11 @@ TEST_F(WizardLinkStateTest, HubAndSpokeByPosition)
 std::vector<size_t> ChildCounts(const CWizardLinkStateTopology& topology)
 {
     std::vector<size_t> counts;
-    for (const auto& node : topology.m_routers) {
+    for (const CWizardLinkStateRouter* node : topology.m_routers) {
         size_t children = 0;
-        for (const auto& ifc : node->m_ptpIfcs)
-            children += ifc->GetPeerIfc()->GetParent()->m_nodeId > node->m_nodeId;
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs)
+            children += static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc)->GetPeerIfc()->GetParent()->m_nodeId >
+                        node->m_nodeId;
         counts.push_back(children);
     }
     return counts;
@@ -211,7 +213,7 @@ TEST_F(WizardLinkStateTest, TreeSharesRoutersOutAmongEmulatedRouters)
     tree->SetNumSimulatedRouters(5);
     Build(tree);
     size_t first = 0, second = 0;
-    for (const auto& node : m_topology.m_routers) {
+    for (const CWizardLinkStateRouter* node : m_topology.m_routers) {
         if (node->m_emulated)
             continue;
         first += node->m_affRouter == e1->m_affRouter;
@@ -234,9 +236,10 @@ TEST_F(WizardLinkStateTest, TransitTreeFillsNetworksOfItsSize)
 
     // Networks owned per node (hubs) and their members.
     std::vector<Strings> owned;
-    for (const auto& node : m_topology.m_routers) {
+    for (const CWizardLinkStateRouter* node : m_topology.m_routers) {
         Strings nets;
-        for (const auto& bc : node->m_bcIfcs) {
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_bcIfcs) {
+            const auto* bc = static_cast<const CWizardLinkStateRouterBcIfc*>(ifc);
             if (bc->IsBc())
                 nets.push_back(bc->m_ipv4Addr.ToString() + "/" + std::to_string(bc->GetNumPeers()));
         }
@@ -247,7 +250,7 @@ TEST_F(WizardLinkStateTest, TransitTreeFillsNetworksOfItsSize)
     EXPECT_EQ(owned[2], (Strings{"1.0.3.1/2"}));
     EXPECT_EQ(owned[3], (Strings{"1.0.4.1/1"}));
     EXPECT_EQ(owned[4], (Strings{"1.0.5.1/1"}));
-    const CWizardLinkStateRouterBcIfc* hub = m_topology.m_routers[0]->m_bcIfcs[0].get();
+    const CWizardLinkStateRouterBcIfc* hub = static_cast<const CWizardLinkStateRouterBcIfc*>(m_topology.m_routers[0]->m_bcIfcs[0]);
     EXPECT_EQ(hub->GetPeerIfc(1)->m_ipv4Addr.ToString(), "1.0.0.3");
     CWizardLinkStateTopology::RouterList edges;
     m_topology.GetEdgeRouters(edges, false);

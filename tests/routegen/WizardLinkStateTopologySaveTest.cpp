@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "RowName.h"
@@ -251,16 +255,155 @@ TEST_P(TopologyFileTest, GoldenFileRendersWithGraphviz)
 
 INSTANTIATE_TEST_SUITE_P(Golden, TopologyFileTest, ::testing::ValuesIn(Cases()), zel::test::RowName);
 
-TEST(TopologyFile, UnwritableFileRaisesRunTimeError)
+/// The text of the error a save raises; empty when it saves.
+std::string SaveError(const Topology& topology, const fs::path& file)
+{
+    try {
+        topology.SaveTopology(file.string(), true);
+    } catch (const framework::CZelRunTimeError& e) {
+        return e.what();
+    }
+    return {};
+}
+
+/// A topology of `nodes` nodes in a chain, with IPv4 addresses: about 100
+/// bytes of file per node.
+void BuildChain(Topology& topology, int nodes)
+{
+    topology.m_ipFamilies = V4;
+    CWizardLinkStateRouter* last = topology.CreateRouter(nullptr);
+    for (int i = 1; i < nodes; ++i) {
+        CWizardLinkStateRouter* next = topology.CreateRouter(nullptr);
+        last->CreatePtpLink(&topology, next);
+        last = next;
+    }
+}
+
+/// The names in a directory, sorted.
+std::vector<std::string> Entries(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+/// A directory of its own under the test's temporary directory, removed with its files.
+class ScratchDir {
+public:
+    explicit ScratchDir(const std::string& name) : m_path(fs::path(testing::TempDir()) / name)
+    {
+        fs::remove_all(m_path);
+        fs::create_directories(m_path);
+    }
+    ~ScratchDir() { fs::remove_all(m_path); }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    const fs::path& Path() const { return m_path; }
+
+private:
+    fs::path m_path;
+};
+
+/// While it lives, a file of this process can grow to `bytes` at most, and a
+/// write past that fails with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        const rlimit limit{bytes, m_saved.rlim_max};
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+    bool IsSet() const { return m_set; }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
+// A file that cannot be opened or written raises an error that names the
+// file and the system's reason.
+TEST(TopologyFile, UnwritableFileRaisesItsReason)
 {
     Topology topology;
     topology.CreateRouter(nullptr);
-    const fs::path missing = fs::path(testing::TempDir()) / "kelvane_no_such_dir" / "topology.dot";
-    EXPECT_THROW(topology.SaveTopology(missing.string(), true), framework::CZelRunTimeError);
-    // A device that refuses every write: a file that is cut short is an error too.
-    if (fs::exists("/dev/full")) {
-        EXPECT_THROW(topology.SaveTopology("/dev/full", true), framework::CZelRunTimeError);
+    struct Row {
+        fs::path file;
+        int error;
+    };
+    std::vector<Row> rows{{fs::path(testing::TempDir()) / "kelvane_no_such_dir" / "topology.dot", ENOENT}};
+    // A device that refuses every write, written in place: a file that is cut
+    // short is an error too.
+    if (fs::exists("/dev/full"))
+        rows.push_back({"/dev/full", ENOSPC});
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        const std::string what = SaveError(topology, row.file);
+        EXPECT_NE(what.find(row.file.string() + ": " + std::strerror(row.error)), std::string::npos) << what;
     }
+    EXPECT_TRUE(fs::is_character_file("/dev/full")) << "the device stays a device";
+}
+
+// A save that fails part way (here a file-size limit, as on a full disk)
+// must leave the earlier whole file as it was, no partial file beside it,
+// and say why.
+TEST(TopologyFile, FailedSaveKeepsTheEarlierFile)
+{
+    const ScratchDir dir("kelvane_topology_failed_save");
+    const fs::path file = dir.Path() / "topology.dot";
+    std::ofstream(file, std::ios::binary) << "the earlier topology\n";
+    Topology topology;
+    BuildChain(topology, 300);
+    std::string what;
+    {
+        const FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.IsSet());
+        what = SaveError(topology, file);
+    }
+    EXPECT_NE(what.find("Cannot write the topology file " + file.string() + ": " + std::strerror(EFBIG)),
+              std::string::npos)
+        << what;
+    EXPECT_EQ(ReadAll(file), "the earlier topology\n");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"topology.dot"});
+
+    // Without the limit the same save replaces it whole.
+    EXPECT_EQ(SaveError(topology, file), "");
+    EXPECT_GT(fs::file_size(file), 4096u);
+    EXPECT_EQ(ReadAll(file).substr(ReadAll(file).size() - 2), "}\n");
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"topology.dot"});
+}
+
+// Saving over an earlier file through a symbolic link replaces the link's
+// target with the earlier file's permissions, and keeps the link.
+TEST(TopologyFile, SaveThroughALinkReplacesItsTarget)
+{
+    const ScratchDir dir("kelvane_topology_link");
+    const fs::path target = dir.Path() / "drawn.dot";
+    const fs::path link = dir.Path() / "latest.dot";
+    std::ofstream(target, std::ios::binary) << "the earlier topology\n";
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(target.filename(), link);
+    Topology topology;
+    BuildChain(topology, 2);
+    EXPECT_EQ(SaveError(topology, link), "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadAll(target).substr(0, 18), "digraph topology {");
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(Entries(dir.Path()), (std::vector<std::string>{"drawn.dot", "latest.dot"}));
 }
 
 // Saving reads the topology only; labels before router ids show 0.0.0.0.
@@ -294,8 +437,8 @@ TEST(TopologyFile, EachNodePairIsDrawnOnce)
     b->CreatePtpLink(&topology, a);
     b->CreateBcLink(&topology, a, nullptr);
     c->CreateBcLink(&topology, a, nullptr);
-    c->CreatePtpLink(&topology, other.m_routers[4].get());
-    c->CreatePtpLink(&topology, other.m_routers[4].get());
+    c->CreatePtpLink(&topology, other.m_routers[4]);
+    c->CreatePtpLink(&topology, other.m_routers[4]);
     const fs::path file = fs::path(testing::TempDir()) / "kelvane_topology_pairs.dot";
     topology.SaveTopology(file.string(), false);
     const std::string text = ReadAll(file);

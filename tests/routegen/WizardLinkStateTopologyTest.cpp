@@ -212,7 +212,7 @@ protected:
     std::vector<std::string> Ids() const
     {
         std::vector<std::string> ids;
-        for (const auto& node : m_topology.m_routers)
+        for (const CWizardLinkStateRouter* node : m_topology.m_routers)
             ids.push_back(node->m_routerId.ToString());
         return ids;
     }
@@ -367,9 +367,9 @@ TEST_F(WizardLinkStateTopologyTest, DestructorDeletesRemainingNodes)
     int destroyed = 0;
     auto topology = std::make_unique<Topology>();
     for (int i = 0; i < 2; ++i)
-        topology->m_routers.push_back(std::make_unique<CCountedNode>(destroyed));
-    CWizardLinkStateRouter* a = topology->m_routers[0].get();
-    CWizardLinkStateRouter* b = topology->m_routers[1].get();
+        topology->m_routers.push_back(new CCountedNode(destroyed));
+    CWizardLinkStateRouter* a = topology->m_routers[0];
+    CWizardLinkStateRouter* b = topology->m_routers[1];
     a->CreatePtpLink(topology.get(), b);
     a->CreateBcLink(topology.get(), b, nullptr);
     topology.reset();
@@ -390,7 +390,7 @@ TEST_F(WizardLinkStateTopologyTest, OverfullTransitNetworkDoesNotShareAddresses)
     EXPECT_EQ(hub->GetPeerIfc(0)->m_ipv4Addr, Ip("1.0.0.2"));
     EXPECT_EQ(hub->GetPeerIfc(253)->m_ipv4Addr, Ip("1.0.0.255"));
     EXPECT_EQ(hub->GetPeerIfc(299)->m_ipv4Addr, Ip("1.0.1.45"));
-    CWizardLinkStateRouterPtpIfc* after = owner->CreatePtpLink(&m_topology, m_topology.m_routers[1].get());
+    CWizardLinkStateRouterPtpIfc* after = owner->CreatePtpLink(&m_topology, m_topology.m_routers[1]);
     EXPECT_EQ(after->m_ipv4Addr, Ip("1.0.2.1"));
 
     // Another link between the members of one network: the members that follow
@@ -407,10 +407,10 @@ TEST_F(WizardLinkStateTopologyTest, OverfullTransitNetworkDoesNotShareAddresses)
     EXPECT_EQ(m_topology.GetNextNetwork(), Ip("1.0.6.0"));
 
     std::set<uint32_t> seen;
-    for (const auto& node : m_topology.m_routers) {
-        for (const auto& ifc : node->m_ptpIfcs)
+    for (const CWizardLinkStateRouter* node : m_topology.m_routers) {
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs)
             EXPECT_TRUE(seen.insert(ifc->m_ipv4Addr.ToU32()).second) << ifc->m_ipv4Addr.ToString();
-        for (const auto& ifc : node->m_bcIfcs)
+        for (const CWizardLinkStateRouterIfc* ifc : node->m_bcIfcs)
             EXPECT_TRUE(seen.insert(ifc->m_ipv4Addr.ToU32()).second) << ifc->m_ipv4Addr.ToString();
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "control/AsyncResultManager.h"
+#include "control/KelILSimulator.h"
 #include "core/Port.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
@@ -70,14 +71,23 @@ void CallTheExportedInterface()
     kelvane::ngc_1_bll::EncodeStatsNotification(message, statistics);
     kelvane::ngc_1_bll::DecodeStatsNotification(message, statistics);
 
-    // A topology drawn link by link.
+    // A topology drawn link by link, and walked as a per-protocol wizard
+    // walks it: the lists hold plain pointers that the topology and its nodes own.
     kelvane::CWizardLinkStateTopology topology;
-    kelvane::CWizardLinkStateRouter first(nullptr);
-    kelvane::CWizardLinkStateRouter second(nullptr);
-    first.CreatePtpLink(&topology, &second);
-    first.CreateBcLink(&topology, &second, nullptr);
-    const std::string name = first.GetNodeIdString();
-    first.ClearIfcs();
+    kelvane::CWizardLinkStateRouter* first = topology.CreateRouter(nullptr);
+    kelvane::CWizardLinkStateRouter* second = topology.CreateRouter(nullptr);
+    first->CreatePtpLink(&topology, second);
+    first->CreateBcLink(&topology, second, nullptr);
+    std::string names;
+    for (kelvane::CWizardLinkStateRouter* node : topology.m_routers) {
+        names += node->GetNodeIdString();
+        for (kelvane::CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs)
+            static_cast<void>(static_cast<kelvane::CWizardLinkStateRouterPtpIfc*>(ifc)->GetPeerIfc());
+        for (kelvane::CWizardLinkStateRouterIfc* ifc : node->m_bcIfcs)
+            static_cast<void>(static_cast<kelvane::CWizardLinkStateRouterBcIfc*>(ifc)->GetNumPeers());
+    }
+    first->ClearIfcs();
+    topology.Clear();
 
     // A route generation run with an assignment of the plug-in's own.
     kelvane::CWizRouteGenerator generator;
@@ -100,6 +110,18 @@ void CallTheExportedInterface()
     } catch (const framework::CZelException&) {
     }
     port->MarkDelete();
+
+    // A harness's own answer to requests it simulates, handed on to the
+    // instrument-layer simulator under each request's code.
+    kelvane::CKelILSimulator& simulator = kelvane::CKelILSimulator::Instance();
+    for (const kelvane::CKelILSimulator::EnumRequestCode code :
+         {kelvane::CKelILSimulator::NGC_CONTROL_STACK, kelvane::CKelILSimulator::NGC_RESET_STACK_COUNTERS}) {
+        molbus::Message request;
+        try {
+            simulator.NgcMessageHandler(0, &request, reinterpret_cast<void*>(std::uintptr_t{code}));
+        } catch (const framework::CZelException&) {
+        }
+    }
 }
 
 } // namespace
