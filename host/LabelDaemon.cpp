@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/CoreTypes.h"
+#include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
 #include "core/Port.h"
 #include "core/Router.h"
@@ -31,7 +32,7 @@ constexpr uint32_t SHORTEST_INTERVAL_MS = 1000;
 /// The bind info of an interface that a protocol resolves, or null.
 const framework::CScriptable* BindInfoOf(const core::CMplsIf& mplsIf)
 {
-    return mplsIf.GetObject(core::CORE_MplsBindInfo);
+    return mplsIf.GetObject(core::CMplsBindInfo::CLASS_ID);
 }
 
 /// The FECs of the bind info: its NetworkCount or VcIdCount, else one.
@@ -56,13 +57,13 @@ template <class Visit>
 void ShareLabelSpace(const core::CPort& port, Visit visit)
 {
     framework::ScriptableVec routers;
-    port.GetObjects(routers, core::CORE_Router,
+    port.GetObjects(routers, core::CRouter::CLASS_ID,
                     framework::RelationType(core::REL_AFFILIATED_PORT, framework::RelationType::BACKWARD));
     uint32_t left = CLabelDaemon::LABEL_SPACE;
     framework::ScriptableVec interfaces;
     for (const framework::CScriptable* router : routers) {
         interfaces.clear();
-        router->GetObjects(interfaces, core::CORE_MplsIf);
+        router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
         for (const framework::CScriptable* object : interfaces) {
             const auto& mplsIf = static_cast<const core::CMplsIf&>(*object);
             const framework::CScriptable* bindInfo = BindInfoOf(mplsIf);
@@ -156,9 +157,10 @@ void CLabelDaemon::OnRequestNotification(unsigned short, molbus::Message* msg, v
 void CLabelDaemon::OnGetInterfaceLabels(unsigned short, molbus::Message* msg, void*)
 {
     const core::CPort* port = core::CRpcSimulatorHost::GetAnsweringPort();
-    // Each interface named once, in the request's order, with its share once found.
+    // Each interface named once, in the request's order, with its share and
+    // the interface once found.
     std::vector<framework::ObjectHandle> handles;
-    std::unordered_map<framework::ObjectHandle, std::pair<Share, bool>> asked;
+    std::unordered_map<framework::ObjectHandle, std::pair<Share, const core::CMplsIf*>> asked;
     if (const molbus::Tm_value* list = msg->find_member(BODY, "interfaceList");
         list && list->type() == molbus::Tm_type::ARRAY && list->as_array().element_type() == molbus::Tm_type::U32) {
         const molbus::Tm_array& array = list->as_array();
@@ -171,20 +173,19 @@ void CLabelDaemon::OnGetInterfaceLabels(unsigned short, molbus::Message* msg, vo
     if (port && !handles.empty()) {
         ShareLabelSpace(*port, [&asked](const core::CMplsIf& mplsIf, const Share& share) {
             if (const auto it = asked.find(mplsIf.GetObjectHandle()); it != asked.end())
-                it->second = {share, true};
+                it->second = {share, &mplsIf};
         });
         const auto subscription = m_ports.find(port->GetObjectHandle());
         for (framework::ObjectHandle handle : handles) {
-            const auto& [share, found] = asked[handle];
-            if (!found)
+            const auto& [share, mplsIf] = asked[handle];
+            if (!mplsIf)
                 continue;
             bool resolved = false;
             if (subscription != m_ports.end()) {
                 const auto reported = subscription->second.interfaces.find(handle);
                 resolved = reported != subscription->second.interfaces.end() && reported->second.resolved;
             }
-            AddRecord(*labelInfo, *framework::CHandleRegistry::Instance().FindT<core::CMplsIf>(handle), share,
-                      resolved);
+            AddRecord(*labelInfo, *mplsIf, share, resolved);
         }
     }
     molbus::Message reply;
@@ -211,14 +212,15 @@ void CLabelDaemon::Schedule(framework::ObjectHandle port, Subscription& subscrip
 
 void CLabelDaemon::Report(framework::ObjectHandle portHandle)
 {
-    const auto* port = framework::CHandleRegistry::Instance().FindT<core::CPort>(portHandle);
-    if (!port || port->IsDeleted()) {
+    const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(portHandle);
+    if (!object || !object->IsTypeOf(core::CPort::CLASS_ID) || object->IsDeleted()) {
         m_ports.erase(portHandle);
         return;
     }
+    const auto& port = static_cast<const core::CPort&>(*object);
     Subscription& subscription = m_ports[portHandle];
     auto labelInfo = std::make_unique<molbus::Tm_array>(molbus::Tm_type::STRUCT);
-    ShareLabelSpace(*port, [this, &subscription, &labelInfo](const core::CMplsIf& mplsIf, const Share& share) {
+    ShareLabelSpace(port, [this, &subscription, &labelInfo](const core::CMplsIf& mplsIf, const Share& share) {
         const Reported now{mplsIf.GetLabel(), mplsIf.GetLabelStep(), share.fecs, share.given, false};
         const auto [it, added] = subscription.interfaces.try_emplace(mplsIf.GetObjectHandle(), now);
         Reported& reported = it->second;
@@ -239,7 +241,7 @@ void CLabelDaemon::Report(framework::ObjectHandle portHandle)
     notification.set_request_name(LABEL_NOTIFICATION);
     notification.set_msg_type(molbus::Message::REQUEST);
     notification.add_member_and_own(BODY, "labelInfo", std::move(labelInfo));
-    core::CRpcSimulator::Instance(true)->SendNotification(*port, std::move(notification));
+    core::CRpcSimulator::Instance(true)->SendNotification(port, std::move(notification));
 }
 
 } // namespace zel::host

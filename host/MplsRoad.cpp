@@ -1,21 +1,18 @@
 #include "MplsRoad.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <exception>
 #include <map>
-#include <new>
 #include <sstream>
 #include <utility>
 
 #include "OutOfMemoryForTest.h"
 #include "PhaseMeter.h"
 #include "RoadCommands.h"
-#include "UserLog.h"
 #include "core/CoreTypes.h"
 #include "core/IfManager.h"
 #include "core/INetworkInterfaceInfo.h"
 #include "core/Ipv4If.h"
+#include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
 #include "core/PathFinderManager.h"
 #include "core/Router.h"
@@ -73,7 +70,7 @@ bool CMplsRoad::CreateInterfaces(framework::CProject& project, int (*create)(uin
     framework::ScriptableVec interfaces;
     for (const core::CRouter* router : m_routers) {
         interfaces.clear();
-        router->GetObjects(interfaces, core::CORE_MplsIf);
+        router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
         for (const framework::CScriptable* mplsIf : interfaces)
             ++m_kinds[KindOf(static_cast<const core::CMplsIf&>(*mplsIf))];
     }
@@ -87,16 +84,13 @@ bool CMplsRoad::WaitForBindings()
     framework::CCommand& command = m_commands.Create("WaitForMplsBindingsCommand");
     std::string outcome;
     const bool ok = CRoadCommands::Execute(command, outcome);
-    // The wait's own count of its last check, from the user's log.
-    const std::vector<framework::LogRecord>& records = CUserLog::Instance().GetRecords();
-    const auto last = std::find_if(records.rbegin(), records.rend(),
-                                   [](const framework::LogRecord& r) { return r.category == "user.mpls"; });
-    unsigned resolvedIf = 0;
-    unsigned totalIf = 0;
-    m_resolved = ok && last != records.rend() &&
-                 std::sscanf(last->text.c_str(), "%u of %u Mpls interfaces resolved. (%u/%u) labels.", &resolvedIf,
-                             &totalIf, &m_resolvedLabels, &m_totalLabels) == 4 &&
-                 m_resolvedLabels == m_totalLabels;
+    if (ok) {
+        // The wait's own counts of its last check.
+        const framework::CMetaClass& meta = command.GetMetaClass();
+        m_resolvedLabels = command.GetU32(PropertyId(meta, "ResolvedLabelCount"));
+        m_totalLabels = command.GetU32(PropertyId(meta, "TotalLabelCount"));
+    }
+    m_resolved = ok && m_resolvedLabels == m_totalLabels;
     m_meter.End(outcome, m_resolved);
     return ok;
 }
@@ -107,7 +101,7 @@ bool CMplsRoad::BindInterfaces()
     size_t total = 0;
     m_bound = 0;
     std::string failure;
-    try {
+    Attempt([&] {
         // One stream per interface, from its router to the next router.
         core::CIBinder::EndpointVec source(1);
         core::CIBinder::EndpointVec destination(1);
@@ -118,7 +112,7 @@ bool CMplsRoad::BindInterfaces()
             source[0] = m_routerInterfaces[i];
             destination[0] = m_routerInterfaces[(i + 1) % m_routers.size()];
             interfaces.clear();
-            m_routers[i]->GetObjects(interfaces, core::CORE_MplsIf);
+            m_routers[i]->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
             for (framework::CScriptable* mplsIf : interfaces) {
                 ifStack.clear();
                 endpointStack.clear();
@@ -138,11 +132,7 @@ bool CMplsRoad::BindInterfaces()
                     ++m_bound;
             }
         }
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& e) {
-        failure = std::string("failed: ") + e.what();
-    }
+    }, failure);
     const bool ok = failure.empty() && m_bound == total && total == m_interfaces;
     m_meter.End(failure.empty() ? std::to_string(m_bound) + " of " + std::to_string(total) + " interfaces bound"
                                 : failure,
@@ -206,17 +196,12 @@ bool CMplsRoad::ReadInformation()
     core::CMplsIf* vpn = FindEnds(IPV4_VPN, first, last) ? FindInterface(*m_routers[first], IPV4_VPN) : nullptr;
     bool ok = block && vpn;
     std::string failure;
-    try {
+    ok = Attempt([&] {
         // The static block's stream goes to the next router, the VPN's to the VPN's last router.
         if (ok)
             ok = ReadInformation(*block, *m_routerInterfaces[1 % m_routers.size()], m_information.emplace_back()) &&
                  ReadInformation(*vpn, *m_routerInterfaces[last], m_information.emplace_back());
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& e) {
-        ok = false;
-        failure = std::string("failed: ") + e.what();
-    }
+    }, failure) && ok;
     m_meter.End(!failure.empty() ? failure
                 : ok           ? "2 interfaces, " + std::to_string(INFORMATION_PASSES) + " passes each"
                                : "an interface shows no label",
@@ -272,14 +257,10 @@ bool CMplsRoad::FindPaths()
     core::PathFinderManager::EndpointVecVec encapsulations;
     std::string failure;
     bool found = false;
-    try {
+    Attempt([&] {
         StepPointForTest();
         found = core::PathFinderManager::Instance().FindPaths("default", pairs, encapsulations);
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& e) {
-        failure = std::string("failed: ") + e.what();
-    }
+    }, failure);
     bool ok = found && encapsulations.size() == m_paths.size();
     size_t count = 0;
     for (size_t i = 0; ok && i < m_paths.size(); ++i) {
@@ -356,17 +337,17 @@ bool CMplsRoad::IsComplete() const
 
 std::string CMplsRoad::Describe(const framework::CScriptable& object)
 {
-    const auto* mplsIf = dynamic_cast<const core::CMplsIf*>(&object);
     const framework::CScriptable* parent = object.GetParent();
     const std::string owner = parent ? parent->GetName() : "no router";
-    return mplsIf ? KindOf(*mplsIf) + " of " + owner : object.GetName() + " of " + owner;
+    return object.IsTypeOf(core::CMplsIf::CLASS_ID) ? KindOf(static_cast<const core::CMplsIf&>(object)) + " of " + owner
+                                                    : object.GetName() + " of " + owner;
 }
 
 std::string CMplsRoad::KindOf(const core::CMplsIf& mplsIf)
 {
     if (mplsIf.GetLabelResolver() == STATIC_RESOLVER)
         return mplsIf.GetIsRange() ? STATIC_BLOCK : "static list";
-    const framework::CScriptable* bindInfo = mplsIf.GetObject(core::CORE_MplsBindInfo);
+    const framework::CScriptable* bindInfo = mplsIf.GetObject(core::CMplsBindInfo::CLASS_ID);
     if (!bindInfo)
         return mplsIf.GetLabelResolver() + " without bind info";
     const std::string& meta = bindInfo->GetMetaClass().GetName();
@@ -376,7 +357,7 @@ std::string CMplsRoad::KindOf(const core::CMplsIf& mplsIf)
 core::CMplsIf* CMplsRoad::FindInterface(const core::CRouter& router, const std::string& kind)
 {
     framework::ScriptableVec interfaces;
-    router.GetObjects(interfaces, core::CORE_MplsIf);
+    router.GetObjects(interfaces, core::CMplsIf::CLASS_ID);
     for (framework::CScriptable* object : interfaces) {
         auto* mplsIf = static_cast<core::CMplsIf*>(object);
         if (KindOf(*mplsIf) == kind)

@@ -12,16 +12,29 @@
 #include "framework/TaskManager.h"
 
 namespace zel::host {
-namespace {
 
-/// The number after "\n<key>" in the text, 0 when there is none.
-long FieldOf(const char* text, const char* key)
+void ReadStatus(char (&text)[STATUS_SIZE])
+{
+    size_t size = 0;
+    if (const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC); fd >= 0) {
+        while (size + 1 < STATUS_SIZE) {
+            const ssize_t n = ::read(fd, text + size, STATUS_SIZE - 1 - size);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            size += static_cast<size_t>(n);
+        }
+        ::close(fd);
+    }
+    text[size] = '\0';
+}
+
+long StatusFieldKb(const char* text, const char* key)
 {
     const char* at = std::strstr(text, key);
     return at ? std::strtol(at + std::strlen(key), nullptr, 10) : 0;
 }
-
-} // namespace
 
 void CPhaseMeter::Begin(const char* name)
 {
@@ -66,26 +79,10 @@ bool CPhaseMeter::ResetPeak()
 
 void CPhaseMeter::ReadMemory(long& rssKb, long& peakKb)
 {
-    rssKb = 0;
-    peakKb = 0;
-    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // The file is about 1.5 KiB; the two lines come in its first third.
-    char text[4096];
-    size_t size = 0;
-    while (size + 1 < sizeof text) {
-        const ssize_t n = ::read(fd, text + size, sizeof text - 1 - size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        size += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    text[size] = '\0';
-    rssKb = FieldOf(text, "\nVmRSS:");
-    peakKb = FieldOf(text, "\nVmHWM:");
+    char text[STATUS_SIZE];
+    ReadStatus(text);
+    rssKb = StatusFieldKb(text, "\nVmRSS:");
+    peakKb = StatusFieldKb(text, "\nVmHWM:");
 }
 
 } // namespace zel::host

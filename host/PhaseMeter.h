@@ -7,6 +7,16 @@
 
 namespace zel::host {
 
+/// The size of the text of /proc/self/status that ReadStatus reads: the file
+/// is about 1.5 KiB.
+inline constexpr size_t STATUS_SIZE = 4096;
+/// The text of /proc/self/status in `text`, ended by '\0' (empty when it
+/// cannot be read). Allocates nothing.
+void ReadStatus(char (&text)[STATUS_SIZE]);
+/// The number after the key ("\nVmRSS:") in that text, in KiB; 0 when the
+/// text has none.
+long StatusFieldKb(const char* text, const char* key);
+
 /// One step of the road as measured: wall time, time on the task manager's
 /// clock, and the resident memory at its start and its peak during it.
 struct PhaseRecord {

@@ -4,7 +4,6 @@
 #include "OutOfMemoryForTest.h"
 #include "SamplePlugin.h"
 
-#include <exception>
 #include <new>
 #include <stdexcept>
 
@@ -52,24 +51,22 @@ void CRoadCommands::DeleteAll()
 framework::CCommand& CRoadCommands::Create(const char* metaName)
 {
     const framework::CMetaClass& meta = RequireClass(metaName);
-    auto* command = dynamic_cast<framework::CCommand*>(framework::CScriptableCreator().Create(meta.GetClassId()));
-    if (!command)
+    framework::CScriptable* object = framework::CScriptableCreator().Create(meta.GetClassId());
+    if (!object || !object->IsTypeOf(framework::CCommand::CLASS_ID))
         throw std::runtime_error(std::string(metaName) + " is not a command");
+    auto* command = static_cast<framework::CCommand*>(object);
     m_commands.push_back(command);
     return *command;
 }
 
 bool CRoadCommands::Execute(framework::CCommand& command, std::string& outcome)
 {
-    try {
+    const bool ran = Attempt([&command] {
         StepPointForTest();
         command.Execute();
-    } catch (const std::bad_alloc&) {
-        throw;
-    } catch (const std::exception& e) {
-        outcome = std::string("failed: ") + e.what();
+    }, outcome);
+    if (!ran)
         return false;
-    }
     const std::string status = command.GetStatus();
     outcome = status.empty() ? "completed" : "completed: " + status;
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,23 @@ framework::PropId PropertyId(const framework::CMetaClass& meta, const char* name
 /// std::bad_alloc when it ran out of memory (SAMPLE_OUT_OF_MEMORY), as the
 /// road's own steps do.
 int SampleResult(int result);
+
+/// Runs the part of a step that can fail: true when it returns; false, with
+/// "failed: " and the exception's text in `failure`, when it throws.
+/// std::bad_alloc goes through: running out of memory ends the road.
+template <typename Part>
+bool Attempt(Part&& part, std::string& failure)
+{
+    try {
+        part();
+        return true;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        failure = std::string("failed: ") + e.what();
+        return false;
+    }
+}
 
 /// The commands the road runs, created through the framework by meta name
 /// (so their OnInit runs) and marked deleted with this object.

@@ -19,9 +19,8 @@ namespace zel::kelvane {
 ///
 /// Inserting only records the range; the first read after a run of inserts
 /// sorts the recorded ranges with the held ones and merges them in one pass,
-/// O((n + k) log(n + k)) for k inserts. That read changes the object, so
-/// concurrent readers need the union to have been read once after the last
-/// insert.
+/// O((n + k) log(n + k)) for k inserts. That read changes the object: like
+/// the rest of the plug-in, a union is used from one thread at a time.
 template <class Range>
 class CValueRangeUnion {
 public:

@@ -21,9 +21,12 @@ class KELVANE_EXPORT CVpnInfo6Pe : public CVpnInfo {
     std::string GetRouteDistinguisher() const { return GetString(PROP_ROUTE_DISTINGUISHER); }
     void SetRouteDistinguisher(std::string v) { Set(PROP_ROUTE_DISTINGUISHER, v); }
 
+    /// CVpnInfo's: attaches a new object to its parent VPN id group.
+    bool OnCreateDefaultChild() override;
+
 protected:
-    // Out of line, so that a deriving plug-in never needs the base's
-    // unexported members.
+    // Out of line, as is OnCreateDefaultChild, so that a deriving plug-in
+    // never needs the base's unexported members.
     CVpnInfo6Pe();
     ~CVpnInfo6Pe() override;
 };

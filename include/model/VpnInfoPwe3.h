@@ -20,9 +20,12 @@ class KELVANE_EXPORT CVpnInfoPwe3 : public CVpnInfo {
     uint32_t GetVcId() const { return GetU32(PROP_VC_ID); }
     void SetVcId(uint32_t v) { Set(PROP_VC_ID, v); }
 
+    /// CVpnInfo's: attaches a new object to its parent VPN id group.
+    bool OnCreateDefaultChild() override;
+
 protected:
-    // Out of line, so that a deriving plug-in never needs the base's
-    // unexported members.
+    // Out of line, as is OnCreateDefaultChild, so that a deriving plug-in
+    // never needs the base's unexported members.
     CVpnInfoPwe3();
     ~CVpnInfoPwe3() override;
 };

@@ -24,9 +24,12 @@ class KELVANE_EXPORT CVpnInfoVpls : public CVpnInfo {
     std::string GetRouteTarget() const { return GetString(PROP_ROUTE_TARGET); }
     void SetRouteTarget(std::string v) { Set(PROP_ROUTE_TARGET, v); }
 
+    /// CVpnInfo's: attaches a new object to its parent VPN id group.
+    bool OnCreateDefaultChild() override;
+
 protected:
-    // Out of line, so that a deriving plug-in never needs the base's
-    // unexported members.
+    // Out of line, as is OnCreateDefaultChild, so that a deriving plug-in
+    // never needs the base's unexported members.
     CVpnInfoVpls();
     ~CVpnInfoVpls() override;
 };

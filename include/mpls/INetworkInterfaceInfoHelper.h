@@ -66,7 +66,8 @@ public:
     /// The record for the creator to fill; never null.
     ngc_1_bll::LspInfo_t* GetBindInfo() { return &m_bindInfo; }
     /// The router configuration the creator gave, found by its handle: null
-    /// when none was given, and once it is gone or marked deleted.
+    /// when none was given, and once it is gone. One marked deleted and not
+    /// yet freed is still answered, also inside its own OnMarkDelete.
     CRouterConfig* GetRouterConfig() const;
     /// The handle of the router configuration the creator gave, live or not; 0 when none was given.
     framework::ObjectHandle GetRouterConfigHandle() const { return m_routerConfigHandle; }
@@ -139,6 +140,9 @@ private:
 
     std::uint32_t m_currentIndex = 0;
     std::uint32_t m_bindCount = 0;
+    /// Held as a pointer: the host reaches a helper only through the interface
+    /// it is attached to, so every call but the destructor's (which goes by
+    /// m_mplsIfHandle) comes while the interface lives.
     core::CMplsIf* m_mplsIf;
     std::vector<std::uint32_t> m_labels;
     /// By handle: the configuration may go while the helper stays attached.

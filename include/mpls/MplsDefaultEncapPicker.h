@@ -91,12 +91,17 @@ public:
     /// The path finder: appends one list of encapsulations per pair, in pair
     /// order, then tells every end-of-picker delegate, in ascending id order;
     /// what a picker or a router configuration throws passes through, and
-    /// then no delegate is told. Yields before every
-    /// thousandth pair; a pair whose endpoint is gone after a yield, or whose
-    /// encapsulation went during a later yield, gets an empty list.
+    /// then no delegate is told. Yields before every thousandth pair. A pair
+    /// gets an empty list when an endpoint of it, or of its VPN information,
+    /// is deleted before its turn or by a picker or router configuration it
+    /// calls, and when an encapsulation of it is deleted before the run ends
+    /// (by a yield, a later pair's calls or an end-of-picker delegate).
     void MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations);
     /// The two encapsulations of a VPN pair: first picker `first`, then
-    /// `second` or else `backup`. The list ends empty unless both are found.
+    /// `second` or else `backup`. The list ends empty unless both are found,
+    /// and when a picker deletes what the next one would be handed (the
+    /// pair's ends, the VPN information's port and sites) or the first
+    /// encapsulation.
     void GetVpnEncapsulator(EnumPickerPlugInId first, EnumPickerPlugInId second, EnumPickerPlugInId backup,
                             EndpointPair& pair, VpnInfo_t& vpnInfo, EndpointVec& encapsulations);
 

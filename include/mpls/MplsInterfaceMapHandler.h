@@ -48,7 +48,9 @@ public:
     bool ResetInterfaceStats(uint32_t handle);
 
     /// Replaces `info` with the FEC, session, router and label counts of the
-    /// interface, one per line; leaves it as it was for an unknown handle.
+    /// interface, one per line; leaves it as it was for an unknown handle,
+    /// and when the session's GetFecInfo deletes the session, its router or
+    /// the interface.
     void RetrieveMplsInterfaceInfo(uint32_t handle, std::string& info) const;
     /// True when every interface is bound and has no unresolved label (also
     /// for an empty map). An interface counts as resolved only with labels.
@@ -56,7 +58,8 @@ public:
                                  uint32_t& resolvedLabels) const;
     /// Appends one element per interface to each list; yields every 100
     /// interfaces. An interface erased, or whose session or interface went,
-    /// during a yield is left out of all four lists.
+    /// during a yield or its session's GetFecInfo is left out of all four
+    /// lists.
     void RetrieveMplsBindingsSummary(framework::CollectionProperty<uint32_t>& protocols,
                                      framework::CollectionProperty<uint32_t>& interfaces,
                                      framework::CollectionProperty<bool>& resolved,

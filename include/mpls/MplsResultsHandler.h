@@ -26,7 +26,9 @@ public:
 
     void OnApply(core::ApplyContext& context);
     /// The "ngc_1.InterfaceLabelNotification" callback; the first and third
-    /// arguments are not used.
+    /// arguments are not used. An interface that the change delegates of its
+    /// label-resolve state delete, with its router or alone, is not given its
+    /// bound flag.
     void MplsResultsHandler(unsigned short code, molbus::Message* msg, void* context);
     /// Forgets a port's subscription so that the next apply subscribes it
     /// again; deregisters nothing.

@@ -44,6 +44,11 @@ public:
     /// other check (the interface's router, the router's primary interface,
     /// a forced bind's protocol) comes before any change too, so a call that
     /// throws leaves the interface and the request's stacks as they were.
+    /// A forced bind asks the protocol's router configuration to ForceUnbind
+    /// the interface only while that configuration is not marked deleted.
+    /// False, with the request's stacks as they were, also when the
+    /// interface or its router is deleted by the code the bind calls (the
+    /// change delegates of the interface's TTL, that ForceUnbind).
     bool Bind(core::CIBinder::BindInfo& request);
     /// Does nothing.
     void UnBind(uint32_t handle);
@@ -63,7 +68,8 @@ public:
 
 private:
     CMplsStaticLabelHandler();
-    void ManualBindStatic(core::CMplsIf* mplsIf, bool force);
+    /// False when the interface is deleted by the code it calls.
+    bool ManualBindStatic(core::CMplsIf* mplsIf, bool force);
     void RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const;
 
     std::unique_ptr<CIBinderHelper> m_binderHelper;

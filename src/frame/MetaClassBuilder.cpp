@@ -245,21 +245,18 @@ TagList RelationTags(PropId id, const RelationRow& row)
     };
 }
 
-const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDef& def, const CMetaClass& base,
-                                         CMetaClass::CreateFn create, CMetaClass::DestroyFn destroy)
-{
-    if (m_metaClass)
-        return *m_metaClass;
-    const ClassRow& cls = def.cls;
-    for (MetaClassGetter owner : def.enumOwners)
-        owner();
+namespace {
 
-    // The class description, its tags and enumerations.
+using SortedProps = std::vector<std::pair<PropId, const PropRow*>>;
+using Attributes = std::vector<std::unique_ptr<AttributeType>>;
+
+/// The class description, its tags and enumerations.
+MetaClassInfo ClassInfo(const ClassIdentity& who, const ClassDef& def)
+{
     MetaClassInfo info;
     info.id = who.id;
     info.name = who.metaName;
-    const TagList classTags = ClassTags(who, cls);
-    info.tagInfo.InitializeTagInfo(TagTable(classTags).data());
+    info.tagInfo.InitializeTagInfo(TagTable(ClassTags(who, def.cls)).data());
     for (const EnumRow& e : def.enums) {
         MetaEnumerationInfo& en = info.AddEnumeration(e.name);
         en.isBitFlag = e.bitFlag;
@@ -267,16 +264,23 @@ const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDe
         table.push_back({nullptr, 0, nullptr});
         en.Fill(table.data());
     }
+    return info;
+}
 
-    // The meta class, registered before its properties are added.
-    m_metaClass = std::make_unique<CMetaClass>(info, &base, create, destroy);
-    CMetaClassManager::Instance().Register(*m_metaClass);
-
-    // The properties in id order, whatever the table's order.
-    std::vector<std::pair<PropId, const PropRow*>> props;
+/// The property rows in id order, whatever the table's order, their ids checked.
+SortedProps SortedProperties(const ClassIdentity& who, const ClassDef& def)
+{
+    SortedProps props;
     for (const PropRow& row : def.props)
         props.emplace_back(IdOf(who, row.id, row.name), &row);
     std::stable_sort(props.begin(), props.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return props;
+}
+
+/// The meta properties, added to the meta class in id order; the holder keeps them and their attributes.
+void AddProperties(const ClassIdentity& who, const SortedProps& props, CMetaClass& metaClass,
+                   std::vector<std::unique_ptr<CMetaProperty>>& properties, Attributes& attributes)
+{
     for (const auto& [id, p] : props) {
         const PropRow& row = *p;
         MetaPropertyInfo pi;
@@ -299,30 +303,36 @@ const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDe
         auto meta = std::make_unique<CMetaProperty>();
         meta->SetMetaInfo(pi);
         if (row.description) {
-            m_attributes.push_back(std::make_unique<AttributePropertyDescription>(row.description));
-            meta->AddAttribute(m_attributes.back().get());
+            attributes.push_back(std::make_unique<AttributePropertyDescription>(row.description));
+            meta->AddAttribute(attributes.back().get());
         }
-        m_metaClass->AddProperty(meta.get());
-        m_properties.push_back(std::move(meta));
+        metaClass.AddProperty(meta.get());
+        properties.push_back(std::move(meta));
     }
+}
 
-    // The class attributes, in their fixed order.
-    auto addAttribute = [this](std::unique_ptr<AttributeType> a) {
-        m_metaClass->AddAttribute(a.get());
-        m_attributes.push_back(std::move(a));
+/// The class attributes, in their fixed order; the holder keeps them.
+void AddClassAttributes(const ClassRow& cls, CMetaClass& metaClass, Attributes& attributes)
+{
+    auto add = [&metaClass, &attributes](std::unique_ptr<AttributeType> a) {
+        metaClass.AddAttribute(a.get());
+        attributes.push_back(std::move(a));
     };
     if (cls.eventMessageDefaultTypes)
-        addAttribute(std::make_unique<AttributeEventMessageProjectDefaultTypes>(cls.eventMessageDefaultTypes));
+        add(std::make_unique<AttributeEventMessageProjectDefaultTypes>(cls.eventMessageDefaultTypes));
     if (cls.sequenceable)
-        addAttribute(std::make_unique<core::AttributeSequenceable>(*cls.sequenceable));
+        add(std::make_unique<core::AttributeSequenceable>(*cls.sequenceable));
     if (cls.requireApplyToIL)
-        addAttribute(std::make_unique<core::AttributeRequireApplyToIL>(*cls.requireApplyToIL));
+        add(std::make_unique<core::AttributeRequireApplyToIL>(*cls.requireApplyToIL));
     if (cls.commandDescription)
-        addAttribute(std::make_unique<AttributeCommandDescription>(cls.commandDescription));
+        add(std::make_unique<AttributeCommandDescription>(cls.commandDescription));
     if (cls.commandCategory)
-        addAttribute(std::make_unique<AttributeCommandCategory>(cls.commandCategory));
+        add(std::make_unique<AttributeCommandCategory>(cls.commandCategory));
+}
 
-    // The declared relations.
+/// The declared relations, registered with the relation manager.
+void RegisterRelations(const ClassIdentity& who, const ClassDef& def)
+{
     for (const RelationRow& row : def.relations) {
         MetaRelationInfo ri;
         ri.id = IdOf(who, row.id, row.name);
@@ -336,15 +346,37 @@ const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDe
         ri.tagInfo.InitializeTagInfo(TagTable(RelationTags(ri.id, row)).data());
         CRelationManager::Instance().RegisterRelation(ri);
     }
+}
 
-    // The archetype: the class's own defaults, then the ancestors', nearest first.
+/// The archetype: the class's own defaults, then the ancestors', nearest first.
+void SetArchetype(const ClassIdentity& who, const SortedProps& props, CMetaClass& metaClass)
+{
     auto* store = new CowDataStore();
     for (const auto& [id, row] : props)
-        store->AddProperty(MakeDefaultHolder(who, *row, m_metaClass->FindProperty(id)), false);
-    for (const CMetaClass* parent = m_metaClass->GetParent(); parent; parent = parent->GetParent())
+        store->AddProperty(MakeDefaultHolder(who, *row, metaClass.FindProperty(id)), false);
+    for (const CMetaClass* parent = metaClass.GetParent(); parent; parent = parent->GetParent())
         if (const CowDataStore* ancestor = parent->GetArchetypeDataStore())
             store->Merge(*ancestor);
-    m_metaClass->SetArchetypeDataStore(store);
+    metaClass.SetArchetypeDataStore(store);
+}
+
+} // namespace
+
+const CMetaClass& MetaClassHolder::Build(const ClassIdentity& who, const ClassDef& def, const CMetaClass& base,
+                                         CMetaClass::CreateFn create, CMetaClass::DestroyFn destroy)
+{
+    if (m_metaClass)
+        return *m_metaClass;
+    for (MetaClassGetter owner : def.enumOwners)
+        owner();
+    // Registered before its properties are added.
+    m_metaClass = std::make_unique<CMetaClass>(ClassInfo(who, def), &base, create, destroy);
+    CMetaClassManager::Instance().Register(*m_metaClass);
+    const SortedProps props = SortedProperties(who, def);
+    AddProperties(who, props, *m_metaClass, m_properties, m_attributes);
+    AddClassAttributes(def.cls, *m_metaClass, m_attributes);
+    RegisterRelations(who, def);
+    SetArchetype(who, props, *m_metaClass);
     return *m_metaClass;
 }
 

@@ -24,4 +24,9 @@ KELVANE_DEFINE_META_CLASS(CVpnInfo6Pe, CVpnInfo, s_def)
 CVpnInfo6Pe::CVpnInfo6Pe() = default;
 CVpnInfo6Pe::~CVpnInfo6Pe() = default;
 
+bool CVpnInfo6Pe::OnCreateDefaultChild()
+{
+    return CVpnInfo::OnCreateDefaultChild();
+}
+
 } // namespace zel::kelvane

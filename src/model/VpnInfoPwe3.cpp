@@ -23,4 +23,9 @@ KELVANE_DEFINE_META_CLASS(CVpnInfoPwe3, CVpnInfo, s_def)
 CVpnInfoPwe3::CVpnInfoPwe3() = default;
 CVpnInfoPwe3::~CVpnInfoPwe3() = default;
 
+bool CVpnInfoPwe3::OnCreateDefaultChild()
+{
+    return CVpnInfo::OnCreateDefaultChild();
+}
+
 } // namespace zel::kelvane

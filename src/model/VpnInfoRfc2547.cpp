@@ -24,4 +24,9 @@ KELVANE_DEFINE_META_CLASS(CVpnInfoRfc2547, CVpnInfo, s_def)
 CVpnInfoRfc2547::CVpnInfoRfc2547() = default;
 CVpnInfoRfc2547::~CVpnInfoRfc2547() = default;
 
+bool CVpnInfoRfc2547::OnCreateDefaultChild()
+{
+    return CVpnInfo::OnCreateDefaultChild();
+}
+
 } // namespace zel::kelvane

@@ -26,4 +26,9 @@ KELVANE_DEFINE_META_CLASS(CVpnInfoVpls, CVpnInfo, s_def)
 CVpnInfoVpls::CVpnInfoVpls() = default;
 CVpnInfoVpls::~CVpnInfoVpls() = default;
 
+bool CVpnInfoVpls::OnCreateDefaultChild()
+{
+    return CVpnInfo::OnCreateDefaultChild();
+}
+
 } // namespace zel::kelvane

@@ -123,7 +123,7 @@ CINetworkInterfaceInfoHelper::CINetworkInterfaceInfoHelper(core::CMplsIf* mplsIf
 
 CRouterConfig* CINetworkInterfaceInfoHelper::GetRouterConfig() const
 {
-    return m_routerConfigHandle == 0 ? nullptr : FindLiveObject<CRouterConfig>(m_routerConfigHandle);
+    return m_routerConfigHandle == 0 ? nullptr : FindObject<CRouterConfig>(m_routerConfigHandle);
 }
 
 CINetworkInterfaceInfoHelper::~CINetworkInterfaceInfoHelper()

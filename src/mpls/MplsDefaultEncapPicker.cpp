@@ -1,11 +1,15 @@
 #include "mpls/MplsDefaultEncapPicker.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/NetworkEndpoint.h"
+#include "core/Port.h"
 #include "core/VpnSiteInfo.h"
 #include "frame/FileLogger.h"
 #include "frame/LiveObject.h"
@@ -41,56 +45,37 @@ void RegisterOnce(Map& map, CMplsDefaultEncapPicker::EnumPickerPlugInId id, cons
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Registered " << what << " for: " << id);
 }
 
-framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* endpoint)
+framework::ObjectHandle HandleOf(const framework::CScriptable* object)
 {
-    return endpoint ? endpoint->GetObjectHandle() : 0;
+    return object ? object->GetObjectHandle() : 0;
 }
 
-/// `endpoint` while the object of its handle lives, else null with `gone` set;
-/// handle 0 stands for a null endpoint. Handles are never given twice, so a
-/// live object under the handle is that object.
-core::CNetworkEndpoint* FindEndpoint(core::CNetworkEndpoint* endpoint, framework::ObjectHandle handle, bool& gone)
+/// Whether the object of a handle taken while it lived is gone or marked
+/// deleted since; handle 0 stands for none. Handles are never given twice,
+/// so a live object under the handle is that object.
+bool Gone(framework::ObjectHandle handle)
 {
-    if (handle == 0)
-        return nullptr;
-    if (FindLiveObject<framework::CScriptable>(handle))
-        return endpoint;
-    gone = true;
-    return nullptr;
+    return handle != 0 && !FindLiveObject<framework::CScriptable>(handle);
 }
 
-/// Pairs [0, count) of a run are picked before its last yield: other tasks
-/// may delete their encapsulations during it.
-std::size_t PairsBeforeTheLastYield(std::size_t pairs)
+/// True, with the line, when an object handed to the call went during it:
+/// `handedOn` holds their handles, taken before the call.
+bool GoneDuringTheCall(std::span<const framework::ObjectHandle> handedOn, const char* call)
 {
-    return pairs < PAIRS_PER_YIELD ? 0 : pairs / PAIRS_PER_YIELD * PAIRS_PER_YIELD - 1;
+    if (std::none_of(handedOn.begin(), handedOn.end(), [](framework::ObjectHandle h) { return Gone(h); }))
+        return false;
+    KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                "An object handed to " << call << " is gone; the pair gets no encapsulation");
+    return true;
 }
 
-/// The handles of two endpoints, 0 for none: a pair's ends, or the (at most
-/// two) encapsulations picked for a pair.
+/// The handles of a list's (at most two) encapsulations, 0 for none.
 using HandlePair = std::pair<framework::ObjectHandle, framework::ObjectHandle>;
 
 HandlePair HandlesOf(const CMplsDefaultEncapPicker::EndpointVec& encapsulations)
 {
     return {HandleOf(encapsulations.empty() ? nullptr : encapsulations[0]),
             HandleOf(encapsulations.size() < 2 ? nullptr : encapsulations[1])};
-}
-
-/// Empties each list whose encapsulation went since it was picked: a VPN
-/// pair keeps both of its encapsulations or none.
-void DropGoneEncapsulations(CMplsDefaultEncapPicker::EndpointVecVec::iterator lists,
-                            const std::vector<HandlePair>& picked)
-{
-    const auto gone = [](framework::ObjectHandle handle) {
-        return handle != 0 && !FindLiveObject<framework::CScriptable>(handle);
-    };
-    for (std::size_t i = 0; i < picked.size(); ++i) {
-        if (!gone(picked[i].first) && !gone(picked[i].second))
-            continue;
-        KELVANE_LOG(s_log, framework::LOG_DEBUG,
-                    "An encapsulation of pair " << i << " is gone; the pair gets no encapsulation");
-        lists[static_cast<std::ptrdiff_t>(i)].clear();
-    }
 }
 
 } // namespace
@@ -161,47 +146,49 @@ void CMplsDefaultEncapPicker::UnregisterEndOfEncapPicker(EnumPickerPlugInId id)
 
 void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVecVec& encapsulations)
 {
-    // Endpoints are looked up again by handle after a yield: one may be gone by then.
+    // Every yield and every call out (a picker, a router configuration, an
+    // end-of-picker delegate) may free endpoints: the pairs' ends are kept by
+    // handle from the start and checked when their pair's turn comes, and
+    // the encapsulations by handle from when they are picked, checked once
+    // after the last call, before the lists are handed back.
     std::vector<HandlePair> ends;
     ends.reserve(pairs.size());
     for (const EndpointPair& pair : pairs)
         ends.emplace_back(HandleOf(pair.first), HandleOf(pair.second));
-    // The encapsulations of the pairs picked before the last yield, checked
-    // once after the last pair.
-    const std::size_t watched = PairsBeforeTheLastYield(pairs.size());
     std::vector<HandlePair> picked;
-    picked.reserve(watched);
-    const std::size_t firstList = encapsulations.size();
+    picked.reserve(pairs.size());
 
     EndpointVec list;
-    bool yielded = false;
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        if ((i + 1) % PAIRS_PER_YIELD == 0) {
+        if ((i + 1) % PAIRS_PER_YIELD == 0)
             framework::CTaskManager::Instance().CtmYield(0, nullptr, false);
-            yielded = true;
-        }
         list.clear();
-        EndpointPair pair = pairs[i];
-        bool gone = false;
-        if (yielded)
-            pair = {FindEndpoint(pair.first, ends[i].first, gone), FindEndpoint(pair.second, ends[i].second, gone)};
-        if (gone) {
+        if (Gone(ends[i].first) || Gone(ends[i].second)) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG,
                         "An endpoint of pair " << i << " is gone; the pair gets no encapsulation");
         } else {
+            EndpointPair pair = pairs[i];
             m_state->Pick(*this, pair, list);
         }
-        if (i < watched)
-            picked.push_back(HandlesOf(list));
+        picked.push_back(HandlesOf(list));
         encapsulations.push_back(list);
     }
-    DropGoneEncapsulations(encapsulations.begin() + static_cast<std::ptrdiff_t>(firstList), picked);
 
     // A snapshot: a delegate that registers or unregisters one cannot upset the walk.
     const auto endOfPickers = m_state->m_endOfEncapPickers;
     for (const auto& [id, endOfPicker] : endOfPickers)
         if (!endOfPicker.empty())
             endOfPicker();
+
+    // A VPN pair keeps both of its encapsulations or none.
+    const auto lists = encapsulations.end() - static_cast<std::ptrdiff_t>(picked.size());
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        if (!Gone(picked[i].first) && !Gone(picked[i].second))
+            continue;
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "An encapsulation of pair " << i << " is gone; the pair gets no encapsulation");
+        lists[static_cast<std::ptrdiff_t>(i)].clear();
+    }
 }
 
 void CMplsDefaultEncapPicker::State::Pick(CMplsDefaultEncapPicker& picker, EndpointPair& pair,
@@ -233,15 +220,24 @@ void CMplsDefaultEncapPicker::State::Pick(CMplsDefaultEncapPicker& picker, Endpo
 
 void CMplsDefaultEncapPicker::State::PickWithoutVpn(EndpointPair& pair, EndpointVec& encapsulations) const
 {
+    const framework::ObjectHandle ends[] = {HandleOf(pair.first), HandleOf(pair.second)};
     if (const EncapPickerDelegate tunnel = FindPicker(TUNNEL_PICKER_PLUGIN); !tunnel.empty()) {
         CMplsTrafficBindingUtility& utility = CMplsTrafficBindingUtility::Instance();
         AdvertiseRouterInfo_t routers;
-        if (CRouterConfig* config = utility.GetEndpointRouterConfig(pair.first))
+        if (CRouterConfig* config = utility.GetEndpointRouterConfig(pair.first)) {
             config->GetAdvertiseRouterFromEndpoint(pair.first, routers.srcAdvertiseRouters);
-        if (CRouterConfig* config = utility.GetEndpointRouterConfig(pair.second))
+            if (GoneDuringTheCall(ends, "GetAdvertiseRouterFromEndpoint"))
+                return;
+        }
+        if (CRouterConfig* config = utility.GetEndpointRouterConfig(pair.second)) {
             config->GetAdvertiseRouterFromEndpoint(pair.second, routers.dstAdvertiseRouters);
+            if (GoneDuringTheCall(ends, "GetAdvertiseRouterFromEndpoint"))
+                return;
+        }
         if (core::CNetworkEndpoint* encap = tunnel(pair, nullptr, &routers))
             encapsulations.push_back(encap);
+        else if (GoneDuringTheCall(ends, "the tunnel picker"))
+            return;
     }
     if (!encapsulations.empty())
         return;
@@ -274,21 +270,40 @@ void CMplsDefaultEncapPicker::GetVpnEncapsulator(EnumPickerPlugInId first, EnumP
                     "Unable to find backup resolver (" << backup << ") for the 2nd encap");
         return;
     }
+    // What the pickers are handed; any picker may free it.
+    const framework::ObjectHandle handedOn[] = {HandleOf(pair.first), HandleOf(pair.second), HandleOf(vpnInfo.port),
+                                                HandleOf(vpnInfo.srcSite), HandleOf(vpnInfo.dstSite)};
     core::CNetworkEndpoint* firstEncap = firstPicker(pair, &vpnInfo, nullptr);
     if (!firstEncap) {
         encapsulations.clear();
         KELVANE_LOG(s_log, framework::LOG_DEBUG, "Unable to resolve 2nd encap for the VPN by resolver " << first);
         return;
     }
+    const framework::ObjectHandle firstHandle = firstEncap->GetObjectHandle();
+    if (GoneDuringTheCall(handedOn, "the 1st picker")) {
+        encapsulations.clear();
+        return;
+    }
     encapsulations.push_back(firstEncap);
     ++vpnInfo.encapIndex;
     core::CNetworkEndpoint* secondEncap = secondPicker(pair, &vpnInfo, nullptr);
-    if (!secondEncap)
+    if (!secondEncap) {
+        if (GoneDuringTheCall(handedOn, "the 2nd picker")) {
+            encapsulations.clear();
+            return;
+        }
         secondEncap = backupPicker(pair, &vpnInfo, nullptr);
+    }
     if (!secondEncap) {
         encapsulations.clear();
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
                     "Unable to resolve 2nd encap for the VPN by resolver " << second << " and resolver " << backup);
+        return;
+    }
+    if (Gone(firstHandle)) {
+        encapsulations.clear();
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "The 1st encap went while the 2nd was picked; the pair gets no encapsulation");
         return;
     }
     encapsulations.push_back(secondEncap);

@@ -177,11 +177,16 @@ void CMplsInterfaceMapHandler::RetrieveMplsInterfaceInfo(uint32_t handle, std::s
     CRouterConfig* session = found ? CountedSession(handle, *found) : nullptr;
     if (!session)
         return;
-    // A copy: the protocol's FEC text may change the map.
+    // A copy: the protocol's FEC text may change the map, and delete the
+    // session, its router or the interface.
     const InstanceMapEntry entry = *found;
+    const std::string fec = session->GetFecInfo(handle);
+    session = CountedSession(handle, entry);
+    if (!session)
+        return;
     const framework::CScriptable* router = session->GetParent();
     std::ostringstream text;
-    text << session->GetFecInfo(handle) << "\n"
+    text << fec << "\n"
          << session->GetName() << "\n"
          << (router ? router->GetName() : std::string()) << "\n"
          << "\n"
@@ -249,6 +254,10 @@ void CMplsInterfaceMapHandler::RetrieveMplsBindingsSummary(framework::Collection
             if (!session)
                 continue;
             std::string report = session->GetFecInfo(handle);
+            // The protocol's FEC text may delete the session, its router or the interface.
+            session = CountedSession(handle, entry);
+            if (!session)
+                continue;
             report += '\t';
             AppendNumber(report, entry.totalLabels);
             report += '\t';

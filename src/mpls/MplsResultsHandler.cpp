@@ -204,6 +204,15 @@ void CMplsResultsHandler::MplsResultsHandler(unsigned short, molbus::Message* ms
             continue;
         }
         mplsIf->SetLabelResolveState(r.numUnresolvedLabels == 0 ? LABELS_RESOLVED : LABELS_UNRESOLVED);
+        // The state's change delegates may have deleted the interface or its router.
+        mplsIf = FindLiveObject<core::CMplsIf>(r.interfaceId);
+        if (!mplsIf) {
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        "Mpls interface " << r.interfaceId
+                                          << " was deleted while its label-resolve state was set; its bound flag "
+                                             "is not set");
+            continue;
+        }
         mplsIf->SetInterfaceBound(r.interfaceBound);
     }
 }

@@ -9,6 +9,7 @@
 #include "core/Router.h"
 #include "core/VpnSiteInfo.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "framework/Exceptions.h"
 #include "model/RouterConfig.h"
 #include "mpls/IBinderHelper.h"
@@ -124,7 +125,8 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
     if (routerIf)
         routerIf->GetNetworkInterfaceStack(routerIfStack, nullptr, nullptr);
 
-    ManualBindStatic(mplsIf, request.force);
+    if (!ManualBindStatic(mplsIf, request.force))
+        return false;
     *request.insertionIndex = insertionIndex;
     *request.stackPosition = stackPosition;
     *request.ifStack = std::move(ifStack);
@@ -139,40 +141,53 @@ void CMplsStaticLabelHandler::UnBind(uint32_t)
 {
 }
 
-void CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force)
+bool CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force)
 {
     ZEL_ASSERT(mplsIf, "Internal error: incorrect Mpls If is passed in ManualBindStatic");
+    const framework::ObjectHandle handle = mplsIf->GetObjectHandle();
+    // The TTL's change delegates and the protocol's ForceUnbind may delete
+    // the interface, or its router: it is looked up again after each.
+    const auto liveAfter = [&](const char* call) {
+        mplsIf = FindLiveObject<core::CMplsIf>(handle);
+        if (!mplsIf)
+            KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                        "Mpls interface " << handle << " was deleted by " << call << "; it is not bound");
+        return mplsIf != nullptr;
+    };
     auto* current = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
     // This handler's own helper, or a protocol's that a non-forced bind only
     // gives the static FEC texts.
     if (current && (current->GetBindInfo()->lspType == ngc_1_bll::LspType_t::STATIC || !force)) {
-        mplsIf->SetTTL(STATIC_TTL);
         RegisterFecDelegates(*current);
-        return;
+        mplsIf->SetTTL(STATIC_TTL);
+        return liveAfter("its TTL's change delegates");
     }
-    if (current) {
-        const framework::ObjectHandle routerConfig = current->GetRouterConfigHandle();
+    const framework::ObjectHandle routerConfig = current ? current->GetRouterConfigHandle() : 0;
+    if (current)
         ZEL_ASSERT(routerConfig, "routerConfig has not been set by Ldp, Rsvp, or BGP.");
-    }
-    // A configuration gone or marked deleted releases nothing: the interface
-    // is taken as one that no protocol holds.
-    CRouterConfig* routerConfig = current ? current->GetRouterConfig() : nullptr;
-    const framework::ObjectHandle handle = mplsIf->GetObjectHandle();
-    if (current && !routerConfig)
-        KELVANE_LOG(s_log, framework::LOG_DEBUG,
-                    "The router configuration " << current->GetRouterConfigHandle() << " of mpls interface " << handle
-                                                << " is gone; nothing releases the interface");
     if (m_helpers->Contains(handle))
         ZEL_ASSERT(false, "Internal Error: failed to add m_unbindMap in MplsStaticLabelHandler::Bind()");
 
     mplsIf->SetTTL(STATIC_TTL);
-    if (routerConfig)
-        routerConfig->ForceUnbind(mplsIf);
+    if (!liveAfter("its TTL's change delegates"))
+        return false;
+    // A configuration gone or marked deleted releases nothing: the interface
+    // is taken as one that no protocol holds.
+    if (CRouterConfig* config = routerConfig ? FindLiveObject<CRouterConfig>(routerConfig) : nullptr) {
+        config->ForceUnbind(mplsIf);
+        if (!liveAfter("the ForceUnbind of its router configuration"))
+            return false;
+    } else if (current) {
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "The router configuration " << routerConfig << " of mpls interface " << handle
+                                                << " is gone; nothing releases the interface");
+    }
     CINetworkInterfaceInfoHelper& helper = m_helpers->Emplace(*mplsIf);
     helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::STATIC;
     RegisterFecDelegates(helper);
     mplsIf->SetINetworkInterfaceInfo(&helper);
     mplsIf->SetMplsBindCount(0);
+    return true;
 }
 
 void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const

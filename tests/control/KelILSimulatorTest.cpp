@@ -319,7 +319,9 @@ TEST_F(KelILSimulatorTest, NamedCodesGetTheAnswersOfTheirRequests)
 }
 
 // Without a protocol simulator, a positive handler must throw the assertion
-// and leave the request untouched; a negative one must still answer.
+// and leave the request untouched; a negative one must still answer. The
+// assertion names its source file alone: a path before it is the build
+// machine's and differs from one build to the next.
 TEST_F(KelILSimulatorTest, PositiveAnswersRequireTheProtocolSimulator)
 {
     m_sim.Initialize();
@@ -335,7 +337,7 @@ TEST_F(KelILSimulatorTest, PositiveAnswersRequireTheProtocolSimulator)
         const std::string head =
             "Assertion Failed: Protocol simulator not set up Expression: m_kelProtocolSimulator File: ";
         EXPECT_EQ(text.rfind(head, 0), 0u) << text;
-        EXPECT_NE(text.find("KelILSimulator"), std::string::npos) << text;
+        EXPECT_EQ(text.find("KelILSimulator.cpp Line: "), head.size()) << text;
     }
     EXPECT_EQ(request.to_string(), before.to_string());
     EXPECT_THROW(Send("STP_1.GetReconfigurationState"), framework::CZelLogicError);

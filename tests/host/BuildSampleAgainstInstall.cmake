@@ -14,10 +14,12 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/sample)
 if(NOT EXISTS ${WORK_DIR}/sample/libkelvane_sample.so)
   message(FATAL_ERROR "the sample plug-in was not built")
 endif()
-# What a plug-in may call of the exported headers beyond the sample's calls
-# links against the installed plug-in library.
+# What a plug-in may call of the exported headers beyond the sample's calls,
+# and a class derived from each exported model base, link against the
+# installed plug-in library.
 configure_against_install(${SOURCE_DIR}/tests/host/installed-api ${WORK_DIR}/installed-api
-  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}")
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
+  "-DCMAKE_SHARED_LINKER_FLAGS=${LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/installed-api)
 run(${WORK_DIR}/installed-api/installed_api)
 # Built with hidden visibility, the sample shows the host its plain entry

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,9 +42,8 @@ extern "C" char** environ;
 
 /// Runs the host with the sample and the arguments (words apart by spaces) in
 /// a child process, its standard output and error read together. The
-/// setting, "NAME=value" or empty, is added to its environment; its address
-/// space is limited to the bytes (setrlimit(RLIMIT_AS)).
-RunResult RunHost(const std::string& arguments, const std::string& setting = "", rlim_t addressSpace = RLIM_INFINITY)
+/// setting, "NAME=value" or empty, is added to its environment.
+RunResult RunHost(const std::string& arguments, const std::string& setting = "")
 {
     const std::string work = KELVANE_SAMPLE_WORK_DIR;
     std::vector<std::string> words{std::string(KELVANE_BIN_DIR) + "/kelvane_host", "--plugin-dir", PluginDir(),
@@ -72,13 +70,11 @@ RunResult RunHost(const std::string& arguments, const std::string& setting = "",
     const pid_t child = fork();
     if (child == 0) {
         // Only system calls between fork and exec.
-        const rlimit limit{addressSpace, addressSpace};
         dup2(out[1], STDOUT_FILENO);
         dup2(out[1], STDERR_FILENO);
         close(out[0]);
         close(out[1]);
-        if (setrlimit(RLIMIT_AS, &limit) == 0)
-            execve(argv[0], argv.data(), envp.data());
+        execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
     close(out[1]);
@@ -483,20 +479,23 @@ constexpr bool ADDRESS_SANITIZER = false;
 
 struct LimitRow {
     const char* name;
-    /// The host's address space, in MiB.
-    rlim_t limitMiB;
+    /// MEMORY_LIMIT_STEP_FOR_TEST or MEMORY_TAKEN_STEP_FOR_TEST.
+    const char* setting;
+    /// The step point at which the host limits its address space.
+    const char* point;
     const char* step;
 };
 
 void PrintTo(const LimitRow& row, std::ostream* os)
 {
-    *os << row.limitMiB << " MiB";
+    *os << row.setting << "=" << row.point;
 }
 
 class MainRoadMemoryLimitTest : public ::testing::TestWithParam<LimitRow> {};
 
-/// The project of the limited runs: about 400 MiB of address space for the
-/// whole road in the plain build, less than 2 s to its MPLS steps.
+/// The project of the limited runs: every step that a row limits allocates
+/// far more than the margin after its point in the plain build, and the road
+/// takes less than 5 s to its MPLS steps.
 constexpr const char* LIMITED_ROAD = "--ports 100 --routers 1000";
 
 // Catches what the host's out-of-memory path allocates under a real memory
@@ -512,21 +511,31 @@ TEST_P(MainRoadMemoryLimitTest, TheRoadEndsWithTheReportAndNamesTheStep)
     if (ADDRESS_SANITIZER)
         GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no RLIMIT_AS leaves it room to run";
     const LimitRow& row = GetParam();
-    ExpectOutOfMemoryIn(RunHost(LIMITED_ROAD, "", row.limitMiB << 20), row.step);
+    ExpectOutOfMemoryIn(RunHost(LIMITED_ROAD, std::string(row.setting) + "=" + row.point), row.step);
 }
 
-// Each limit lies in the middle of the range of limits at which the road at
-// LIMITED_ROAD runs out in that step (plain build: the project is built at
-// about 150 MiB, the MPLS interfaces made at 256, the statistics taken at
-// 322, the interfaces bound at 382). A road without its reserve, or looking
-// up a name once the bind step had used the memory up, lost the report of
-// the last row ("The report is cut short").
-INSTANTIATE_TEST_SUITE_P(Steps, MainRoadMemoryLimitTest,
-                         ::testing::Values(LimitRow{"BuildProject", 90, "build project"},
-                                           LimitRow{"CreateMplsInterfaces", 212, "create MPLS interfaces"},
-                                           LimitRow{"Statistics", 300, "statistics"},
-                                           LimitRow{"BindMplsInterfaces", 355, "bind MPLS interfaces"}),
-                         zel::test::RowName);
+using zel::host::MEMORY_LIMIT_STEP_FOR_TEST;
+using zel::host::MEMORY_TAKEN_STEP_FOR_TEST;
+
+// Each limit is set from the host's own address space at a step point, so
+// that the step runs into it. The last two rows hold what the step took until
+// the end, leaving nothing to the report and the clean-up but the road's
+// reserve: a road that never gave the reserve back cut the report short
+// after the project's build, and the clean-up ("stopping the simulated
+// daemons failed while cleaning up: std::bad_alloc") after the statistics.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, MainRoadMemoryLimitTest,
+    ::testing::Values(LimitRow{"BuildProject", MEMORY_LIMIT_STEP_FOR_TEST, "build project@1000", "build project"},
+                      LimitRow{"CreateMplsInterfaces", MEMORY_LIMIT_STEP_FOR_TEST, "create MPLS interfaces",
+                               "create MPLS interfaces"},
+                      LimitRow{"Statistics", MEMORY_LIMIT_STEP_FOR_TEST, "statistics", "statistics"},
+                      LimitRow{"BindMplsInterfaces", MEMORY_LIMIT_STEP_FOR_TEST, "bind MPLS interfaces@1",
+                               "bind MPLS interfaces"},
+                      LimitRow{"ReportAfterABuildThatTookAll", MEMORY_TAKEN_STEP_FOR_TEST, "build project@100",
+                               "build project"},
+                      LimitRow{"CleanUpAfterStatisticsThatTookAll", MEMORY_TAKEN_STEP_FOR_TEST, "statistics",
+                               "statistics"}),
+    zel::test::RowName);
 
 // Catches a bad count taken as a default or as zero routers.
 TEST(MainRoad, RefusesBadCounts)

@@ -17,6 +17,7 @@
 #include "core/RpcManagerForTest.h"
 #include "core/RpcTransport.h"
 #include "framework/Exceptions.h"
+#include "framework/PlatformMeta.h"
 #include "ilmsg/StatsNotifications.h"
 #include "model/VpnSiteInfoRfc2547.h"
 #include "mpls/INetworkInterfaceInfoHelper.h"
@@ -61,6 +62,33 @@ struct CFecTexts {
 };
 
 constexpr uint32_t UNRESOLVED = 0x40000000;
+
+/// A protocol's router configuration that, as it is marked deleted, asks
+/// its helper which configuration the helper holds, as one that releases
+/// its helpers there would.
+class CAskingRouterConfig : public zel::test::CTestRouterConfig {
+public:
+    static constexpr framework::ClassId CLASS_ID = 0x0FF0F000;
+    static const framework::CMetaClass& GetMetaClassStatic()
+    {
+        static const framework::CMetaClass& meta = framework::BuildPlatformMetaClass(
+            CLASS_ID, "AskingRouterConfig", &zel::test::CTestRouterConfig::GetMetaClassStatic(),
+            &framework::CreatePlatformObject<CAskingRouterConfig>, &framework::DestroyPlatformObject, {});
+        return meta;
+    }
+    const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+    void OnMarkDelete() override
+    {
+        answered = helper->GetRouterConfig();
+        zel::test::CTestRouterConfig::OnMarkDelete();
+    }
+    const CINetworkInterfaceInfoHelper* helper = nullptr;
+    const CRouterConfig* answered = nullptr;
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CAskingRouterConfig() = default;
+};
 
 } // namespace
 
@@ -394,6 +422,23 @@ TEST_F(InfoHelper, CopiesKeepAConfiguredRecordOfTheirOwn)
         ASSERT_EQ(m_fec.seenCopy.lspInfoIpv4Prefix.size(), 1u);
         EXPECT_EQ(m_fec.seenCopy.lspInfoIpv4Prefix[0].count, 6u);
     }
+}
+
+// Catches a helper that stops answering its router configuration once the
+// configuration is marked deleted (inside the configuration's own
+// OnMarkDelete too) rather than once it is gone.
+TEST_F(InfoHelper, AnswersItsRouterConfigurationUntilItIsGone)
+{
+    auto* config = m_fx.AddProtocolConfig<CAskingRouterConfig>(m_router, "Ldp 1");
+    CINetworkInterfaceInfoHelper helper(m_mplsIf, config);
+    config->helper = &helper;
+    EXPECT_EQ(helper.GetRouterConfig(), config);
+    config->MarkDelete();
+    EXPECT_EQ(config->answered, config);
+    EXPECT_EQ(helper.GetRouterConfig(), config);
+    framework::CScriptable::PurgeDeleted();
+    EXPECT_EQ(helper.GetRouterConfig(), nullptr);
+    EXPECT_NE(helper.GetRouterConfigHandle(), 0u);
 }
 
 // Catches a helper that stays attached to its interface after it is destroyed.

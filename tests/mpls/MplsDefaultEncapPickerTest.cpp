@@ -28,6 +28,7 @@
 #include "model/VpnSiteInfoVplsBgp.h"
 #include "model/VpnSiteInfoVplsLdp.h"
 #include "mpls/MplsDefaultEncapPicker.h"
+#include "mpls/MplsTrafficBindingUtility.h"
 
 namespace zel::kelvane::test {
 
@@ -42,6 +43,9 @@ struct CTestPicker {
     {
         ++calls;
         pairs.push_back(pair);
+        // Reads what it is handed, as a plug-in's picker does.
+        names.push_back(pair.first->GetName() + pair.second->GetName() +
+                        (vpnInfo ? vpnInfo->srcSite->GetName() + vpnInfo->dstSite->GetName() : ""));
         encapIndex.push_back(vpnInfo ? static_cast<int>(vpnInfo->encapIndex) : -1);
         contexts.push_back(context);
         if (vpnInfo)
@@ -63,6 +67,7 @@ struct CTestPicker {
     int calls = 0;
     int ends = 0;
     std::vector<Picker::EndpointPair> pairs;
+    std::vector<std::string> names;
     std::vector<int> encapIndex;
     std::vector<void*> contexts;
     Picker::VpnInfo_t lastVpnInfo;
@@ -86,9 +91,13 @@ public:
     bool GetAdvertiseRouterFromEndpoint(core::CNetworkEndpoint*, std::vector<common::CIpAddress>& routers) override
     {
         routers.push_back(m_advertised);
+        // A copy: the protocol's own code may free this configuration.
+        if (const std::function<void()> hook = m_onAdvertise)
+            hook();
         return true;
     }
     common::CIpAddress m_advertised;
+    std::function<void()> m_onAdvertise;
 
 protected:
     ZEL_PLATFORM_CREATABLE;
@@ -461,6 +470,162 @@ TEST_F(EncapPicker, RunNestedInAPickerKeepsItsOwnHandles)
     EXPECT_TRUE(std::all_of(nestedLists.begin(), nestedLists.end(),
                             [&](const Picker::EndpointVec& list) { return list == Picker::EndpointVec{m_encaps[1]}; }));
     EXPECT_EQ(std::count(m_pickers[1].pairs.begin(), m_pickers[1].pairs.end(), Picker::EndpointPair{a, doomed}), 0);
+}
+
+namespace {
+
+const bool s_frees[] = {false, true};
+
+} // namespace
+
+// Catches a pair whose endpoint was deleted by the code a run calls (a
+// picker, while an earlier pair was picked; a router configuration's
+// GetAdvertiseRouterFromEndpoint, for its own pair's far end or the ends'
+// router) and which is still looked at or handed to a picker: freed memory
+// once the endpoint is freed. The pairs around it are served.
+TEST_F(EncapPicker, PairWithoutVpnDeletedByTheCallsOfTheRunGetsNothing)
+{
+    enum class Victim { LATER_PAIRS_END, FAR_END, ENDS_ROUTER };
+    const struct {
+        const char* name;
+        Victim victim;
+        const char* line;
+    } rows[] = {
+        {"the tunnel picker deletes a later pair's end", Victim::LATER_PAIRS_END,
+         "An endpoint of pair 1 is gone; the pair gets no encapsulation"},
+        {"GetAdvertiseRouterFromEndpoint deletes the far end", Victim::FAR_END,
+         "An object handed to GetAdvertiseRouterFromEndpoint is gone; the pair gets no encapsulation"},
+        {"GetAdvertiseRouterFromEndpoint deletes the ends' router", Victim::ENDS_ROUTER,
+         "An object handed to GetAdvertiseRouterFromEndpoint is gone; the pair gets no encapsulation"},
+    };
+    Register({0, 1});
+    for (const auto& row : rows) {
+        for (const bool free : s_frees) {
+            SCOPED_TRACE(std::string(row.name) + (free ? ", freed" : ", marked deleted"));
+            core::CRouter* router = m_fx.AddRouter(m_fx.Port(0), "Ends");
+            auto* config = m_fx.AddProtocolConfig<CAdvertisingConfig>(router, "cfg");
+            core::CNetworkEndpoint* near = Make<core::CIpv4NetworkBlock>(config, "near");
+            core::CNetworkEndpoint* far = Make<core::CIpv4If>(router, "far");
+            const Picker::EndpointPair plain{Endpoint<void>(), Endpoint<void>()};
+            Picker::EndpointPairVec pairs{plain, {near, far}, plain};
+            const framework::ObjectHandle victim =
+                row.victim == Victim::ENDS_ROUTER ? router->GetObjectHandle() : far->GetObjectHandle();
+            if (row.victim == Victim::LATER_PAIRS_END)
+                m_pickers[1].onCall = [&] {
+                    if (m_pickers[1].calls == 1)
+                        DeleteObjectForTest(victim, free);
+                };
+            else
+                config->m_onAdvertise = [victim, free] { DeleteObjectForTest(victim, free); };
+            m_pickers[1].calls = m_pickers[0].calls = 0;
+
+            Picker::EndpointVecVec lists;
+            Picker::Instance().MplsEncapPicker(pairs, lists);
+            EXPECT_THAT(lists, ElementsAre(ElementsAre(m_encaps[1]), testing::IsEmpty(), ElementsAre(m_encaps[1])));
+            EXPECT_EQ(Calls(), (std::vector<int>{0, 2, 0, 0})) << "only the other pairs reach a picker";
+            EXPECT_THAT(MplsLog(), testing::Contains(row.line));
+            m_pickers[1].onCall = nullptr;
+            framework::CScriptable::PurgeDeleted();
+        }
+    }
+}
+
+// Catches a VPN pair whose first picker deleted what the next picker is
+// handed (the far end, the destination's VPN site) and which still asks the
+// next picker (freed memory once they are freed), and a list that keeps a
+// first encapsulation the second picker deleted.
+TEST_F(EncapPicker, VpnPairDeletedByItsPickersGetsNothing)
+{
+    enum class Victim { FAR_END, DESTINATION_SITE, FIRST_ENCAPSULATION };
+    const struct {
+        const char* name;
+        Victim victim;
+        int deleter; ///< the picker that deletes it
+        std::vector<int> calls;
+        const char* line;
+    } rows[] = {
+        {"the 1st picker deletes the far end", Victim::FAR_END, 2, {0, 1, 1, 0},
+         "An object handed to the 1st picker is gone; the pair gets no encapsulation"},
+        {"the 1st picker deletes the destination site", Victim::DESTINATION_SITE, 2, {0, 1, 1, 0},
+         "An object handed to the 1st picker is gone; the pair gets no encapsulation"},
+        {"the 2nd picker deletes the 1st encapsulation", Victim::FIRST_ENCAPSULATION, 1, {0, 2, 1, 0},
+         "The 1st encap went while the 2nd was picked; the pair gets no encapsulation"},
+    };
+    Register({0, 1, 2});
+    for (const auto& row : rows) {
+        for (const bool free : s_frees) {
+            SCOPED_TRACE(std::string(row.name) + (free ? ", freed" : ", marked deleted"));
+            const Picker::EndpointPair vpn{Endpoint<CVpnSiteInfoRfc2547>(), Endpoint<CVpnSiteInfoRfc2547>()};
+            const Picker::EndpointPair plain{Endpoint<void>(), Endpoint<void>()};
+            Picker::EndpointPairVec pairs{vpn, plain};
+            // A first encapsulation of its own, so that the next rows keep theirs.
+            core::CNetworkEndpoint* first = Make<core::CMplsIf>(m_fx.Router(0), "first");
+            m_pickers[2].answer = first;
+            framework::ObjectHandle victim = first->GetObjectHandle();
+            if (row.victim == Victim::FAR_END)
+                victim = vpn.second->GetObjectHandle();
+            if (row.victim == Victim::DESTINATION_SITE)
+                victim = CMplsTrafficBindingUtility::Instance().GetVpnInfo(vpn.second)->GetObjectHandle();
+            CTestPicker& deleter = m_pickers[row.deleter];
+            deleter.onCall = [&deleter, victim, free] {
+                if (deleter.calls == 1)
+                    DeleteObjectForTest(victim, free);
+            };
+            for (CTestPicker& picker : m_pickers)
+                picker.calls = 0;
+
+            Picker::EndpointVecVec lists;
+            Picker::Instance().MplsEncapPicker(pairs, lists);
+            EXPECT_THAT(lists, ElementsAre(testing::IsEmpty(), ElementsAre(m_encaps[1])));
+            EXPECT_EQ(Calls(), row.calls);
+            EXPECT_THAT(MplsLog(), testing::Contains(row.line));
+            deleter.onCall = nullptr;
+            framework::CScriptable::PurgeDeleted();
+        }
+    }
+}
+
+// Catches a list handed back with an encapsulation deleted after it was
+// picked, by a later pair's picker or by an end-of-picker delegate, in a run
+// too short to yield.
+TEST_F(EncapPicker, EncapsulationDeletedLaterInTheRunLeavesItsListEmpty)
+{
+    Register({1});
+    Picker::Instance().RegisterEndOfEncapPicker(Picker::TUNNEL_PICKER_PLUGIN, {&m_pickers[1], &CTestPicker::End});
+    for (const bool byEndOfPicker : {false, true}) {
+        for (const bool free : s_frees) {
+            SCOPED_TRACE(std::string(byEndOfPicker ? "end-of-picker" : "later picker") +
+                         (free ? ", freed" : ", marked deleted"));
+            core::CNetworkEndpoint* doomed = Make<core::CMplsIf>(m_fx.Router(0), "doomed");
+            core::CNetworkEndpoint* successor = Make<core::CMplsIf>(m_fx.Router(0), "successor");
+            m_pickers[1].answer = doomed;
+            m_pickers[1].calls = 0;
+            const framework::ObjectHandle victim = doomed->GetObjectHandle();
+            const auto deleteIt = [&] {
+                DeleteObjectForTest(victim, free);
+                m_pickers[1].answer = successor;
+            };
+            m_pickers[1].onCall = [&] {
+                if (!byEndOfPicker && m_pickers[1].calls == 2)
+                    deleteIt();
+            };
+            m_pickers[1].onEnd = [&] {
+                if (byEndOfPicker)
+                    deleteIt();
+            };
+            const Picker::EndpointPair pair{Endpoint<void>(), Endpoint<void>()};
+            Picker::EndpointPairVec pairs(3, pair);
+
+            Picker::EndpointVecVec lists;
+            Picker::Instance().MplsEncapPicker(pairs, lists);
+            if (byEndOfPicker)
+                EXPECT_THAT(lists, ElementsAre(testing::IsEmpty(), testing::IsEmpty(), testing::IsEmpty()));
+            else
+                EXPECT_THAT(lists, ElementsAre(testing::IsEmpty(), ElementsAre(successor), ElementsAre(successor)));
+            EXPECT_THAT(MplsLog(), testing::Contains("An encapsulation of pair 0 is gone; the pair gets no encapsulation"));
+            framework::CScriptable::PurgeDeleted();
+        }
+    }
 }
 
 // Catches a run broken by a picker or end-of-picker delegate that registers or unregisters during it.

@@ -12,6 +12,7 @@
 #include "RowName.h"
 #include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
+#include "framework/PlatformMeta.h"
 #include "framework/TaskManager.h"
 #include "framework/TaskManagerForTest.h"
 #include "mpls/ViewMplsBindingsSummaryCommand.h"
@@ -43,6 +44,34 @@ void PrintTo(const Counts& c, std::ostream* os)
 }
 
 using MapTest = MplsTest;
+
+/// A protocol's router configuration whose FEC text runs the protocol's own
+/// code, which may delete objects.
+class CFecHookConfig : public CTestRouterConfig {
+public:
+    static constexpr ClassId CLASS_ID = 0x0FF0E000;
+    static const CMetaClass& GetMetaClassStatic()
+    {
+        static const CMetaClass& meta =
+            BuildPlatformMetaClass(CLASS_ID, "FecHookConfig", &CTestRouterConfig::GetMetaClassStatic(),
+                                   &CreatePlatformObject<CFecHookConfig>, &DestroyPlatformObject, {});
+        return meta;
+    }
+    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+    std::string GetFecInfo(uint32_t mplsIfHandle) override
+    {
+        std::string text = CTestRouterConfig::GetFecInfo(mplsIfHandle);
+        // A copy: the hook may free this configuration.
+        if (const std::function<void()> hook = m_onFecInfo)
+            hook();
+        return text;
+    }
+    std::function<void()> m_onFecInfo;
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CFecHookConfig() = default;
+};
 
 // Catches a duplicate that replaces the first entry, and an instance that is
 // a child of a configuration not resolved to that configuration.
@@ -98,6 +127,55 @@ TEST_F(MapTest, DeletedSessionCountsAsAbsent)
     std::string info = "unchanged";
     Map().RetrieveMplsInterfaceInfo(mplsIf->GetObjectHandle(), info);
     EXPECT_EQ(info, "unchanged");
+}
+
+// Catches a summary or an information text that reads the session (its
+// handle, its name) or its router after a GetFecInfo that deleted the
+// session, its router or the interface (freed memory once they are freed),
+// and a summary that stops at that entry instead of serving the next.
+TEST_F(MapTest, EntryDeletedByItsOwnFecTextIsLeftOut)
+{
+    enum class Victim { SESSION, ROUTER, INTERFACE };
+    const struct {
+        const char* name;
+        Victim victim;
+        bool free;
+    } rows[] = {
+        {"session marked deleted", Victim::SESSION, false}, {"session freed", Victim::SESSION, true},
+        {"router marked deleted", Victim::ROUTER, false},   {"router freed", Victim::ROUTER, true},
+        {"interface marked deleted", Victim::INTERFACE, false}, {"interface freed", Victim::INTERFACE, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool summary : {true, false}) {
+            const uint32_t before = AddMplsIf(Rc(0))->GetObjectHandle();
+            core::CRouter* router = m_fx.AddRouter(m_fx.Port(1), "Doomed router");
+            auto* config = m_fx.AddProtocolConfig<CFecHookConfig>(router, "Doomed protocol");
+            const uint32_t doomed = AddMplsIf(config)->GetObjectHandle();
+            const uint32_t after = AddMplsIf(Rc(1))->GetObjectHandle();
+            const ObjectHandle victim = row.victim == Victim::SESSION  ? config->GetObjectHandle()
+                                        : row.victim == Victim::ROUTER ? router->GetObjectHandle()
+                                                                       : doomed;
+            config->m_onFecInfo = [victim, free = row.free] { DeleteObjectForTest(victim, free); };
+            if (summary) {
+                zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
+                Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),
+                                                  command->GetResolvedList(), command->GetReportList());
+                EXPECT_EQ(command->GetConstInterfaceList().GetValues(), (std::vector<uint32_t>{before, after}));
+                EXPECT_EQ(command->GetConstProtocolList().GetValues(),
+                          (std::vector<uint32_t>{Rc(0)->GetObjectHandle(), Rc(1)->GetObjectHandle()}));
+                EXPECT_EQ(command->GetConstReportList().Count(), 2u);
+                EXPECT_EQ(command->GetConstResolvedList().Count(), 2u);
+            } else {
+                std::string info = "unchanged";
+                Map().RetrieveMplsInterfaceInfo(doomed, info);
+                EXPECT_EQ(info, "unchanged");
+            }
+            for (uint32_t handle : {before, doomed, after})
+                Map().EraseInstanceMapEntry(handle);
+            CScriptable::PurgeDeleted();
+        }
+    }
 }
 
 struct CheckRow {

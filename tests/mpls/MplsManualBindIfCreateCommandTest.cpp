@@ -388,14 +388,15 @@ TEST_F(ManualBindIfCreateBaseTest, AConfigurationWithoutParentIsAnInternalError)
     m_fx.Project().AddObject(*config);
 }
 
-// The validation location names this source file and the line.
+// The validation location names this source file and the line, the file
+// by its name alone: the same on every machine.
 TEST_F(ManualBindIfCreateBaseTest, ValidationNamesWhereItFailed)
 {
     CommandObject command(CMplsIpv4PrefixBindIfCreateCommand::CLASS_ID);
     std::vector<std::string> texts, locations;
     EXPECT_FALSE(command.Validate(texts, &locations));
     ASSERT_EQ(locations.size(), 1u);
-    EXPECT_THAT(locations.front(), MatchesRegex(".*src/mpls/MplsManualBindIfCreateCommand\\.cpp[0-9]+"));
+    EXPECT_THAT(locations.front(), MatchesRegex("MplsManualBindIfCreateCommand\\.cpp[0-9]+"));
     EXPECT_EQ(command->GetStatus(), "");
 }
 

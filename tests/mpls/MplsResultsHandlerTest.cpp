@@ -2,6 +2,7 @@
 // interval it takes over, and the label notifications.
 #include "mpls/MplsResultsHandler.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "MplsTestSupport.h"
@@ -312,6 +313,56 @@ TEST_F(LabelNotificationTest, UpdatesTheMapAndEachInterface)
     EXPECT_FALSE(Map().CheckInterfacesResolved(totalIf, resolvedIf, totalLabels, resolvedLabels));
     EXPECT_EQ(std::vector<uint32_t>({totalIf, resolvedIf, totalLabels, resolvedLabels}),
               std::vector<uint32_t>({2, 1, 20, 19}));
+}
+
+// Catches a notification that gives an interface its bound flag after the
+// change delegates of its label-resolve state deleted it, or its router (the
+// virtual call reaches freed memory once they are freed), and one that stops
+// at it instead of serving the records after it.
+TEST_F(LabelNotificationTest, InterfaceDeletedByItsStateDelegatesGetsNoBoundFlag)
+{
+    const struct {
+        const char* name;
+        bool router;
+        bool free;
+    } rows[] = {
+        {"interface marked deleted", false, false},
+        {"interface freed", false, true},
+        {"router marked deleted", true, false},
+        {"router freed", true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        core::CRouter* router = m_fx.AddRouter(m_fx.Port(0), row.name);
+        core::CMplsIf* doomed = AddMplsIf(m_fx.AddProtocolConfig<CTestRouterConfig>(router));
+        doomed->SetLabelResolveState(1);
+        core::CMplsIf* next = AddMplsIf(Rc(1));
+        next->SetLabelResolveState(1);
+        next->SetInterfaceBound(false);
+        struct Deleter {
+            void OnModified(CScriptable*, PropId) { DeleteObjectForTest(victim, free); }
+            ObjectHandle victim;
+            bool free;
+        } deleter{(row.router ? static_cast<CScriptable*>(router) : doomed)->GetObjectHandle(), row.free};
+        doomed->RegisterPropertyChangeDelegate(core::CMplsIf::PROP_LABEL_RESOLVE_STATE,
+                                               OnModifiedDelegate(fastdelegate::MakeDelegate(&deleter, &Deleter::OnModified)));
+        const uint32_t handle = doomed->GetObjectHandle();
+
+        LogCaptureForTest log;
+        Deliver(LabelMessage({LabelRecord(handle, 2, 0, true), LabelRecord(next->GetObjectHandle(), 2, 0, true)}));
+
+        if (!row.free) {
+            EXPECT_TRUE(doomed->IsDeleted());
+            EXPECT_FALSE(doomed->GetInterfaceBound());
+        }
+        EXPECT_EQ(next->GetLabelResolveState(), 0u);
+        EXPECT_TRUE(next->GetInterfaceBound());
+        EXPECT_THAT(log.Texts("vorsand.kelvane.mpls", LOG_DEBUG),
+                    ::testing::Contains("Mpls interface " + std::to_string(handle) +
+                                        " was deleted while its label-resolve state was set; its bound flag is not "
+                                        "set"));
+        CScriptable::PurgeDeleted();
+    }
 }
 
 // Catches a null message or one of another name that is read as label records.

@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,9 @@ public:
         m_unbound.push_back(mplsIf);
         m_infoWhenUnbound = mplsIf->GetINetworkInterfaceInfo();
         m_helper.reset();
+        // A copy: the protocol's own code may free this configuration.
+        if (const std::function<void()> hook = m_onForceUnbind)
+            hook();
     }
 
     /// Every configuration's calls, counted where a freed one's call would still count.
@@ -71,6 +76,8 @@ public:
     std::unique_ptr<CINetworkInterfaceInfoHelper> m_helper;
     std::vector<core::CMplsIf*> m_unbound;
     core::INetworkInterfaceInfo* m_infoWhenUnbound = nullptr;
+    /// Run after the helper is released, as a protocol's own code would.
+    std::function<void()> m_onForceUnbind;
 
 protected:
     ZEL_PLATFORM_CREATABLE;
@@ -413,7 +420,11 @@ TEST_F(StaticLabelHandlerTest, AForcedBindAfterItsConfigurationWentTakesTheInter
         config->MarkDelete();
         if (purge)
             CScriptable::PurgeDeleted();
-        EXPECT_EQ(protocolHelper.GetRouterConfig(), nullptr);
+        // Marked deleted, it is still the helper's: only the bind leaves it alone.
+        if (purge)
+            EXPECT_EQ(protocolHelper.GetRouterConfig(), nullptr);
+        else
+            EXPECT_EQ(protocolHelper.GetRouterConfig(), config);
         EXPECT_NE(protocolHelper.GetRouterConfigHandle(), 0u);
 
         const int unbindsBefore = CReleasingRouterConfig::s_forceUnbinds;
@@ -433,6 +444,76 @@ TEST_F(StaticLabelHandlerTest, AForcedBindAfterItsConfigurationWentTakesTheInter
         ResetRequestOutputs();
         CScriptable::PurgeDeleted();
     }
+}
+
+// Catches a bind that goes on with the interface after the code it calls
+// deleted the interface or its router (the protocol's ForceUnbind of a
+// forced bind, the change delegates of the interface's TTL): a static helper
+// given to a freed interface, the freed interface handed back in the
+// request's interface stack.
+TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
+{
+    enum class Trigger { FORCE_UNBIND, TTL, TTL_BOUND_ALREADY };
+    const struct {
+        const char* name;
+        Trigger trigger;
+        bool router; ///< else the interface is deleted
+        bool free;   ///< else only marked deleted
+    } rows[] = {
+        {"ForceUnbind marks the interface deleted", Trigger::FORCE_UNBIND, false, false},
+        {"ForceUnbind frees the interface", Trigger::FORCE_UNBIND, false, true},
+        {"ForceUnbind marks the router deleted", Trigger::FORCE_UNBIND, true, false},
+        {"ForceUnbind frees the router", Trigger::FORCE_UNBIND, true, true},
+        {"the TTL frees the interface", Trigger::TTL, false, true},
+        {"the TTL marks the router deleted", Trigger::TTL, true, false},
+        {"the TTL of a bound interface frees its router", Trigger::TTL_BOUND_ALREADY, true, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // A router of its own, whose deletion leaves the fixture's alone.
+        core::CRouter* router = m_fx.AddRouter(m_fx.Port(1), "Doomed router");
+        auto* routerIpv4 = Make<core::CIpv4If>(router, "ipv4");
+        Relate(*router, *routerIpv4, core::REL_PRIMARY_IF);
+        core::CMplsIf* mplsIf = MakeStaticIf(router);
+        const ObjectHandle handle = mplsIf->GetObjectHandle();
+        const ObjectHandle victim = row.router ? router->GetObjectHandle() : handle;
+        const auto deleteVictim = [victim, free = row.free] { DeleteObjectForTest(victim, free); };
+        ResetRequestOutputs();
+        m_request.encapsulator = mplsIf;
+        if (row.trigger == Trigger::FORCE_UNBIND) {
+            auto* config = m_fx.AddProtocolConfig<CReleasingRouterConfig>(router);
+            config->m_helper = std::make_unique<CINetworkInterfaceInfoHelper>(mplsIf, config);
+            config->m_helper->GetBindInfo()->lspType = LspType_t::IPV4_PREFIX;
+            mplsIf->SetINetworkInterfaceInfo(config->m_helper.get());
+            config->m_onForceUnbind = deleteVictim;
+        }
+        if (row.trigger == Trigger::TTL_BOUND_ALREADY) {
+            ASSERT_TRUE(Handler().Bind(m_request));
+            ResetRequestOutputs();
+            mplsIf->SetTTL(1);
+        }
+        struct OnTtl {
+            void OnModified(CScriptable*, PropId) { run(); }
+            std::function<void()> run;
+        } onTtl{deleteVictim};
+        if (row.trigger != Trigger::FORCE_UNBIND)
+            mplsIf->RegisterPropertyChangeDelegate(core::CMplsIf::PROP_TTL,
+                                                   OnModifiedDelegate(fastdelegate::MakeDelegate(&onTtl, &OnTtl::OnModified)));
+
+        m_request.force = row.trigger == Trigger::FORCE_UNBIND;
+        BLLLoggerFactoryForTest::ClearCaptured();
+        EXPECT_FALSE(Handler().Bind(m_request));
+        ExpectRequestUnchanged();
+        const std::string by = row.trigger == Trigger::FORCE_UNBIND ? "the ForceUnbind of its router configuration"
+                                                                     : "its TTL's change delegates";
+        EXPECT_EQ(MplsLog().back(), "Mpls interface " + std::to_string(handle) + " was deleted by " + by +
+                                        "; it is not bound");
+        if (!row.free && row.trigger != Trigger::TTL_BOUND_ALREADY) {
+            EXPECT_EQ(mplsIf->GetINetworkInterfaceInfo(), nullptr) << "no static helper for a deleted interface";
+        }
+        CScriptable::PurgeDeleted();
+    }
+    m_request.encapsulator = m_mplsIf;
 }
 
 TEST_F(StaticLabelHandlerTest, ForceUnbindReleasesOnlyStaticallyBoundMplsInterfaces)

@@ -82,10 +82,13 @@ class BenchFiguresTest(unittest.TestCase):
         os.chmod(self.binary, 0o755)
         with open(os.path.join(self.dir.name, "names.txt"), "w") as f:
             f.write("\n".join(NAMES))
-        with open(os.path.join(self.dir.name, "times.json"), "w") as f:
-            json.dump(TIMES, f)
+        self.write_times(TIMES)
         self.out = os.path.join(self.dir.name, "out")
         os.mkdir(self.out)
+
+    def write_times(self, times):
+        with open(os.path.join(self.dir.name, "times.json"), "w") as f:
+            json.dump(times, f)
 
     def processes(self):
         """The benchmarks of each process the stand-in binary ran, in order."""
@@ -127,17 +130,25 @@ class BenchFiguresTest(unittest.TestCase):
     # Catches a growth figure read off the wrong clock or from the argument
     # in place of the items counted, a ratio inverted, a figure whose
     # benchmark is missing reading anything but "not run", and the main
-    # road's figures misread from the host's lines.
+    # road's figures misread from the host's lines or taken from the mean of
+    # its runs in place of their median (the three runs of each size differ:
+    # their means are not their medians).
     def test_reports_each_figure_from_the_medians_and_the_road_lines(self):
         bench_figures.run(self.binary, self.out, 5, None)
         steps = [("build project", 100.0, 1000, 11000), ("apply", 50.0, 11000, 30000), ("statistics", 120.0, 30000, 41000)]
         large = [("build project", 1000.0, 1000, 101000), ("apply", 2000.0, 101000, 300000),
                  ("statistics", 1200.0, 300000, 410000)]
-        for i in (1, 2, 3):
+        # Each run's factor on the steps' wall times and what it adds to the
+        # last step's peak; the first run holds every median.
+        runs = [(1, 1, 0), (0.5, 0.8, -10000), (3, 1.1, 50000)]
+        for i, (factor, large_factor, peak) in enumerate(runs, 1):
+            small = [(name, wall * factor, start, top + (peak if name == "statistics" else 0))
+                     for name, wall, start, top in steps]
             with open(os.path.join(self.out, f"mainroad.{i}.txt"), "w") as f:
-                f.write(road_output(10000, steps))
+                f.write(road_output(10000, small))
             with open(os.path.join(self.out, f"mainroad-1000.{i}.txt"), "w") as f:
-                f.write(road_output(100000, large))
+                f.write(road_output(100000, [(name, wall * large_factor, start, top)
+                                             for name, wall, start, top in large]))
         with open(os.path.join(self.out, "disk-written.txt"), "w") as f:
             f.write("2500000000\n")
 
@@ -158,6 +169,13 @@ class BenchFiguresTest(unittest.TestCase):
         for figure, mark, measured in rows:
             with self.subTest(figure):
                 self.assertEqual(lines.get(figure), (mark, measured))
+
+    # Catches a ratio's goal checked on the inverted ratio (or the wrong way
+    # round): a ratio over its limit passing.
+    def test_a_ratio_over_its_limit_misses(self):
+        self.write_times(dict(TIMES, BM_ValueRangeUnion100KRandomRanges=(32e6, 32e6, 100000)))
+        bench_figures.run(self.binary, self.out, 5, None)
+        self.assertEqual(self.report().get("union of 100,000 random ranges"), ("MISS", "4.00x (32 vs 8 ms)"))
 
 
 if __name__ == "__main__":

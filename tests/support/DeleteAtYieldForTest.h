@@ -11,6 +11,16 @@
 
 namespace zel::test {
 
+/// Deletes the object of the handle, when there is one: freed (deleted and
+/// purged) or only marked deleted, to be purged later.
+inline void DeleteObjectForTest(framework::ObjectHandle victim, bool purge)
+{
+    if (purge)
+        framework::FreeObjectForTest(victim);
+    else if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(victim))
+        object->MarkDelete();
+}
+
 /// While it lives, the `nth` yield from its construction on (1: the next one)
 /// deletes the object of the handle: freed (deleted and purged) or only
 /// marked deleted, to be purged later.
@@ -18,12 +28,7 @@ class DeleteAtYieldForTest {
 public:
     DeleteAtYieldForTest(uint64_t nth, framework::ObjectHandle victim, bool purge)
     {
-        framework::CTaskManagerForTest::OnYield(nth, [victim, purge] {
-            if (purge)
-                framework::FreeObjectForTest(victim);
-            else if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(victim))
-                object->MarkDelete();
-        });
+        framework::CTaskManagerForTest::OnYield(nth, [victim, purge] { DeleteObjectForTest(victim, purge); });
     }
     ~DeleteAtYieldForTest() { framework::CTaskManagerForTest::OnYield(0, nullptr); }
     DeleteAtYieldForTest(const DeleteAtYieldForTest&) = delete;
