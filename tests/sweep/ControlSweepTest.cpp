@@ -90,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sweep, ProtocolHookSweep,
     ::testing::Combine(::testing::ValuesIn(s_hookRows), ::testing::ValuesIn(PROJECT_OBJECTS),
                        ::testing::ValuesIn(Columns(SENDS_AND_CALL_OUTS))),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + VictimName(std::get<1>(info.param)) + "At" +
-               zel::test::FreeAtName(std::get<2>(info.param));
-    });
+    [](const auto& info) { return RowName(info); });
 
 class StartStopSweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -256,11 +253,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ResultRegistrationSweep,
                          ::testing::Combine(::testing::Values(EnumGroups::TWO_GROUPS, EnumGroups::ONE_GROUP),
                                             ::testing::ValuesIn(PROJECT_OBJECTS),
                                             ::testing::ValuesIn(Columns(SENDS))),
-                         [](const auto& info) {
-                             return std::string(GroupsName(std::get<0>(info.param))) +
-                                    VictimName(std::get<1>(info.param)) + "At" +
-                                    zel::test::FreeAtName(std::get<2>(info.param));
-                         });
+                         [](const auto& info) { return RowName(info); });
 
 class WaitForRouterStateSweep : public ::testing::TestWithParam<SweepRow> {};
 

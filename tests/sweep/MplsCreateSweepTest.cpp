@@ -129,10 +129,7 @@ TEST_P(MplsCreateSweep, ReturnsAWholeInterfaceOrFails)
 INSTANTIATE_TEST_SUITE_P(Sweep, MplsCreateSweep,
                          ::testing::Combine(::testing::ValuesIn(s_creates), ::testing::ValuesIn(PROJECT_OBJECTS),
                                             ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + VictimName(std::get<1>(info.param)) +
-                                    "At" + zel::test::FreeAtName(std::get<2>(info.param));
-                         });
+                         [](const auto& info) { return RowName(info); });
 
 } // namespace
 } // namespace zel::kelvane::test

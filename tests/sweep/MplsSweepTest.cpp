@@ -220,6 +220,47 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ViewSweep,
                          SweepRows(PROJECT_OBJECTS, SENDS_AND_CALL_OUTS),
                          SweepRowName);
 
+/// What a forced static bind of the first router's interface takes: the
+/// router's primary interface, which a static bind stacks the MPLS header
+/// on, and a source stack and a destination under the project.
+class CStaticBindEndpoints {
+public:
+    explicit CStaticBindEndpoints(CSweepProject& project)
+    {
+        framework::CScriptableCreator creator;
+        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
+        auto* routerIpv4 = creator.CreateT<core::CIpv4If>(router);
+        auto* routerEth = creator.CreateT<core::CEmulatedIf>(router);
+        routerIpv4->AddObject(*routerEth, framework::RelationType(core::REL_STACKED_ON));
+        router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
+        auto* srcIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
+        auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
+        m_src = {srcIpv4, srcEth};
+        m_ifStack = {srcEth};
+        m_destination = creator.CreateT<core::CIpv4If>(&project.Project());
+        m_dst = {m_destination};
+    }
+    CStaticBindEndpoints(const CStaticBindEndpoints&) = delete;
+    CStaticBindEndpoints& operator=(const CStaticBindEndpoints&) = delete;
+
+    /// The request for the interface, whose resolver becomes the static binder's.
+    core::CIBinder::BindInfo Request(core::CMplsIf& mplsIf)
+    {
+        mplsIf.SetLabelResolver("Static");
+        return {&m_src, &m_dst, &mplsIf, &m_ifStack, &m_position, &m_index, &m_endpointStack, nullptr, false, true};
+    }
+    core::CIpv4If* Destination() const { return m_destination; }
+
+private:
+    core::CIBinder::EndpointVec m_src;
+    core::CIBinder::EndpointVec m_dst;
+    core::CIBinder::InterfaceVec m_ifStack;
+    core::CIBinder::EndpointVec m_endpointStack;
+    core::CIpv4If* m_destination = nullptr;
+    uint8_t m_position = 0;
+    uint8_t m_index = 0;
+};
+
 class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
 
 // The information helper's label request (Reset), then what traffic
@@ -238,17 +279,7 @@ TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
         auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
         auto* config = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A);
         ScriptLabels(mplsIf->GetObjectHandle());
-        // The router's primary interface, which a static bind stacks the MPLS header on.
-        framework::CScriptableCreator creator;
-        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
-        auto* routerIpv4 = creator.CreateT<core::CIpv4If>(router);
-        auto* routerEth = creator.CreateT<core::CEmulatedIf>(router);
-        routerIpv4->AddObject(*routerEth, framework::RelationType(core::REL_STACKED_ON));
-        router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
-        auto* srcIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
-        auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
-        auto* dstIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
-
+        CStaticBindEndpoints endpoints(project);
         const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
         CINetworkInterfaceInfoHelper helper(mplsIf, config);
         helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
@@ -262,18 +293,10 @@ TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
             return;
         std::vector<std::string> info;
         helper.GetInfo(info);
-        helper.GetSummaryInfo(info, nullptr, dstIpv4);
+        helper.GetSummaryInfo(info, nullptr, endpoints.Destination());
         EXPECT_EQ(info.size(), 4u);
 
-        mplsIf->SetLabelResolver("Static");
-        core::CIBinder::EndpointVec src{srcIpv4, srcEth};
-        core::CIBinder::EndpointVec dst{dstIpv4};
-        core::CIBinder::InterfaceVec ifStack{srcEth};
-        core::CIBinder::EndpointVec endpointStack;
-        uint8_t position = 0;
-        uint8_t index = 0;
-        core::CIBinder::BindInfo request{&src,  &dst,           mplsIf,  &ifStack, &position,
-                                         &index, &endpointStack, nullptr, false,    true};
+        core::CIBinder::BindInfo request = endpoints.Request(*mplsIf);
         CMplsStaticLabelHandler& handler = CMplsStaticLabelHandler::Instance();
         EXPECT_TRUE(handler.Bind(request));
         const bool configLives = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A) != nullptr;
@@ -307,28 +330,12 @@ TEST_P(StaticBindSweep, BindsTheInterfaceWhileItRemains)
     const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
-        framework::CScriptableCreator creator;
-        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
-        auto* routerIpv4 = creator.CreateT<core::CIpv4If>(router);
-        auto* routerEth = creator.CreateT<core::CEmulatedIf>(router);
-        routerIpv4->AddObject(*routerEth, framework::RelationType(core::REL_STACKED_ON));
-        router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
-        auto* src = creator.CreateT<core::CIpv4If>(&project.Project());
-        auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
-        auto* dst = creator.CreateT<core::CIpv4If>(&project.Project());
+        CStaticBindEndpoints endpoints(project);
         const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
         CINetworkInterfaceInfoHelper helper(mplsIf, project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A));
         helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
         mplsIf->SetINetworkInterfaceInfo(&helper);
-        mplsIf->SetLabelResolver("Static");
-        core::CIBinder::EndpointVec srcStack{src, srcEth};
-        core::CIBinder::EndpointVec dstEndpoints{dst};
-        core::CIBinder::InterfaceVec ifStack{srcEth};
-        core::CIBinder::EndpointVec endpointStack;
-        uint8_t position = 0;
-        uint8_t index = 0;
-        core::CIBinder::BindInfo request{&srcStack, &dstEndpoints,   mplsIf,  &ifStack, &position,
-                                         &index,    &endpointStack, nullptr, false,    true};
+        core::CIBinder::BindInfo request = endpoints.Request(*mplsIf);
         hook.Arm(project.Handle(victim));
         const bool bound = core::CIfManager::Instance().Bind(request);
         hook.Disarm();

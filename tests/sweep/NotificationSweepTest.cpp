@@ -287,10 +287,7 @@ TEST_P(SimulatorSendSweep, ServesEveryPortThatRemains)
 INSTANTIATE_TEST_SUITE_P(Sweep, SimulatorSendSweep,
                          ::testing::Combine(::testing::ValuesIn(s_simulatorSends), ::testing::ValuesIn(PROJECT_OBJECTS),
                                             ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + VictimName(std::get<1>(info.param)) +
-                                    "At" + zel::test::FreeAtName(std::get<2>(info.param));
-                         });
+                         [](const auto& info) { return RowName(info); });
 
 struct SimulatorRequestRow {
     const char* name;
@@ -359,10 +356,7 @@ TEST_P(SimulatorRequestSweep, AnswersTheRequest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SimulatorRequestSweep, ::testing::ValuesIn(SimulatorRequestRows()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + VictimName(std::get<1>(info.param)) +
-                                    "At" + zel::test::FreeAtName(std::get<2>(info.param));
-                         });
+                         [](const auto& info) { return RowName(info); });
 
 } // namespace
 } // namespace zel::kelvane::test

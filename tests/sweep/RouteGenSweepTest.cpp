@@ -249,11 +249,6 @@ const RouteGenVictim s_runVictims[] = {
 
 using RouteGenRow = std::tuple<RouteGenVictim, FreeAt>;
 
-std::string RouteGenRowName(const ::testing::TestParamInfo<RouteGenRow>& info)
-{
-    return std::string(std::get<0>(info.param).name) + "At" + zel::test::FreeAtName(std::get<1>(info.param));
-}
-
 class RouteGenApplySweep : public ::testing::TestWithParam<RouteGenRow> {};
 
 // The apply with routes of an earlier run deleted first: the wizard's
@@ -305,7 +300,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, RouteGenApplySweep,
                          ::testing::Combine(::testing::ValuesIn(s_runVictims),
                                             ::testing::ValuesIn(Columns({EnumFreePoint::YIELD,
                                                                          EnumFreePoint::CALL_OUT}))),
-                         RouteGenRowName);
+                         RowName<RouteGenRow>);
 
 class RouteGenSetDefaultsSweep : public ::testing::TestWithParam<RouteGenRow> {};
 
@@ -342,7 +337,7 @@ TEST_P(RouteGenSetDefaultsSweep, ResetsTheWizardWhileItRemains)
 INSTANTIATE_TEST_SUITE_P(Sweep, RouteGenSetDefaultsSweep,
                          ::testing::Combine(::testing::Values(WIZARD, PARAMS),
                                             ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
-                         RouteGenRowName);
+                         RowName<RouteGenRow>);
 
 struct DistributionRow {
     const char* name;
@@ -391,10 +386,7 @@ TEST_P(RouteGenPrefixLengthDistSweep, FillsTheDistributionWhileTheParametersRema
 INSTANTIATE_TEST_SUITE_P(Sweep, RouteGenPrefixLengthDistSweep,
                          ::testing::Combine(::testing::ValuesIn(s_distributions), ::testing::Values(PARAMS, WIZARD),
                                             ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name + "At" +
-                                    zel::test::FreeAtName(std::get<2>(info.param));
-                         });
+                         [](const auto& info) { return RowName(info); });
 
 struct ShapeRow {
     const char* name;
@@ -486,10 +478,7 @@ TEST_P(TopologySweep, BuildsAndSavesTheWholeShape)
 INSTANTIATE_TEST_SUITE_P(Sweep, TopologySweep,
                          ::testing::Combine(::testing::ValuesIn(s_shapes), ::testing::ValuesIn(s_topologyVictims),
                                             ::testing::ValuesIn(Columns({EnumFreePoint::YIELD}))),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name + "At" +
-                                    zel::test::FreeAtName(std::get<2>(info.param));
-                         });
+                         [](const auto& info) { return RowName(info); });
 
 } // namespace
 } // namespace zel::kelvane::test

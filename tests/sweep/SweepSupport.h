@@ -172,11 +172,6 @@ inline const std::vector<EnumVictim> PROJECT_OBJECTS = {
 /// One row of a sweep: what is deleted, where, and how.
 using SweepRow = std::tuple<EnumVictim, FreeAt>;
 
-inline std::string SweepRowName(const ::testing::TestParamInfo<SweepRow>& info)
-{
-    return VictimName(std::get<0>(info.param)) + "At" + zel::test::FreeAtName(std::get<1>(info.param));
-}
-
 /// Each point, with the victim freed and with it marked deleted.
 inline std::vector<FreeAt> Columns(const std::vector<EnumFreePoint>& points)
 {
@@ -208,6 +203,38 @@ enum class EnumGroups { TWO_GROUPS, ONE_GROUP };
 inline const char* GroupsName(EnumGroups layout)
 {
     return layout == EnumGroups::ONE_GROUP ? "OneGroup" : "TwoGroups";
+}
+
+/// The name of each part of a table's row: a victim's, a layout's, a case's
+/// own, the column's (after "At").
+inline std::string PartName(EnumVictim victim)
+{
+    return VictimName(victim);
+}
+inline std::string PartName(EnumGroups layout)
+{
+    return GroupsName(layout);
+}
+inline std::string PartName(const FreeAt& at)
+{
+    return "At" + zel::test::FreeAtName(at);
+}
+template <class Case>
+std::string PartName(const Case& row)
+{
+    return row.name;
+}
+
+/// The name of a row of a table: its parts' names, in order.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info)
+{
+    return std::apply([](const auto&... parts) { return (std::string() + ... + PartName(parts)); }, info.param);
+}
+
+inline std::string SweepRowName(const ::testing::TestParamInfo<SweepRow>& info)
+{
+    return RowName(info);
 }
 
 /// The project of one run.
