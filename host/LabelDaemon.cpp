@@ -210,6 +210,19 @@ void CLabelDaemon::Schedule(framework::ObjectHandle port, Subscription& subscrip
     });
 }
 
+CLabelDaemon::LabelCounts CLabelDaemon::CountReportedLabels() const
+{
+    LabelCounts counts;
+    for (const auto& [port, subscription] : m_ports) {
+        for (const auto& [mplsIf, reported] : subscription.interfaces) {
+            counts.total += reported.count;
+            if (reported.resolved)
+                counts.resolved += reported.given;
+        }
+    }
+    return counts;
+}
+
 void CLabelDaemon::Report(framework::ObjectHandle portHandle)
 {
     const framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(portHandle);

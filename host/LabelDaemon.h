@@ -61,6 +61,15 @@ public:
     /// Label records sent in notifications so far.
     uint64_t GetReportedCount() const { return m_reported; }
 
+    struct LabelCounts {
+        uint64_t resolved = 0;
+        uint64_t total = 0;
+    };
+    /// The labels of every interface as the daemons last reported it, and
+    /// those of them resolved: what the plug-in's map holds once it has read
+    /// the notifications.
+    LabelCounts CountReportedLabels() const;
+
 private:
     /// What the port's daemon last reported of one interface.
     struct Reported {

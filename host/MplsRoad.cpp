@@ -85,10 +85,10 @@ bool CMplsRoad::WaitForBindings()
     std::string outcome;
     const bool ok = CRoadCommands::Execute(command, outcome);
     if (ok) {
-        // The wait's own counts of its last check.
-        const framework::CMetaClass& meta = command.GetMetaClass();
-        m_resolvedLabels = command.GetU32(PropertyId(meta, "ResolvedLabelCount"));
-        m_totalLabels = command.GetU32(PropertyId(meta, "TotalLabelCount"));
+        // What the daemons reported, which the wait has found in the map.
+        const CLabelDaemon::LabelCounts counts = m_daemon.CountReportedLabels();
+        m_resolvedLabels = counts.resolved;
+        m_totalLabels = counts.total;
     }
     m_resolved = ok && m_resolvedLabels == m_totalLabels;
     m_meter.End(outcome, m_resolved);

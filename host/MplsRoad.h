@@ -95,8 +95,8 @@ private:
     size_t m_interfaces = 0;
     /// The interfaces the sample made, by kind (KindOf).
     std::map<std::string, size_t> m_kinds;
-    uint32_t m_resolvedLabels = 0;
-    uint32_t m_totalLabels = 0;
+    uint64_t m_resolvedLabels = 0;
+    uint64_t m_totalLabels = 0;
     bool m_resolved = false;
     size_t m_bound = 0;
     size_t m_summaryRows = 0;

@@ -30,10 +30,6 @@ constexpr PropRow s_props[] = {
     {.id = CWaitForMplsBindingsCommand::PROP_UPDATE_PARTIAL, .name = "UpdatePartial", .type = PT::Bool, .def = "false",
      .displayName = "Update Partially Resolved Interfaces",
      .description = "Whether partially resolved interfaces are to be updated."},
-    {.id = CWaitForMplsBindingsCommand::PROP_RESOLVED_LABEL_COUNT, .name = "ResolvedLabelCount", .type = PT::U32,
-     .def = "0", .category = "output", .displayName = "Resolved Labels", .isReadOnly = true, .notify = Notify::Instant},
-    {.id = CWaitForMplsBindingsCommand::PROP_TOTAL_LABEL_COUNT, .name = "TotalLabelCount", .type = PT::U32,
-     .def = "0", .category = "output", .displayName = "Total Labels", .isReadOnly = true, .notify = Notify::Instant},
 };
 constexpr ClassDef s_def{
     .cls = {.displayName = "Wait For MPLS Bindings", .sequenceable = true,
@@ -87,8 +83,6 @@ void CWaitForMplsBindingsCommand::DoRun()
         KELVANE_LOG(s_userLog, framework::LOG_INFO,
                     resolvedIf << " of " << totalIf << " Mpls interfaces resolved. (" << resolvedLabels << "/"
                                << totalLabels << ") labels.");
-        Set(PROP_RESOLVED_LABEL_COUNT, resolvedLabels);
-        Set(PROP_TOTAL_LABEL_COUNT, totalLabels);
         if (resolved)
             break;
         if (GetProgressCancelled()) {

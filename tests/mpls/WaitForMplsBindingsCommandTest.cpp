@@ -70,8 +70,7 @@ protected:
 
 // Catches a check after the yield instead of before it, a time-out counted
 // in anything but whole intervals or never reached, a cancel that ends the
-// pass early, a failure that leaves the flap open, and label counts that are
-// not those of the last check (none resolved before the labels come).
+// pass early, and a failure that leaves the flap open.
 TEST_P(WaitForMplsBindingsTest, PassesAndOutcomes)
 {
     const WaitRow& row = GetParam();
@@ -101,7 +100,6 @@ TEST_P(WaitForMplsBindingsTest, PassesAndOutcomes)
     EXPECT_EQ(m_command->GetStatus(), row.status);
     EXPECT_EQ(FlapEvents(), BEGIN_AND_END);
     EXPECT_EQ(m_command->GetProgressCurrentStep(), 2);
-    EXPECT_EQ(m_command->GetResolvedLabelCount(), row.resolvesAtYield >= 0 ? 3u : 0u);
     if (row.yields > 0) {
         EXPECT_EQ(m_command->GetProgressCurrentValue(), static_cast<int32_t>(1 + 5 * (row.yields - 1)));
     }
@@ -137,8 +135,8 @@ TEST_F(WaitUpdateTest, TimeOutUpdatesOnlyTheUnboundInterfaces)
 }
 
 // Catches a progress line that counts interfaces without labels as resolved
-// or the labels wrongly, to the user or in the command's counts.
-TEST_F(WaitUpdateTest, EachPassReportsTheCountsToTheUserAndTheCommand)
+// or the labels wrongly.
+TEST_F(WaitUpdateTest, EachPassReportsTheCountsToTheUser)
 {
     const uint32_t a = AddMplsIf(Rc(0))->GetObjectHandle();
     AddMplsIf(Rc(1));
@@ -148,8 +146,6 @@ TEST_F(WaitUpdateTest, EachPassReportsTheCountsToTheUserAndTheCommand)
     EXPECT_THROW(m_command->Execute(), CCommandErrorException);
     EXPECT_EQ(log.Texts("user.mpls", LOG_INFO),
               std::vector<std::string>{"0 of 2 Mpls interfaces resolved. (7/10) labels."});
-    EXPECT_EQ(m_command->GetResolvedLabelCount(), 7u);
-    EXPECT_EQ(m_command->GetTotalLabelCount(), 10u);
     EXPECT_EQ(log.Texts("vorsand.kelvane.mpls", LOG_INFO),
               (std::vector<std::string>{"Wait for Mpls bindings - 5 secs", "Wait for Mpls Bindings timed out"}));
 }
