@@ -18,6 +18,10 @@ namespace zel::kelvane {
     throw framework::CCommandErrorException("");
 }
 
+/// The failure of a creation command whose new interface went while the
+/// command set it up.
+inline constexpr const char* NEW_INTERFACE_GONE = "The new MPLS interface was deleted while it was set up.";
+
 /// An object a creation command made and sets up one property at a time, by
 /// its handle: each set runs the property's change delegates, which may
 /// delete the object (with the router it was made under, say), so each set
@@ -51,7 +55,7 @@ inline void ReturnCreated(framework::CCreatorCommand& command, framework::Object
                           const std::string& status)
 {
     if (!FindLiveObject<framework::CScriptable>(created))
-        FailCommand(command, "The new MPLS interface was deleted while it was set up.");
+        FailCommand(command, NEW_INTERFACE_GONE);
     framework::CollectionProperty<uint32_t>& returned = command.GetReturnList();
     returned.Clear();
     returned.Add(created);

@@ -51,7 +51,7 @@ core::CMplsIf* CMplsBindIfCreateCommand::CreateMplsIf()
     mplsIf.Set(&core::CMplsIf::SetLabelRepeatCount, GetLabelRepeatCount());
     core::CMplsIf* live = mplsIf.Get();
     if (!live)
-        Fail("The new MPLS interface was deleted while it was set up.");
+        Fail(NEW_INTERFACE_GONE);
     return live;
 }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "frame/MetaClassBuilder.h"
-#include "mpls/CreateCommandOutcome.h"
 #include "model/VpnIdentifierPatterns.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsIpv6VpnBindInfo.h"
 
 namespace zel::kelvane {

@@ -75,11 +75,11 @@ core::CMplsIf* CMplsManualBindIfCreateCommand::CreateMplsIf(const ProtocolNames&
     if (!created)
         ZEL_ASSERT(false, "Internal Error: failed to create new Mpls interface.");
 
+    // The sets below run change delegates, which may delete the configuration
+    // or the interface: the configuration is not read after the relation.
+    const std::string resolver = config->GetProtocolName();
     config->AddObject(*created, framework::RelationType(REL_RESOLVES_INTERFACE, framework::RelationType::FORWARD), true,
                       nullptr);
-    // The sets run change delegates, which may delete the configuration or
-    // the interface: the configuration is not read after the first.
-    const std::string resolver = config->GetProtocolName();
     const CCreatedObject<core::CMplsIf> mplsIf(*created);
     mplsIf.Set(&core::CMplsIf::SetLabelResolveState, 1);
     mplsIf.Set(&core::CMplsIf::SetLabelResolver, resolver);
@@ -87,7 +87,7 @@ core::CMplsIf* CMplsManualBindIfCreateCommand::CreateMplsIf(const ProtocolNames&
     mplsIf.Set(&core::CMplsIf::SetIsRange, false);
     core::CMplsIf* live = mplsIf.Get();
     if (!live)
-        Fail("The new MPLS interface was deleted while it was set up.");
+        Fail(NEW_INTERFACE_GONE);
     return live;
 }
 

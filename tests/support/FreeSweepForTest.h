@@ -92,7 +92,6 @@ public:
     /// Counts the points from here on.
     void Arm(framework::ObjectHandle victim)
     {
-        m_victim = victim;
         const auto removal = m_at.state == EnumVictimState::FREED ? framework::EnumRemovalForTest::FREE
                                                                   : framework::EnumRemovalForTest::MARK_DELETED;
         switch (m_at.point) {
@@ -127,13 +126,10 @@ public:
             return m_callOut->Reached();
         return m_reached;
     }
-    /// The object the hook deleted, by handle; 0 before Arm.
-    framework::ObjectHandle Victim() const { return m_victim; }
 
 private:
     FreeAt m_at;
     uint64_t m_nth;
-    framework::ObjectHandle m_victim = 0;
     std::optional<framework::FreeAtYieldForTest> m_yield;
     std::optional<core::FreeAtSendForTest> m_send;
     std::optional<framework::FreeAtCallOutForTest> m_callOut;
