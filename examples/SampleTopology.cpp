@@ -56,6 +56,7 @@ extern "C" int SampleSaveTopology(const char* fileName, char* reason, size_t rea
     auto* router = static_cast<zel::core::CRouter*>(creator.Create(zel::core::CRouter::CLASS_ID));
     auto* ring =
         static_cast<kelvane::CRingTopologyGenParams*>(creator.Create(kelvane::CRingTopologyGenParams::CLASS_ID));
+    const framework::ObjectHandle handles[] = {ring->GetObjectHandle(), router->GetObjectHandle()};
     int status = 0;
     try {
         ring->SetNumRouters(4);
@@ -70,8 +71,12 @@ extern "C" int SampleSaveTopology(const char* fileName, char* reason, size_t rea
         CopyReason(e.what(), reason, reasonSize);
         status = -1;
     }
-    ring->MarkDelete();
-    router->MarkDelete();
+    // By handle: the build and the save yield, and other tasks may have
+    // deleted either meanwhile.
+    for (const framework::ObjectHandle handle : handles)
+        if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+            object && !object->IsDeleted())
+            object->MarkDelete();
     framework::CScriptable::PurgeDeleted();
     return status;
 }

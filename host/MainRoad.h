@@ -42,6 +42,48 @@ struct SampleSimulatorEntryPoints {
 };
 
 /// The plug-in's main road as a user of the test application drives it, in
+/// simulation mode (below). The host refuses a project of more than 1,000,000
+/// routers in all (ports times routers per port; about 3.3 GiB at the peak of
+/// the road).
+///
+/// Running out of memory. A step that runs out (std::bad_alloc) ends the road:
+/// 1. The step's own code lets std::bad_alloc through: the host's handlers of
+///    other exceptions go through Attempt (RoadCommands.h), which rethrows
+///    it; so does the plug-in's apply (its "RoutingApply" sub-context logs a
+///    port's other failures at Fatal and goes on to the next port); and a
+///    sample entry point that returns SAMPLE_OUT_OF_MEMORY
+///    (examples/SamplePlugin.h) is taken for one (SampleResult).
+/// 2. Run gives back the reserve of 8 MiB the road holds from its start: what
+///    the failed step gave back as it unwound can be too little or too
+///    scattered for the report and the clean-up.
+/// 3. Run ends the step as "out of memory" and prints the report of the steps
+///    so far. From the failure on nothing allocates what it can do without:
+///    the meter names the step before it allocates and reads /proc/self with
+///    read into a fixed buffer; the report prints what the steps measured (the
+///    MPLS interfaces counted by kind as they were made) without building
+///    strings, and looks nothing up by name (the results' counters, the router
+///    states' names and their up state are found before the first step); a
+///    report that still runs out is cut short with a line that says so.
+/// 4. main writes PrintFailure's text, "main road failed: out of memory in
+///    step "<name>"", to standard error from fixed parts, unregisters and
+///    exits 1.
+/// 5. The destructors run each clean-up step through CleanUp (CleanUp.h),
+///    which writes what a step throws to standard error and goes on, as a
+///    destructor may run while a step unwinds.
+/// The host tests make a step run out (OutOfMemoryForTest.h):
+/// KELVANE_HOST_OUT_OF_MEMORY_FOR_TEST="<step name>" throws at the step's
+/// start (CPhaseMeter::Begin), "<step name>@<n>" at its n-th point
+/// (StepPointForTest: after each router built, before each command's run, each
+/// interface's bind and information, and the path finder).
+/// KELVANE_HOST_MEMORY_LIMIT_FOR_TEST names a step point the same way, at
+/// which the host lowers its RLIMIT_AS to the address space it has mapped
+/// plus a small margin, so that the step runs into a real limit;
+/// KELVANE_HOST_MEMORY_TAKEN_FOR_TEST also takes all that the limit leaves
+/// and holds it, so that the report and the clean-up have the reserve alone.
+/// (The limits work in a build without AddressSanitizer only: its shadow
+/// memory takes more address space than any limit leaves.)
+///
+/// The road, in
 /// simulation mode: build a project with a sample BGP configuration on every
 /// router, apply it, establish, wait for every router to come up, take the
 /// statistics, clear the results and wait for the routing events. Everything

@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # Builds in Release, runs the main road at 100 ports x 100 routers and at
-# 100 x 1,000 and the benchmarks of bench/ that the figures need, and prints
-# one line per figure: what was measured and its goal beside it.
-# scripts/bench_figures.py declares the figures, runs their benchmarks and
-# computes them; it prints them again from the saved results with
+# 100 x 1,000 (interleaved, as often as the repetitions) and the benchmarks
+# of bench/ that the figures need, then prints one line per figure, what was
+# measured beside its goal. The figures are described, declared and computed
+# in scripts/bench_figures.py, which prints them again from saved results:
 #   scripts/bench_figures.py report build/release/bench-results
-# The main road's figures come from the host's "bench-step" lines: no step of
-# 100 x 100 slower than "build project", the peak growth per router, and each
-# step's time per router at 100 x 1,000 against 100 x 100. Each 100 x 1,000
-# run takes about five seconds, so it runs as often as 100 x 100, the two
-# interleaved. The last figure is what the whole run wrote to disk.
 #   scripts/bench.sh                      # the figures
 #   BENCH_FILTER=Decode scripts/bench.sh  # the benchmarks the expression matches,
 #                                         # also those no figure prints

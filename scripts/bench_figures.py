@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The figures of scripts/bench.sh: runs the benchmarks they need, and prints
-one line per figure, what was measured beside its goal.
+"""The figures of scripts/bench.sh, described here once: runs the benchmarks
+they need, and prints one line per figure, what was measured beside its goal.
 
   bench_figures.py run BINARY OUT [--repetitions N] [--filter RE]
       Runs each figure's benchmarks (kelvane_bench) in processes of their own
@@ -12,9 +12,39 @@ one line per figure, what was measured beside its goal.
       whole run of bench.sh wrote to disk (OUT/disk-written.txt, bytes), so
       it can be run again on saved results.
 
-The figures' values are the medians Google Benchmark reports over the
-repetitions (the runs themselves when there is one), in CPU time unless a
-figure asks for wall time: a busy machine disturbs CPU time less.
+The figures, each a row of FIGURES below (a new figure is a benchmark, and
+its floor, in bench/ and one row there):
+
+- A growth figure (Growth) runs its benchmark and its floor at a base size
+  and at 16 times that, each size in a process of its own. The time per item
+  at the larger size stays within GROWTH_LIMIT (5) times that at the base
+  size (a path that grows with the square of its size reads 16x or more) and
+  within its budget: BUDGET_NS (3 us) in CPU time for the notification
+  decode and dispatch (10,000 and 160,000 entries) and the MPLS paths
+  (100,000 and 1,600,000 items); 100 us per router in wall time for building
+  and saving a grid topology (25 x 25 and 100 x 100 routers: its user waits
+  for the file). The floor's time per item is printed beside it as
+  information. With KELVANE_BENCH_SCALE_TABLE=1 in the environment the growth
+  figures also run at 4 times their base size, and a table of their time per
+  item follows the lines.
+- A ratio figure (Ratio) holds its benchmark's CPU time within `limit` times
+  its baseline's, run in the same process: the union of 100,000 random ranges
+  against sorting and merging them in one pass, at most 3 times.
+- The main road (Road), from the "bench-step" lines kelvane_host --bench
+  writes after its tables, one per step and one for the clean-up
+  (tab-separated: the step, "ok" or "failed", wall ms, resident KiB at its
+  start, peak resident KiB, routers): at 100 ports x 100 routers no step
+  above ROAD_BUDGET_US (25 us) per router and the peak memory growth per
+  router within 4 KiB; at 100 x 1,000 each step's time per router within
+  ROAD_GROWTH_LIMIT (2.5) times that at 100 x 100.
+- What the whole run of bench.sh wrote to disk, within DISK_LIMIT (2 GB).
+
+The values are the medians Google Benchmark reports over the repetitions
+(five by default; the runs themselves when there is one), in CPU time unless
+a figure asks for wall time: a busy machine disturbs CPU time less. The runs
+of a process's benchmarks are shuffled among each other, so that a busy spell
+of the machine weighs on a benchmark and its floor alike; the main roads run
+as often, interleaved. A benchmark the binary lacks reads "not run".
 """
 import argparse
 import glob

@@ -1,5 +1,7 @@
 # Installs the build tree into a fresh prefix, then configures and builds the
-# sample plug-in (examples/) against that prefix with find_package(kelvane).
+# sample plug-in against that prefix with find_package(kelvane), from the
+# sources the package installs beside the guide (share/doc/kelvane/examples),
+# so that what the guide points at is what builds.
 # Run with cmake -P; every -D below is required.
 #   BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS NM
 include(${CMAKE_CURRENT_LIST_DIR}/installed-api/ScriptSupport.cmake)
@@ -7,8 +9,15 @@ require_variables(BUILD_DIR SOURCE_DIR WORK_DIR GENERATOR CXX_COMPILER NM)
 
 file(REMOVE_RECURSE ${WORK_DIR})
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK_DIR}/prefix)
+set(docs ${WORK_DIR}/prefix/share/doc/kelvane)
+# The installed sample is the source tree's, file for file.
+file(GLOB sources RELATIVE ${SOURCE_DIR}/examples ${SOURCE_DIR}/examples/*)
+file(GLOB installed RELATIVE ${docs}/examples ${docs}/examples/*)
+if(NOT sources STREQUAL installed)
+  message(FATAL_ERROR "the package installs the sample's files '${installed}', not '${sources}'")
+endif()
 # Nothing of the build or source tree may be found: only the installed package.
-configure_against_install(${SOURCE_DIR}/examples ${WORK_DIR}/sample
+configure_against_install(${docs}/examples ${WORK_DIR}/sample
   "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_SHARED_LINKER_FLAGS=${LINK_FLAGS}")
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/sample)
 if(NOT EXISTS ${WORK_DIR}/sample/libkelvane_sample.so)
@@ -47,6 +56,8 @@ string(FIND "${library}" "${WORK_DIR}/prefix/" at)
 if(NOT at EQUAL 0 OR NOT EXISTS "${library}")
   message(FATAL_ERROR "the package names no plug-in library of its own: '${library}'")
 endif()
-if(NOT EXISTS ${WORK_DIR}/prefix/share/doc/kelvane/PLUGIN-AUTHORS.md)
-  message(FATAL_ERROR "the guide for plug-in authors is not installed")
-endif()
+foreach(document PLUGIN-AUTHORS.md HOST-PROGRAM.md)
+  if(NOT EXISTS ${docs}/${document})
+    message(FATAL_ERROR "the package does not install ${document}")
+  endif()
+endforeach()
