@@ -48,7 +48,10 @@ protected:
     /// The run of a concrete command: the interface, then one bind info of
     /// TBindInfo under it, filled by `copy`; the return list then holds only
     /// the interface's handle. A bind info that cannot be created marks the
-    /// interface deleted and fails the command with `bindInfoFailure`.
+    /// interface deleted and fails the command with `bindInfoFailure`. The
+    /// sets of `copy` run change delegates, which may delete the interface
+    /// and its bind info: `copy` looks the bind info up again before each
+    /// set, and the command fails once the interface is gone.
     template <class TBindInfo, class TCopy>
     void CreateBoundMplsIf(const ProtocolNames& acceptedNames, const char* bindInfoFailure, const char* success,
                            TCopy copy)
@@ -57,14 +60,17 @@ protected:
         if (!mplsIf)
             Fail("Fail to create Mpls interface.");
         auto* bindInfo = static_cast<TBindInfo*>(CreateBindInfo(mplsIf, TBindInfo::CLASS_ID, bindInfoFailure));
+        const framework::ObjectHandle created = bindInfo->GetParent()->GetObjectHandle(); // the interface
         copy(*bindInfo);
-        ReturnMplsIf(*mplsIf, success);
+        ReturnMplsIf(created, success);
     }
 
 private:
     /// An object of `classId` under the interface.
     framework::CScriptable* CreateBindInfo(core::CMplsIf* mplsIf, framework::ClassId classId, const char* failure);
     void ReturnMplsIf(const core::CMplsIf& mplsIf, const char* success);
+    /// Fails the command when the interface is gone or marked deleted.
+    void ReturnMplsIf(framework::ObjectHandle mplsIf, const char* success);
     [[noreturn]] void Fail(const std::string& status);
 };
 

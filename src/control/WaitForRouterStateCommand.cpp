@@ -4,6 +4,7 @@
 #include "core/Router.h"
 #include "frame/CommandMarkerHelper.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "model/RouterConfig.h"
 
@@ -75,8 +76,16 @@ bool CWaitForRouterStateCommand::OnInit()
         framework::ScriptableVec ports;
         if (project)
             project->GetObjects(ports, core::CPort::CLASS_ID);
-        for (const framework::CScriptable* port : ports)
-            targets.Add(port->GetObjectHandle());
+        // Handles, not pointers: the list's change delegates run at each
+        // entry and may delete and free a later port.
+        for (const framework::ObjectHandle handle : HandlesOf(ports)) {
+            if (!FindLiveObject<core::CPort>(handle)) {
+                KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                            "Port handle " << handle << " was deleted while the ports were listed; skipped");
+                continue;
+            }
+            targets.Add(handle);
+        }
         KELVANE_LOG(s_log, framework::LOG_DEBUG,
                     "Pre-populated " << targets.Count() << " handles for WaitForRouterStateCmd");
     }

@@ -1,7 +1,10 @@
 #pragma once
 
-// Code that yields to the task manager keeps handles and looks its objects up
-// again after each yield: other tasks may delete and free them meanwhile.
+// Code that sends, yields or calls out (a per-protocol virtual, a delegate, a
+// property set whose change delegates run) keeps handles and looks its
+// objects up again after each send, yield or call out: the daemon's answer,
+// other tasks and the code called may delete and free them meanwhile, or
+// mark them deleted.
 
 #include "framework/Scriptable.h"
 

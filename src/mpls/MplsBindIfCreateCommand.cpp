@@ -41,14 +41,18 @@ core::CMplsIf* CMplsBindIfCreateCommand::CreateMplsIf()
     core::CRouter* router = FindRouter(GetRouter());
     if (!router)
         Fail("Invalid router handle " + std::to_string(GetRouter()));
-    auto* mplsIf = static_cast<core::CMplsIf*>(
+    auto* created = static_cast<core::CMplsIf*>(
         framework::CScriptableCreator().Create(core::CMplsIf::CLASS_ID, router, true, true, 0));
-    if (!mplsIf)
+    if (!created)
         ZEL_ASSERT(false, "Internal Error: failed to create new Mpls interface.");
-    mplsIf->SetLabelResolveState(RESOLVED);
-    mplsIf->SetLabelResolver(CMplsStaticLabelHandler::Instance().GetResolverName());
-    mplsIf->SetLabelRepeatCount(GetLabelRepeatCount());
-    return mplsIf;
+    const CCreatedObject<core::CMplsIf> mplsIf(*created);
+    mplsIf.Set(&core::CMplsIf::SetLabelResolveState, RESOLVED);
+    mplsIf.Set(&core::CMplsIf::SetLabelResolver, CMplsStaticLabelHandler::Instance().GetResolverName());
+    mplsIf.Set(&core::CMplsIf::SetLabelRepeatCount, GetLabelRepeatCount());
+    core::CMplsIf* live = mplsIf.Get();
+    if (!live)
+        Fail(NEW_INTERFACE_GONE);
+    return live;
 }
 
 bool CMplsBindIfCreateCommand::ValidateRouterHandle(framework::CBaseValidationContext& context,

@@ -1,6 +1,7 @@
 #include "mpls/MplsIpv4BindIfCreateCommand.h"
 
 #include "frame/MetaClassBuilder.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsIpv4BindInfo.h"
 
 namespace zel::kelvane {
@@ -28,12 +29,13 @@ constexpr ClassDef s_def{
 
 KELVANE_DEFINE_ABSTRACT_META_CLASS(CMplsIpv4BindIfCreateCommand, CMplsManualBindIfCreateCommand, s_def)
 
-void CMplsIpv4BindIfCreateCommand::CopyPrefixRange(CMplsIpv4BindInfo& bindInfo) const
+void CMplsIpv4BindIfCreateCommand::CopyPrefixRange(CMplsIpv4BindInfo& created) const
 {
-    bindInfo.SetStartIpAddr(GetStartIpAddr());
-    bindInfo.SetPrefixLength(GetPrefixLength());
-    bindInfo.SetNetworkCount(GetNetworkCount());
-    bindInfo.SetAddrIncrement(GetAddrIncrement());
+    const CCreatedObject<CMplsIpv4BindInfo> bindInfo(created);
+    bindInfo.Set(&CMplsIpv4BindInfo::SetStartIpAddr, GetStartIpAddr());
+    bindInfo.Set(&CMplsIpv4BindInfo::SetPrefixLength, GetPrefixLength());
+    bindInfo.Set(&CMplsIpv4BindInfo::SetNetworkCount, GetNetworkCount());
+    bindInfo.Set(&CMplsIpv4BindInfo::SetAddrIncrement, GetAddrIncrement());
 }
 
 } // namespace zel::kelvane

@@ -5,6 +5,7 @@
 
 #include "frame/MetaClassBuilder.h"
 #include "model/VpnIdentifierPatterns.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsIpv4VpnBindInfo.h"
 
 namespace zel::kelvane {
@@ -44,9 +45,11 @@ void CMplsIpv4VpnBindIfCreateCommand::DoRun()
 {
     CreateBoundMplsIf<CMplsIpv4VpnBindInfo>(s_acceptedNames, "Fail to create Mpls Ipv4 Vpn Binding Information.",
                                            "Create mpls ipv4 vpn binding interface command is successful",
-                                           [this](CMplsIpv4VpnBindInfo& bindInfo) {
-                                               CopyPrefixRange(bindInfo);
-                                               bindInfo.SetRouteDistinguisher(GetRouteDistinguisher());
+                                           [this](CMplsIpv4VpnBindInfo& created) {
+                                               const CCreatedObject<CMplsIpv4VpnBindInfo> bindInfo(created);
+                                               CopyPrefixRange(created);
+                                               bindInfo.Set(&CMplsIpv4VpnBindInfo::SetRouteDistinguisher,
+                                                            GetRouteDistinguisher());
                                            });
 }
 

@@ -1,6 +1,7 @@
 #include "mpls/MplsIpv6BindIfCreateCommand.h"
 
 #include "frame/MetaClassBuilder.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsIpv6BindInfo.h"
 
 namespace zel::kelvane {
@@ -28,12 +29,13 @@ constexpr ClassDef s_def{
 
 KELVANE_DEFINE_ABSTRACT_META_CLASS(CMplsIpv6BindIfCreateCommand, CMplsManualBindIfCreateCommand, s_def)
 
-void CMplsIpv6BindIfCreateCommand::CopyPrefixRange(CMplsIpv6BindInfo& bindInfo) const
+void CMplsIpv6BindIfCreateCommand::CopyPrefixRange(CMplsIpv6BindInfo& created) const
 {
-    bindInfo.SetStartIpv6Addr(GetStartIpv6Addr());
-    bindInfo.SetPrefixLength(GetPrefixLength());
-    bindInfo.SetNetworkCount(GetNetworkCount());
-    bindInfo.SetAddrIncrement(GetAddrIncrement());
+    const CCreatedObject<CMplsIpv6BindInfo> bindInfo(created);
+    bindInfo.Set(&CMplsIpv6BindInfo::SetStartIpv6Addr, GetStartIpv6Addr());
+    bindInfo.Set(&CMplsIpv6BindInfo::SetPrefixLength, GetPrefixLength());
+    bindInfo.Set(&CMplsIpv6BindInfo::SetNetworkCount, GetNetworkCount());
+    bindInfo.Set(&CMplsIpv6BindInfo::SetAddrIncrement, GetAddrIncrement());
 }
 
 } // namespace zel::kelvane

@@ -5,6 +5,7 @@
 
 #include "frame/MetaClassBuilder.h"
 #include "model/VpnIdentifierPatterns.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsIpv6VpnBindInfo.h"
 
 namespace zel::kelvane {
@@ -44,9 +45,11 @@ void CMplsIpv6VpnBindIfCreateCommand::DoRun()
 {
     CreateBoundMplsIf<CMplsIpv6VpnBindInfo>(s_acceptedNames, "Fail to create Mpls Ipv6 Vpn Binding Information.",
                                            "Create mpls ipv6 vpn binding interface command is successful",
-                                           [this](CMplsIpv6VpnBindInfo& bindInfo) {
-                                               CopyPrefixRange(bindInfo);
-                                               bindInfo.SetRouteDistinguisher(GetRouteDistinguisher());
+                                           [this](CMplsIpv6VpnBindInfo& created) {
+                                               const CCreatedObject<CMplsIpv6VpnBindInfo> bindInfo(created);
+                                               CopyPrefixRange(created);
+                                               bindInfo.Set(&CMplsIpv6VpnBindInfo::SetRouteDistinguisher,
+                                                            GetRouteDistinguisher());
                                            });
 }
 

@@ -70,18 +70,25 @@ core::CMplsIf* CMplsManualBindIfCreateCommand::CreateMplsIf(const ProtocolNames&
         throw framework::CZelLogicError(framework::FormatAssertion(
             "Internal Error: Parent router not found", "rtr->IsTypeOf(CORE_Router)", __FILE__, __LINE__));
 
-    auto* mplsIf = static_cast<core::CMplsIf*>(
+    auto* created = static_cast<core::CMplsIf*>(
         framework::CScriptableCreator().Create(core::CMplsIf::CLASS_ID, rtr, true, true, 0));
-    if (!mplsIf)
+    if (!created)
         ZEL_ASSERT(false, "Internal Error: failed to create new Mpls interface.");
 
-    config->AddObject(*mplsIf, framework::RelationType(REL_RESOLVES_INTERFACE, framework::RelationType::FORWARD), true,
+    // The sets below run change delegates, which may delete the configuration
+    // or the interface: the configuration is not read after the relation.
+    const std::string resolver = config->GetProtocolName();
+    config->AddObject(*created, framework::RelationType(REL_RESOLVES_INTERFACE, framework::RelationType::FORWARD), true,
                       nullptr);
-    mplsIf->SetLabelResolveState(1);
-    mplsIf->SetLabelResolver(config->GetProtocolName());
-    mplsIf->SetLabelRepeatCount(GetLabelRepeatCount());
-    mplsIf->SetIsRange(false);
-    return mplsIf;
+    const CCreatedObject<core::CMplsIf> mplsIf(*created);
+    mplsIf.Set(&core::CMplsIf::SetLabelResolveState, 1);
+    mplsIf.Set(&core::CMplsIf::SetLabelResolver, resolver);
+    mplsIf.Set(&core::CMplsIf::SetLabelRepeatCount, GetLabelRepeatCount());
+    mplsIf.Set(&core::CMplsIf::SetIsRange, false);
+    core::CMplsIf* live = mplsIf.Get();
+    if (!live)
+        Fail(NEW_INTERFACE_GONE);
+    return live;
 }
 
 bool CMplsManualBindIfCreateCommand::ValidateRouterConfigHandle(framework::CBaseValidationContext& context,
@@ -116,6 +123,11 @@ framework::CScriptable* CMplsManualBindIfCreateCommand::CreateBindInfo(core::CMp
 }
 
 void CMplsManualBindIfCreateCommand::ReturnMplsIf(const core::CMplsIf& mplsIf, const char* success)
+{
+    ReturnMplsIf(mplsIf.GetObjectHandle(), success);
+}
+
+void CMplsManualBindIfCreateCommand::ReturnMplsIf(framework::ObjectHandle mplsIf, const char* success)
 {
     ReturnCreated(*this, mplsIf, success);
 }

@@ -72,15 +72,17 @@ void CMplsResultsHandler::OnApply(core::ApplyContext& context)
 
     auto* glbCfg = static_cast<CLabelBindingGlobalConfig*>(project->GetObject(CLabelBindingGlobalConfig::CLASS_ID));
     ZEL_ASSERT(glbCfg, "Label Binding Global Config not found while writing config.");
+    // Handles, not pointers: the configuration's change delegates, and a
+    // daemon's answer to one port's requests, may delete and free a port or
+    // the configuration.
+    const framework::HandleVec ports = HandlesOf(objects);
+    const framework::ObjectHandle config = glbCfg->GetObjectHandle();
     if (glbCfg->GetAllowApply()) {
         m_notificationInterval = glbCfg->GetSubscriptionInterval();
         glbCfg->SetAllowApply(false);
     }
 
-    // Handles, not pointers: a daemon's answer to one port's requests may
-    // delete and free another port, or the configuration.
-    const framework::ObjectHandle config = glbCfg->GetObjectHandle();
-    for (const framework::ObjectHandle handle : HandlesOf(objects)) {
+    for (const framework::ObjectHandle handle : ports) {
         const auto* port = FindLiveObject<const core::CPort>(handle);
         if (!port) {
             KELVANE_LOG(s_log, framework::LOG_DEBUG,

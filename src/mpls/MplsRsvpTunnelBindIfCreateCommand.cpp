@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/MetaClassBuilder.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsRsvpTunnelBindInfo.h"
 
 namespace zel::kelvane {
@@ -41,8 +42,9 @@ void CMplsRsvpTunnelBindIfCreateCommand::DoRun()
 {
     CreateBoundMplsIf<CMplsRsvpTunnelBindInfo>(s_acceptedNames, "Fail to create Mpls Rsvp Tunnel Binding Information.",
                                               "Create mpls rsvp tunnel binding interface command is successful",
-                                              [this](CMplsRsvpTunnelBindInfo& bindInfo) {
-                                                  bindInfo.SetTunnelId(GetTunnelId());
+                                              [this](CMplsRsvpTunnelBindInfo& created) {
+                                                  const CCreatedObject<CMplsRsvpTunnelBindInfo> bindInfo(created);
+                                                  bindInfo.Set(&CMplsRsvpTunnelBindInfo::SetTunnelId, GetTunnelId());
                                               });
 }
 

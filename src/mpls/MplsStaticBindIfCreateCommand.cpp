@@ -73,20 +73,21 @@ void CMplsStaticBindIfCreateCommand::DoRun()
         Fail("Interface count " + std::to_string(ifCount) +
              " ((Label Repeat Count + 1) x number of labels) is larger than 4294967295.");
 
-    core::CMplsIf* mplsIf = CreateMplsIf();
-    mplsIf->SetIsRange(isRange);
+    const CCreatedObject<core::CMplsIf> mplsIf(*CreateMplsIf());
+    mplsIf.Set(&core::CMplsIf::SetIsRange, isRange);
     if (isRange) {
-        mplsIf->SetLabel(GetStartLabel());
-        mplsIf->SetLabelStep(GetLabelStep());
+        mplsIf.Set(&core::CMplsIf::SetLabel, GetStartLabel());
+        mplsIf.Set(&core::CMplsIf::SetLabelStep, GetLabelStep());
     } else {
-        framework::CollectionProperty<uint32_t>& ifLabels = mplsIf->GetLabelList();
-        ifLabels.Clear();
+        if (core::CMplsIf* live = mplsIf.Get())
+            live->GetLabelList().Clear();
         for (uint32_t label : labels)
-            ifLabels.Add(label);
+            if (core::CMplsIf* live = mplsIf.Get())
+                live->GetLabelList().Add(label);
     }
-    mplsIf->SetIfCountPerLowerIf(static_cast<uint32_t>(ifCount));
+    mplsIf.Set(&core::CMplsIf::SetIfCountPerLowerIf, static_cast<uint32_t>(ifCount));
 
-    ReturnCreated(*this, *mplsIf, "Create mpls static label interface command is successful");
+    ReturnCreated(*this, mplsIf.Handle(), "Create mpls static label interface command is successful");
 }
 
 } // namespace zel::kelvane

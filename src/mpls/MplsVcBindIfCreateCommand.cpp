@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/MetaClassBuilder.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsVcBindInfo.h"
 
 namespace zel::kelvane {
@@ -45,10 +46,11 @@ void CMplsVcBindIfCreateCommand::DoRun()
 {
     CreateBoundMplsIf<CMplsVcBindInfo>(s_acceptedNames, "Fail to create Mpls Vc Binding Information.",
                                       "Create mpls vc binding interface command is successful",
-                                      [this](CMplsVcBindInfo& bindInfo) {
-                                          bindInfo.SetStartVcId(GetStartVcId());
-                                          bindInfo.SetVcIdCount(GetVcIdCount());
-                                          bindInfo.SetVcIdIncrement(GetVcIdIncrement());
+                                      [this](CMplsVcBindInfo& created) {
+                                          const CCreatedObject<CMplsVcBindInfo> bindInfo(created);
+                                          bindInfo.Set(&CMplsVcBindInfo::SetStartVcId, GetStartVcId());
+                                          bindInfo.Set(&CMplsVcBindInfo::SetVcIdCount, GetVcIdCount());
+                                          bindInfo.Set(&CMplsVcBindInfo::SetVcIdIncrement, GetVcIdIncrement());
                                       });
 }
 

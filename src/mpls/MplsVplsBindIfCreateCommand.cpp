@@ -5,6 +5,7 @@
 
 #include "frame/MetaClassBuilder.h"
 #include "model/VpnIdentifierPatterns.h"
+#include "mpls/CreateCommandOutcome.h"
 #include "mpls/MplsVplsBindInfo.h"
 
 namespace zel::kelvane {
@@ -51,11 +52,13 @@ void CMplsVplsBindIfCreateCommand::DoRun()
 {
     CreateBoundMplsIf<CMplsVplsBindInfo>(s_acceptedNames, "Fail to create Mpls Vpls Binding Information.",
                                         "Create mpls vpls binding interface command is successful",
-                                        [this](CMplsVplsBindInfo& bindInfo) {
-                                            bindInfo.SetFarEndVeId(GetFarEndVeId());
-                                            bindInfo.SetNearEndVeId(GetNearEndVeId());
-                                            bindInfo.SetRouteDistinguisher(GetRouteDistinguisher());
-                                            bindInfo.SetRouteTarget(GetRouteTarget());
+                                        [this](CMplsVplsBindInfo& created) {
+                                            const CCreatedObject<CMplsVplsBindInfo> bindInfo(created);
+                                            bindInfo.Set(&CMplsVplsBindInfo::SetFarEndVeId, GetFarEndVeId());
+                                            bindInfo.Set(&CMplsVplsBindInfo::SetNearEndVeId, GetNearEndVeId());
+                                            bindInfo.Set(&CMplsVplsBindInfo::SetRouteDistinguisher,
+                                                         GetRouteDistinguisher());
+                                            bindInfo.Set(&CMplsVplsBindInfo::SetRouteTarget, GetRouteTarget());
                                         });
 }
 

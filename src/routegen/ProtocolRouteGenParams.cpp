@@ -2,6 +2,9 @@
 
 #include <memory>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Ipv4If.h"
 #include "core/Ipv6If.h"
@@ -100,11 +103,22 @@ KELVANE_DEFINE_ABSTRACT_META_CLASS(CProtocolRouteGenParams, framework::CScriptab
 
 void CProtocolRouteGenParams::SetDefaults()
 {
-    MarkChildDelete(true, true);
+    // Each set runs the property's change delegates, which may delete this
+    // wizard: the defaults are listed first, and the wizard is looked up
+    // again before each set.
+    const framework::ObjectHandle self = GetObjectHandle();
+    std::vector<std::pair<framework::PropId, std::string>> defaults;
     for (const framework::CMetaProperty* meta : GetMetaClass().GetAllProperties()) {
-        const std::string def = meta->GetMetaInfo().tagInfo.GetTag("default");
+        std::string def = meta->GetMetaInfo().tagInfo.GetTag("default");
         if (!def.empty())
-            Set(meta->GetPropertyId(), def);
+            defaults.emplace_back(meta->GetPropertyId(), std::move(def));
+    }
+    MarkChildDelete(true, true);
+    for (const auto& [id, def] : defaults) {
+        CProtocolRouteGenParams* wizard = FindLiveObject<CProtocolRouteGenParams>(self);
+        if (!wizard)
+            return;
+        wizard->Set(id, def);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "routegen/ProtocolRouteGenParams.h"
 #include "routegen/RouteGenRouteAttrParams.h"
@@ -95,16 +96,24 @@ KELVANE_DEFINE_ABSTRACT_META_CLASS(CRouteGenParams, framework::CScriptable, s_de
 
 void CRouteGenParams::FillPrefixLengthDist(CollectionProperty<double>& dist)
 {
+    // Each change of `dist` runs its change delegates, which may delete these
+    // parameters: they are looked up again once the shares are zeroed, and
+    // without them the shares stay zero. Each fill reads the parameters
+    // before its first change.
+    const framework::ObjectHandle self = GetObjectHandle();
     const int max = GetMaxAllowedPrefixLength();
     dist.Clear();
     for (int i = 0; i < max; ++i)
         dist.Add(0.0);
-    switch (GetPrefixLengthDistType()) {
-    case FIXED: FillPrefixLengthDistFixed(dist); break;
-    case LINEAR: FillPrefixLengthDistLinear(dist); break;
-    case EXPONENTIAL: FillPrefixLengthDistExponential(dist); break;
-    case INTERNET: FillPrefixLengthDistInternet(dist); break;
-    case CUSTOM: FillPrefixLengthDistCustom(dist); break;
+    CRouteGenParams* params = FindLiveObject<CRouteGenParams>(self);
+    if (!params)
+        return;
+    switch (params->GetPrefixLengthDistType()) {
+    case FIXED: params->FillPrefixLengthDistFixed(dist); break;
+    case LINEAR: params->FillPrefixLengthDistLinear(dist); break;
+    case EXPONENTIAL: params->FillPrefixLengthDistExponential(dist); break;
+    case INTERNET: params->FillPrefixLengthDistInternet(dist); break;
+    case CUSTOM: params->FillPrefixLengthDistCustom(dist); break;
     default: break;
     }
 }

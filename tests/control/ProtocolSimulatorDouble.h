@@ -2,7 +2,9 @@
 
 // A protocol simulator for tests of the instrument-layer simulator: it records
 // every call, with the member names of the structs it is handed, and fills
-// the records from what the test stored.
+// the records from what the test stored. Each of its operations counts as a
+// call out of the plug-in (framework::CCallOutForTest), as the last thing it
+// does: a per-protocol simulator's code may delete objects.
 
 #include <cstdint>
 #include <functional>
@@ -12,6 +14,9 @@
 
 #include "control/KelProtocolSimulator.h"
 #include "core/Port.h"
+#include "core/Router.h"
+#include "core/RpcManager.h"
+#include "framework/CallOutForTest.h"
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/WireCodec.h"
 #include "molbus/Message.h"
@@ -46,10 +51,17 @@ public:
 
     molbus::Message* Message() const { return m_message; }
 
+    using CKelProtocolSimulator::AddRouter;
+    void AddRouter(core::CRouter* router) override
+    {
+        m_addedRouters.push_back(router->GetObjectHandle());
+        framework::CCallOutForTest::CallOut();
+    }
     void PerformEvent() override
     {
         ++m_performEvents;
         m_performedRequest = m_message ? *m_message : molbus::Message();
+        framework::CCallOutForTest::CallOut();
     }
     void SaveRouterState(std::uint32_t handle, std::uint16_t state) override { Save({handle, {state}, true}); }
     void SaveRouterState(std::uint16_t state) override { Save({0, {state}, false}); }
@@ -65,6 +77,7 @@ public:
         m_stateFills.push_back({port, handle, {SlotNames(state)}});
         const kelvane::kelvane_1_bll::RoutingResult_t entry{handle, port->GetObjectHandle(), m_lastStates};
         kelvane::WriteRecord(entry, state);
+        framework::CCallOutForTest::CallOut();
     }
     void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
                             molbus::Tm_prenamed_struct& s3, molbus::Tm_prenamed_struct& s4,
@@ -91,6 +104,8 @@ public:
         Stats(port, handle, {&s1, &s2});
     }
 
+    /// The routers handed to AddRouter, by handle.
+    std::vector<std::uint32_t> m_addedRouters;
     int m_performEvents = 0;
     molbus::Message m_performedRequest;
     std::vector<Saved> m_saved;
@@ -105,6 +120,7 @@ private:
     {
         m_saved.push_back(saved);
         m_lastStates = saved.states;
+        framework::CCallOutForTest::CallOut();
     }
     void Stats(core::CPort* port, std::uint32_t handle, std::vector<molbus::Tm_prenamed_struct*> structs)
     {
@@ -114,6 +130,7 @@ private:
         m_statsFills.push_back(call);
         if (m_statsFiller)
             m_statsFiller(structs, handle);
+        framework::CCallOutForTest::CallOut();
     }
 };
 

@@ -30,6 +30,7 @@
 #include "core/RpcTransport.h"
 #include "core/VpnSiteInfo.h"
 #include "core/VpnSiteInfoForTest.h"
+#include "framework/CallOutForTest.h"
 #include "framework/Command.h"
 #include "framework/CommandForTest.h"
 #include "framework/EventMessage.h"
@@ -77,6 +78,7 @@ protected:
 inline void ResetPlatformForTest()
 {
     framework::CTaskManagerForTest::Reset();
+    framework::CCallOutForTest::OnCallOut(0, nullptr);
     framework::CEventMessageManagerForTest::Clear();
     framework::CActiveEventForTest::Reset();
     core::CRpcManagerForTest::Reset();

@@ -2,7 +2,9 @@
 
 // A router configuration for plug-in tests: it keeps the state lists it is
 // given, answers GetRouterState from the last one, and takes its daemon index
-// and protocol name from the test.
+// and protocol name from the test. Its state update and FEC text count as
+// calls out of the plug-in (framework::CCallOutForTest), as the last thing
+// each does: a per-protocol plug-in's code may delete objects, this one too.
 //
 //   auto* rc = fx.AddProtocolConfig<zel::test::CTestRouterConfig>(fx.Router(0));
 //   rc->SetDaemonIndexForTest(0); rc->SetProtocolNameForTest("Bgp");
@@ -12,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/CallOutForTest.h"
 #include "framework/PlatformMeta.h"
 #include "model/RouterConfig.h"
 
@@ -38,13 +41,17 @@ public:
         m_updates.push_back(std::move(states));
         if (m_onUpdate)
             m_onUpdate();
+        framework::CCallOutForTest::CallOut();
     }
     uint32_t GetDaemonIndex() const override { return m_daemonIndex; }
     const char* GetProtocolName() const override { return m_protocolName.c_str(); }
     /// The text set for the test followed by the handle; the base's text when none is set.
     std::string GetFecInfo(uint32_t mplsIfHandle) override
     {
-        return m_fecText.empty() ? CRouterConfig::GetFecInfo(mplsIfHandle) : m_fecText + std::to_string(mplsIfHandle);
+        std::string text =
+            m_fecText.empty() ? CRouterConfig::GetFecInfo(mplsIfHandle) : m_fecText + std::to_string(mplsIfHandle);
+        framework::CCallOutForTest::CallOut();
+        return text;
     }
 
     void SetRouterStateForTest(uint8_t state) { m_state = state; }

@@ -1,8 +1,9 @@
-// The sweep over the protocol-control commands and handlers that send or
-// yield: each runs with a port, a router or a router configuration deleted
-// and freed at its first send or yield, then at its second, and so on. Each
-// must read nothing it freed (the sanitizers check), end with its own result
-// or error, and still serve the objects that remain.
+// The sweep over the protocol-control commands and handlers that send, yield
+// or call out: each runs with a port, a router, a router configuration or an
+// MPLS interface deleted at its first send, yield or call out, then at its
+// second, and so on, freed or left marked deleted. Each must read nothing it
+// freed (the sanitizers check), end with its own result or error, and still
+// serve the objects that remain, those after the deleted one among them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -43,14 +44,15 @@ struct HookRow {
     bool establish;
 };
 
-class ProtocolHookSweep : public ::testing::TestWithParam<std::tuple<HookRow, EnumVictim, EnumFreePoint>> {};
+class ProtocolHookSweep : public ::testing::TestWithParam<std::tuple<HookRow, EnumVictim, FreeAt>> {};
 
 // Catches the establish and advertise commands calling the hook of a
-// configuration that an earlier configuration's send freed.
+// configuration that an earlier configuration's send or hook freed, and
+// stopping at it in place of going on to the configurations after it.
 TEST_P(ProtocolHookSweep, EveryConfigurationThatRemainsIsCalled)
 {
-    const auto [hook, victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& freeAt) {
+    const auto [hook, victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& freeAt) {
         CSweepProject project;
         std::unique_ptr<CommandGuard<CProtocolEstablishCommand>> establish;
         std::unique_ptr<CommandGuard<CProtocolAdvertiseCommand>> advertise;
@@ -70,11 +72,12 @@ TEST_P(ProtocolHookSweep, EveryConfigurationThatRemainsIsCalled)
         EXPECT_TRUE(EndsAsItMay(end, freeAt));
         if (end != EnumEnd::RESULT)
             return;
-        for (framework::ObjectHandle config : project.Configs()) {
+        for (int i = 0; i < EACH; ++i) {
+            const framework::ObjectHandle config = project.Configs()[i];
             const auto* live = CSweepProject::LiveObject<CSweepRouterConfig>(config);
             // A configuration whose router lost its port has none to control.
-            if (live && CSweepProject::LiveObject<core::CPort>(project.Ports()[config == project.Configs()[1]])) {
-                EXPECT_TRUE(Controlled(config)) << "configuration " << config;
+            if (live && CSweepProject::LiveObject<core::CPort>(project.Ports()[i])) {
+                EXPECT_TRUE(Controlled(config)) << "configuration " << i + 1;
             }
         }
     });
@@ -85,24 +88,23 @@ const HookRow s_hookRows[] = {{"Establish", true}, {"Advertise", false}};
 
 INSTANTIATE_TEST_SUITE_P(
     Sweep, ProtocolHookSweep,
-    ::testing::Combine(::testing::ValuesIn(s_hookRows),
-                       ::testing::ValuesIn(PROJECT_OBJECTS), ::testing::ValuesIn(SENDS)),
-    [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + VictimName(std::get<1>(info.param)) + "At" +
-               FreePointName(std::get<2>(info.param));
-    });
+    ::testing::Combine(::testing::ValuesIn(s_hookRows), ::testing::ValuesIn(PROJECT_OBJECTS),
+                       ::testing::ValuesIn(Columns(SENDS_AND_CALL_OUTS))),
+    [](const auto& info) { return RowName(info); });
 
 class StartStopSweep : public ::testing::TestWithParam<SweepRow> {};
 
 // "Rip" is two protocol bits: each port's reconfiguration state is asked,
-// then a ControlStack START sent for each bit.
+// then a ControlStack START sent for each bit, once per port group (through
+// its first port that is still there).
 //
 // Catches the start/stop helper sending a bit's ControlStack to a port that
-// the previous bit's send freed.
-TEST_P(StartStopSweep, EveryPortThatRemainsIsStarted)
+// the previous bit's send freed, and stopping at a port an earlier port's
+// send deleted in place of going on to the ports after it.
+TEST_P(StartStopSweep, EveryGroupThatRemainsIsStarted)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         const size_t sentBefore = core::CRpcManagerForTest::GetSent().size();
         hook.Arm(project.Handle(victim));
@@ -114,21 +116,29 @@ TEST_P(StartStopSweep, EveryPortThatRemainsIsStarted)
         if (end != EnumEnd::RESULT)
             return;
         const auto* hooked = HookedSend(hook, sentBefore);
-        for (int i = 0; i < 2; ++i) {
-            const framework::ObjectHandle port = project.Ports()[i];
-            const bool hasConfig = project.Live<CSweepRouterConfig>(i ? EnumVictim::CONFIG_B : EnumVictim::CONFIG_A);
-            const bool failed = point == EnumFreePoint::SEND_FAILED && hooked && hooked->port == port;
-            if (CSweepProject::LiveObject<core::CPort>(port) && hasConfig && !failed) {
-                EXPECT_THAT(CSweepProject::SentTo(port), Contains("ngc_1.ControlStack")) << "port " << i + 1;
+        for (int group = 0; group < 2; ++group) {
+            bool due = false;
+            bool failed = false;
+            bool started = false;
+            for (int i = 0; i < EACH; ++i) {
+                if (project.GroupOf(i) != group)
+                    continue;
+                const framework::ObjectHandle port = project.Ports()[i];
+                due = due || (CSweepProject::LiveObject<core::CPort>(port) &&
+                              project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i)));
+                failed = failed || (at.point == EnumFreePoint::SEND_FAILED && hooked && hooked->port == port);
+                const std::vector<std::string> sent = CSweepProject::SentTo(port);
+                started = started || std::count(sent.begin(), sent.end(), "ngc_1.ControlStack") > 0;
+            }
+            if (due && !failed) {
+                EXPECT_TRUE(started) << "port group " << group + 1;
             }
         }
     });
     EXPECT_GT(runs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, StartStopSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS),
-                         SweepRowName);
+INSTANTIATE_TEST_SUITE_P(Sweep, StartStopSweep, SweepRows(PROJECT_OBJECTS, SENDS), SweepRowName);
 
 class ReconfigStateSweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -140,8 +150,8 @@ class ReconfigStateSweep : public ::testing::TestWithParam<SweepRow> {};
 // freed, and the estimate of its port group reset through the freed port.
 TEST_P(ReconfigStateSweep, EndsForAPortThatGoes)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         const core::CPort* port = project.Live<core::CPort>(EnumVictim::PORT_A);
         CProtocolConfigHandler& handler = CProtocolConfigHandler::Instance();
@@ -165,55 +175,72 @@ TEST_P(ReconfigStateSweep, EndsForAPortThatGoes)
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ReconfigStateSweep, SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS), SweepRowName);
 
-class ResultRegistrationSweep : public ::testing::TestWithParam<std::tuple<EnumGroups, EnumVictim, EnumFreePoint>> {};
+class ResultRegistrationSweep : public ::testing::TestWithParam<std::tuple<EnumGroups, EnumVictim, FreeAt>> {};
 
-// The state and statistics requests of both ports, as a per-protocol plug-in
-// and the routing apply make them: state subscriptions of two daemons, the
-// same again with another flag (each cancels the one before), statistics
-// twice, then every subscription of the port's group cancelled; each step
-// for the first port, then for the second. With the ports in one group the
-// second finds the first's flags and the group's subscriptions.
+// The state and statistics requests of every port, as a per-protocol
+// plug-in and the routing apply make them: state subscriptions of two
+// daemons, the same again with another flag (each cancels the one before),
+// statistics twice, then every subscription of the port's group cancelled;
+// each step for the first port, then for the second and the third. The
+// first port of a group subscribes it; the others find the group's flags
+// and its subscriptions.
 //
 // Catches a subscription sent to a port that the previous daemon's
-// subscription (or its cancel) freed, a registration recorded from the
+// subscription (or its cancel) deleted, a registration recorded from the
 // freed port, and the other ports of a group read after a send freed one.
 TEST_P(ResultRegistrationSweep, EndsForAPortThatGoes)
 {
-    const auto [layout, victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [layout, victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project(layout);
         CProtocolAsyncResultsHandler& handler = CProtocolAsyncResultsHandler::Instance();
         const unsigned bgp = ProtocolOf(ProtocolKind::Bgp).bits;
         const unsigned ospf = ProtocolOf(ProtocolKind::Ospfv2).bits;
+        // Whether no other port of the port's group is there.
+        const auto alone = [&](int i) {
+            for (int j = 0; j < EACH; ++j)
+                if (j != i && project.GroupOf(j) == project.GroupOf(i) &&
+                    CSweepProject::LiveObject<core::CPort>(project.Ports()[j]))
+                    return false;
+            return true;
+        };
+        std::vector<framework::ObjectHandle> unregisteredAlone;
         hook.Arm(project.Handle(victim));
         // The caller looks the port up again between calls; each call, on its own ports.
-        const std::vector<std::function<void(core::CPort*)>> steps = {
-            [&](core::CPort* p) {
+        const std::vector<std::function<void(int, core::CPort*)>> steps = {
+            [&](int, core::CPort* p) {
                 handler.SetRegisterStateResult(bgp, NGC_STACK, p, true);
                 handler.SetRegisterStateResult(bgp, NGS_STACK, p, true);
                 handler.RegisterStateResult(p);
             },
-            [&](core::CPort* p) {
+            [&](int, core::CPort* p) {
                 handler.SetRegisterStateResult(ospf, NGC_STACK, p, true);
                 handler.RegisterStateResult(p);
             },
-            [&](core::CPort* p) { handler.RegisterStatsResult(bgp, NGC_STACK, p, true); },
-            [&](core::CPort* p) { handler.RegisterStatsResult(ospf, NGC_STACK, p, true); },
-            [&](core::CPort* p) { EXPECT_TRUE(handler.UnregisterForResultNotification(p)); },
+            [&](int, core::CPort* p) { handler.RegisterStatsResult(bgp, NGC_STACK, p, true); },
+            [&](int, core::CPort* p) { handler.RegisterStatsResult(ospf, NGC_STACK, p, true); },
+            [&](int i, core::CPort* p) {
+                if (alone(i))
+                    unregisteredAlone.push_back(project.Ports()[i]);
+                EXPECT_TRUE(handler.UnregisterForResultNotification(p));
+            },
         };
         for (const auto& step : steps) {
-            for (framework::ObjectHandle port : project.Ports()) {
-                if (core::CPort* p = CSweepProject::LiveObject<core::CPort>(port))
-                    step(p);
+            for (int i = 0; i < EACH; ++i) {
+                if (core::CPort* p = CSweepProject::LiveObject<core::CPort>(project.Ports()[i]))
+                    step(i, p);
             }
         }
         hook.Disarm();
-        // A group of its own, or the last of its group: every subscription cancelled.
-        for (framework::ObjectHandle port : project.Ports()) {
+        // A port marked deleted is never subscribed.
+        for (const auto& refused : core::CRpcManagerForTest::GetRefused()) {
+            EXPECT_NE(refused.kind, core::CRpcManagerForTest::EnumSendKind::REGISTER)
+                << refused.request.get_request_name() << " to " << PortName(project, refused.port);
+        }
+        // The last of its group when it unregistered: every subscription cancelled.
+        for (framework::ObjectHandle port : unregisteredAlone) {
             const core::CPort* p = CSweepProject::LiveObject<core::CPort>(port);
-            const bool alone = layout == EnumGroups::ONE_EACH || !project.Live<core::CPort>(
-                                   port == project.Ports()[0] ? EnumVictim::PORT_B : EnumVictim::PORT_A);
-            if (p && alone && point == EnumFreePoint::SEND_ANSWERED) {
+            if (p && at.point == EnumFreePoint::SEND_ANSWERED) {
                 EXPECT_TRUE(handler.GetStateRegistrationIds(p).empty()) << PortName(project, port);
                 EXPECT_TRUE(handler.GetStatsRegistrationIds(p).empty()) << PortName(project, port);
             }
@@ -223,39 +250,42 @@ TEST_P(ResultRegistrationSweep, EndsForAPortThatGoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ResultRegistrationSweep,
-                         ::testing::Combine(::testing::Values(EnumGroups::ONE_EACH, EnumGroups::SHARED),
-                                            ::testing::ValuesIn(PROJECT_OBJECTS), ::testing::ValuesIn(SENDS)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param) == EnumGroups::SHARED ? "OneGroup"
-                                                                                               : "TwoGroups") +
-                                    VictimName(std::get<1>(info.param)) + "At" +
-                                    FreePointName(std::get<2>(info.param));
-                         });
+                         ::testing::Combine(::testing::Values(EnumGroups::TWO_GROUPS, EnumGroups::ONE_GROUP),
+                                            ::testing::ValuesIn(PROJECT_OBJECTS),
+                                            ::testing::ValuesIn(Columns(SENDS))),
+                         [](const auto& info) { return RowName(info); });
 
 class WaitForRouterStateSweep : public ::testing::TestWithParam<SweepRow> {};
 
-// Configurations that stay down: the wait polls once a second for 3 s.
+// Configurations that stay down: the wait polls once a second for 3 s. It is
+// made with the hook armed: as it is made it lists the project's ports, an
+// entry of its list at a time.
 //
 // Catches the wait reading a configuration, router or port freed during one
-// of its yields.
+// of its yields, and the listing reading a port that the change delegates of
+// an earlier entry freed.
 TEST_P(WaitForRouterStateSweep, EndsWithItsResultOrError)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
+        hook.Arm(project.Handle(victim));
         CommandGuard<CWaitForRouterStateCommand> command;
         command->SetWaitTime(3);
-        hook.Arm(project.Handle(victim));
         const bool succeeded = Execute(*command);
         hook.Disarm();
         EXPECT_FALSE(succeeded);
+        // A port listed that goes before the wait begins fails it: the base checks its targets.
+        if (KindOf(victim) == EnumVictim::PORT_A &&
+            command->GetStatus() == "Invalid object handle " + std::to_string(project.Handle(victim)))
+            return;
         EXPECT_THAT(command->GetStatus(), testing::StartsWith("Timed out after 3 seconds"));
     });
     EXPECT_GT(runs, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForRouterStateSweep,
-                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD}),
+                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD, EnumFreePoint::CALL_OUT}),
                          SweepRowName);
 
 class WaitForRoutingEventsSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -289,8 +319,8 @@ void ScriptSchedulers(framework::ObjectHandle busyPort)
 // answer freed the port, and naming the freed port in its log lines.
 TEST_P(WaitForRoutingEventsSweep, EndsWithItsResult)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         ScriptSchedulers(project.Handle(EnumVictim::PORT_B));
         CommandGuard<CWaitForRoutingEventsCommand> command;
@@ -307,18 +337,19 @@ TEST_P(WaitForRoutingEventsSweep, EndsWithItsResult)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForRoutingEventsSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS), SweepRowName);
+                         SweepRows(PROJECT_OBJECTS, EVERY_POINT), SweepRowName);
 
 class ClearResultsSweep : public ::testing::TestWithParam<SweepRow> {};
 
 // Four protocols of four daemons: each port's counters are reset on four stacks.
 //
 // Catches the clear sending a stack's reset to a port the previous stack's
-// reset freed, and going on to a later port that an earlier port's reset freed.
+// reset freed, going on to a later port that an earlier port's reset freed,
+// and stopping at it in place of clearing the ports after it.
 TEST_P(ClearResultsSweep, EveryPortThatRemainsIsCleared)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         CommandGuard<CResultsClearRoutingCommand> command;
         command->GetProtocolList().Assign({"Bgp", "Pim", "Stp", "Bfd"});
@@ -326,7 +357,7 @@ TEST_P(ClearResultsSweep, EveryPortThatRemainsIsCleared)
         hook.Arm(project.Handle(victim));
         const bool succeeded = Execute(*command);
         hook.Disarm();
-        const bool failed = point == EnumFreePoint::SEND_FAILED && HookedSend(hook, sentBefore);
+        const bool failed = at.point == EnumFreePoint::SEND_FAILED && HookedSend(hook, sentBefore);
         EXPECT_EQ(succeeded, !failed) << command->GetStatus();
         if (failed)
             return;
@@ -339,7 +370,7 @@ TEST_P(ClearResultsSweep, EveryPortThatRemainsIsCleared)
     EXPECT_GT(runs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, ClearResultsSweep, SweepRows(PROJECT_OBJECTS, SENDS),
+INSTANTIATE_TEST_SUITE_P(Sweep, ClearResultsSweep, SweepRows(PROJECT_OBJECTS, SENDS_AND_CALL_OUTS),
                          SweepRowName);
 
 } // namespace

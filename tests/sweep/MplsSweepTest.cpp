@@ -1,8 +1,9 @@
-// The sweep over the MPLS commands and handlers that send or yield: each runs
-// with a port, a router, a router configuration or an MPLS interface deleted
-// and freed at its first send or yield, then at its second, and so on. Each
-// must read nothing it freed (the sanitizers check), end with its own result
-// or error, and still serve the objects that remain.
+// The sweep over the MPLS commands and handlers that send, yield or call
+// out: each runs with a port, a router, a router configuration or an MPLS
+// interface deleted at its first send, yield or call out, then at its
+// second, and so on, freed or left marked deleted. Each must read nothing it
+// freed (the sanitizers check), end with its own result or error, and still
+// serve the objects that remain, those after the deleted one among them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@
 #include "core/ApplyContext.h"
 #include "core/EmulatedIf.h"
 #include "core/IBinder.h"
+#include "core/IfManager.h"
 #include "core/Ipv4If.h"
 #include "core/MplsIf.h"
 #include "core/NetworkEndpoint.h"
@@ -66,26 +68,34 @@ class UpdateSweep : public ::testing::TestWithParam<SweepRow> {};
 // during an earlier port's send that is still sent to.
 TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         CommandGuard<CUpdateMplsBindingsCommand> command;
         command->GetInterfaceList().Assign(project.MplsIfs());
         const size_t sentBefore = core::CRpcManagerForTest::GetSent().size();
         hook.Arm(project.Handle(victim));
-        const bool succeeded = Execute(*command);
+        const EnumEnd end = ExecuteToItsEnd(*command);
         hook.Disarm();
+        if (EndsForAPortlessRouter(end, hook, victim))
+            return;
+        const bool succeeded = end == EnumEnd::RESULT;
 
         const auto* hooked = HookedSend(hook, sentBefore);
-        if (point == EnumFreePoint::SEND_FAILED && hooked) {
+        if (at.point == EnumFreePoint::SEND_FAILED && hooked) {
             EXPECT_FALSE(succeeded);
             EXPECT_EQ(command->GetStatus(),
                       "Update Mpls Bindings failed on port(s): " + PortName(project, hooked->port));
         } else {
             EXPECT_TRUE(succeeded) << command->GetStatus();
         }
-        for (framework::ObjectHandle port : project.Ports()) {
-            if (CSweepProject::LiveObject<core::CPort>(port)) {
+        for (int i = 0; i < EACH; ++i) {
+            // A call out of the command's start may take the port's interface before it is grouped.
+            const bool listed = at.point != EnumFreePoint::CALL_OUT ||
+                                (project.Live<core::CMplsIf>(Victim(EnumVictim::MPLS_IF_A, i)) &&
+                                 project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i)));
+            const framework::ObjectHandle port = project.Ports()[i];
+            if (listed && CSweepProject::LiveObject<core::CPort>(port)) {
                 EXPECT_THAT(CSweepProject::SentTo(port), Contains(SEND_TO_GENERATOR)) << PortName(project, port);
             }
         }
@@ -94,7 +104,7 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, UpdateSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS_AND_CALL_OUTS),
                          SweepRowName);
 
 /// The project's objects and the label-binding configuration, which the
@@ -114,15 +124,16 @@ class ApplySweep : public ::testing::TestWithParam<SweepRow> {};
 // its five stacks, polling (and yielding) until each finishes.
 //
 // Catches the label subscription reading a port after its own sends or after
-// an earlier port's sends freed it, or reading the label-binding
-// configuration after a send freed it, and the routing apply reconfiguring a port
-// its state registration freed, or querying a stack of a port that the
-// previous stack's ReconfigureStack freed.
+// an earlier port's sends freed it, stopping at a port an earlier port's
+// sends deleted in place of subscribing the ports after it, or reading the
+// label-binding configuration after a send freed it, and the routing apply
+// reconfiguring a port its state registration freed, or querying a stack of
+// a port that the previous stack's ReconfigureStack freed.
 TEST_P(ApplySweep, EndsAndServesWhatRemains)
 {
     CProtocolConfigHandler::Init();
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         for (framework::ObjectHandle handle : project.Ports()) {
             auto* port = CSweepProject::LiveObject<core::CPort>(handle);
@@ -142,13 +153,13 @@ TEST_P(ApplySweep, EndsAndServesWhatRemains)
 
         const auto* hooked = HookedSend(hook, sentBefore);
         const framework::ObjectHandle failedPort =
-            point == EnumFreePoint::SEND_FAILED && hooked ? hooked->port : framework::ObjectHandle{0};
-        for (int i = 0; i < 2; ++i) {
+            at.point == EnumFreePoint::SEND_FAILED && hooked ? hooked->port : framework::ObjectHandle{0};
+        for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle port = project.Ports()[i];
             if (port == failedPort || !CSweepProject::LiveObject<core::CPort>(port))
                 continue;
             const std::vector<std::string> sent = CSweepProject::SentTo(port);
-            if (!project.Live<core::CRouter>(i == 0 ? EnumVictim::ROUTER_A : EnumVictim::ROUTER_B))
+            if (!project.Live<core::CRouter>(Victim(EnumVictim::ROUTER_A, i)))
                 continue;
             EXPECT_THAT(sent, Contains(REQUEST_LABELS)) << PortName(project, port);
             if (victim != EnumVictim::LABEL_CONFIG) {
@@ -161,40 +172,94 @@ TEST_P(ApplySweep, EndsAndServesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ApplySweep,
-                         SweepRows(WithLabelBindingConfig(),
-                                   SENDS_AND_YIELDS),
+                         SweepRows(WithLabelBindingConfig(), EVERY_POINT),
                          SweepRowName);
 
 class ViewSweep : public ::testing::TestWithParam<SweepRow> {};
 
+// The view of the first interface: one label request, and the protocol's
+// FEC text of it.
+//
 // Catches the view reading its interface, the interface's router
-// configuration or its port after the label request freed it.
+// configuration or its port after the label request or the FEC text freed it.
 TEST_P(ViewSweep, EndsWithItsResultOrError)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         const framework::ObjectHandle mplsIf = project.Handle(EnumVictim::MPLS_IF_A);
         ScriptLabels(mplsIf);
         CommandGuard<CViewMplsBindingsCommand> command;
         command->SetProtocol(mplsIf);
         hook.Arm(project.Handle(victim));
-        const bool succeeded = Execute(*command);
+        const EnumEnd end = ExecuteToItsEnd(*command);
         hook.Disarm();
-        if (point == EnumFreePoint::SEND_FAILED && hook.Reached()) {
-            EXPECT_FALSE(succeeded);
+        if (at.point == EnumFreePoint::SEND_FAILED && hook.Reached()) {
+            EXPECT_EQ(end, EnumEnd::COMMAND_ERROR);
             EXPECT_EQ(command->GetStatus(), "View bindings messaging error");
-        } else {
-            EXPECT_TRUE(succeeded) << command->GetStatus();
-            EXPECT_THAT(command->GetLabels(), testing::HasSubstr("16  17  "));
+            return;
         }
+        // Before the request, the first interface's objects may go with the
+        // command's start; the view then ends with its own error.
+        if (at.point == EnumFreePoint::CALL_OUT && VictimIndex(victim) == 0 && end != EnumEnd::RESULT) {
+            EXPECT_TRUE(end == EnumEnd::COMMAND_ERROR || EndsForAPortlessRouter(end, hook, victim))
+                << command->GetStatus();
+            return;
+        }
+        EXPECT_EQ(end, EnumEnd::RESULT) << command->GetStatus();
+        EXPECT_THAT(command->GetLabels(), testing::HasSubstr("16  17  "));
     });
-    EXPECT_EQ(runs, 1u);
+    if (at.point == EnumFreePoint::CALL_OUT) {
+        EXPECT_GT(runs, 0u);
+    } else {
+        EXPECT_EQ(runs, 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, ViewSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS),
+                         SweepRows(PROJECT_OBJECTS, SENDS_AND_CALL_OUTS),
                          SweepRowName);
+
+/// What a forced static bind of the first router's interface takes: the
+/// router's primary interface, which a static bind stacks the MPLS header
+/// on, and a source stack and a destination under the project.
+class CStaticBindEndpoints {
+public:
+    explicit CStaticBindEndpoints(CSweepProject& project)
+    {
+        framework::CScriptableCreator creator;
+        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
+        auto* routerIpv4 = creator.CreateT<core::CIpv4If>(router);
+        auto* routerEth = creator.CreateT<core::CEmulatedIf>(router);
+        routerIpv4->AddObject(*routerEth, framework::RelationType(core::REL_STACKED_ON));
+        router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
+        auto* srcIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
+        auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
+        m_src = {srcIpv4, srcEth};
+        m_ifStack = {srcEth};
+        m_destination = creator.CreateT<core::CIpv4If>(&project.Project());
+        m_dst = {m_destination};
+    }
+    CStaticBindEndpoints(const CStaticBindEndpoints&) = delete;
+    CStaticBindEndpoints& operator=(const CStaticBindEndpoints&) = delete;
+
+    /// The request for the interface, whose resolver becomes the static binder's.
+    core::CIBinder::BindInfo Request(core::CMplsIf& mplsIf)
+    {
+        mplsIf.SetLabelResolver("Static");
+        return {&m_src, &m_dst, &mplsIf, &m_ifStack, &m_position, &m_index, &m_endpointStack, nullptr, false, true};
+    }
+    core::CIpv4If* Destination() const { return m_destination; }
+
+private:
+    core::CIBinder::EndpointVec m_src;
+    core::CIBinder::EndpointVec m_dst;
+    core::CIBinder::InterfaceVec m_ifStack;
+    core::CIBinder::EndpointVec m_endpointStack;
+    core::CIpv4If* m_destination = nullptr;
+    uint8_t m_position = 0;
+    uint8_t m_index = 0;
+};
 
 class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -208,23 +273,13 @@ class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
 // or marked deleted; the bind goes on as for an interface no protocol holds).
 TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
         auto* config = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A);
         ScriptLabels(mplsIf->GetObjectHandle());
-        // The router's primary interface, which a static bind stacks the MPLS header on.
-        framework::CScriptableCreator creator;
-        auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
-        auto* routerIpv4 = creator.CreateT<core::CIpv4If>(router);
-        auto* routerEth = creator.CreateT<core::CEmulatedIf>(router);
-        routerIpv4->AddObject(*routerEth, framework::RelationType(core::REL_STACKED_ON));
-        router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
-        auto* srcIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
-        auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
-        auto* dstIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
-
+        CStaticBindEndpoints endpoints(project);
         const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
         CINetworkInterfaceInfoHelper helper(mplsIf, config);
         helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
@@ -238,18 +293,10 @@ TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
             return;
         std::vector<std::string> info;
         helper.GetInfo(info);
-        helper.GetSummaryInfo(info, nullptr, dstIpv4);
+        helper.GetSummaryInfo(info, nullptr, endpoints.Destination());
         EXPECT_EQ(info.size(), 4u);
 
-        mplsIf->SetLabelResolver("Static");
-        core::CIBinder::EndpointVec src{srcIpv4, srcEth};
-        core::CIBinder::EndpointVec dst{dstIpv4};
-        core::CIBinder::InterfaceVec ifStack{srcEth};
-        core::CIBinder::EndpointVec endpointStack;
-        uint8_t position = 0;
-        uint8_t index = 0;
-        core::CIBinder::BindInfo request{&src,  &dst,           mplsIf,  &ifStack, &position,
-                                         &index, &endpointStack, nullptr, false,    true};
+        core::CIBinder::BindInfo request = endpoints.Request(*mplsIf);
         CMplsStaticLabelHandler& handler = CMplsStaticLabelHandler::Instance();
         EXPECT_TRUE(handler.Bind(request));
         const bool configLives = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A) != nullptr;
@@ -268,20 +315,66 @@ INSTANTIATE_TEST_SUITE_P(Sweep, HelperSweep,
                          SweepRows(PROJECT_OBJECTS, SENDS),
                          SweepRowName);
 
+class StaticBindSweep : public ::testing::TestWithParam<SweepRow> {};
+
+// A forced static bind of the first interface through the interface manager,
+// while a protocol's helper holds it: the binder sets the interface's TTL
+// (its change delegates run), asks the protocol's configuration to release
+// it (ForceUnbind) and gives it its own helper.
+//
+// Catches the forced bind going on with the interface, or asking the
+// configuration to release it, after a call out freed it.
+TEST_P(StaticBindSweep, BindsTheInterfaceWhileItRemains)
+{
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
+        CStaticBindEndpoints endpoints(project);
+        const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
+        CINetworkInterfaceInfoHelper helper(mplsIf, project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A));
+        helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
+        mplsIf->SetINetworkInterfaceInfo(&helper);
+        core::CIBinder::BindInfo request = endpoints.Request(*mplsIf);
+        hook.Arm(project.Handle(victim));
+        const bool bound = core::CIfManager::Instance().Bind(request);
+        hook.Disarm();
+
+        mplsIf = CSweepProject::LiveObject<core::CMplsIf>(mplsIfHandle);
+        const std::vector<framework::ObjectHandle>& released = CSweepRouterConfig::ForcedUnbinds();
+        if (project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A)) {
+            EXPECT_EQ(released, std::vector<framework::ObjectHandle>{project.Handle(EnumVictim::CONFIG_A)});
+        }
+        if (!mplsIf)
+            return;
+        EXPECT_TRUE(bound);
+        auto* info = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->GetBindInfo()->lspType, ngc_1_bll::LspType_t::STATIC);
+        CMplsStaticLabelHandler::Instance().ForceUnbind(mplsIf);
+    });
+    EXPECT_GT(runs, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, StaticBindSweep, SweepRows(PROJECT_OBJECTS, {EnumFreePoint::CALL_OUT}),
+                         SweepRowName);
+
 class SummarySweep : public ::testing::TestWithParam<SweepRow> {};
 
-// 250 interfaces: the summary yields after the 100th and the 200th.
+// 250 interfaces: the summary yields after the 100th and the 200th. At its
+// calls out (the protocol's FEC text of each interface, the command's state
+// and status), the project's three alone.
 //
 // Catches the summary reading an interface or router configuration freed
-// during one of its yields, and four lists left unequal.
+// during one of its yields or by the FEC text, and four lists left unequal.
 TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
-        for (int i = 0; i < 124; ++i) {
-            project.AddMplsIf(*project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A));
-            project.AddMplsIf(*project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_B));
+        if (at.point == EnumFreePoint::YIELD) {
+            for (int i = 0; i < 247; ++i)
+                project.AddMplsIf(*project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i % EACH)));
         }
         CommandGuard<CViewMplsBindingsSummaryCommand> command;
         hook.Arm(project.Handle(victim));
@@ -303,11 +396,15 @@ TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
             }
         }
     });
-    EXPECT_EQ(runs, 2u);
+    if (at.point == EnumFreePoint::YIELD) {
+        EXPECT_EQ(runs, 2u);
+    } else {
+        EXPECT_GT(runs, 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, SummarySweep,
-                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD}),
+                         SweepRows(PROJECT_OBJECTS, {EnumFreePoint::YIELD, EnumFreePoint::CALL_OUT}),
                          SweepRowName);
 
 class WaitForMplsBindingsSweep : public ::testing::TestWithParam<SweepRow> {};
@@ -318,32 +415,22 @@ class WaitForMplsBindingsSweep : public ::testing::TestWithParam<SweepRow> {};
 // Catches the wait or its update reading what a yield or a send freed.
 TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
 {
-    const auto [victim, point] = GetParam();
-    const size_t runs = FreeEachPointInTurnForTest(point, [&](CFreePointForTest& hook) {
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         CommandGuard<CWaitForMplsBindingsCommand> command;
         command->SetWaitTimeout(10);
         command->SetUpdatePartial(true);
         hook.Arm(project.Handle(victim));
-        bool succeeded = false;
-        std::string assertion;
-        try {
-            succeeded = Execute(*command);
-        } catch (const framework::CZelLogicError& e) {
-            assertion = e.what();
-        }
+        const EnumEnd end = ExecuteToItsEnd(*command);
         hook.Disarm();
-        if (!assertion.empty()) {
-            // The update's own error for an interface whose router lost its
-            // port: the port went during a yield of the wait.
-            EXPECT_THAT(assertion, testing::HasSubstr("Affiliated port not found"));
-            EXPECT_TRUE(point == EnumFreePoint::YIELD &&
-                        (victim == EnumVictim::PORT_A || victim == EnumVictim::PORT_B));
+        // The update's own error for an interface whose router lost its port
+        // during a yield or a call out of the wait.
+        if (EndsForAPortlessRouter(end, hook, victim))
             return;
-        }
-        EXPECT_TRUE(succeeded);
+        EXPECT_EQ(end, EnumEnd::RESULT) << command->GetStatus();
         EXPECT_EQ(command->GetStatus(), "Wait for Mpls Bindings timed out");
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle port = project.Ports()[i];
             const bool served = CSweepProject::LiveObject<core::CPort>(port) &&
                                 CMplsInterfaceMapHandler::Instance().FindSession(project.MplsIfs()[i]);
@@ -356,7 +443,7 @@ TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, WaitForMplsBindingsSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS_AND_YIELDS),
+                         SweepRows(PROJECT_OBJECTS, EVERY_POINT),
                          SweepRowName);
 
 /// The victims of the picker's sweep, among the endpoints of a run.
@@ -375,7 +462,7 @@ const PickerRow s_pickerRows[] = {
     {"EndpointsRouter", EnumPickerVictim::ENDS_ROUTER},
 };
 
-class PickerSweep : public ::testing::TestWithParam<PickerRow> {};
+class PickerSweep : public ::testing::TestWithParam<std::tuple<PickerRow, EnumVictimState>> {};
 
 /// A tunnel picker that answers each pair with the encapsulation its first
 /// end names, while that encapsulation lives.
@@ -396,9 +483,9 @@ struct CTunnelPicker {
 // a yield that is still handed to the picker.
 TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
 {
-    const PickerRow& row = GetParam();
+    const auto [row, state] = GetParam();
     CMplsDefaultEncapPicker& picker = CMplsDefaultEncapPicker::Instance();
-    const size_t runs = FreeEachPointInTurnForTest(EnumFreePoint::YIELD, [&](CFreePointForTest& hook) {
+    const size_t runs = FreeEachPointInTurnForTest({EnumFreePoint::YIELD, state}, [&](CFreePointForTest& hook) {
         CSweepProject project;
         framework::CScriptableCreator creator;
         auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
@@ -464,8 +551,13 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
     EXPECT_EQ(runs, 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, PickerSweep, ::testing::ValuesIn(s_pickerRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sweep, PickerSweep,
+                         ::testing::Combine(::testing::ValuesIn(s_pickerRows),
+                                            ::testing::Values(EnumVictimState::FREED, EnumVictimState::MARKED_DELETED)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    zel::test::VictimStateName(std::get<1>(info.param));
+                         });
 
 } // namespace
 } // namespace zel::kelvane::test

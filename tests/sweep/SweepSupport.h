@@ -1,19 +1,23 @@
 #pragma once
 
 // What the sweeps share: a small project built afresh for every run, its
-// objects named by role (the victim a run frees), and the table rows of
-// victims and points.
+// objects named by role (the victim a run deletes), and the table rows of
+// victims and where they go.
 //
-// The project: two online ports on the scripted transport (simulation off),
-// each in a port group of its own (or both in one), a router affiliated with each, a router
-// configuration under each router that establishes and advertises its own
-// stack, and an MPLS interface under each router entered into the MPLS
-// interface map with that configuration. Every daemon finishes reconfiguring
-// and answers Success. Building it resets the stand-ins (ProjectFixture) and
-// the control handlers; ending it erases its map entries.
+// The project: three online ports on the scripted transport (simulation
+// off), the first two in one port group and the third in another (or all
+// three in one), a router affiliated with each, a router configuration under
+// each router that establishes and advertises its own stack, and an MPLS
+// interface under each router entered into the MPLS interface map with that
+// configuration. Three of each, so that the object a run deletes can lie
+// between two that the operation must still serve. Every daemon finishes
+// reconfiguring and answers Success. Building it resets the stand-ins
+// (ProjectFixture) and the control handlers; ending it erases its map
+// entries and frees what a run left marked deleted.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -30,6 +34,7 @@
 #include "core/Port.h"
 #include "core/Router.h"
 #include "core/RpcManagerForTest.h"
+#include "framework/CallOutForTest.h"
 #include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
 #include "framework/PlatformMeta.h"
@@ -45,11 +50,15 @@ namespace zel::kelvane::test {
 
 using zel::test::CFreePointForTest;
 using zel::test::EnumFreePoint;
+using zel::test::EnumVictimState;
+using zel::test::FreeAt;
 using zel::test::FreeEachPointInTurnForTest;
 
 /// A router configuration as a per-protocol plug-in writes it: establish and
-/// advertise control its own stack on its router's port, and ForceUnbind
-/// releases nothing but is counted.
+/// advertise control its own stack on its router's port, ForceUnbind
+/// releases nothing but is counted, and the endpoints have no advertising
+/// routers. Each of these is a call out of the plug-in: the hook's count
+/// goes on as the last thing each does.
 class CSweepRouterConfig : public zel::test::CTestRouterConfig {
 public:
     static constexpr framework::ClassId CLASS_ID = 0x0FF10000;
@@ -62,9 +71,17 @@ public:
     }
     const framework::CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
 
-    bool EstablishProtocol() override { return ControlOwnStack(true); }
-    bool AdvertiseProtocol() override { return ControlOwnStack(false); }
-    void ForceUnbind(core::CNetworkEndpoint*) override { ForcedUnbinds().push_back(GetObjectHandle()); }
+    bool EstablishProtocol() override { return CalledOut(ControlOwnStack(true)); }
+    bool AdvertiseProtocol() override { return CalledOut(ControlOwnStack(false)); }
+    void ForceUnbind(core::CNetworkEndpoint*) override
+    {
+        ForcedUnbinds().push_back(GetObjectHandle());
+        framework::CCallOutForTest::CallOut();
+    }
+    bool GetAdvertiseRouterFromEndpoint(core::CNetworkEndpoint*, std::vector<common::CIpAddress>&) override
+    {
+        return CalledOut(false);
+    }
 
     /// The configurations whose establish or advertise ran, in order, by handle.
     static std::vector<framework::ObjectHandle>& Controlled()
@@ -83,6 +100,11 @@ protected:
     CSweepRouterConfig() = default;
 
 private:
+    static bool CalledOut(bool result)
+    {
+        framework::CCallOutForTest::CallOut();
+        return result;
+    }
     /// Nothing of this object is read after the send: it may free it.
     bool ControlOwnStack(bool establish)
     {
@@ -101,66 +123,124 @@ private:
     }
 };
 
-/// The objects a run may free, by their role in the project.
-enum class EnumVictim { PORT_A, PORT_B, ROUTER_A, ROUTER_B, CONFIG_A, CONFIG_B, MPLS_IF_A, MPLS_IF_B, LABEL_CONFIG };
+/// The objects a run may delete, by their role in the project: the three
+/// of each kind are A, B and C, in the order the project made them.
+enum class EnumVictim {
+    PORT_A, PORT_B, PORT_C,
+    ROUTER_A, ROUTER_B, ROUTER_C,
+    CONFIG_A, CONFIG_B, CONFIG_C,
+    MPLS_IF_A, MPLS_IF_B, MPLS_IF_C,
+    LABEL_CONFIG
+};
 
-inline const char* VictimName(EnumVictim victim)
+/// How many of each kind the project has.
+constexpr int EACH = 3;
+
+inline int VictimIndex(EnumVictim victim)
 {
-    switch (victim) {
-    case EnumVictim::PORT_A:
-        return "PortA";
-    case EnumVictim::PORT_B:
-        return "PortB";
-    case EnumVictim::ROUTER_A:
-        return "RouterA";
-    case EnumVictim::ROUTER_B:
-        return "RouterB";
-    case EnumVictim::CONFIG_A:
-        return "ConfigA";
-    case EnumVictim::CONFIG_B:
-        return "ConfigB";
-    case EnumVictim::MPLS_IF_A:
-        return "MplsIfA";
-    case EnumVictim::MPLS_IF_B:
-        return "MplsIfB";
-    case EnumVictim::LABEL_CONFIG:
-        return "LabelBindingConfig";
-    }
-    return "?";
+    return static_cast<int>(victim) % EACH;
 }
 
-/// Every object of the project a run may free, the label-binding
-/// configuration aside: each port (the one sent to, and the one before or
+inline std::string VictimName(EnumVictim victim)
+{
+    if (victim == EnumVictim::LABEL_CONFIG)
+        return "LabelBindingConfig";
+    static const char* const kinds[] = {"Port", "Router", "Config", "MplsIf"};
+    return kinds[static_cast<int>(victim) / EACH] + std::string(1, static_cast<char>('A' + VictimIndex(victim)));
+}
+
+/// The first victim of the victim's kind: PORT_A for each port.
+inline EnumVictim KindOf(EnumVictim victim)
+{
+    return victim == EnumVictim::LABEL_CONFIG ? victim : static_cast<EnumVictim>(static_cast<int>(victim) / EACH * EACH);
+}
+
+/// The victim of a kind at an index: Victim(EnumVictim::PORT_A, 2) is PORT_C.
+inline EnumVictim Victim(EnumVictim firstOfKind, int index)
+{
+    return static_cast<EnumVictim>(static_cast<int>(firstOfKind) + index);
+}
+
+/// Every object of the project a run may delete, the label-binding
+/// configuration aside: each port (the one sent to, and those before and
 /// after it), each router, router configuration and MPLS interface.
 inline const std::vector<EnumVictim> PROJECT_OBJECTS = {
-    EnumVictim::PORT_A,   EnumVictim::PORT_B,   EnumVictim::ROUTER_A,  EnumVictim::ROUTER_B,
-    EnumVictim::CONFIG_A, EnumVictim::CONFIG_B, EnumVictim::MPLS_IF_A, EnumVictim::MPLS_IF_B};
+    EnumVictim::PORT_A,   EnumVictim::PORT_B,   EnumVictim::PORT_C,    EnumVictim::ROUTER_A,
+    EnumVictim::ROUTER_B, EnumVictim::ROUTER_C, EnumVictim::CONFIG_A,  EnumVictim::CONFIG_B,
+    EnumVictim::CONFIG_C, EnumVictim::MPLS_IF_A, EnumVictim::MPLS_IF_B, EnumVictim::MPLS_IF_C};
 
-/// One row of a sweep: what is freed, and where.
-using SweepRow = std::tuple<EnumVictim, EnumFreePoint>;
+/// One row of a sweep: what is deleted, where, and how.
+using SweepRow = std::tuple<EnumVictim, FreeAt>;
 
-inline std::string SweepRowName(const ::testing::TestParamInfo<SweepRow>& info)
+/// Each point, with the victim freed and with it marked deleted.
+inline std::vector<FreeAt> Columns(const std::vector<EnumFreePoint>& points)
 {
-    return std::string(VictimName(std::get<0>(info.param))) + "At" + FreePointName(std::get<1>(info.param));
+    std::vector<FreeAt> columns;
+    for (EnumFreePoint point : points)
+        for (EnumVictimState state : {EnumVictimState::FREED, EnumVictimState::MARKED_DELETED})
+            columns.push_back({point, state});
+    return columns;
 }
 
-/// Every combination of the victims and the points.
-inline auto SweepRows(std::vector<EnumVictim> victims, std::vector<EnumFreePoint> points)
+/// Every combination of the victims and the columns of the points.
+inline auto SweepRows(std::vector<EnumVictim> victims, const std::vector<EnumFreePoint>& points)
 {
-    return ::testing::Combine(::testing::ValuesIn(victims), ::testing::ValuesIn(points));
+    return ::testing::Combine(::testing::ValuesIn(victims), ::testing::ValuesIn(Columns(points)));
 }
 
 inline const std::vector<EnumFreePoint> SENDS = {EnumFreePoint::SEND_ANSWERED, EnumFreePoint::SEND_FAILED};
 inline const std::vector<EnumFreePoint> SENDS_AND_YIELDS = {EnumFreePoint::SEND_ANSWERED, EnumFreePoint::SEND_FAILED,
                                                             EnumFreePoint::YIELD};
+inline const std::vector<EnumFreePoint> SENDS_AND_CALL_OUTS = {
+    EnumFreePoint::SEND_ANSWERED, EnumFreePoint::SEND_FAILED, EnumFreePoint::CALL_OUT};
+inline const std::vector<EnumFreePoint> EVERY_POINT = {EnumFreePoint::SEND_ANSWERED, EnumFreePoint::SEND_FAILED,
+                                                       EnumFreePoint::YIELD, EnumFreePoint::CALL_OUT};
 
-/// How the project's two ports are grouped.
-enum class EnumGroups { ONE_EACH, SHARED };
+/// How the project's three ports are grouped: the first two in one group
+/// and the third in another, or all three in one.
+enum class EnumGroups { TWO_GROUPS, ONE_GROUP };
+
+inline const char* GroupsName(EnumGroups layout)
+{
+    return layout == EnumGroups::ONE_GROUP ? "OneGroup" : "TwoGroups";
+}
+
+/// The name of each part of a table's row: a victim's, a layout's, a case's
+/// own, the column's (after "At").
+inline std::string PartName(EnumVictim victim)
+{
+    return VictimName(victim);
+}
+inline std::string PartName(EnumGroups layout)
+{
+    return GroupsName(layout);
+}
+inline std::string PartName(const FreeAt& at)
+{
+    return "At" + zel::test::FreeAtName(at);
+}
+template <class Case>
+std::string PartName(const Case& row)
+{
+    return row.name;
+}
+
+/// The name of a row of a table: its parts' names, in order.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info)
+{
+    return std::apply([](const auto&... parts) { return (std::string() + ... + PartName(parts)); }, info.param);
+}
+
+inline std::string SweepRowName(const ::testing::TestParamInfo<SweepRow>& info)
+{
+    return RowName(info);
+}
 
 /// The project of one run.
 class CSweepProject {
 public:
-    explicit CSweepProject(EnumGroups layout = EnumGroups::ONE_EACH) : m_fx(Options())
+    explicit CSweepProject(EnumGroups layout = EnumGroups::TWO_GROUPS) : m_layout(layout), m_fx(Options())
     {
         static const bool registered = (PluginRegister(), true);
         (void)registered;
@@ -170,9 +250,9 @@ public:
         CSweepRouterConfig::Controlled().clear();
         CSweepRouterConfig::ForcedUnbinds().clear();
         core::CPhysicalPortGroup* first = &m_fx.Group();
-        core::CPhysicalPortGroup* groups[] = {
-            first, layout == EnumGroups::SHARED ? first : m_fx.AddPortGroup("Port Group 2")};
-        for (int i = 0; i < 2; ++i) {
+        core::CPhysicalPortGroup* groups[EACH] = {
+            first, first, layout == EnumGroups::ONE_GROUP ? first : m_fx.AddPortGroup("Port Group 2")};
+        for (int i = 0; i < EACH; ++i) {
             const std::string n = std::to_string(i + 1);
             core::CPort* port = m_fx.AddPort("Port " + n, "//10.0.0.1/1/" + n, true, groups[i]);
             core::CRouter* router = m_fx.AddRouter(port, "Router " + n);
@@ -206,29 +286,19 @@ public:
 
     framework::ObjectHandle Handle(EnumVictim victim) const
     {
-        switch (victim) {
-        case EnumVictim::PORT_A:
-        case EnumVictim::PORT_B:
-            return m_ports[victim == EnumVictim::PORT_B];
-        case EnumVictim::ROUTER_A:
-        case EnumVictim::ROUTER_B:
-            return m_routers[victim == EnumVictim::ROUTER_B];
-        case EnumVictim::CONFIG_A:
-        case EnumVictim::CONFIG_B:
-            return m_configs[victim == EnumVictim::CONFIG_B];
-        case EnumVictim::MPLS_IF_A:
-        case EnumVictim::MPLS_IF_B:
-            return m_mplsIfs[victim == EnumVictim::MPLS_IF_B];
-        case EnumVictim::LABEL_CONFIG:
+        if (victim == EnumVictim::LABEL_CONFIG)
             return m_fx.Project().GetObject(CLabelBindingGlobalConfig::CLASS_ID)->GetObjectHandle();
-        }
-        return 0;
+        const std::vector<framework::ObjectHandle>* kinds[] = {&m_ports, &m_routers, &m_configs, &m_mplsIfs};
+        return (*kinds[static_cast<int>(victim) / EACH])[static_cast<size_t>(VictimIndex(victim))];
     }
     const std::vector<framework::ObjectHandle>& Ports() const { return m_ports; }
+    const std::vector<framework::ObjectHandle>& Routers() const { return m_routers; }
     const std::vector<framework::ObjectHandle>& Configs() const { return m_configs; }
     const std::vector<framework::ObjectHandle>& MplsIfs() const { return m_mplsIfs; }
     /// Every MPLS interface entered into the map, in the order entered.
     const std::vector<framework::ObjectHandle>& Entered() const { return m_entered; }
+    /// The group of the port at an index, as 0 or 1: ports of one group share it.
+    int GroupOf(int port) const { return m_layout == EnumGroups::ONE_GROUP || port < 2 ? 0 : 1; }
 
     /// The object of the handle while it exists and is not marked deleted.
     template <class T>
@@ -258,6 +328,7 @@ private:
         return options;
     }
 
+    EnumGroups m_layout;
     zel::test::ProjectFixture m_fx;
     std::vector<framework::ObjectHandle> m_ports;
     std::vector<framework::ObjectHandle> m_routers;
@@ -271,16 +342,18 @@ private:
 /// The name a port of the project was made with, by handle.
 inline std::string PortName(const CSweepProject& project, framework::ObjectHandle port)
 {
-    return port == project.Ports()[0] ? "Port 1" : "Port 2";
+    const auto& ports = project.Ports();
+    return "Port " + std::to_string(std::find(ports.begin(), ports.end(), port) - ports.begin() + 1);
 }
 
 /// How an operation ended.
-enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR };
+enum class EnumEnd { RESULT, COMMAND_ERROR, MESSAGE_ERROR, PORTLESS_ROUTER };
 
 /// Runs an operation. The control handlers read a reply's members as the
 /// daemon left them, and the message library's error for a member missing
 /// from a failed send's empty reply passes on: that too is an ending of the
-/// operation's own.
+/// operation's own. So is the MPLS layer's error for an interface whose
+/// router has no port (GetMplsInterfacePort).
 inline EnumEnd RunToItsEnd(const std::function<void()>& operation)
 {
     try {
@@ -290,6 +363,10 @@ inline EnumEnd RunToItsEnd(const std::function<void()>& operation)
         return EnumEnd::COMMAND_ERROR;
     } catch (const molbus::Tm_exception&) {
         return EnumEnd::MESSAGE_ERROR;
+    } catch (const framework::CZelLogicError& e) {
+        if (std::string(e.what()).find("Affiliated port not found") == std::string::npos)
+            throw;
+        return EnumEnd::PORTLESS_ROUTER;
     }
 }
 
@@ -301,12 +378,29 @@ inline bool EndsAsItMay(EnumEnd end, const CFreePointForTest& hook)
            (end == EnumEnd::MESSAGE_ERROR && hook.Point() == EnumFreePoint::SEND_FAILED && hook.Reached());
 }
 
-/// Runs a command whose every reply is checked before it is read; false
-/// when it ended with its own error (CCommandErrorException).
-inline bool Execute(framework::CCommand& command)
+/// Whether the run ended with the error for a router whose port is gone,
+/// as it may once the hook deleted a port before the operation reached the
+/// port's router (a yield or a call out of the command's start).
+inline bool EndsForAPortlessRouter(EnumEnd end, const CFreePointForTest& hook, EnumVictim victim)
+{
+    return end == EnumEnd::PORTLESS_ROUTER && hook.Reached() && hook.Point() != EnumFreePoint::SEND_ANSWERED &&
+           hook.Point() != EnumFreePoint::SEND_FAILED && KindOf(victim) == EnumVictim::PORT_A;
+}
+
+/// Runs a command whose every reply is checked before it is read: how it ended.
+inline EnumEnd ExecuteToItsEnd(framework::CCommand& command)
 {
     const EnumEnd end = RunToItsEnd([&] { command.Execute(); });
     EXPECT_NE(end, EnumEnd::MESSAGE_ERROR) << command.GetStatus();
+    return end;
+}
+
+/// The same, for a command that has no interface of a router without a
+/// port: false when it ended with its own error (CCommandErrorException).
+inline bool Execute(framework::CCommand& command)
+{
+    const EnumEnd end = ExecuteToItsEnd(command);
+    EXPECT_NE(end, EnumEnd::PORTLESS_ROUTER) << command.GetStatus();
     return end == EnumEnd::RESULT;
 }
 

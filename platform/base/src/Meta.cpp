@@ -1,12 +1,54 @@
 #include "framework/MetaClass.h"
+#include "framework/CallOutForTest.h"
 #include "framework/Property.h"
 #include "framework/Scriptable.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace zel::framework {
+namespace {
+
+/// What a test has run at the nth call out (CCallOutForTest::OnCallOut).
+struct CallOutHook {
+    /// Calls out left until the hooked one; 0 when none is hooked.
+    uint64_t countdown = 0;
+    std::function<void()> action;
+    bool reached = false;
+};
+
+CallOutHook& TheCallOutHook()
+{
+    static CallOutHook hook;
+    return hook;
+}
+
+} // namespace
+
+void CCallOutForTest::CallOut()
+{
+    CallOutHook& hook = TheCallOutHook();
+    if (hook.countdown == 0 || --hook.countdown != 0)
+        return;
+    hook.reached = true;
+    const std::function<void()> action = std::move(hook.action);
+    hook.action = nullptr;
+    if (action)
+        action();
+}
+
+void CCallOutForTest::OnCallOut(uint64_t nth, std::function<void()> action)
+{
+    TheCallOutHook() = {nth, nth ? std::move(action) : nullptr, false};
+}
+
+bool CCallOutForTest::CallOutHookReached()
+{
+    return TheCallOutHook().reached;
+}
 
 void MetaInfo::InitializeTagInfo(const ConstStrPtrPair* table)
 {
@@ -176,6 +218,9 @@ void CMetaProperty::NotifyModified(CScriptable& object) const
         OnModifiedDelegate d = it->second;
         d(&object, m_info.id);
     }
+    // The delegates are the host's and other plug-ins' code: they may delete
+    // and free any object, this one among them, which is not read again.
+    CCallOutForTest::CallOut();
 }
 
 void CMetaProperty::DropRegistrations(const CScriptable* object)

@@ -7,6 +7,7 @@
 #include "ObjectTree.h"
 #include "core/ApplyToILHandlerRegistry.h"
 #include "core/Port.h"
+#include "core/RegistriesForTest.h"
 #include "core/ValidatorRegistry.h"
 #include "framework/TaskManager.h"
 
@@ -44,6 +45,14 @@ void MarkClean(framework::CScriptable& object, bool withChildren)
 }
 
 } // namespace
+
+std::vector<std::string> ApplyContextForTest::SubContextNames()
+{
+    std::vector<std::string> names;
+    for (const auto& [name, factory] : Factories())
+        names.push_back(name);
+    return names;
+}
 
 bool ApplyContext::RegisterSubContexFactory(const std::string& name, const SubContextFactory& factory)
 {

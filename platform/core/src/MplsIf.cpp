@@ -1,5 +1,6 @@
 #include "core/MplsIf.h"
 
+#include "framework/CallOutForTest.h"
 #include "framework/PlatformMeta.h"
 
 namespace zel::core {
@@ -21,6 +22,13 @@ const framework::CMetaClass& CMplsIf::GetMetaClassStatic()
             PlatformProp::Value<uint8_t>(PROP_TTL, "TTL", framework::TYPE_U8, 64),
         });
     return meta;
+}
+
+void CMplsIf::SetInterfaceBound(bool bound)
+{
+    m_bound = bound;
+    // The host's own code, which may delete objects as any change delegate may.
+    framework::CCallOutForTest::CallOut();
 }
 
 namespace {

@@ -29,8 +29,13 @@ int16_t CRpcManager::Exchange(const Messenger* messenger, EnumSendKind kind, con
                               molbus::Message& reply)
 {
     const CPort* port = messenger ? messenger->GetMessengerPort() : nullptr;
-    if (!port || port->IsDeleted())
+    if (!port)
         return RPC_ERR_NO_PORT;
+    if (port->IsDeleted()) {
+        if (m_logSent)
+            m_refused.push_back({port->GetObjectHandle(), kind, request});
+        return RPC_ERR_NO_PORT;
+    }
     const bool simulated = framework::CZelSystem::Instance().GetInSimulationMode();
     if (!simulated && !port->GetOnline())
         return RPC_ERR_PORT_OFFLINE;
@@ -299,6 +304,7 @@ void CRpcManager::Reset()
     m_registrationsByPort.clear();
     m_portOfRegistration.clear();
     m_sent.clear();
+    m_refused.clear();
     m_logSent = true;
     m_nextId = 1;
     m_sendHook = {};

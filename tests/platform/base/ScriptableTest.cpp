@@ -8,6 +8,7 @@
 
 #include "AllocationFailureForTest.h"
 
+#include "framework/CallOutForTest.h"
 #include "framework/Command.h"
 #include "framework/MetaClassForTest.h"
 #include "framework/PlatformMeta.h"
@@ -519,6 +520,53 @@ TEST_F(ScriptableTest, MarkDeleteDetachesChildrenRelationsAndDelegates)
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), child);
     CScriptable::PurgeDeleted();
     EXPECT_EQ(CHandleRegistry::Instance().Find(h), nullptr);
+}
+
+// The sweep's call-out hook: the nth property change counts after its
+// change delegates ran (a set of the value held is no change and counts
+// nothing), frees or only marks the victim, and its guard forgets it.
+TEST_F(ScriptableTest, CallOutHookRunsAfterTheNthChangesDelegates)
+{
+    CThing* t = Make();
+    m_made.push_back(t);
+    std::vector<std::string> ran;
+    struct Recorder {
+        std::vector<std::string>* ran;
+        void OnModified(CScriptable*, PropId) { ran->push_back("delegate"); }
+    } recorder{&ran};
+    t->RegisterPropertyChangeDelegate(P_COUNT,
+                                      OnModifiedDelegate(fastdelegate::MakeDelegate(&recorder, &Recorder::OnModified)));
+    CCallOutForTest::OnCallOut(2, [&] { ran.push_back("hook"); });
+    t->Set(P_COUNT, uint16_t{6});
+    t->Set(P_COUNT, uint16_t{6});
+    EXPECT_FALSE(CCallOutForTest::CallOutHookReached());
+    t->Set(P_COUNT, uint16_t{7});
+    EXPECT_TRUE(CCallOutForTest::CallOutHookReached());
+    t->Set(P_COUNT, uint16_t{8});
+    EXPECT_EQ(ran, (std::vector<std::string>{"delegate", "delegate", "hook", "delegate"}));
+    CCallOutForTest::OnCallOut(0, nullptr);
+
+    for (const EnumRemovalForTest removal : {EnumRemovalForTest::FREE, EnumRemovalForTest::MARK_DELETED}) {
+        CThing* victim = Make();
+        const ObjectHandle handle = victim->GetObjectHandle();
+        {
+            const FreeAtCallOutForTest freeAt(1, handle, removal);
+            t->Set(P_COUNT, static_cast<uint16_t>(t->GetU16(P_COUNT) == 9 ? 10 : 9));
+            EXPECT_TRUE(freeAt.Reached());
+        }
+        CScriptable* found = CHandleRegistry::Instance().Find(handle);
+        EXPECT_EQ(found != nullptr, removal == EnumRemovalForTest::MARK_DELETED);
+        if (found) {
+            EXPECT_TRUE(found->IsDeleted());
+        }
+        CScriptable::PurgeDeleted();
+    }
+    {
+        const FreeAtCallOutForTest forgotten(2, t->GetObjectHandle());
+        t->Set(P_COUNT, uint16_t{3});
+    }
+    t->Set(P_COUNT, uint16_t{4});
+    EXPECT_EQ(CHandleRegistry::Instance().Find(t->GetObjectHandle()), t);
 }
 
 /// A class of its own under TBase, with no properties of its own.

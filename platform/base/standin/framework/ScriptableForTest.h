@@ -33,16 +33,27 @@ public:
     CreateFailureForTest& operator=(const CreateFailureForTest&) = delete;
 };
 
+/// How a hook deletes an object: and frees it at once, or marks it deleted
+/// and leaves it in memory, with its handle, until a later purge (the
+/// host's delete command purges when it ends, not while other code runs).
+enum class EnumRemovalForTest { FREE, MARK_DELETED };
+
 /// Deletes the object of the handle, when there is one not yet deleted, and
-/// frees every object marked deleted, as a task of the host that deletes an
-/// object would. Returns whether the handle named an object.
-inline bool FreeObjectForTest(ObjectHandle handle)
+/// with FREE frees every object marked deleted, as a task of the host that
+/// deletes an object would. Returns whether the handle named an object.
+inline bool RemoveObjectForTest(ObjectHandle handle, EnumRemovalForTest removal)
 {
     CScriptable* object = CHandleRegistry::Instance().Find(handle);
     if (object && !object->IsDeleted())
         object->MarkDelete();
-    CScriptable::PurgeDeleted();
+    if (removal == EnumRemovalForTest::FREE)
+        CScriptable::PurgeDeleted();
     return object != nullptr;
+}
+
+inline bool FreeObjectForTest(ObjectHandle handle)
+{
+    return RemoveObjectForTest(handle, EnumRemovalForTest::FREE);
 }
 
 class CowDataStoreForTest {

@@ -28,12 +28,12 @@ public:
 };
 
 /// While it lives, the `nth` yield from its construction on (1: the next
-/// one) deletes and frees the object of the handle (FreeObjectForTest).
+/// one) deletes the object of the handle (RemoveObjectForTest).
 class FreeAtYieldForTest {
 public:
-    FreeAtYieldForTest(uint64_t nth, ObjectHandle victim)
+    FreeAtYieldForTest(uint64_t nth, ObjectHandle victim, EnumRemovalForTest removal = EnumRemovalForTest::FREE)
     {
-        CTaskManagerForTest::OnYield(nth, [victim] { FreeObjectForTest(victim); });
+        CTaskManagerForTest::OnYield(nth, [victim, removal] { RemoveObjectForTest(victim, removal); });
     }
     ~FreeAtYieldForTest() { CTaskManagerForTest::OnYield(0, nullptr); }
     FreeAtYieldForTest(const FreeAtYieldForTest&) = delete;

@@ -39,7 +39,8 @@ public:
     /// Keep what was last set.
     virtual void SetMplsBindCount(uint32_t count) { m_bindCount = count; }
     virtual uint32_t GetMplsBindCount() const { return m_bindCount; }
-    virtual void SetInterfaceBound(bool bound) { m_bound = bound; }
+    /// An interface class of the host may do more with the bound state.
+    virtual void SetInterfaceBound(bool bound);
     virtual bool GetInterfaceBound() const { return m_bound; }
 
     /// The information object a binder attached; not owned. Null detaches.

@@ -10,6 +10,7 @@
 namespace zel::core {
 
 class CNetworkEndpoint;
+class PathFinderManagerForTest;
 
 /// The path finders of traffic generation, by name. A path finder gives,
 /// for each pair of (first, second) endpoints, the list of endpoints that
@@ -33,6 +34,7 @@ public:
     bool FindPaths(const std::string& name, EndpointPairVec& pairs, EndpointVecVec& paths) const;
 
 private:
+    friend class PathFinderManagerForTest;
     PathFinderManager() = default;
 
     std::map<std::string, PathFinderDelegate> m_pathFinders;

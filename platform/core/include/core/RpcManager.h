@@ -147,6 +147,8 @@ private:
     std::unordered_map<framework::ObjectHandle, std::vector<Registration>> m_registrationsByPort;
     std::unordered_map<int, framework::ObjectHandle> m_portOfRegistration;
     std::vector<SentRecord> m_sent;
+    /// The requests refused as their port was marked deleted, logged as m_sent is.
+    std::vector<SentRecord> m_refused;
     /// Registrations still to fail, by port.
     std::unordered_map<framework::ObjectHandle, unsigned> m_failingRegistrations;
     bool m_logSent = false;

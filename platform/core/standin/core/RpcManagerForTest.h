@@ -21,6 +21,10 @@ public:
 
     /// Every request sent since the last Reset, in order.
     static const std::vector<SentRecord>& GetSent() { return CRpcManager::Instance().m_sent; }
+    /// Every request refused since the last Reset, in order, as its port was
+    /// marked deleted when it was sent (the answer to an earlier request, or
+    /// another task, deleted it).
+    static const std::vector<SentRecord>& GetRefused() { return CRpcManager::Instance().m_refused; }
     /// The requests sent to one port, in order.
     static std::vector<molbus::Message> GetRequests(const CPort& port) { return CRpcManager::Instance().RequestsTo(port); }
     /// The request names sent to one port, in order.
@@ -35,9 +39,10 @@ public:
     {
         CRpcManager::Instance().FailRegistrations(port, count);
     }
-    /// Forgets registrations, the log of sent requests and the send hook, and
-    /// logs every request sent from then on. Until the first call nothing is
-    /// logged, so a long run outside tests keeps no copy of what it sent.
+    /// Forgets registrations, the logs of sent and refused requests and the
+    /// send hook, and logs every request sent from then on. Until the first
+    /// call nothing is logged, so a long run outside tests keeps no copy of
+    /// what it sent.
     static void Reset() { CRpcManager::Instance().Reset(); }
 
     /// From the next send on, the `nth` send that reaches a port (1: the
@@ -50,16 +55,33 @@ public:
     }
     /// Whether the hooked send came.
     static bool SendHookReached() { return CRpcManager::Instance().m_sendHook.reached; }
+
+    /// One notification registration: its name and its callback.
+    struct RegisteredNotification {
+        std::string name;
+        CRpcManager::NotificationDelegate delegate;
+    };
+    /// Every notification registration of every port.
+    static std::vector<RegisteredNotification> GetRegistrations()
+    {
+        std::vector<RegisteredNotification> registrations;
+        for (const auto& [port, byPort] : CRpcManager::Instance().m_registrationsByPort)
+            for (const auto& registration : byPort)
+                registrations.push_back({registration.name, registration.delegate});
+        return registrations;
+    }
 };
 
 /// While it lives, the `nth` send from its construction on (1: the next one)
-/// deletes and frees the object of the handle as the daemon side answers it
-/// (framework::FreeObjectForTest); with `fail` the send fails as well.
+/// deletes the object of the handle as the daemon side answers it
+/// (framework::RemoveObjectForTest); with `fail` the send fails as well.
 class FreeAtSendForTest {
 public:
-    FreeAtSendForTest(uint64_t nth, framework::ObjectHandle victim, bool fail)
+    FreeAtSendForTest(uint64_t nth, framework::ObjectHandle victim, bool fail,
+                      framework::EnumRemovalForTest removal = framework::EnumRemovalForTest::FREE)
     {
-        CRpcManagerForTest::OnSend(nth, [victim] { framework::FreeObjectForTest(victim); }, fail);
+        CRpcManagerForTest::OnSend(
+            nth, [victim, removal] { framework::RemoveObjectForTest(victim, removal); }, fail);
     }
     ~FreeAtSendForTest() { CRpcManagerForTest::OnSend(0, nullptr, false); }
     FreeAtSendForTest(const FreeAtSendForTest&) = delete;
@@ -72,6 +94,14 @@ class CRpcSimulatorForTest {
 public:
     /// Drops every response delegate.
     static void Reset() { CRpcSimulator::Instance(true)->m_responders.clear(); }
+    /// The response delegate of each request name.
+    static std::vector<std::pair<std::string, CRpcSimulator::ResponseDelegate>> GetResponders()
+    {
+        std::vector<std::pair<std::string, CRpcSimulator::ResponseDelegate>> responders;
+        for (const auto& [name, responder] : CRpcSimulator::Instance(true)->m_responders)
+            responders.emplace_back(name, responder.delegate);
+        return responders;
+    }
 };
 
 } // namespace zel::core
