@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "DeleteAtYieldForTest.h"
+#include "framework/ScriptableForTest.h"
+#include "framework/TaskManagerForTest.h"
 #include "LoadedSample.h"
 #include "ProjectFixture.h"
 #include "RowName.h"
@@ -102,7 +103,7 @@ TEST_P(SampleRouteWizardTest, ApplySurvivesADeletionAtEachYield)
         const framework::ObjectHandle victim = victims[row.wizard ? 0 : 1];
         std::string failure;
         {
-            const test::DeleteAtYieldForTest deletion(k, victim, row.purge);
+            const framework::FreeAtYieldForTest deletion(k, victim, framework::RemovalOfForTest(row.purge));
             failure = Run(*apply);
             EXPECT_TRUE(deletion.Reached());
         }

@@ -513,10 +513,12 @@ TEST_F(EncapPicker, PairWithoutVpnDeletedByTheCallsOfTheRunGetsNothing)
             if (row.victim == Victim::LATER_PAIRS_END)
                 m_pickers[1].onCall = [&] {
                     if (m_pickers[1].calls == 1)
-                        DeleteObjectForTest(victim, free);
+                        framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
                 };
             else
-                config->m_onAdvertise = [victim, free] { DeleteObjectForTest(victim, free); };
+                config->m_onAdvertise = [victim, free] {
+                    framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
+                };
             m_pickers[1].calls = m_pickers[0].calls = 0;
 
             Picker::EndpointVecVec lists;
@@ -569,7 +571,7 @@ TEST_F(EncapPicker, VpnPairDeletedByItsPickersGetsNothing)
             CTestPicker& deleter = m_pickers[row.deleter];
             deleter.onCall = [&deleter, victim, free] {
                 if (deleter.calls == 1)
-                    DeleteObjectForTest(victim, free);
+                    framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
             };
             for (CTestPicker& picker : m_pickers)
                 picker.calls = 0;
@@ -602,7 +604,7 @@ TEST_F(EncapPicker, EncapsulationDeletedLaterInTheRunLeavesItsListEmpty)
             m_pickers[1].calls = 0;
             const framework::ObjectHandle victim = doomed->GetObjectHandle();
             const auto deleteIt = [&] {
-                DeleteObjectForTest(victim, free);
+                framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
                 m_pickers[1].answer = successor;
             };
             m_pickers[1].onCall = [&] {

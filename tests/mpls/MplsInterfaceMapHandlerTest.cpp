@@ -156,7 +156,9 @@ TEST_F(MapTest, EntryDeletedByItsOwnFecTextIsLeftOut)
             const ObjectHandle victim = row.victim == Victim::SESSION  ? config->GetObjectHandle()
                                         : row.victim == Victim::ROUTER ? router->GetObjectHandle()
                                                                        : doomed;
-            config->m_onFecInfo = [victim, free = row.free] { DeleteObjectForTest(victim, free); };
+            config->m_onFecInfo = [victim, free = row.free] {
+                framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
+            };
             if (summary) {
                 zel::kelvane::test::CommandGuard<CViewMplsBindingsSummaryCommand> command;
                 Map().RetrieveMplsBindingsSummary(command->GetProtocolList(), command->GetInterfaceList(),

@@ -340,7 +340,10 @@ TEST_F(LabelNotificationTest, InterfaceDeletedByItsStateDelegatesGetsNoBoundFlag
         next->SetLabelResolveState(1);
         next->SetInterfaceBound(false);
         struct Deleter {
-            void OnModified(CScriptable*, PropId) { DeleteObjectForTest(victim, free); }
+            void OnModified(CScriptable*, PropId)
+            {
+                framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
+            }
             ObjectHandle victim;
             bool free;
         } deleter{(row.router ? static_cast<CScriptable*>(router) : doomed)->GetObjectHandle(), row.free};

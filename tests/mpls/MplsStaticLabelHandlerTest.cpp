@@ -477,7 +477,9 @@ TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
         core::CMplsIf* mplsIf = MakeStaticIf(router);
         const ObjectHandle handle = mplsIf->GetObjectHandle();
         const ObjectHandle victim = row.router ? router->GetObjectHandle() : handle;
-        const auto deleteVictim = [victim, free = row.free] { DeleteObjectForTest(victim, free); };
+        const auto deleteVictim = [victim, free = row.free] {
+            framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
+        };
         ResetRequestOutputs();
         m_request.encapsulator = mplsIf;
         if (row.trigger == Trigger::FORCE_UNBIND) {

@@ -17,7 +17,8 @@
 
 #include "ProjectFixture.h"
 #include "CommandGuard.h"
-#include "DeleteAtYieldForTest.h"
+#include "framework/ScriptableForTest.h"
+#include "framework/TaskManagerForTest.h"
 #include "TestRouterConfig.h"
 #include "core/ApplyContext.h"
 #include "core/MplsIf.h"
@@ -36,7 +37,6 @@ namespace zel::kelvane::test {
 using zel::test::CTestRouterConfig;
 using zel::test::ProjectFixture;
 
-using zel::test::DeleteObjectForTest;
 
 inline ngc_1_bll::LabelInfo_t LabelRecord(uint32_t handle, uint32_t total, uint32_t unresolved, bool bound,
                                           std::vector<uint32_t> labels = {})

@@ -260,8 +260,9 @@ TEST_F(ProtocolRouteGenParamsTest, DeleteObjectsSurvivesDeletionsDuringAStatus)
         CCommandStatusUpdater updater(command);
         wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
         {
-            const DeleteAtYieldForTest deletion(row.atYield, row.wizardIsVictim ? wizard->GetObjectHandle() : routers[0],
-                                                row.purge);
+            const framework::FreeAtYieldForTest deletion(row.atYield,
+                                                         row.wizardIsVictim ? wizard->GetObjectHandle() : routers[0],
+                                                         framework::RemovalOfForTest(row.purge));
             wizard->DeleteObjects("blocks", core::CORE_Host, classes, nullptr);
             EXPECT_TRUE(deletion.Reached());
         }

@@ -319,7 +319,7 @@ TEST_P(DeletedDuringGenerationTest, EndsItsRunCleanly)
         ClearCreationOrder();
         std::string failure;
         {
-            const DeleteAtYieldForTest deletion(k, victim, row.purge);
+            const framework::FreeAtYieldForTest deletion(k, victim, framework::RemovalOfForTest(row.purge));
             failure = Run(*apply);
             ASSERT_TRUE(deletion.Reached());
         }

@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "DeleteAtYieldForTest.h"
+#include "framework/ScriptableForTest.h"
+#include "framework/TaskManagerForTest.h"
 #include "framework/Command.h"
 #include "routegen/ProtocolRouteGenParams.h"
 #include "routegen/WizRouteGenIpv4RouteData.h"
@@ -17,7 +18,6 @@
 
 namespace zel::kelvane::test {
 
-using zel::test::DeleteAtYieldForTest;
 
 /// A test whose parentless objects are deleted when it ends, those that the
 /// test itself freed excepted.

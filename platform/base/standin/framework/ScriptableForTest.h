@@ -38,6 +38,13 @@ public:
 /// host's delete command purges when it ends, not while other code runs).
 enum class EnumRemovalForTest { FREE, MARK_DELETED };
 
+/// FREE for true, MARK_DELETED for false: for the tables of cases that say
+/// whether the victim is freed.
+inline EnumRemovalForTest RemovalOfForTest(bool free)
+{
+    return free ? EnumRemovalForTest::FREE : EnumRemovalForTest::MARK_DELETED;
+}
+
 /// Deletes the object of the handle, when there is one not yet deleted, and
 /// with FREE frees every object marked deleted, as a task of the host that
 /// deletes an object would. Returns whether the handle named an object.
