@@ -1,15 +1,16 @@
 #include "routegen/WizardLinkStateTopology.h"
 
 #include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <locale>
 #include <memory>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "frame/FileLogger.h"
@@ -58,9 +59,41 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
     return candidate;
 }
 
+/// Text gathered piece by piece in one buffer: appending to a string costs a
+/// fraction of a stream insert, so the file is written a chunk at a time.
+class CText {
+public:
+    CText& operator<<(std::string_view piece)
+    {
+        m_text += piece;
+        return *this;
+    }
+    CText& operator<<(uint32_t number)
+    {
+        char digits[10];
+        m_text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
+        return *this;
+    }
+    CText& operator<<(const CIpAddress& address)
+    {
+        m_text += address.ToString();
+        return *this;
+    }
+    CText& operator<<(const CIpv6Address& address)
+    {
+        m_text += address.ToString();
+        return *this;
+    }
+
+    std::string& Str() { return m_text; }
+
+private:
+    std::string m_text;
+};
+
 /// Writes the IPv4 text, the IPv6 text, both joined by " and ", or `number`
 /// when the families hold neither.
-void WriteFamiliesText(std::ostream& out, uint32_t families, const CIpAddress& ipv4, const CIpv6Address& ipv6,
+void WriteFamiliesText(CText& out, uint32_t families, const CIpAddress& ipv4, const CIpv6Address& ipv6,
                        uint32_t number)
 {
     const bool v4 = families & Topology::IPV4_FAMILY;
@@ -75,7 +108,7 @@ void WriteFamiliesText(std::ostream& out, uint32_t families, const CIpAddress& i
         out << number;
 }
 
-void WriteIfcText(std::ostream& out, const Topology& topology, const CWizardLinkStateRouterIfc& ifc)
+void WriteIfcText(CText& out, const Topology& topology, const CWizardLinkStateRouterIfc& ifc)
 {
     WriteFamiliesText(out, topology.m_ipFamilies, ifc.m_ipv4Addr, ifc.m_ipv6Addr, ifc.m_ifNumber);
 }
@@ -84,15 +117,37 @@ void WriteIfcText(std::ostream& out, const Topology& topology, const CWizardLink
 struct NodeId {
     const CWizardLinkStateRouter& node;
 };
-std::ostream& operator<<(std::ostream& out, NodeId id)
+CText& operator<<(CText& out, NodeId id)
 {
     return out << "rtr" << id.node.m_nodeId;
 }
 
-/// The Graphviz lines of the topology, in order, each written piece by piece;
-/// yields once per node line, device line and interface.
-void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels)
+/// The file's text: what is gathered goes to the stream once it holds a chunk.
+class CFileText : public CText {
+public:
+    explicit CFileText(std::ostream& file) : m_file(file) { Str().reserve(CHUNK + CHUNK / 4); }
+    /// At the end of a line.
+    void EndLine()
+    {
+        if (Str().size() >= CHUNK)
+            Flush();
+    }
+    void Flush()
+    {
+        m_file.write(Str().data(), static_cast<std::streamsize>(Str().size()));
+        Str().clear();
+    }
+
+private:
+    static constexpr std::size_t CHUNK = std::size_t{1} << 16;
+    std::ostream& m_file;
+};
+
+/// The Graphviz lines of the topology, in order; yields once per node line,
+/// device line and interface.
+void WriteTopology(std::ostream& stream, const Topology& topology, bool withLabels)
 {
+    CFileText file(stream);
     file << "digraph topology {\n"
          << "  size=\"600,600\"\n"
          << "  node [color=lightblue2, style=filled]\n"
@@ -106,10 +161,12 @@ void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels
         if (node->m_emulated)
             file << " color=limegreen";
         file << "];\n";
+        file.EndLine();
         yielder.CtmYield();
     }
     for (const CWizardLinkStateRouter* node : topology.m_emulatedRouters) {
         file << "  dut -> " << NodeId{*node} << ";\n";
+        file.EndLine();
         yielder.CtmYield();
     }
 
@@ -135,6 +192,7 @@ void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels
                 }
                 file << ";\n";
             }
+            file.EndLine();
             yielder.CtmYield();
         }
         // Each transit network is drawn from the first node on it, and
@@ -171,10 +229,12 @@ void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels
                 }
                 file << ";\n";
             }
+            file.EndLine();
             yielder.CtmYield();
         }
     }
     file << "}\n";
+    file.Flush();
 }
 
 } // namespace
@@ -380,10 +440,9 @@ uint8_t CWizardLinkStateTopology::GetTransitPrefixLength(const CWizardLinkStateR
 
 std::string CWizardLinkStateTopology::IfcToString(const CWizardLinkStateRouterIfc* ifc) const
 {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    CText text;
     WriteIfcText(text, *this, *ifc);
-    return text.str();
+    return std::move(text.Str());
 }
 
 void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabels) const
@@ -394,8 +453,6 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     CReplacingFile file(fileName);
     if (!file.Open())
         fail("Cannot open the topology file ", file.Error());
-    // The numbers' text whatever the process's locale.
-    file.Stream().imbue(std::locale::classic());
     WriteTopology(file.Stream(), *this, withLabels);
     if (!file.Commit())
         fail("Cannot write the topology file ", file.Error());
