@@ -8,6 +8,7 @@
 
 #include "control/AsyncResultManager.h"
 #include "control/KelILSimulator.h"
+#include "control/KelProtocolSimulator.h"
 #include "core/Port.h"
 #include "framework/Exceptions.h"
 #include "framework/Scriptable.h"
@@ -26,6 +27,12 @@ using namespace zel;
 using Picker = kelvane::CMplsDefaultEncapPicker;
 
 void OnEndOfPicking() {}
+
+/// A protocol simulator of a plug-in's own.
+class CProbeSimulator final : public kelvane::CKelProtocolSimulator {
+public:
+    void PerformEvent() override {}
+};
 
 /// A route assignment of a plug-in's own: it reads each port's share from the
 /// library's map by prefix length and counts its blocks as the library does.
@@ -109,6 +116,11 @@ void CallTheExportedInterface()
         results.UnregisterForResultNotification(port);
     } catch (const framework::CZelException&) {
     }
+    // A derived simulator's walk over its ports, by handle.
+    CProbeSimulator protocolSimulator;
+    protocolSimulator.AddPort(port);
+    for (const framework::ObjectHandle handle : protocolSimulator.GetLivePortHandles())
+        static_cast<void>(protocolSimulator.FindLivePort(handle));
     port->MarkDelete();
 
     // A harness's own answer to requests it simulates, handed on to the
