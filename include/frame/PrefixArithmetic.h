@@ -42,12 +42,14 @@ using CPrefixBlock = std::pair<Address, uint32_t>;
 
 /// Cuts a run of `count` prefixes of `prefixLength`, `step` blocks apart, from
 /// `start` (first rounded up to the prefix length) into blocks that avoid the
-/// excluded ranges. `blocks` is replaced. `wrapped` is set when an excluded
-/// range leaves no prefix boundary after it; the prefixes not placed by then
-/// are dropped. A run that merely passes the top of the address space is cut
-/// to the prefixes that fit, without the flag. A prefix that overlaps the
-/// start of a range but begins before it is kept. On return `start` holds the
-/// last candidate start (the final block's first address when there is one).
+/// excluded ranges: no address of a placed prefix, its last included, lies in
+/// a range. After a range the run goes on from the first prefix boundary past
+/// it. `blocks` is replaced; it holds no empty block. `wrapped` is set when an
+/// excluded range that the run reaches leaves no prefix boundary after it; the
+/// prefixes not placed by then are dropped. A run that merely passes the top
+/// of the address space is cut to the prefixes that fit, without the flag. On
+/// return `start` holds the last candidate start (the final block's first
+/// address when there is one).
 ///
 /// Throws CZelInvalidArgument when the distance between prefixes is 0.
 KELVANE_EXPORT void SkipIpAddressRange(common::CIpAddress& start, int32_t prefixLength, uint32_t count, uint32_t step,

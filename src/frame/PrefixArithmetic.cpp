@@ -46,7 +46,6 @@ struct PrefixOps<CIpAddress> {
     {
         return Divide(a, static_cast<uint8_t>(length), step);
     }
-    static CIpAddress Host(const CIpAddress& a, int32_t length) { return a.GetHost(static_cast<uint8_t>(length)); }
 };
 
 template <>
@@ -71,7 +70,6 @@ struct PrefixOps<CIpv6Address> {
             ThrowZeroDistance("SkipIpAddressRange", length, step);
         }
     }
-    static CIpv6Address Host(const CIpv6Address& a, int32_t length) { return a.GetHost(static_cast<uint8_t>(length)); }
 };
 
 template <class Address>
@@ -81,6 +79,8 @@ void SkipRanges(Address& start, int32_t length, uint32_t count, uint32_t step,
 {
     using Ops = PrefixOps<Address>;
     const Address top = ~Address();
+    // From a prefix's first address to its last: the block less one.
+    const Address span = Ops::Next(Address(), length, 1, 1) - 1u;
 
     wrapped = false;
     blocks.clear();
@@ -96,60 +96,39 @@ void SkipRanges(Address& start, int32_t length, uint32_t count, uint32_t step,
 
     uint32_t remaining = count;
     Address last;
-    // The first address of the run's last prefix; a run passing the top is cut
-    // to the prefixes that fit. False when not even one fits.
+    // The first address of the run's last prefix. A run passing the top is
+    // cut to the prefixes that fit, counted before any sum can wrap (a run
+    // may wrap to beyond its own start); start is on a boundary, so its own
+    // prefix fits.
     const auto computeEnd = [&]() {
+        const uint32_t after = Ops::Steps(top - start, length, step);
+        if (remaining - 1 > after)
+            remaining = after + 1;
         last = Ops::Next(start, length, step, remaining - 1);
-        if (!(last < start))
-            return true;
-        remaining = Ops::Steps(top - start, length, step) + 1;
-        last = Ops::Next(start, length, step, remaining - 1);
-        return !(last < start);
-    };
-    // Moves start to the first prefix boundary after a range; false when the
-    // range leaves none.
-    const auto skipPast = [&](const Address& rangeEnd) {
-        start = Ops::RoundUp(rangeEnd + 1u, length);
-        return !(start < rangeEnd);
     };
 
+    // A prefix is placed only when every address of it lies outside the
+    // ranges: one that begins before a range and reaches into it goes too.
     for (const auto& range : excluded) {
-        const Address& rs = range.m_start;
-        const Address& re = range.m_end;
-        if (!computeEnd())
-            return;
-        if (!(start < rs) && !(re < start)) {
-            if (!skipPast(re)) {
-                wrapped = true;
-                break;
-            }
-            if (!computeEnd())
-                return;
-        }
-        const bool lastInRange = !(last < rs) && !(re < last);
-        const bool rangeStartsInRun = !(rs < start) && !(last < rs);
-        if (!lastInRange && !rangeStartsInRun)
+        computeEnd();
+        if (range.m_end < start || last + span < range.m_start)
             continue;
-        if (start < rs) {
-            const bool offBoundary = Ops::Host(rs, length) != Address();
-            const uint32_t before = Ops::Steps(rs - start, length, step) + (offBoundary ? 1 : 0);
+        // The prefixes that end before the range; fewer than remaining, as
+        // the run's last prefix reaches it.
+        if (start + span < range.m_start) {
+            const uint32_t before = Ops::Steps(range.m_start - start - span - 1u, length, step) + 1;
             blocks.emplace_back(start, before);
             remaining -= before;
-            if (remaining == 0)
-                return;
         }
-        if (!skipPast(re)) {
+        start = Ops::RoundUp(range.m_end + 1u, length);
+        // The range reaches the last prefix of the address space.
+        if (start < range.m_end) {
             wrapped = true;
-            break;
-        }
-        if (!computeEnd())
             return;
+        }
     }
-    if (wrapped)
-        return;
-    if (excluded.Empty() && !computeEnd())
-        return;
-    blocks.emplace_back(start, Ops::Steps(last - start, length, step) + 1);
+    computeEnd();
+    blocks.emplace_back(start, remaining);
 }
 
 } // namespace

@@ -146,24 +146,36 @@ const SkipRow SKIP_ROWS[] = {
     {"NoRangeRoundsStartUp", "10.0.0.1", 24, 3, 1, {}, {{"10.0.1.0", 3}}, false, "10.0.1.0"},
     {"RangeOnBoundaries", "10.0.0.0", 24, 4, 1, {{"10.0.1.0", "10.0.1.255"}}, {{"10.0.0.0", 1}, {"10.0.2.0", 3}},
      false, "10.0.2.0"},
-    {"OverlappedPrefixStaysInFirstBlock", "10.0.0.0", 24, 4, 1, {{"10.0.1.128", "10.0.2.5"}},
-     {{"10.0.0.0", 2}, {"10.0.3.0", 2}}, false, "10.0.3.0"},
-    {"OverlapAtTheRunEndIsKept", "10.0.0.0", 24, 2, 1, {{"10.0.1.128", "10.0.1.200"}}, {{"10.0.0.0", 2}}, false,
-     "10.0.0.0"},
+    {"PrefixReachingIntoARangeIsDropped", "10.0.0.0", 24, 4, 1, {{"10.0.1.128", "10.0.2.5"}},
+     {{"10.0.0.0", 1}, {"10.0.3.0", 3}}, false, "10.0.3.0"},
+    {"PrefixReachingIntoARangeAtTheRunEnd", "10.0.0.0", 24, 2, 1, {{"10.0.1.128", "10.0.1.200"}},
+     {{"10.0.0.0", 1}, {"10.0.2.0", 1}}, false, "10.0.2.0"},
+    {"FirstPrefixReachingIntoARangeLeavesNoEmptyBlock", "10.0.0.0", 24, 2, 1, {{"10.0.0.200", "10.0.0.255"}},
+     {{"10.0.1.0", 2}}, false, "10.0.1.0"},
+    {"PrefixCoveringARangeIsDropped", "10.0.0.0", 22, 2, 1, {{"10.0.1.0", "10.0.1.0"}}, {{"10.0.4.0", 2}}, false,
+     "10.0.4.0"},
+    {"LastPrefixEndingJustBeforeTheEndsRange", "10.0.0.0", 24, 3, 1, {{"10.0.2.0", "255.255.255.255"}},
+     {{"10.0.0.0", 2}}, true, "0.0.0.0"},
+    {"LastPrefixEndingOnePastTheEnd", "10.0.0.0", 24, 3, 1, {{"10.0.1.255", "255.255.255.255"}},
+     {{"10.0.0.0", 1}}, true, "0.0.0.0"},
     {"StartInsideRangeMovesPastIt", "10.0.0.0", 24, 2, 1, {{"9.0.0.0", "10.0.0.255"}}, {{"10.0.1.0", 2}}, false,
      "10.0.1.0"},
     {"RangesOutsideTheRunChangeNothing", "10.0.0.0", 24, 2, 1,
      {{"1.0.0.0", "1.0.0.255"}, {"20.0.0.0", "20.0.0.255"}}, {{"10.0.0.0", 2}}, false, "10.0.0.0"},
     {"TwoRanges", "10.0.0.0", 24, 6, 1, {{"10.0.1.0", "10.0.1.255"}, {"10.0.3.0", "10.0.3.255"}},
      {{"10.0.0.0", 1}, {"10.0.2.0", 1}, {"10.0.4.0", 4}}, false, "10.0.4.0"},
-    {"StepAboveOneGivesAnEmptyBlock", "10.0.0.0", 24, 3, 4, {{"10.0.2.0", "10.0.2.255"}},
-     {{"10.0.0.0", 0}, {"10.0.3.0", 3}}, false, "10.0.3.0"},
+    {"StepAboveOneKeepsThePrefixBeforeARange", "10.0.0.0", 24, 3, 4, {{"10.0.2.0", "10.0.2.255"}},
+     {{"10.0.0.0", 1}, {"10.0.3.0", 2}}, false, "10.0.3.0"},
+    {"SlashOneOverTheReservedAndMulticastRanges", "0.0.0.0", 1, 5, 1,
+     {{"0.0.0.0", "0.255.255.255"}, {"127.0.0.0", "127.255.255.255"}, {"224.0.0.0", "255.255.255.255"}}, {}, true,
+     "0.0.0.0"},
     {"RangeInLastPrefixSetsWrapped", "255.255.0.0", 24, 10, 1, {{"255.255.2.0", "255.255.255.10"}},
      {{"255.255.0.0", 2}}, true, "0.0.0.0"},
     {"StartInRangeReachingTopSetsWrapped", "250.0.0.0", 24, 2, 1, {{"249.0.0.0", "255.255.255.255"}}, {}, true,
      "0.0.0.0"},
     {"RunPassingTopIsCutWithoutFlag", "255.255.254.0", 24, 5, 1, {}, {{"255.255.254.0", 2}}, false,
      "255.255.254.0"},
+    {"RunWrappingPastItsOwnStartIsCutAtTop", "10.0.0.0", 8, 300, 1, {}, {{"10.0.0.0", 246}}, false, "10.0.0.0"},
     {"RunPassingTopAfterARange", "255.255.250.0", 24, 9, 1, {{"255.255.251.0", "255.255.251.255"}},
      {{"255.255.250.0", 1}, {"255.255.252.0", 4}}, false, "255.255.252.0"},
     {"RoundingPastTopReturns", "255.255.255.1", 24, 2, 1, {}, {}, false, "255.255.255.1"},
@@ -192,8 +204,10 @@ void CheckSkip(const SkipRow& r, Map map)
     EXPECT_EQ(start, map(r.startAfter));
 }
 
-// Catches a lost or doubled prefix around a range, a wrong flag at the top of
-// the address space, and a start left where the caller does not expect it.
+// Catches a prefix that reaches into a range (one whose first address alone is
+// tested), a lost or doubled prefix around a range, an empty block, a wrong
+// flag at the top of the address space, and a start left where the caller
+// does not expect it.
 TEST_P(SkipIpAddressRangeTest, Ipv4)
 {
     CheckSkip<CIpAddress>(GetParam(), [](const char* text) { return Ip(text); });

@@ -58,6 +58,24 @@ protected:
         params->SetPrefixLengthEnd(length);
         return params;
     }
+    /// IPv4 or IPv6 parameters of the prefix lengths from `length` to
+    /// `lengthEnd` over the addresses from `start` to `end`.
+    CRouteGenParams* MakeRangeParams(bool ipv6, uint32_t count, uint8_t length, uint8_t lengthEnd, const char* start,
+                                     const char* end)
+    {
+        if (ipv6) {
+            auto* v6 = MakeParams<CIpv6RouteGenParams>(count, length);
+            v6->SetIpAddrStart(Ip6(start));
+            v6->SetIpAddrEnd(Ip6(end));
+            v6->SetPrefixLengthEnd(lengthEnd);
+            return v6;
+        }
+        auto* v4 = MakeParams<CIpv4RouteGenParams>(count, length);
+        v4->SetIpAddrStart(Ip(start));
+        v4->SetIpAddrEnd(Ip(end));
+        v4->SetPrefixLengthEnd(lengthEnd);
+        return v4;
+    }
     void Generate(const std::vector<uint32_t>& routersPerPort, CRouteGenParams* params)
     {
         AddPorts(m_generator, routersPerPort);
@@ -248,6 +266,63 @@ TEST_F(AssignmentTest, Ipv6AddressRangeAndMissingParameters)
     EXPECT_EQ(Ranges(a), (R{{ones, ones}}));
 }
 
+namespace {
+
+struct RangeEdgeRow {
+    const char* name;
+    bool ipv6;
+    uint8_t length;
+    uint32_t count;
+    const char* start;
+    const char* end;
+    const char* skip; ///< one address the wizard excludes, or null
+    std::vector<GenBlock> expected;
+};
+
+} // namespace
+
+// Catches a prefix handed out that runs past the range's end or covers a
+// skip range, when only its first address is tested: the last prefix ends at
+// the end exactly, or one address past it; a prefix that starts in range
+// covers an excluded address; a /1 in the default ranges (IPv6 ::/1 covers
+// everything from :: to 7fff:..., IPv4 128.0.0.0/1 the multicast range)
+// fits nowhere, so nothing is made.
+TEST_F(AssignmentTest, PrefixesEndWithinTheRangeAndOutsideSkipRanges)
+{
+    using U = Usage;
+    const std::vector<RangeEdgeRow> rows = {
+        {"IPv4 last prefix ends at the end", false, 24, 5, "10.0.0.0", "10.0.3.255", nullptr,
+         {{0, 0, "10.0.0.0", 24, 4, 1, U::UNIQUE}}},
+        {"IPv4 last prefix one address past the end", false, 24, 5, "10.0.0.0", "10.0.3.254", nullptr,
+         {{0, 0, "10.0.0.0", 24, 3, 1, U::UNIQUE}}},
+        {"IPv4 prefix covering a skip range", false, 24, 3, "10.0.0.0", "10.255.255.255", "10.0.1.128",
+         {{0, 0, "10.0.0.0", 24, 1, 1, U::UNIQUE}, {0, 0, "10.0.2.0", 24, 2, 1, U::UNIQUE}}},
+        {"IPv4 /1 in the default range", false, 1, 5, "1.0.0.0", "223.255.255.255", nullptr, {}},
+        {"IPv6 last prefix ends at the end", true, 64, 5, "2001:db8::", "2001:db8:0:3:ffff:ffff:ffff:ffff", nullptr,
+         {{0, 0, "2001:db8::", 64, 4, 1, U::UNIQUE}}},
+        {"IPv6 last prefix one address past the end", true, 64, 5, "2001:db8::", "2001:db8:0:3:ffff:ffff:ffff:fffe",
+         nullptr, {{0, 0, "2001:db8::", 64, 3, 1, U::UNIQUE}}},
+        {"IPv6 prefix covering a skip range", true, 64, 3, "2001:db8::", "2001:db8:ffff::", "2001:db8:0:1::8",
+         {{0, 0, "2001:db8::", 64, 1, 1, U::UNIQUE}, {0, 0, "2001:db8:0:2::", 64, 2, 1, U::UNIQUE}}},
+        {"IPv6 /1 in the default range", true, 1, 5, "2000::", "3ffe::", nullptr, {}},
+    };
+    for (const RangeEdgeRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClearCreationOrder();
+        m_generator.SetGenData(new CWizRouteGenData());
+        CRouteGenParams* params = MakeRangeParams(row.ipv6, row.count, row.length, row.length, row.start, row.end);
+        AddPorts(m_generator, {1});
+        params->InitWizRouteGeneratorParams(&m_generator);
+        m_assignment.reset(m_wizard->CreateRouteAssignment(&m_generator, params));
+        if (row.skip && row.ipv6)
+            static_cast<CWizRouteAssignmentIpv6*>(m_assignment.get())->AddSkipRange(Ip6(row.skip), Ip6(row.skip));
+        else if (row.skip)
+            static_cast<CWizRouteAssignmentIpv4*>(m_assignment.get())->AddSkipRange(Ip(row.skip), Ip(row.skip));
+        m_generator.GenerateRoutes();
+        EXPECT_EQ(CollectBlocks(m_generator), row.expected);
+    }
+}
+
 // Running out of addresses: the run that passes the top of the space is cut
 // short without the wrapped flag; the assignment must treat that as
 // exhaustion, so the second port and the shorter prefix length do not start
@@ -318,8 +393,9 @@ CIpv6Address Wide(const std::string& text, bool ipv6)
 
 } // namespace
 
-// An independent check of whole runs: every prefix starts inside the usable
-// range and outside every skip range, no two handed-out prefixes overlap,
+// An independent check of whole runs: every prefix lies inside the usable
+// range and outside every skip range, its last address too, no two
+// handed-out prefixes overlap,
 // every secondary copy matches a primary one, and the counts add up to what
 // the prefix route counts asked for, or fall short only where the addresses
 // ran out (and then no shorter prefix length is served).
@@ -343,20 +419,7 @@ TEST_F(AssignmentTest, IndependentCheckOfGeneratedBlocks)
     for (const CheckConfig& c : configs) {
         SCOPED_TRACE(c.name);
         m_generator.SetGenData(new CWizRouteGenData());
-        CRouteGenParams* params;
-        if (c.ipv6) {
-            auto* v6 = MakeParams<CIpv6RouteGenParams>(c.count, c.start);
-            v6->SetIpAddrStart(Ip6(c.rangeStart));
-            v6->SetIpAddrEnd(Ip6(c.rangeEnd));
-            v6->SetPrefixLengthEnd(c.end);
-            params = v6;
-        } else {
-            auto* v4 = MakeParams<CIpv4RouteGenParams>(c.count, c.start);
-            v4->SetIpAddrStart(Ip(c.rangeStart));
-            v4->SetIpAddrEnd(Ip(c.rangeEnd));
-            v4->SetPrefixLengthEnd(c.end);
-            params = v4;
-        }
+        CRouteGenParams* params = MakeRangeParams(c.ipv6, c.count, c.start, c.end, c.rangeStart, c.rangeEnd);
         params->SetPrefixLengthDistType(c.kind);
         params->SetDuplicationPercentage(c.dupPercent);
         params->SetUseIpAddrIncrement(c.increment != 1);
@@ -395,7 +458,7 @@ TEST_F(AssignmentTest, IndependentCheckOfGeneratedBlocks)
             for (uint32_t k = 0; k < b.count; ++k, first += distance) {
                 const Span span{first, first + size - 1u, b.prefixLength};
                 for (const Span& skip : skips)
-                    ASSERT_FALSE(skip.first <= first && first <= skip.last) << b << " starts in a skip range";
+                    ASSERT_FALSE(skip.first <= span.last && first <= skip.last) << b << " reaches into a skip range";
                 if (b.usage == CWizRouteGenRouteData::SECONDARY) {
                     secondaries.insert({first, b.prefixLength});
                     continue;
