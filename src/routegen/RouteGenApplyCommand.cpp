@@ -37,8 +37,14 @@ constexpr int PROMPT_REQUEST_KIND = 6;
 constexpr int ANSWER_DELETE = 2;
 constexpr int ANSWER_CANCEL = 0x20;
 
-/// The topology's router counts within the limits, else the command fails.
-void CheckTopologyLimits(framework::CCommand& command, const CTopologyGenParams& topology)
+/// A refusal of the run while the status updater is attached: the command
+/// fails with its text once the updater, whose end empties the status, has gone.
+struct Refusal {
+    std::string text;
+};
+
+/// The topology's router counts within the limits, else a refusal.
+void CheckTopologyLimits(const CTopologyGenParams& topology)
 {
     const uint32_t limit = CRouteGenApplyCommand::MAX_SIMULATED_ROUTERS;
     std::ostringstream text;
@@ -48,44 +54,36 @@ void CheckTopologyLimits(framework::CCommand& command, const CTopologyGenParams&
         text << "Total simulated routers per port can not be greater than " << limit << ".";
     else
         return;
-    FailRouteGenCommand(command, text.str());
+    throw Refusal{text.str()};
 }
 
-} // namespace
-
-KELVANE_DEFINE_META_CLASS(CRouteGenApplyCommand, framework::CCommand, s_def)
-
-void CRouteGenApplyCommand::DoRun()
+/// The run from the limits on, with the wizard's statuses as the command's.
+void Generate(CRouteGenApplyCommand& command, framework::ObjectHandle handle, CProtocolRouteGenParams& wizard)
 {
-    const uint32_t handle = GetGenParams();
-    auto* wizard = FindObject<CProtocolRouteGenParams>(handle);
-    if (!wizard)
-        FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
-    KELVANE_LOG(s_log, framework::LOG_INFO, "Got wizard object.");
     // Every call into the wizard is a protocol's code and may yield (each
     // status does): other tasks may delete the wizard meanwhile. It is looked
     // up again after each one, and the run fails as for a wrong handle once
     // it is gone.
-    const auto liveWizard = [this, handle] {
+    const auto liveWizard = [handle] {
         auto* live = FindLiveObject<CProtocolRouteGenParams>(handle);
         if (!live)
-            FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
+            throw Refusal{"Invalid wizard handle " + std::to_string(handle)};
         return live;
     };
 
     // Every status the wizard reports becomes this command's status until the
     // run ends; the updater's end empties it and detaches it from the wizard.
-    CCommandStatusUpdater updater(this);
-    wizard->GetStatusUpdater()->SetStatusUpdater(&updater);
+    CCommandStatusUpdater updater(&command);
+    wizard.GetStatusUpdater()->SetStatusUpdater(&updater);
 
-    if (auto* topology = static_cast<CTopologyGenParams*>(wizard->GetObject(KELVANE_TopologyGenParams)))
-        CheckTopologyLimits(*this, *topology);
+    if (auto* topology = static_cast<CTopologyGenParams*>(wizard.GetObject(KELVANE_TopologyGenParams)))
+        CheckTopologyLimits(*topology);
 
-    if (wizard->RoutesExist()) {
-        switch (GetDeleteRoutesOnApply()) {
-        case NO:
+    if (wizard.RoutesExist()) {
+        switch (command.GetDeleteRoutesOnApply()) {
+        case CRouteGenApplyCommand::NO:
             break;
-        case PROMPT: {
+        case CRouteGenApplyCommand::PROMPT: {
             const std::string prompt = liveWizard()->DeleteRoutesPromptString();
             const int answer = framework::CActiveEvent::GetUserResponseUtil(
                 std::string(__FILE__) + std::to_string(__LINE__), prompt, PROMPT_LEVEL, PROMPT_REQUEST_KIND, false);
@@ -101,7 +99,25 @@ void CRouteGenApplyCommand::DoRun()
         }
     }
     liveWizard()->GenerateRoutes();
-    SetSummary(liveWizard()->GetSummaryInformation());
+    command.SetSummary(liveWizard()->GetSummaryInformation());
+}
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CRouteGenApplyCommand, framework::CCommand, s_def)
+
+void CRouteGenApplyCommand::DoRun()
+{
+    const uint32_t handle = GetGenParams();
+    auto* wizard = FindObject<CProtocolRouteGenParams>(handle);
+    if (!wizard)
+        FailRouteGenCommand(*this, "Invalid wizard handle ", handle);
+    KELVANE_LOG(s_log, framework::LOG_INFO, "Got wizard object.");
+    try {
+        Generate(*this, handle, *wizard);
+    } catch (const Refusal& refusal) {
+        FailRouteGenCommand(*this, refusal.text);
+    }
 }
 
 } // namespace zel::kelvane

@@ -130,7 +130,8 @@ TEST_F(RouteGenCommandTest, DeletePromptDecisions)
 }
 
 // The simulated-router limits: exactly 10000 passes, one more fails before
-// anything is deleted, with the text in the exception and an empty status.
+// anything is deleted, with the text in the exception and in the status (a
+// host that prints the status after a failure must not print nothing).
 TEST_F(RouteGenCommandTest, TopologyLimits)
 {
     auto* topology = Make<CFixedTopology>(m_wizard);
@@ -149,7 +150,7 @@ TEST_F(RouteGenCommandTest, TopologyLimits)
         topology->m_total = row.total;
         topology->m_perPort = row.perPort;
         EXPECT_EQ(Run(*m_apply), row.failure);
-        EXPECT_EQ(m_apply->GetStatus(), "");
+        EXPECT_EQ(m_apply->GetStatus(), row.failure);
         EXPECT_EQ(m_wizard->m_calls.size(), *row.failure ? 0u : 3u);
     }
 }
@@ -296,8 +297,8 @@ protected:
 // during the yield of a progress status: freed, a use after free (in a plain
 // build a crash in CreateRouterRoutes); marked deleted, blocks still made for
 // them. At each yield of the apply in turn: a gone wizard fails the apply as
-// a wrong handle does (unless only the run's closing status was left) and
-// gets no block after that yield; a gone parameter child gets none after it,
+// a wrong handle does, the text in its status too (unless only the run's
+// closing status was left), and gets no block after that yield; a gone parameter child gets none after it,
 // and the other child all of its own.
 TEST_P(DeletedDuringGenerationTest, EndsItsRunCleanly)
 {
@@ -338,7 +339,7 @@ TEST_P(DeletedDuringGenerationTest, EndsItsRunCleanly)
             EXPECT_EQ(blocksFirst, row.victim == 1 ? madeBefore(0) : perParams);
             EXPECT_EQ(blocksSecond, row.victim == 2 ? madeBefore(perParams) : perParams);
         }
-        EXPECT_EQ(apply->GetStatus(), "");
+        EXPECT_EQ(apply->GetStatus(), failure) << "a failure's text is the status too";
     }
 }
 
