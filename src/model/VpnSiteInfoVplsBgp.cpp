@@ -1,7 +1,5 @@
 #include "model/VpnSiteInfoVplsBgp.h"
 
-#include <mutex>
-
 #include "VpnIdentifierPatterns.h"
 #include "VpnSiteDirtyRegistration.h"
 
@@ -37,14 +35,17 @@ constexpr framework::PropId s_dirtyIds[] = {CL2VpnSiteInfo::PROP_PE_IPV4_ADDR,
 KELVANE_DEFINE_META_CLASS(CVpnSiteInfoVplsBgp, CL2VpnSiteInfo, s_def)
 
 namespace {
-std::once_flag s_dirtyHandlersRegistered;
+/// The registration serves every VPLS BGP site: it is made by the first.
+bool s_dirtyHandlersRegistered = false;
 } // namespace
 
 bool CVpnSiteInfoVplsBgp::OnInit()
 {
     CL2VpnSiteInfo::OnInit();
-    // Sites may be created on several threads: the registration is made once.
-    std::call_once(s_dirtyHandlersRegistered, [this] { RegisterAnySiteDirtyHandler(GetMetaClass(), s_dirtyIds); });
+    if (!s_dirtyHandlersRegistered) {
+        RegisterAnySiteDirtyHandler(GetMetaClass(), s_dirtyIds);
+        s_dirtyHandlersRegistered = true;
+    }
     return true;
 }
 
