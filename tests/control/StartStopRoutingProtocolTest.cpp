@@ -192,5 +192,24 @@ TEST_F(StartStopTest, ProtocolsFromRoutersInListOrder)
     EXPECT_EQ(found, (framework::ScriptableVec{m_fx.Config(1), m_fx.Config(0)}));
 }
 
+// Catches routers marked deleted passed over: the list's routers are taken by
+// handle whatever their state, as the host's framework may keep a router
+// marked deleted, with its children, until the purge (the stand-in detaches
+// them at once; the child is put back to show it).
+TEST_F(StartStopTest, ProtocolsFromARouterMarkedDeletedAreTaken)
+{
+    auto* router = framework::CScriptableCreator().CreateT<core::CRouter>(&m_fx.Project());
+    auto* config = framework::CScriptableCreator().Create(kConfigClass, router);
+    router->MarkDelete(true, false);
+    ASSERT_TRUE(router->AddObject(*config));
+    auto* command = framework::CScriptableCreator().CreateT<kelvane::CProtocolEstablishCommand>(&m_fx.Project());
+    auto& list = command->GetProtocolList();
+    list.Add(router->GetObjectHandle());
+    framework::ScriptableVec found;
+    CStartStopRoutingProtocol::GetProtosFromRouters(kConfigClass, list, found);
+    EXPECT_EQ(found, framework::ScriptableVec{config});
+    config->MarkDelete();
+}
+
 } // namespace
 } // namespace zel::test

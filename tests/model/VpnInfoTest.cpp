@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "RowName.h"
 #include "core/VpnIdGroup.h"
 #include "frame/ResourceIds.h"
 #include "framework/Logger.h"
@@ -39,20 +40,42 @@ protected:
     }
 };
 
-// Catches the second relation missing, or added for a parent of another class.
-TEST_F(VpnInfoTest, ChildOfAGroupIsAlsoHeldUnderTheDetailRelation)
+struct KindRow {
+    const char* name;
+    ClassId cls;
+};
+
+void PrintTo(const KindRow& row, std::ostream* out)
 {
+    *out << row.name;
+}
+
+class VpnInfoKindTest : public VpnInfoTest, public ::testing::WithParamInterface<KindRow> {};
+
+// Catches a kind's OnCreateDefaultChild that leaves out its call to the base,
+// through the creation under a VPN id group and called directly: the second
+// relation missing, or added for a parent of another class.
+TEST_P(VpnInfoKindTest, ChildOfAGroupIsAlsoHeldUnderTheDetailRelation)
+{
+    const ClassId kind = GetParam().cls;
     CScriptable* group = Make(core::CVpnIdGroup::CLASS_ID);
-    CScriptable* info = Make(RFC2547, group);
+    auto* info = static_cast<CVpnInfo*>(Make(kind, group));
     EXPECT_EQ(Held(*group, RelationType::ParentChild()), ScriptableVec{info});
     EXPECT_EQ(Held(*group, VPN_DETAIL), ScriptableVec{info});
 
+    ASSERT_TRUE(group->RemoveObject(*info, VPN_DETAIL));
+    EXPECT_TRUE(info->OnCreateDefaultChild());
+    EXPECT_EQ(Held(*group, VPN_DETAIL), ScriptableVec{info}) << "called directly, it adds the relation again";
+
     CScriptable* otherParent = Make(0x06006000); // TE parameters: not a VPN id group
-    CScriptable* underOther = Make(VPLS, otherParent);
-    CScriptable* orphan = Make(VPLS);
-    for (CScriptable* object : {underOther, orphan})
+    for (CScriptable* object : {Make(kind, otherParent), Make(kind)})
         EXPECT_EQ(object->GetObject(CScriptable::CLASS_ID, VPN_DETAIL.ReverseDir()), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, VpnInfoKindTest,
+                         ::testing::Values(KindRow{"Rfc2547", RFC2547}, KindRow{"SixPe", SIX_PE},
+                                           KindRow{"Vpls", VPLS}, KindRow{"Pwe3", PWE3}),
+                         zel::test::RowName);
 
 // Catches a failed attach that goes unreported or stops the creation.
 TEST_F(VpnInfoTest, FailedAttachIsLoggedAndCreationGoesOn)
