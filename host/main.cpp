@@ -3,6 +3,7 @@
 // plug-in registered; with one it loads that too and runs the main road in
 // simulation mode (see CMainRoad).
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -229,6 +230,9 @@ int RunMainRoad(const HostOptions& options)
 
 int main(int argc, char** argv)
 {
+    // A write past the file-size limit (ulimit -f) fails with EFBIG, which the
+    // topology save reports, in place of ending the host.
+    std::signal(SIGXFSZ, SIG_IGN);
     HostOptions options;
     if (const int parsed = ParseOptions(argc, argv, options); parsed != 0)
         return parsed == 2 ? 0 : 1;

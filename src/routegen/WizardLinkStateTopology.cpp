@@ -455,7 +455,7 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
         fail("Cannot open the topology file ", file.Error());
     WriteTopology(file.Stream(), *this, withLabels);
     if (!file.Commit())
-        fail("Cannot write the topology file ", file.Error());
+        fail(file.OpenFailed() ? "Cannot open the topology file " : "Cannot write the topology file ", file.Error());
 }
 
 CIpAddress CWizardLinkStateTopology::IncrAddr(CIpAddress& address)

@@ -351,13 +351,16 @@ TEST(MainRoad, SampleSavesItsLinkStateTopology)
 }
 
 /// The host run through the shell with the sample and the arguments, and
-/// `redirection` applied: what reaches the pipe (standard output, unless the
-/// redirection sends it away). The exit status goes to `status`.
-std::string RunHostRedirected(const std::string& arguments, const std::string& redirection, int& status)
+/// `redirection` applied, after the shell's commands `before` (a limit, say):
+/// what reaches the pipe (standard output, unless the redirection sends it
+/// away). The exit status goes to `status`.
+std::string RunHostRedirected(const std::string& arguments, const std::string& redirection, int& status,
+                              const std::string& before = "")
 {
     const std::string work = KELVANE_SAMPLE_WORK_DIR;
-    const std::string command = "'" + std::string(KELVANE_BIN_DIR) + "/kelvane_host' --plugin-dir '" + PluginDir() +
-                                "' --sample '" + work + "/sample/libkelvane_sample.so' " + arguments + " " + redirection;
+    const std::string command = before + "exec '" + std::string(KELVANE_BIN_DIR) + "/kelvane_host' --plugin-dir '" +
+                                PluginDir() + "' --sample '" + work + "/sample/libkelvane_sample.so' " + arguments +
+                                " " + redirection;
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -388,6 +391,33 @@ TEST(MainRoad, UnsavedTopologySaysWhyOnStandardError)
     const std::string output = RunHostRedirected(arguments, "2>/dev/null", status);
     EXPECT_EQ(output.find("Topology not saved"), std::string::npos) << output;
     EXPECT_NE(output.find("SamplePluginUnregister returned 0"), std::string::npos) << output;
+}
+
+// Catches the host killed by SIGXFSZ past a file-size limit (ulimit -f),
+// saying nothing and leaving its temporary file: the save fails as on a full
+// disk, with its reason on standard error and exit status 1, and the earlier
+// file stays as it was.
+TEST(MainRoad, FileSizeLimitFailsTheSaveWithItsReason)
+{
+    std::string dir = (std::filesystem::path(testing::TempDir()) / "kelvane_topology_limit_XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr) << std::strerror(errno);
+    const std::string file = dir + "/ring.dot";
+    std::ofstream(file) << "the earlier topology\n";
+    int status = 0;
+    const std::string errors =
+        RunHostRedirected("--ports 1 --routers 1 --topology " + file, "2>&1 >/dev/null", status, "ulimit -f 0; ");
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1) << errors;
+    EXPECT_NE(errors.find("Topology not saved to " + file + ": Cannot write the topology file " + file + ": " +
+                          std::strerror(EFBIG) + "\n"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(ReadAll(file), "the earlier topology\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"ring.dot"}) << "no temporary left";
+    std::filesystem::remove_all(dir);
 }
 
 /// Checks a road that ran out of memory in the step: exit status 1 after

@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "FileTestSupport.h"
 #include "RowName.h"
 #include "TopologyTestSupport.h"
 #include "framework/Exceptions.h"
@@ -39,6 +40,10 @@ using Topology = CWizardLinkStateTopology;
 
 constexpr uint32_t V4 = Topology::IPV4_FAMILY;
 constexpr uint32_t V6 = Topology::IPV6_FAMILY;
+
+/// The large grid's file: its size and digest.
+constexpr size_t LARGE_FILE_BYTES = 380479;
+constexpr uint64_t LARGE_FILE_DIGEST = 0xd2db8fd05b05d337;
 
 struct GoldenCase {
     const char* name;
@@ -141,14 +146,6 @@ std::vector<std::string> ReadLines(const fs::path& path)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class TopologyFileTest : public ::testing::TestWithParam<GoldenCase> {
@@ -279,61 +276,6 @@ void BuildChain(Topology& topology, int nodes)
     }
 }
 
-/// The names in a directory, sorted.
-std::vector<std::string> Entries(const fs::path& dir)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-/// A directory of its own under the test's temporary directory, removed with its files.
-class ScratchDir {
-public:
-    explicit ScratchDir(const std::string& name) : m_path(fs::path(testing::TempDir()) / name)
-    {
-        fs::remove_all(m_path);
-        fs::create_directories(m_path);
-    }
-    ~ScratchDir() { fs::remove_all(m_path); }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-
-    const fs::path& Path() const { return m_path; }
-
-private:
-    fs::path m_path;
-};
-
-/// While it lives, a file of this process can grow to `bytes` at most, and a
-/// write past that fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        const rlimit limit{bytes, m_saved.rlim_max};
-        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-    bool IsSet() const { return m_set; }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-    bool m_set = false;
-};
-
 // A file that cannot be opened or written raises an error that names the
 // file and the system's reason.
 TEST(TopologyFile, UnwritableFileRaisesItsReason)
@@ -384,6 +326,105 @@ TEST(TopologyFile, FailedSaveKeepsTheEarlierFile)
     EXPECT_GT(fs::file_size(file), 4096u);
     EXPECT_EQ(ReadAll(file).substr(ReadAll(file).size() - 2), "}\n");
     EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"topology.dot"});
+}
+
+/// While it lives, every yield sets errno, as a task whose own call failed
+/// would.
+class ErrnoAtEveryYield {
+public:
+    explicit ErrnoAtEveryYield(int error) { Arm(error); }
+    ~ErrnoAtEveryYield() { framework::CTaskManagerForTest::OnYield(0, nullptr); }
+    ErrnoAtEveryYield(const ErrnoAtEveryYield&) = delete;
+    ErrnoAtEveryYield& operator=(const ErrnoAtEveryYield&) = delete;
+
+private:
+    static void Arm(int error)
+    {
+        framework::CTaskManagerForTest::OnYield(1, [error] {
+            errno = error;
+            Arm(error);
+        });
+    }
+};
+
+// Catches the reason read after the failed write: the writer goes on through
+// its yields, where other tasks set errno, and the error must still be the
+// failed write's own, whether the file is written in place or beside.
+TEST(TopologyFile, FailedWriteGivesItsOwnReasonWhateverRunsAfterIt)
+{
+    const ScratchDir dir("kelvane_topology_write_errno");
+    struct Row {
+        const char* name;
+        fs::path file;
+        rlim_t limit; // 0: none
+        int error;
+    };
+    std::vector<Row> rows{{"a file-size limit", dir.Path() / "topology.dot", 4096, EFBIG}};
+    if (fs::exists("/dev/full"))
+        rows.push_back({"a full device, written in place", "/dev/full", 0, ENOSPC});
+    // Some 190 KB: the first write fails with most of the walk and its
+    // yields still to come.
+    Topology topology;
+    BuildChain(topology, 2000);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string what;
+        {
+            const FileSizeLimit limit(row.limit ? row.limit : RLIM_INFINITY);
+            ASSERT_TRUE(limit.IsSet());
+            const ErrnoAtEveryYield yields(EAGAIN);
+            what = SaveError(topology, row.file);
+        }
+        EXPECT_EQ(what, "Cannot write the topology file " + row.file.string() + ": " + std::strerror(row.error));
+    }
+    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{});
+}
+
+/// FNV-1a, 64 bits, of a text.
+uint64_t Digest(const std::string& text)
+{
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (const unsigned char c : text)
+        hash = (hash ^ c) * 0x100000001b3ull;
+    return hash;
+}
+
+// Catches a piece of a large file lost or doubled past a buffer's size (a
+// chunk written twice, or not at all): a 40 x 40 grid with both address
+// families and labels, some 300 KB, compared whole with its digest, and read
+// by Graphviz, which counts what it finds. The lines themselves are those of
+// the golden files above.
+TEST(TopologyFile, LargeFileIsWrittenWhole)
+{
+    CTopologyObjects objects;
+    auto* grid = objects.CreateParams<CGridTopologyGenParams>();
+    grid->SetRows(40);
+    grid->SetColumns(40);
+    Topology topology;
+    topology.m_ipFamilies = V4 | V6;
+    topology.CreateRouter(objects.AddRouter(nullptr));
+    CWizardLinkState().BuildTopology(grid, topology);
+    topology.AssignRouterIds(common::CIpAddress(0x0A000001), common::CIpAddress(1));
+    const ScratchDir dir("kelvane_topology_large");
+    const fs::path file = dir.Path() / "grid.dot";
+    topology.SaveTopology(file.string(), true);
+
+    const std::string text = ReadAll(file);
+    EXPECT_EQ(text.size(), LARGE_FILE_BYTES);
+    EXPECT_EQ(Digest(text), LARGE_FILE_DIGEST) << std::hex << "digest 0x" << Digest(text);
+    EXPECT_EQ(text.substr(text.size() - 2), "}\n");
+
+    const std::string gc = FindProgram("gc");
+    ASSERT_FALSE(gc.empty()) << "Graphviz 'gc' not found on PATH; install the graphviz package (scripts/deps.sh)";
+    int status = 0;
+    const std::string counts = RunCommand("'" + gc + "' -n -e '" + file.string() + "' 2>&1", status);
+    ASSERT_EQ(status, 0) << counts;
+    int nodes = -1, edges = -1;
+    std::istringstream(counts) >> nodes >> edges;
+    // The device, the emulated router and the grid's; the device's edge, the
+    // attachment and the grid's links along its rows and columns.
+    EXPECT_EQ(nodes, 1 + 1 + 40 * 40) << counts;
+    EXPECT_EQ(edges, 1 + 1 + 2 * 40 * 39) << counts;
 }
 
 // Saving over an earlier file through a symbolic link replaces the link's
