@@ -1,16 +1,15 @@
 #include "routegen/WizardLinkStateTopology.h"
 
 #include <algorithm>
-#include <charconv>
-#include <iterator>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <locale>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <sstream>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "frame/FileLogger.h"
@@ -59,41 +58,9 @@ Addr NextMemberAddr(const CWizardLinkStateRouterBcIfc& hub, MemberAddr addrOf, A
     return candidate;
 }
 
-/// Text gathered piece by piece in one buffer: appending to a string costs a
-/// fraction of a stream insert, so the file is written a chunk at a time.
-class CText {
-public:
-    CText& operator<<(std::string_view piece)
-    {
-        m_text += piece;
-        return *this;
-    }
-    CText& operator<<(uint32_t number)
-    {
-        char digits[10];
-        m_text.append(digits, std::to_chars(std::begin(digits), std::end(digits), number).ptr);
-        return *this;
-    }
-    CText& operator<<(const CIpAddress& address)
-    {
-        m_text += address.ToString();
-        return *this;
-    }
-    CText& operator<<(const CIpv6Address& address)
-    {
-        m_text += address.ToString();
-        return *this;
-    }
-
-    std::string& Str() { return m_text; }
-
-private:
-    std::string m_text;
-};
-
 /// Writes the IPv4 text, the IPv6 text, both joined by " and ", or `number`
 /// when the families hold neither.
-void WriteFamiliesText(CText& out, uint32_t families, const CIpAddress& ipv4, const CIpv6Address& ipv6,
+void WriteFamiliesText(std::ostream& out, uint32_t families, const CIpAddress& ipv4, const CIpv6Address& ipv6,
                        uint32_t number)
 {
     const bool v4 = families & Topology::IPV4_FAMILY;
@@ -108,7 +75,7 @@ void WriteFamiliesText(CText& out, uint32_t families, const CIpAddress& ipv4, co
         out << number;
 }
 
-void WriteIfcText(CText& out, const Topology& topology, const CWizardLinkStateRouterIfc& ifc)
+void WriteIfcText(std::ostream& out, const Topology& topology, const CWizardLinkStateRouterIfc& ifc)
 {
     WriteFamiliesText(out, topology.m_ipFamilies, ifc.m_ipv4Addr, ifc.m_ipv6Addr, ifc.m_ifNumber);
 }
@@ -117,37 +84,67 @@ void WriteIfcText(CText& out, const Topology& topology, const CWizardLinkStateRo
 struct NodeId {
     const CWizardLinkStateRouter& node;
 };
-CText& operator<<(CText& out, NodeId id)
+std::ostream& operator<<(std::ostream& out, NodeId id)
 {
     return out << "rtr" << id.node.m_nodeId;
 }
 
-/// The file's text: what is gathered goes to the stream once it holds a chunk.
-class CFileText : public CText {
+/// At most one edge between two nodes: the pairs already joined, by node
+/// number, the lower first.
+class CJoinedPairs {
 public:
-    explicit CFileText(std::ostream& file) : m_file(file) { Str().reserve(CHUNK + CHUNK / 4); }
-    /// At the end of a line.
-    void EndLine()
+    /// False when the nodes were joined already.
+    bool Join(const CWizardLinkStateRouter& a, const CWizardLinkStateRouter& b)
     {
-        if (Str().size() >= CHUNK)
-            Flush();
-    }
-    void Flush()
-    {
-        m_file.write(Str().data(), static_cast<std::streamsize>(Str().size()));
-        Str().clear();
+        return m_pairs.insert(std::minmax(a.m_nodeId, b.m_nodeId)).second;
     }
 
 private:
-    static constexpr std::size_t CHUNK = std::size_t{1} << 16;
-    std::ostream& m_file;
+    std::set<std::pair<uint32_t, uint32_t>> m_pairs;
 };
 
-/// The Graphviz lines of the topology, in order; yields once per node line,
-/// device line and interface.
-void WriteTopology(std::ostream& stream, const Topology& topology, bool withLabels)
+/// The transit network of a hub interface of `node`, named "transNet" and
+/// `number`: its node line and the node's line to it come before the first
+/// member whose node is not joined to `node` yet, then a line to each such
+/// member. True when it was drawn.
+bool WriteTransitNetwork(std::ostream& file, const Topology& topology, const CWizardLinkStateRouter& node,
+                         const CWizardLinkStateRouterBcIfc& hub, uint32_t number, bool withLabels,
+                         CJoinedPairs& joined)
 {
-    CFileText file(stream);
+    bool drawn = false;
+    for (const CWizardLinkStateRouterBcIfc* member : hub.m_peerIfcs) {
+        if (!joined.Join(node, *member->GetParent()))
+            continue;
+        if (!drawn) {
+            drawn = true;
+            file << "  transNet" << number << " [label=\"Transit Network\\n";
+            WriteFamiliesText(file, topology.m_ipFamilies,
+                              Topology::GetNetwork(hub.m_ipv4Addr, topology.m_ipv4PtpPrefixLength),
+                              hub.m_ipv6Addr & Topology::GetIpv6Netmask(topology.m_ipv6PtpPrefixLength), number);
+            file << "\" color=whitesmoke]\n";
+            file << "  " << NodeId{node} << " -> transNet" << number;
+            if (withLabels) {
+                file << " [taillabel=\"";
+                WriteIfcText(file, topology, hub);
+                file << "\"]";
+            }
+            file << ";\n";
+        }
+        file << "  transNet" << number << " -> " << NodeId{*member->GetParent()};
+        if (withLabels) {
+            file << " [headlabel=\"";
+            WriteIfcText(file, topology, *member);
+            file << "\"]";
+        }
+        file << ";\n";
+    }
+    return drawn;
+}
+
+/// The Graphviz lines of the topology, in order, each written piece by piece;
+/// yields once per node line, device line and interface.
+void WriteTopology(std::ostream& file, const Topology& topology, bool withLabels)
+{
     file << "digraph topology {\n"
          << "  size=\"600,600\"\n"
          << "  node [color=lightblue2, style=filled]\n"
@@ -161,27 +158,20 @@ void WriteTopology(std::ostream& stream, const Topology& topology, bool withLabe
         if (node->m_emulated)
             file << " color=limegreen";
         file << "];\n";
-        file.EndLine();
         yielder.CtmYield();
     }
     for (const CWizardLinkStateRouter* node : topology.m_emulatedRouters) {
         file << "  dut -> " << NodeId{*node} << ";\n";
-        file.EndLine();
         yielder.CtmYield();
     }
 
-    // At most one edge between two nodes: the pairs already joined, by node
-    // number, the lower first.
-    std::set<std::pair<uint32_t, uint32_t>> joined;
-    const auto join = [&joined](const CWizardLinkStateRouter& a, const CWizardLinkStateRouter& b) {
-        return joined.insert(std::minmax(a.m_nodeId, b.m_nodeId)).second;
-    };
+    CJoinedPairs joined;
     uint32_t transitCount = 0;
     for (const CWizardLinkStateRouter* node : topology.m_routers) {
         for (const CWizardLinkStateRouterIfc* ifc : node->m_ptpIfcs) {
             const auto* a = static_cast<const CWizardLinkStateRouterPtpIfc*>(ifc);
             const CWizardLinkStateRouterPtpIfc* b = a->GetPeerIfc();
-            if (b && join(*node, *b->GetParent())) {
+            if (b && joined.Join(*node, *b->GetParent())) {
                 file << "  " << NodeId{*node} << " -> " << NodeId{*b->GetParent()};
                 if (withLabels) {
                     file << " [taillabel=\"";
@@ -192,49 +182,18 @@ void WriteTopology(std::ostream& stream, const Topology& topology, bool withLabe
                 }
                 file << ";\n";
             }
-            file.EndLine();
             yielder.CtmYield();
         }
         // Each transit network is drawn from the first node on it, and
         // numbered when drawn.
         for (const CWizardLinkStateRouterIfc* ifc : node->m_bcIfcs) {
             const auto* hub = static_cast<const CWizardLinkStateRouterBcIfc*>(ifc);
-            const uint32_t number = transitCount;
-            bool drawn = false;
-            for (const CWizardLinkStateRouterBcIfc* member : hub->m_peerIfcs) {
-                if (!join(*node, *member->GetParent()))
-                    continue;
-                if (!drawn) {
-                    drawn = true;
-                    ++transitCount;
-                    file << "  transNet" << number << " [label=\"Transit Network\\n";
-                    WriteFamiliesText(file, topology.m_ipFamilies,
-                                      Topology::GetNetwork(hub->m_ipv4Addr, topology.m_ipv4PtpPrefixLength),
-                                      hub->m_ipv6Addr & Topology::GetIpv6Netmask(topology.m_ipv6PtpPrefixLength),
-                                      number);
-                    file << "\" color=whitesmoke]\n";
-                    file << "  " << NodeId{*node} << " -> transNet" << number;
-                    if (withLabels) {
-                        file << " [taillabel=\"";
-                        WriteIfcText(file, topology, *hub);
-                        file << "\"]";
-                    }
-                    file << ";\n";
-                }
-                file << "  transNet" << number << " -> " << NodeId{*member->GetParent()};
-                if (withLabels) {
-                    file << " [headlabel=\"";
-                    WriteIfcText(file, topology, *member);
-                    file << "\"]";
-                }
-                file << ";\n";
-            }
-            file.EndLine();
+            if (WriteTransitNetwork(file, topology, *node, *hub, transitCount, withLabels, joined))
+                ++transitCount;
             yielder.CtmYield();
         }
     }
     file << "}\n";
-    file.Flush();
 }
 
 } // namespace
@@ -440,9 +399,10 @@ uint8_t CWizardLinkStateTopology::GetTransitPrefixLength(const CWizardLinkStateR
 
 std::string CWizardLinkStateTopology::IfcToString(const CWizardLinkStateRouterIfc* ifc) const
 {
-    CText text;
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
     WriteIfcText(text, *this, *ifc);
-    return std::move(text.Str());
+    return text.str();
 }
 
 void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabels) const
@@ -453,6 +413,8 @@ void CWizardLinkStateTopology::SaveTopology(std::string fileName, bool withLabel
     CReplacingFile file(fileName);
     if (!file.Open())
         fail("Cannot open the topology file ", file.Error());
+    // The numbers' text whatever the process's locale.
+    file.Stream().imbue(std::locale::classic());
     WriteTopology(file.Stream(), *this, withLabels);
     if (!file.Commit())
         fail(file.OpenFailed() ? "Cannot open the topology file " : "Cannot write the topology file ", file.Error());
