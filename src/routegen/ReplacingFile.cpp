@@ -117,8 +117,11 @@ bool CReplacingFile::TakeAttributes(const struct ::stat& earlier)
     if (::fchmod(m_fd, earlier.st_mode & MODE_BITS) != 0 || ::fstat(m_fd, &made) != 0)
         return false;
     // The system drops a setgid bit that the process may not set, silently.
-    return (made.st_mode & MODE_BITS) == (earlier.st_mode & MODE_BITS) && made.st_uid == earlier.st_uid &&
-           made.st_gid == earlier.st_gid;
+    if ((made.st_mode & MODE_BITS) != (earlier.st_mode & MODE_BITS) || made.st_uid != earlier.st_uid ||
+        made.st_gid != earlier.st_gid)
+        return false;
+    m_mode = earlier.st_mode & MODE_BITS;
+    return true;
 }
 
 bool CReplacingFile::WriteAll(const char* data, std::size_t size)
@@ -141,6 +144,13 @@ bool CReplacingFile::Commit()
     if (m_error != 0 || !m_stream) {
         if (m_error == 0)
             FailWrite(EIO);
+        Discard();
+        return false;
+    }
+    // A write by a process without the right to keep them clears the setuid
+    // and setgid bits: they are set again once the text is in.
+    if ((m_mode & (S_ISUID | S_ISGID)) != 0 && ::fchmod(m_fd, m_mode) != 0) {
+        FailWrite(errno);
         Discard();
         return false;
     }

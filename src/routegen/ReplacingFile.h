@@ -85,6 +85,8 @@ private:
     /// Empty when the file is written in place.
     std::string m_temporary;
     int m_fd = -1;
+    /// The earlier file's mode bits that the temporary took.
+    mode_t m_mode = 0;
     int m_error = 0;
     bool m_openFailed = false;
     CBuffer m_buffer{*this};

@@ -81,7 +81,16 @@ struct Outcome {
     bool openFailed = false;
     bool inPlace = false;
     std::vector<std::string> entries;
+    /// The file's owner, group and mode bits after the save, as "uid gid mode".
+    std::string attributes;
 };
+
+std::string Attributes(uid_t uid, gid_t gid, mode_t mode)
+{
+    std::ostringstream text;
+    text << uid << ' ' << gid << ' ' << std::oct << (mode & 07777);
+    return text.str();
+}
 
 Outcome SaveAndLook(const fs::path& path)
 {
@@ -89,6 +98,9 @@ Outcome SaveAndLook(const fs::path& path)
     const ino_t before = Inode(path);
     outcome.error = Save(path, &outcome.openFailed);
     outcome.inPlace = before != 0 && Inode(path) == before;
+    struct ::stat st {};
+    if (::stat(path.c_str(), &st) == 0)
+        outcome.attributes = Attributes(st.st_uid, st.st_gid, st.st_mode);
     for (const std::string& name : Entries(path.parent_path())) {
         const fs::path entry = path.parent_path() / name;
         const std::string text = fs::is_regular_file(entry) ? ReadAll(entry) : "";
@@ -125,7 +137,7 @@ Outcome InChild(const std::function<Outcome()>& body)
              << '\n';
         for (const std::string& entry : outcome.entries)
             text << entry << '\n';
-        text << outcome.skipped;
+        text << outcome.attributes << '\n' << outcome.skipped;
         const std::string bytes = text.str();
         for (size_t at = 0; at < bytes.size();) {
             const ssize_t n = write(fds[1], bytes.data() + at, bytes.size() - at);
@@ -151,6 +163,7 @@ Outcome InChild(const std::function<Outcome()>& body)
     in.ignore();
     for (std::string line; count > 0 && std::getline(in, line); --count)
         outcome.entries.push_back(line);
+    std::getline(in, outcome.attributes);
     std::getline(in, outcome.skipped, '\0');
     return outcome;
 }
@@ -349,8 +362,10 @@ TEST(ReplacingFile, FileTheUserMayNotWriteIsRefusedAndKept)
 
 struct AttributesRow {
     const char* name;
-    bool needsRoot;
-    uid_t uid; ///< 0: the test's own
+    /// The file's owner and group, and the user who saves it: 0 for the
+    /// test's own. Another user needs root.
+    uid_t owner;
+    uid_t saver;
     mode_t mode;
 };
 
@@ -362,35 +377,39 @@ void PrintTo(const AttributesRow& row, std::ostream* out)
 class ReplacingFileAttributesTest : public ::testing::TestWithParam<AttributesRow> {};
 
 // Catches a replacement with the saving process's owner and group, or
-// without the setuid, setgid and sticky bits: root saving over a user's
-// 0600 file would lock the user out. The file is still replaced by rename.
+// without the setuid, setgid and sticky bits (which a write by a user
+// without the right to keep them clears): root saving over a user's 0600
+// file would lock the user out. The file is still replaced by rename.
 TEST_P(ReplacingFileAttributesTest, ReplacementKeepsOwnerGroupAndModeBits)
 {
     const AttributesRow& row = GetParam();
-    if (row.needsRoot && geteuid() != 0)
+    if ((row.owner || row.saver) && geteuid() != 0)
         GTEST_SKIP() << "gives the file to another user: run as root";
     const ScratchDir dir("kelvane_replacing_attributes");
-    const fs::path file = EarlierFile(dir.Path());
-    const uid_t uid = row.uid ? row.uid : geteuid();
-    const gid_t gid = row.uid ? row.uid : getegid();
-    ASSERT_EQ(chown(file.c_str(), uid, gid), 0) << std::strerror(errno);
-    ASSERT_EQ(chmod(file.c_str(), row.mode), 0) << std::strerror(errno);
-    const ino_t before = Inode(file);
-
-    ASSERT_EQ(Save(file), 0);
-    struct ::stat st {};
-    ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, uid);
-    EXPECT_EQ(st.st_gid, gid);
-    EXPECT_EQ(st.st_mode & 07777, row.mode) << std::oct << (st.st_mode & 07777);
-    EXPECT_NE(st.st_ino, before) << "replaced by rename";
-    EXPECT_EQ(ReadAll(file), NewText());
-    EXPECT_EQ(Entries(dir.Path()), std::vector<std::string>{"topology.dot"});
+    const uid_t owner = row.owner ? row.owner : geteuid();
+    const gid_t group = row.owner ? row.owner : getegid();
+    const Outcome outcome = InChild([&] {
+        const fs::path file = EarlierFile(dir.Path());
+        if (chown(dir.Path().c_str(), owner, group) != 0 || chown(file.c_str(), owner, group) != 0 ||
+            chmod(file.c_str(), row.mode) != 0)
+            return Skip(std::string("chown or chmod: ") + std::strerror(errno));
+        if (row.saver)
+            if (const std::string why = BecomeUser(row.saver); !why.empty())
+                return Skip(why);
+        return SaveAndLook(file);
+    });
+    if (!outcome.skipped.empty())
+        GTEST_SKIP() << outcome.skipped;
+    EXPECT_EQ(outcome.error, 0) << std::strerror(outcome.error);
+    EXPECT_EQ(outcome.attributes, Attributes(owner, group, row.mode));
+    EXPECT_FALSE(outcome.inPlace) << "replaced by rename";
+    EXPECT_EQ(outcome.entries, std::vector<std::string>{"topology.dot*"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReplacingFileAttributesTest,
-                         ::testing::Values(AttributesRow{"AnotherUsersPrivateFile", true, USER_A, 0600},
-                                           AttributesRow{"SetuidSetgidAndStickyBits", false, 0, 07755}),
+                         ::testing::Values(AttributesRow{"AnotherUsersPrivateFileSavedByRoot", USER_A, 0, 0600},
+                                           AttributesRow{"SetuidSetgidAndStickyBits", 0, 0, 07755},
+                                           AttributesRow{"SetuidSetgidAndStickyBitsOfAUser", USER_A, USER_A, 07755}),
                          zel::test::RowName);
 
 } // namespace
