@@ -140,6 +140,17 @@ int SampleSimulatorSendStats(void)
     });
 }
 
+int SampleSimulatorEntries(size_t* configurations, size_t* ports)
+{
+    if (!s_plugin || !s_plugin->Simulator().IsStarted())
+        return -1;
+    if (configurations)
+        *configurations = s_plugin->Simulator().GetRouterCount();
+    if (ports)
+        *ports = s_plugin->Simulator().GetPortCount();
+    return 0;
+}
+
 int SampleSimulatorStop(void)
 {
     if (!s_plugin)

@@ -9,6 +9,7 @@
 //   SampleSimulatorStart(projectHandle);      // the simulated daemons serve the project's ports
 //   ... apply, establish, wait ...
 //   SampleSimulatorSendStats();               // one statistics notification per port
+//   SampleSimulatorEntries(&configurations, &ports); // what the simulated daemons keep
 //   SampleSaveTopology(fileName, reason, size); // a link-state topology of the plug-in's wizard, saved
 //   SamplePluginUnregister();                 // stops the simulation and leaves the registries
 
@@ -40,6 +41,10 @@ SAMPLE_EXPORT int SampleCreateMplsInterfaces(uint32_t projectHandle);
 SAMPLE_EXPORT int SampleSimulatorStart(uint32_t projectHandle);
 /// -1 when the simulation is not started.
 SAMPLE_EXPORT int SampleSimulatorSendStats(void);
+/// The router configurations and the ports the simulated daemons keep
+/// entries for, as the last start read the project; -1 when the simulation
+/// is not started.
+SAMPLE_EXPORT int SampleSimulatorEntries(size_t* configurations, size_t* ports);
 SAMPLE_EXPORT int SampleSimulatorStop(void);
 /// Builds a ring topology through the routing plug-in's link-state wizard
 /// and saves it as a graph file; -1 when it cannot, with the reason (the
