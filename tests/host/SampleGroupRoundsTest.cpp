@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LoadedSample.h"
+#include "PortDeletionForTest.h"
 #include "ProjectFixture.h"
 #include "RowName.h"
 #include "core/ApplyContext.h"
@@ -172,16 +173,7 @@ protected:
         core::CPort* port = ConfiguredPorts().at(position);
         const size_t n = m_portNumber.at(port->GetObjectHandle());
         m_portNumber.erase(port->GetObjectHandle());
-        framework::ScriptableVec routers;
-        port->GetObjects(routers, core::CRouter::CLASS_ID,
-                         framework::RelationType(core::REL_AFFILIATED_PORT, framework::RelationType::BACKWARD));
-        for (framework::CScriptable* router : routers)
-            router->MarkDelete();
-        port->GetObject(core::CPhysicalPort::CLASS_ID,
-                        framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD))
-            ->MarkDelete();
-        port->MarkDelete();
-        framework::CScriptable::PurgeDeleted();
+        test::DeletePortWithItsRouters(*port);
         AddRouters(*AddPort(n));
     }
 
