@@ -17,6 +17,7 @@
 #include "core/ApplyContext.h"
 #include "core/ApplyObjectHandler.h"
 #include "core/ApplyToILHandlerRegistry.h"
+#include "frame/LiveObject.h"
 
 namespace zel::sample {
 namespace {
@@ -43,18 +44,26 @@ private:
     /// the configuration resolves.
     void OnApply(core::ApplyContext& context)
     {
-        framework::CScriptable* object = context.GetCurrentObject();
-        if (!object || !object->IsTypeOf(CSampleRouterConfig::CLASS_ID))
+        const framework::CScriptable* object = context.GetCurrentObject();
+        if (!object)
             return;
-        auto* config = static_cast<CSampleRouterConfig*>(object);
+        // By handle: the statistics subscription sends at once, and the
+        // daemon's answer may delete the configuration or its router.
+        const framework::ObjectHandle handle = object->GetObjectHandle();
+        const CSampleRouterConfig* config = kelvane::FindLiveObject<CSampleRouterConfig>(handle);
+        if (!config)
+            return;
         if (core::CPort* port = config->GetPort()) {
             kelvane::CProtocolAsyncResultsHandler& handler = kelvane::CProtocolAsyncResultsHandler::Instance();
             const kelvane::Protocol& protocol = CSampleRouterConfig::PROTOCOL;
             handler.SetRegisterStateResult(protocol.bits, protocol.stack, port, true);
             handler.RegisterStatsResult(protocol.bits, protocol.stack, port, true);
         }
-        config->TakeOverMplsInterfaces();
-        context.AddProcessedObject(config, false);
+        CSampleRouterConfig* live = kelvane::FindLiveObject<CSampleRouterConfig>(handle);
+        if (!live)
+            return;
+        live->TakeOverMplsInterfaces();
+        context.AddProcessedObject(live, false);
     }
 
     core::ApplyObjectHandler m_applyHandler;
@@ -104,7 +113,7 @@ int SamplePluginUnregister(void)
 
 int SampleCreateMplsInterfaces(uint32_t projectHandle)
 {
-    zel::framework::CScriptable* project = zel::framework::CHandleRegistry::Instance().Find(projectHandle);
+    zel::framework::CProject* project = zel::kelvane::FindLiveObject<zel::framework::CProject>(projectHandle);
     if (!s_plugin || !project)
         return -1;
     return Guarded([project] { return static_cast<int>(zel::sample::CreateMplsInterfaces(*project)); });
@@ -112,7 +121,7 @@ int SampleCreateMplsInterfaces(uint32_t projectHandle)
 
 int SampleSimulatorStart(uint32_t projectHandle)
 {
-    zel::framework::CScriptable* project = zel::framework::CHandleRegistry::Instance().Find(projectHandle);
+    zel::framework::CProject* project = zel::kelvane::FindLiveObject<zel::framework::CProject>(projectHandle);
     if (!s_plugin || !project)
         return -1;
     return Guarded([project] {
@@ -129,6 +138,17 @@ int SampleSimulatorSendStats(void)
         s_plugin->Simulator().SendStats();
         return 0;
     });
+}
+
+int SampleSimulatorEntries(size_t* configurations, size_t* ports)
+{
+    if (!s_plugin || !s_plugin->Simulator().IsStarted())
+        return -1;
+    if (configurations)
+        *configurations = s_plugin->Simulator().GetRouterCount();
+    if (ports)
+        *ports = s_plugin->Simulator().GetPortCount();
+    return 0;
 }
 
 int SampleSimulatorStop(void)

@@ -3,16 +3,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include "SampleRouterConfig.h"
+#include "control/AsyncResultManager.h"
 #include "control/KelILSimulator.h"
-#include "core/PhysicalPort.h"
 #include "core/PhysicalPortGroup.h"
 #include "core/Port.h"
 #include "core/Router.h"
 #include "core/RpcSimulator.h"
+#include "frame/LiveObject.h"
+#include "frame/PortGroup.h"
 #include "framework/TaskManager.h"
 #include "ilmsg/ResultRecords.h"
 #include "ilmsg/RoutingTypes.h"
@@ -29,6 +33,7 @@ using kelvane::routingtypes_1_bll::Daemon_t;
 using kelvane::routingtypes_1_bll::EventSchedulerDaemonState_t;
 using kelvane::routingtypes_1_bll::EventSchedulerState_t;
 using kelvane::routingtypes_1_bll::StatusCode_t;
+using kelvane::FindLiveObject;
 
 constexpr const char* CONTROL_STACK = "ngc_1.ControlStack";
 constexpr std::uint64_t KEEP_ALIVE_MS = 30000;
@@ -43,31 +48,6 @@ constexpr SchedulerDaemon s_schedulerDaemons[] = {
     {"ngs_1.GetEventSchedulerState", Daemon_t::MSTPD},
     {"PIM_1.GetEventSchedulerState", Daemon_t::PIMD},
     {"STP_1.GetEventSchedulerState", Daemon_t::STPD},
-};
-
-const core::CPhysicalPortGroup* GroupOf(const core::CPort& port)
-{
-    // GetObject has checked the class.
-    const auto* physical = static_cast<const core::CPhysicalPort*>(port.GetObject(
-        core::CPhysicalPort::CLASS_ID,
-        framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD)));
-    return physical ? physical->GetPortGroup() : nullptr;
-}
-
-/// Keeps one port in place of a set of ports for the life of the scope.
-class CPortsScope {
-public:
-    CPortsScope(std::set<core::CPort*>& ports, core::CPort* port)
-        : m_ports(ports), m_saved(std::exchange(ports, {port}))
-    {
-    }
-    ~CPortsScope() { m_ports = std::move(m_saved); }
-    CPortsScope(const CPortsScope&) = delete;
-    CPortsScope& operator=(const CPortsScope&) = delete;
-
-private:
-    std::set<core::CPort*>& m_ports;
-    std::set<core::CPort*> m_saved;
 };
 
 } // namespace
@@ -85,40 +65,77 @@ CSampleProtocolSimulator::~CSampleProtocolSimulator()
 void CSampleProtocolSimulator::Start(framework::CScriptable& project)
 {
     kelvane::CKelILSimulator& il = kelvane::CKelILSimulator::Instance();
-    il.SetProtocolSimulator(this);
-    il.Initialize();
-    core::CRpcSimulator* rpc = core::CRpcSimulator::Instance(true);
-    rpc->AddResponseDelegate(CONTROL_STACK,
-                             core::RpcMessageDelegate(fastdelegate::MakeDelegate(
-                                 this, &CSampleProtocolSimulator::OnControlStack)),
-                             nullptr);
-    for (const SchedulerDaemon& daemon : s_schedulerDaemons)
-        rpc->AddResponseDelegate(daemon.requestName,
+    if (!m_started) {
+        il.SetProtocolSimulator(this);
+        il.Initialize();
+        core::CRpcSimulator* rpc = core::CRpcSimulator::Instance(true);
+        rpc->AddResponseDelegate(CONTROL_STACK,
                                  core::RpcMessageDelegate(fastdelegate::MakeDelegate(
-                                     this, &CSampleProtocolSimulator::OnEventSchedulerState)),
-                                 const_cast<SchedulerDaemon*>(&daemon));
-    m_started = true;
+                                     this, &CSampleProtocolSimulator::OnControlStack)),
+                                 nullptr);
+        for (const SchedulerDaemon& daemon : s_schedulerDaemons)
+            rpc->AddResponseDelegate(daemon.requestName,
+                                     core::RpcMessageDelegate(fastdelegate::MakeDelegate(
+                                         this, &CSampleProtocolSimulator::OnEventSchedulerState)),
+                                     const_cast<SchedulerDaemon*>(&daemon));
+        m_started = true;
+    }
 
+    // The project as it is now: its ports in order, and each group's sending port.
+    m_portRouters.clear();
+    m_portIndex.clear();
+    m_ports.clear();
     framework::ScriptableVec ports;
     project.GetObjects(ports, core::CPort::CLASS_ID);
-    std::map<const core::CPhysicalPortGroup*, core::CPort*> groupDaemons;
+    std::set<framework::ObjectHandle> groups;
     // GetObjects has checked the class of each.
-    for (framework::CScriptable* object : ports) {
-        auto* port = static_cast<core::CPort*>(object);
-        const core::CPhysicalPortGroup* group = GroupOf(*port);
-        core::CPort* daemonPort = group ? groupDaemons.try_emplace(group, port).first->second : port;
-        if (m_portIndex.try_emplace(port, m_portRouters.size()).second)
-            m_portRouters.push_back({port, daemonPort, {}});
-        if (daemonPort == port)
-            il.AddPort(port);
+    for (const framework::CScriptable* object : ports) {
+        const auto* port = static_cast<const core::CPort*>(object);
+        if (port->IsDeleted())
+            continue;
+        const framework::ObjectHandle handle = port->GetObjectHandle();
+        m_portIndex.emplace(handle, m_portRouters.size());
+        m_portRouters.push_back({handle, {}});
+        const core::CPhysicalPortGroup* group = kelvane::FindPortGroup(*port);
+        if (!group || groups.insert(group->GetObjectHandle()).second)
+            AddPort(FindLiveObject<core::CPort>(SendingPort(handle)));
     }
+    // The configurations served now; the rest are forgotten below.
+    std::unordered_map<std::uint32_t, Router> kept = std::move(m_routers);
+    m_routers.clear();
     framework::ScriptableVec routers;
     project.GetObjects(routers, core::CRouter::CLASS_ID);
     // A router has a configuration or two: room for one each spares the rehashes.
-    m_routers.reserve(m_routers.size() + routers.size());
-    // GetObjects has checked the class of each.
-    for (framework::CScriptable* object : routers)
-        AddRouter(static_cast<core::CRouter*>(object));
+    m_routers.reserve(routers.size());
+    for (const framework::CScriptable* object : routers) {
+        // GetObjects has checked the class of each.
+        const auto* router = static_cast<const core::CRouter*>(object);
+        const core::CPort* port = router->IsDeleted() ? nullptr : router->GetAffiliatedPort();
+        const auto index = port ? m_portIndex.find(port->GetObjectHandle()) : m_portIndex.end();
+        if (index == m_portIndex.end())
+            continue;
+        framework::ScriptableVec configs;
+        router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
+        for (const framework::CScriptable* config : configs) {
+            if (config->IsDeleted())
+                continue;
+            const std::uint32_t handle = config->GetObjectHandle();
+            Router entry{.port = port->GetObjectHandle(), .state = kelvane::CRouterConfig::PROTOCOL_DOWN};
+            if (const auto was = kept.find(handle); was != kept.end()) {
+                entry = was->second;
+                entry.port = port->GetObjectHandle();
+                kept.erase(was);
+            }
+            if (m_routers.emplace(handle, entry).second)
+                m_portRouters[index->second].handles.push_back(handle);
+        }
+    }
+    for (auto& [handle, router] : kept) {
+        if (router.pendingTask != 0) {
+            framework::CTaskManager::Instance().Cancel(router.pendingTask);
+            --m_pendingCount;
+        }
+    }
 }
 
 void CSampleProtocolSimulator::Stop()
@@ -128,6 +145,10 @@ void CSampleProtocolSimulator::Stop()
     m_started = false;
     for (auto& [handle, router] : m_routers)
         CancelPending(router);
+    m_routers.clear();
+    m_portRouters.clear();
+    m_portIndex.clear();
+    m_ports.clear();
     core::CRpcSimulator* rpc = core::CRpcSimulator::Instance(true);
     rpc->RemoveResponseDelegate(CONTROL_STACK);
     for (const SchedulerDaemon& daemon : s_schedulerDaemons)
@@ -139,7 +160,8 @@ void CSampleProtocolSimulator::Stop()
 
 void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
 {
-    const auto index = m_portIndex.find(router->GetAffiliatedPort());
+    const core::CPort* port = router->GetAffiliatedPort();
+    const auto index = port ? m_portIndex.find(port->GetObjectHandle()) : m_portIndex.end();
     if (index == m_portIndex.end())
         return;
     PortRouters& portRouters = m_portRouters[index->second];
@@ -149,10 +171,36 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
         const auto [it, added] = m_routers.try_emplace(config->GetObjectHandle());
         if (!added)
             continue;
-        it->second.port = portRouters.daemon;
+        it->second.port = portRouters.port;
         it->second.state = kelvane::CRouterConfig::PROTOCOL_DOWN;
         portRouters.handles.push_back(it->first);
     }
+}
+
+framework::ObjectHandle CSampleProtocolSimulator::SendingPort(framework::ObjectHandle port) const
+{
+    const core::CPort* live = FindLiveObject<core::CPort>(port);
+    if (!live)
+        return 0;
+    const framework::ObjectHandle subscribing = kelvane::CProtocolAsyncResultsHandler::Instance().GetSubscribingPort(*live);
+    return subscribing ? subscribing : port;
+}
+
+template <class Send>
+void CSampleProtocolSimulator::SendFrom(framework::ObjectHandle port, Send send)
+{
+    core::CPort* live = FindLiveObject<core::CPort>(port);
+    if (!live)
+        return;
+    // The port alone in the set for the send, entered through AddPort, which
+    // records its handle; the set as it was afterwards, whatever the send threw.
+    struct Restore {
+        std::set<core::CPort*>& ports;
+        std::set<core::CPort*> saved;
+        ~Restore() { ports = std::move(saved); }
+    } restore{m_ports, std::exchange(m_ports, {})};
+    AddPort(live);
+    send();
 }
 
 void CSampleProtocolSimulator::SaveRouterState(std::uint32_t handle, std::uint16_t state)
@@ -175,7 +223,8 @@ void CSampleProtocolSimulator::StartRouter(std::uint32_t handle, std::uint32_t d
         return;
     CancelPending(it->second);
     it->second.pendingTask = framework::CTaskManager::Instance().Schedule(delayMs, [this, handle] {
-        Router& router = m_routers[handle];
+        // A start forgets a router only with its task cancelled: it is here.
+        Router& router = m_routers.at(handle);
         if (router.pendingTask != 0)
             --m_pendingCount;
         router.pendingTask = 0;
@@ -208,8 +257,8 @@ void CSampleProtocolSimulator::ReportState(std::uint32_t handle, std::uint16_t s
     const auto it = m_routers.find(handle);
     if (it == m_routers.end())
         return;
-    const CPortsScope daemonPort(m_ports, it->second.port);
-    kelvane::CKelILSimulator::Instance().SetRouterState(handle, state);
+    SendFrom(SendingPort(it->second.port),
+             [handle, state] { kelvane::CKelILSimulator::Instance().SetRouterState(handle, state); });
 }
 
 bool CSampleProtocolSimulator::RoutingEventsInProgress() const
@@ -230,52 +279,58 @@ void CSampleProtocolSimulator::FillRouterStateMsg(core::CPort*, molbus::Tm_prena
     kelvane::WriteRecord(entry, state);
 }
 
+void CSampleProtocolSimulator::AddRecords(const PortRouters& portRouters, std::uint32_t handle,
+                                          kelvane::ngc_1_bll::NgcStatsNotification_t& stats) const
+{
+    const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
+    for (std::uint32_t routerHandle : portRouters.handles) {
+        // A configuration deleted since the start has no statistics.
+        if ((handle != 0 && handle != routerHandle) || !FindLiveObject<CSampleRouterConfig>(routerHandle))
+            continue;
+        const Router& router = m_routers.at(routerHandle);
+        const bool up = router.state == kelvane::CRouterConfig::PROTOCOL_UP;
+        kelvane::kelvane_1_bll::BgpResults_t& record = stats.bgpResults.emplace_back();
+        record.RoutingResult.BllHandle = routerHandle;
+        record.RoutingResult.States = {router.state};
+        record.TxOpenCount = up ? 1 : 0;
+        record.RxOpenCount = record.TxOpenCount;
+        record.TxKeepAliveCount = up ? (now - router.upSinceMs) / KEEP_ALIVE_MS + 1 : 0;
+        record.RxKeepAliveCount = record.TxKeepAliveCount;
+        record.TxAdvertisedRouteCount = up ? m_timing.routesPerRouter : 0;
+    }
+}
+
 void CSampleProtocolSimulator::FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& section,
                                                   molbus::Tm_prenamed_struct&, molbus::Tm_prenamed_struct&,
                                                   std::uint32_t handle)
 {
-    const auto reports = [this, port](const PortRouters& portRouters) {
-        return portRouters.daemon == port && (!m_statsPort || portRouters.port == m_statsPort);
-    };
     kelvane::ngc_1_bll::NgcStatsNotification_t stats;
-    const std::uint64_t now = framework::CTaskManager::Instance().NowMs();
-    bool served = false;
-    for (const PortRouters& portRouters : m_portRouters) {
-        if (!reports(portRouters))
-            continue;
-        served = true;
-        for (std::uint32_t routerHandle : portRouters.handles) {
-            if (handle != 0 && handle != routerHandle)
-                continue;
-            const Router& router = m_routers.at(routerHandle);
-            const bool up = router.state == kelvane::CRouterConfig::PROTOCOL_UP;
-            kelvane::kelvane_1_bll::BgpResults_t& record = stats.bgpResults.emplace_back();
-            record.RoutingResult.BllHandle = routerHandle;
-            record.RoutingResult.States = {router.state};
-            record.TxOpenCount = up ? 1 : 0;
-            record.RxOpenCount = record.TxOpenCount;
-            record.TxKeepAliveCount = up ? (now - router.upSinceMs) / KEEP_ALIVE_MS + 1 : 0;
-            record.RxKeepAliveCount = record.TxKeepAliveCount;
-            record.TxAdvertisedRouteCount = up ? m_timing.routesPerRouter : 0;
-        }
+    if (m_statsPort != 0) {
+        if (const auto index = m_portIndex.find(m_statsPort); index != m_portIndex.end())
+            AddRecords(m_portRouters[index->second], handle, stats);
+    } else {
+        const framework::ObjectHandle sender = port->GetObjectHandle();
+        for (const PortRouters& portRouters : m_portRouters)
+            if (SendingPort(portRouters.port) == sender)
+                AddRecords(portRouters, handle, stats);
     }
-    if (served)
-        kelvane::WriteRecord(stats, section);
+    kelvane::WriteRecord(stats, section);
 }
 
 void CSampleProtocolSimulator::SendStats()
 {
-    // Each port's records go in their own notification from its daemon's
-    // port, as a daemon reports them: the notifications stay small however
-    // large the group.
-    for (const PortRouters& portRouters : m_portRouters) {
-        if (portRouters.handles.empty())
+    // Each port's records go in their own notification from its group's
+    // sending port, as a daemon reports them: the notifications stay small
+    // however large the group. By handle: the notifications' receivers may
+    // delete ports and configurations.
+    for (std::size_t i = 0; i < m_portRouters.size(); ++i) {
+        if (m_portRouters[i].handles.empty())
             continue;
-        const CPortsScope daemonPort(m_ports, portRouters.daemon);
-        m_statsPort = portRouters.port;
-        kelvane::CKelILSimulator::Instance().SendRouterStats(0);
+        const framework::ObjectHandle port = m_portRouters[i].port;
+        m_statsPort = port;
+        SendFrom(SendingPort(port), [] { kelvane::CKelILSimulator::Instance().SendRouterStats(0); });
     }
-    m_statsPort = nullptr;
+    m_statsPort = 0;
 }
 
 void CSampleProtocolSimulator::OnControlStack(unsigned short code, molbus::Message* msg, void*)

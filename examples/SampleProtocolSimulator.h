@@ -1,14 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
-#include <set>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "control/KelProtocolSimulator.h"
+#include "framework/Types.h"
 #include "ilmsg/ResultRecords.h"
+#include "ilmsg/StatsNotifications.h"
 #include "molbus/Message.h"
 
 namespace zel::framework {
@@ -17,15 +16,19 @@ class CScriptable;
 
 namespace zel::sample {
 
-/// The BGP daemons of the simulation, one per physical port group, reached
-/// through the group's first port (the port through which the group's ports
-/// share their notification subscriptions). A router configuration that its
-/// daemon is told to establish or start comes up after a short delay on the
-/// task manager's clock, reported by a state notification from its daemon's
-/// port; once up it advertises its routes for a while, which the daemons
-/// report as a routing event in progress. A daemon sends statistics one
-/// notification per port of its group, from its own port, with one BGP record
-/// per router configuration of that port.
+/// The BGP daemons of the simulation, one per physical port group. A group's
+/// daemon sends from the port through which the group holds its
+/// subscriptions (CProtocolAsyncResultsHandler::GetSubscribingPort), asked
+/// at each send; from the router's own port while the group holds none. A
+/// router configuration that its daemon is told to establish or start comes
+/// up after a short delay on the task manager's clock, reported by a state
+/// notification from that port; once up it advertises its routes for a
+/// while, which the daemons report as a routing event in progress. Statistics
+/// go one notification per port of a group, from the group's sending port,
+/// with one BGP record per live router configuration of that port.
+///
+/// Everything is kept by handle: ports, routers and configurations are the
+/// user's, who may delete them at any time.
 class CSampleProtocolSimulator : public kelvane::CKelProtocolSimulator {
 public:
     struct Timing {
@@ -42,20 +45,24 @@ public:
     CSampleProtocolSimulator(const CSampleProtocolSimulator&) = delete;
     CSampleProtocolSimulator& operator=(const CSampleProtocolSimulator&) = delete;
 
-    /// Makes CKelILSimulator answer with this simulator as the only daemon,
-    /// adds the first port of each port group of the project and the
-    /// configurations of the group's routers, and answers the ControlStack and
-    /// GetEventSchedulerState requests.
+    /// The first start makes CKelILSimulator answer with this simulator as
+    /// the only daemon and answers the ControlStack and GetEventSchedulerState
+    /// requests. Every start reads the project as it is: the sample
+    /// configurations of its routers are served (one served already keeps
+    /// its state), those gone since, or whose port is, are forgotten with
+    /// their pending work, and the port set holds each group's sending port.
     void Start(framework::CScriptable& project);
-    /// Takes its answers back, cancels what is pending and leaves the
-    /// instrument-layer simulator answering "Failure".
+    /// Takes its answers back, cancels what is pending, forgets every port
+    /// and configuration and leaves the instrument-layer simulator answering
+    /// "Failure".
     void Stop();
 
     using kelvane::CKelProtocolSimulator::AddRouter;
     using kelvane::CKelProtocolSimulator::FillRouterStatsMsg;
     using kelvane::CKelProtocolSimulator::SaveRouterState;
 
-    /// Takes the sample configurations under the router.
+    /// Takes the sample configurations under the router, when its port is one
+    /// of the project's as the last start read it.
     void AddRouter(core::CRouter* router) override;
     void SaveRouterState(std::uint32_t handle, std::uint16_t state) override;
     /// Brings the configuration up after delayMs.
@@ -67,44 +74,56 @@ public:
     /// The configuration's state; for any other handle, 0 among them, an
     /// entry of the handle without a state.
     void FillRouterStateMsg(core::CPort* port, molbus::Tm_prenamed_struct& state, std::uint32_t handle) override;
-    /// Fills the ngc_1 section with the BGP records of the configurations the
-    /// port's daemon serves (all of them for handle 0, else that one), of the
-    /// port SendStats is at, if any.
+    /// Fills the ngc_1 section with the BGP records of the live
+    /// configurations (all of them for handle 0, else that one) of the port
+    /// SendStats is at, or, outside SendStats, of every port that sends from
+    /// this one; a port that serves none gets a section without records.
     void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& section, molbus::Tm_prenamed_struct& bgp,
                             molbus::Tm_prenamed_struct& result, std::uint32_t handle) override;
 
-    /// Sends one statistics notification per port with router configurations,
-    /// in the order of the project's ports.
+    /// Sends one statistics notification per live port with router
+    /// configurations, in the order of the project's ports.
     void SendStats();
-    /// Sends the configuration's state from its daemon's port only.
+    /// Sends the configuration's state from its group's sending port only.
     void ReportState(std::uint32_t handle, std::uint16_t state);
     /// True while a router is coming up or advertising its routes.
     bool RoutingEventsInProgress() const;
 
     Timing& GetTiming() { return m_timing; }
     bool IsStarted() const { return m_started; }
+    /// The configurations and the ports the daemons keep entries for.
     size_t GetRouterCount() const { return m_routers.size(); }
+    size_t GetPortCount() const { return m_portRouters.size(); }
 
 private:
     struct Router {
-        /// The port of the daemon that serves the router.
-        core::CPort* port = nullptr;
+        /// The port of the configuration's router.
+        framework::ObjectHandle port = 0;
         std::uint16_t state = 0;
         std::uint64_t upSinceMs = 0;
         std::uint64_t pendingTask = 0;
     };
 
+    /// The router configurations of one port of the project.
+    struct PortRouters {
+        framework::ObjectHandle port = 0;
+        std::vector<std::uint32_t> handles;
+    };
+
     void OnControlStack(unsigned short code, molbus::Message* msg, void* context);
     void OnEventSchedulerState(unsigned short code, molbus::Message* msg, void* context);
     void CancelPending(Router& router);
-
-    /// The router configurations of one port of the project.
-    struct PortRouters {
-        core::CPort* port = nullptr;
-        /// The port of its group's daemon.
-        core::CPort* daemon = nullptr;
-        std::vector<std::uint32_t> handles;
-    };
+    /// The port a notification about the port's configurations is sent
+    /// from: its group's subscribing port, or the port itself while the
+    /// group holds none. 0 once the port is gone or deleted.
+    framework::ObjectHandle SendingPort(framework::ObjectHandle port) const;
+    /// Runs a send of the instrument-layer simulator with the port of the
+    /// handle alone in the port set; nothing once the port is gone.
+    template <class Send>
+    void SendFrom(framework::ObjectHandle port, Send send);
+    /// Appends the BGP records of a port's live configurations.
+    void AddRecords(const PortRouters& portRouters, std::uint32_t handle,
+                    kelvane::ngc_1_bll::NgcStatsNotification_t& stats) const;
 
     Timing m_timing;
     /// By configuration handle; a hash map, as every state and statistics
@@ -112,11 +131,11 @@ private:
     std::unordered_map<std::uint32_t, Router> m_routers;
     /// In the order of the project's ports.
     std::vector<PortRouters> m_portRouters;
-    /// Index into m_portRouters by port.
-    std::unordered_map<const core::CPort*, std::size_t> m_portIndex;
-    /// The port whose records the statistics notification being sent carries;
-    /// null for every port of the daemon's group.
-    const core::CPort* m_statsPort = nullptr;
+    /// Index into m_portRouters by port handle.
+    std::unordered_map<framework::ObjectHandle, std::size_t> m_portIndex;
+    /// The port whose records the statistics notification being sent
+    /// carries, by handle; 0 outside SendStats.
+    framework::ObjectHandle m_statsPort = 0;
     std::uint64_t m_starts = 0;
     /// The routers whose pendingTask is set, so that the daemons' state
     /// answers need no walk over every router.

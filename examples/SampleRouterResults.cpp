@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 
 namespace zel::sample {
@@ -33,14 +35,30 @@ uint32_t Saturated(uint64_t count)
 
 KELVANE_DEFINE_META_CLASS(CSampleRouterResults, framework::CResult, s_def)
 
-void CSampleRouterResults::Update(const kelvane::kelvane_1_bll::BgpResults_t& record, double tickTime)
+bool CSampleRouterResults::Update(framework::ObjectHandle results, const kelvane::kelvane_1_bll::BgpResults_t& record,
+                                  double tickTime)
 {
-    Set(PROP_UPDATE_COUNT, GetU32(PROP_UPDATE_COUNT) + 1);
-    Set(PROP_TX_OPEN_COUNT, Saturated(record.TxOpenCount));
-    Set(PROP_RX_OPEN_COUNT, Saturated(record.RxOpenCount));
-    Set(PROP_TX_KEEP_ALIVE_COUNT, Saturated(record.TxKeepAliveCount));
-    Set(PROP_TX_ADVERTISED_ROUTE_COUNT, Saturated(record.TxAdvertisedRouteCount));
-    Set(PROP_LAST_UPDATE_TIME, tickTime);
+    const std::pair<framework::PropId, uint32_t> counters[] = {
+        {PROP_TX_OPEN_COUNT, Saturated(record.TxOpenCount)},
+        {PROP_RX_OPEN_COUNT, Saturated(record.RxOpenCount)},
+        {PROP_TX_KEEP_ALIVE_COUNT, Saturated(record.TxKeepAliveCount)},
+        {PROP_TX_ADVERTISED_ROUTE_COUNT, Saturated(record.TxAdvertisedRouteCount)},
+    };
+    // Each set runs the property's change delegates, which may delete the
+    // object: it is found again by its handle before the next.
+    CSampleRouterResults* object = kelvane::FindLiveObject<CSampleRouterResults>(results);
+    if (!object)
+        return false;
+    object->Set(PROP_UPDATE_COUNT, object->GetU32(PROP_UPDATE_COUNT) + 1);
+    for (const auto& [prop, value] : counters) {
+        if (!(object = kelvane::FindLiveObject<CSampleRouterResults>(results)))
+            return false;
+        object->Set(prop, value);
+    }
+    if (!(object = kelvane::FindLiveObject<CSampleRouterResults>(results)))
+        return false;
+    object->Set(PROP_LAST_UPDATE_TIME, tickTime);
+    return true;
 }
 
 } // namespace zel::sample

@@ -22,8 +22,11 @@ class CSampleRouterResults : public framework::CResult {
     /// Tick time of the last update, in seconds.
     static constexpr framework::PropId PROP_LAST_UPDATE_TIME = CLASS_ID + 6;
 
-    /// Takes the counters of one record; counters past 32 bits saturate.
-    void Update(const kelvane::kelvane_1_bll::BgpResults_t& record, double tickTime);
+    /// The results object of the handle takes the counters of one record;
+    /// counters past 32 bits saturate. False, with the sets after it not
+    /// made, once a set's change delegates delete the object.
+    static bool Update(framework::ObjectHandle results, const kelvane::kelvane_1_bll::BgpResults_t& record,
+                       double tickTime);
 
 protected:
     CSampleRouterResults() = default;

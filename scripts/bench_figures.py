@@ -23,10 +23,13 @@ its floor, in bench/ and one row there):
   decode and dispatch (10,000 and 160,000 entries) and the MPLS paths
   (100,000 and 1,600,000 items); 100 us per router in wall time for building
   and saving a grid topology (25 x 25 and 100 x 100 routers: its user waits
-  for the file). The floor's time per item is printed beside it as
-  information. With KELVANE_BENCH_SCALE_TABLE=1 in the environment the growth
-  figures also run at 4 times their base size, and a table of their time per
-  item follows the lines.
+  for the file); 500 us per round in CPU time for the rounds of a port
+  group whose ports are deleted and made again through the sample's
+  simulated daemons (1,000 and 16,000 rounds; the resident memory they
+  leave per round is in the benchmark's output). The floor's time per item
+  is printed beside it as information. With KELVANE_BENCH_SCALE_TABLE=1 in
+  the environment the growth figures also run at 4 times their base size,
+  and a table of their time per item follows the lines.
 - A ratio figure (Ratio) holds its benchmark's CPU time within `limit` times
   its baseline's, run in the same process: the union of 100,000 random ranges
   against sorting and merging them in one pass, at most 3 times.
@@ -129,6 +132,10 @@ FIGURES = [
     Growth("encapsulation picker, every interface on one router", "BM_EncapPickerOneRouter",
            "BM_WalkPairsWithoutPicking", scaled(MPLS)),
     Growth("first static bind pass", "BM_StaticBindFirstPass", "BM_CreateStaticInterfaces", scaled(MPLS)),
+    # Items are rounds: a port of the group deleted and made again, then
+    # start, apply, establish, the router-state wait and statistics.
+    Growth("a port group's ports deleted and made again, per round", "BM_SampleGroupRounds", None, scaled(1000),
+           budget_ns=500000),
 ]
 
 # What Google Benchmark appends to a name for the options a benchmark sets

@@ -49,11 +49,13 @@ public:
     unsigned GetResultProtocolFlag(core::CPort* port);
 
     /// Adds (enable) or removes the bits of flag in the statistics flag of the
-    /// port's group and subscribes the group, through this port, to the
-    /// daemon's statistics when the group flag changes. A subscription the
-    /// group already holds with that daemon is cancelled first. When the flag
-    /// stays, the group is subscribed anew through this port if the port that
-    /// made its subscription with the daemon is deleted (logged at Info).
+    /// port's group and subscribes the group to the daemon's statistics when
+    /// the group flag changes, through the group's subscribing port
+    /// (GetSubscribingPort), or through this port when the group has none. A
+    /// subscription the group already holds with that daemon is cancelled
+    /// first. When the flag stays, the group is subscribed anew the same way
+    /// if the port that made its subscription with the daemon is deleted
+    /// (logged at Info).
     void RegisterStatsResult(unsigned flag, unsigned daemonIndex, core::CPort* port, bool enable);
 
     /// Records the daemon in the port's daemon list and adds or removes the
@@ -61,11 +63,23 @@ public:
     void SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port, bool enable);
 
     /// Sends the state subscriptions that SetRegisterStateResult made due for
-    /// the port's group, to every daemon of the port's list, and subscribes
-    /// the group anew through this port with each daemon whose subscription
-    /// was made through a port deleted since (logged at Info): the apply's
-    /// first port of the group takes over.
+    /// the port's group, to every daemon of the port's list and of the
+    /// subscribing port's, through the group's subscribing port
+    /// (GetSubscribingPort), or through this port when the group has none;
+    /// and subscribes the group anew the same way with each daemon whose
+    /// subscription was made through a port deleted since (logged at Info).
+    /// A port whose group is due while neither list names a daemon leaves the
+    /// subscription due for the next port of the group (logged at Info).
     void RegisterStateResult(core::CPort* port);
+
+    /// The handle of the port through which the port's group holds its state
+    /// and statistics subscriptions: the port that made the group's first
+    /// one, kept while it lives and stays in the group; once it is deleted,
+    /// the port of the group's next registration call. 0 while the group
+    /// holds no subscription through a live port, and for a port without a
+    /// physical port group. A simulated daemon of the group sends its
+    /// notifications from this port: they reach no subscription from another.
+    framework::ObjectHandle GetSubscribingPort(const core::CPort& port) const;
 
     /// Cancels the group's state and statistics subscriptions, each through
     /// the port that made it, unless another online port shares the group, and
@@ -125,7 +139,7 @@ private:
     /// Cancels the group's subscription with the daemon, if any, and registers
     /// again through the port, found by its handle after the cancel; false,
     /// with nothing registered, when the port is gone by then.
-    bool Subscribe(bool state, GroupKey group, unsigned daemonIndex, framework::ObjectHandle port,
+    bool Subscribe(bool state, GroupKey group, unsigned daemonIndex, framework::ObjectHandle portHandle,
                    unsigned protocolList);
     void Cancel(bool state, unsigned daemonIndex, const Registration& registration);
     static std::map<unsigned, int> IdsOf(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group);
@@ -133,6 +147,13 @@ private:
     /// port that is deleted since, which took the subscription with it.
     static bool LostRegistration(const std::map<GroupKey, DaemonRegistrations>& map, GroupKey group,
                                  unsigned daemonIndex);
+    /// The live port of the group that made one of its subscriptions; 0 when none.
+    PortKey SubscribingPort(GroupKey group) const;
+    /// Forgets what is kept of ports that are gone (freed), whose handles
+    /// are never given again; the "RoutingApply" sub-context calls it once
+    /// an apply has registered every port.
+    void ForgetGonePorts();
+    friend class RoutingApplySubContext;
     bool OtherPortCarries(const core::CPhysicalPortGroup& group, const core::CPort& port,
                           const std::map<PortKey, unsigned>& portFlags, unsigned flag) const;
 

@@ -164,8 +164,10 @@ public:
     /// While clear, every request is answered "status" = "Failure".
     bool GetIsPositive() const { return m_isPositive; }
     void SetIsPositive(bool isPositive) { m_isPositive = isPositive; }
-    /// Not owned; may be replaced at any time.
-    void SetProtocolSimulator(CKelProtocolSimulator* simulator) { m_kelProtocolSimulator = simulator; }
+    /// Not owned; may be replaced at any time. One protocol simulator serves
+    /// every simulated daemon: one set while another is set replaces it, with
+    /// a Warn line on "vorsand.kelvane" naming both.
+    void SetProtocolSimulator(CKelProtocolSimulator* simulator);
 
     void AddPort(core::CPort* port);
     void SaveRouterState(std::uint16_t state);
@@ -179,9 +181,17 @@ public:
     void SetRouterStates(std::uint32_t handle, std::uint16_t state1, std::uint16_t state2);
 
     /// One state notification per port of the protocol simulator, on the
-    /// interface its name chooses.
+    /// interface its name chooses. A notification that reaches no
+    /// subscription (its port's group holds none through that port) is
+    /// dropped, with a Warn line on "vorsand.kelvane" naming the port and
+    /// its group.
     void SendRouterState(std::uint32_t handle);
-    /// One statistics notification per port of the protocol simulator.
+    /// One statistics notification per port of the protocol simulator, whose
+    /// element is the one struct of its layout that CKelProtocolSimulator.h
+    /// names; dropped as SendRouterState's are. A record left without a
+    /// member throws CZelLogicError "Cannot read the statistics record that
+    /// protocol simulator "BGP" filled for handle 0 on port Port 1: it has no
+    /// bgpResults (...)", as SendRouterState does for its entry.
     void SendRouterStats(std::uint32_t handle);
     void GetRouterStats(std::uint32_t handle) { SendRouterStats(handle); }
     /// Sends "ngc_1.Echo" synchronously to the port; reply and result are

@@ -92,21 +92,36 @@ public:
     /// entry left without a member cannot be read by the state path, whose
     /// error then names the entry.
     virtual void FillRouterStateMsg(core::CPort* port, molbus::Tm_prenamed_struct& state, std::uint32_t handle);
-    /// LDP: section, LDP results, LDP LSP results, two routing results.
+    /// The statistics fills. A notification carries one struct of those
+    /// handed over, its element: the section (s1) for every name but PIM and
+    /// STP, whose element is the second struct (s2). SendRouterStats sends
+    /// that struct alone: a fill writes its records into it, each record
+    /// whole (WriteRecord of the section's record type does), and the other
+    /// structs are the fill's to use or leave; whatever it writes into them
+    /// is not sent. An element left without one of its members cannot be
+    /// read, and SendRouterStats throws (KelILSimulator.h).
+    ///
+    /// LDP: section (sent; its ldpResults and ldpLspResults), LDP results,
+    /// LDP LSP results, two routing results.
     virtual void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
                                     molbus::Tm_prenamed_struct& s3, molbus::Tm_prenamed_struct& s4,
                                     molbus::Tm_prenamed_struct& s5, std::uint32_t handle);
-    /// RSVP: section, RSVP results, routing result, RSVP LSP results, three
-    /// address structs, routing result.
+    /// RSVP: section (sent; its rsvpResults and rsvpLspResults), RSVP
+    /// results, routing result, RSVP LSP results, three address structs,
+    /// routing result.
     virtual void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
                                     molbus::Tm_prenamed_struct& s3, molbus::Tm_prenamed_struct& s4,
                                     molbus::Tm_prenamed_struct& s5, molbus::Tm_prenamed_struct& s6,
                                     molbus::Tm_prenamed_struct& s7, molbus::Tm_prenamed_struct& s8,
                                     std::uint32_t handle);
-    /// Every other name: section (or results record), protocol results, routing result.
+    /// BGP, ISIS, OSPFV2, OSPFV3 and RIP (the ngc_1 section), LACP and MSTP
+    /// (the ngs_1 section), BFD (the BFD_1 section), and every other name (the
+    /// ngc_1 section): section (sent), the protocol's results (a struct
+    /// without member names for another name), routing result.
     virtual void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
                                     molbus::Tm_prenamed_struct& s3, std::uint32_t handle);
-    /// PIM (routing result, PIM results) and STP (two MSTP results).
+    /// PIM: routing result, PIM results (sent). STP: two MSTP results, the
+    /// second sent.
     virtual void FillRouterStatsMsg(core::CPort* port, molbus::Tm_prenamed_struct& s1, molbus::Tm_prenamed_struct& s2,
                                     std::uint32_t handle);
 

@@ -162,6 +162,38 @@ bool CProtocolAsyncResultsHandler::Subscribe(bool state, GroupKey group, unsigne
     return true;
 }
 
+CProtocolAsyncResultsHandler::PortKey CProtocolAsyncResultsHandler::SubscribingPort(GroupKey group) const
+{
+    for (const auto* map : {&m_stateRegistrations, &m_statsRegistrations}) {
+        const auto it = map->find(group);
+        if (it == map->end())
+            continue;
+        for (const auto& [index, registration] : it->second) {
+            const auto* port = FindLiveObject<core::CPort>(registration.portHandle);
+            // A port moved to another group no longer speaks for this one.
+            const core::CPhysicalPortGroup* portGroup = port ? FindPortGroup(*port) : nullptr;
+            if (portGroup && portGroup->GetObjectHandle() == group)
+                return registration.portHandle;
+        }
+    }
+    return 0;
+}
+
+framework::ObjectHandle CProtocolAsyncResultsHandler::GetSubscribingPort(const core::CPort& port) const
+{
+    const core::CPhysicalPortGroup* group = FindPortGroup(port);
+    return group ? SubscribingPort(group->GetObjectHandle()) : 0;
+}
+
+void CProtocolAsyncResultsHandler::ForgetGonePorts()
+{
+    const auto gone = [](PortKey key) { return framework::CHandleRegistry::Instance().Find(key) == nullptr; };
+    std::erase_if(m_stateRegisteredPorts, gone);
+    for (auto* flags : {&m_portStateResultProtocolFlagMap, &m_portStatsResultProtocolFlagMap})
+        std::erase_if(*flags, [&gone](const auto& entry) { return gone(entry.first); });
+    std::erase_if(m_portDaemonMap, [&gone](const auto& entry) { return gone(entry.first); });
+}
+
 bool CProtocolAsyncResultsHandler::LostRegistration(const std::map<GroupKey, DaemonRegistrations>& map,
                                                     GroupKey group, unsigned daemonIndex)
 {
@@ -183,23 +215,26 @@ void CProtocolAsyncResultsHandler::RegisterStatsResult(unsigned flag, unsigned d
     const unsigned oldFlag = fit->second;
     const unsigned newFlag = enable ? (oldFlag | flag) : (oldFlag & ~flag);
     m_portStatsResultProtocolFlagMap[port->GetObjectHandle()] = newFlag;
+    // One port carries the group's subscriptions of both kinds while it lives.
+    const PortKey subscribing = SubscribingPort(group);
+    const core::CPort& through = subscribing ? *FindLiveObject<core::CPort>(subscribing) : *port;
     if (newFlag == oldFlag || OtherPortCarries(pg, *port, m_portStatsResultProtocolFlagMap, flag)) {
         // The group keeps its subscription, unless the port that made it is gone.
         const unsigned index = StatsDaemonIndex(daemonIndex, oldFlag);
         if (LostRegistration(m_statsRegistrations, group, index)) {
             KELVANE_LOG(s_log, framework::LOG_INFO, "Port group " << pg.GetName()
                                                         << " subscribed anew for protocol stats notification through "
-                                                        << port->GetName() << ": the port that made its subscription "
-                                                                              "is deleted; request flag "
+                                                        << through.GetName() << ": the port that made its subscription "
+                                                                                "is deleted; request flag "
                                                         << oldFlag);
-            Subscribe(false, group, index, port->GetObjectHandle(), oldFlag);
+            Subscribe(false, group, index, through.GetObjectHandle(), oldFlag);
         }
         return;
     }
     fit->second = newFlag;
     KELVANE_LOG(s_log, framework::LOG_INFO,
-                "Register for protocol stats notification on " << port->GetName() << " request flag " << newFlag);
-    Subscribe(false, group, StatsDaemonIndex(daemonIndex, newFlag), port->GetObjectHandle(), newFlag);
+                "Register for protocol stats notification on " << through.GetName() << " request flag " << newFlag);
+    Subscribe(false, group, StatsDaemonIndex(daemonIndex, newFlag), through.GetObjectHandle(), newFlag);
 }
 
 void CProtocolAsyncResultsHandler::SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port,
@@ -239,7 +274,7 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
     const PortKey portHandle = port->GetObjectHandle();
     m_stateRegisteredPorts.insert(portHandle);
     // The daemons whose subscription of the group went with a deleted port
-    // are subscribed anew through this one.
+    // are subscribed anew.
     std::list<int> lost;
     if (const auto registrations = m_stateRegistrations.find(group); registrations != m_stateRegistrations.end()) {
         for (const auto& [index, registration] : registrations->second)
@@ -250,18 +285,34 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
     const bool due = pending != m_portGroupStateRegistrationPending.end() && pending->second;
     if (!due && lost.empty())
         return;
+    // One port carries the group's subscriptions of both kinds while it lives.
+    const PortKey subscribing = SubscribingPort(group);
+    const core::CPort& through = subscribing ? *FindLiveObject<core::CPort>(subscribing) : *port;
     std::list<int> daemonList = lost;
+    bool sendsDue = false;
     if (due) {
-        // The daemon list is checked before the pending mark goes, so a port
-        // without one leaves the subscription due for the next port of its group.
-        const auto dit = m_portDaemonMap.find(portHandle);
-        ZEL_ASSERT((dit != m_portDaemonMap.end()), "Cannot find daemon map on to register for state.");
-        ZEL_ASSERT(!dit->second.empty(), "No daemons found on port" + port->GetName());
-        m_portGroupStateRegistrationPending.erase(pending);
-        std::list<int> own = dit->second;
-        daemonList.merge(own);
-        daemonList.unique();
+        std::list<int> own;
+        for (const PortKey key : {portHandle, through.GetObjectHandle()}) {
+            if (const auto dit = m_portDaemonMap.find(key); dit != m_portDaemonMap.end()) {
+                std::list<int> daemons = dit->second;
+                own.merge(daemons);
+            }
+        }
+        own.unique();
+        sendsDue = !own.empty();
+        if (sendsDue) {
+            m_portGroupStateRegistrationPending.erase(pending);
+            daemonList.merge(own);
+            daemonList.unique();
+        } else {
+            KELVANE_LOG(s_log, framework::LOG_INFO,
+                        "Port " << port->GetName() << " of port group " << pg.GetName()
+                                << " names no daemon: the group's state subscription stays due for a port of the "
+                                   "group that names one");
+        }
     }
+    if (daemonList.empty())
+        return;
     const auto fit = m_portGroupStateResultProtocolFlagMap.find(group);
     ZEL_ASSERT(fit != m_portGroupStateResultProtocolFlagMap.end(),
                "Could not find portGroupStateResultProtocolFlag while registering for state results.");
@@ -269,16 +320,18 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
     if (!lost.empty())
         KELVANE_LOG(s_log, framework::LOG_INFO, "Port group " << pg.GetName()
                                                     << " subscribed anew for protocol state notification through "
-                                                    << port->GetName() << ": the port that made its subscription is "
-                                                                          "deleted; request flag "
+                                                    << through.GetName() << ": the port that made its subscription is "
+                                                                            "deleted; request flag "
                                                     << groupFlag);
-    if (due)
+    if (sendsDue)
         KELVANE_LOG(s_log, framework::LOG_INFO,
-                    "Register for protocol state notification on " << port->GetName() << " request flag " << groupFlag);
+                    "Register for protocol state notification on " << through.GetName() << " request flag "
+                                                                   << groupFlag);
     // By handle: each daemon's answer may free the port, or its group. A
     // port gone leaves the subscription due for the next port of its group.
+    const PortKey throughHandle = through.GetObjectHandle();
     for (int index : daemonList) {
-        if (index >= 0 && !Subscribe(true, group, static_cast<unsigned>(index), portHandle, groupFlag)) {
+        if (index >= 0 && !Subscribe(true, group, static_cast<unsigned>(index), throughHandle, groupFlag)) {
             m_portGroupStateRegistrationPending[group] = true;
             return;
         }

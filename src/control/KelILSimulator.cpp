@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <exception>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -12,10 +13,13 @@
 #include <vector>
 
 #include "control/KelProtocolSimulator.h"
+#include "core/PhysicalPortGroup.h"
 #include "core/Port.h"
 #include "core/RpcManager.h"
 #include "core/RpcSimulator.h"
 #include "frame/FileLogger.h"
+#include "frame/LiveObject.h"
+#include "frame/PortGroup.h"
 #include "framework/Exceptions.h"
 #include "ilmsg/Requests.h"
 #include "ilmsg/ResultRecords.h"
@@ -167,7 +171,27 @@ constexpr Registration s_registrations[] = {
     {"STP_1.ControlStack", STP, C::STP_CONTROL_STACK},
     {"STP_1.ConfigureStpObjects", STP, C::STP_CONFIGURE_STP_OBJECTS},
 };
-static_assert(std::size(s_registrations) == 99);
+/// Every code of EnumRequestCode has its row, and no request name has two:
+/// a row dropped or doubled fails here. The enumeration skips the one code
+/// between ngc_1's object requests and PIM_1's.
+constexpr bool EveryCodeIsRegisteredOnce()
+{
+    for (unsigned code = C::NGC_PERFORM_EVENT; code <= C::STP_CONFIGURE_STP_OBJECTS; ++code) {
+        if (code > C::NGC_CONFIGURE_OSPF_OBJECTS && code < C::PIM_PERFORM_EVENT)
+            continue;
+        bool found = false;
+        for (const Registration& row : s_registrations)
+            found = found || row.code == code;
+        if (!found)
+            return false;
+    }
+    for (const Registration& a : s_registrations)
+        for (const Registration& b : s_registrations)
+            if (&a != &b && std::string_view(a.name) == b.name)
+                return false;
+    return true;
+}
+static_assert(EveryCodeIsRegisteredOnce());
 
 /// The rows a handler answers under one code agree on the answer.
 constexpr bool AnswersAgree()
@@ -292,30 +316,60 @@ molbus::Message Notification(const char* requestName, const char* member, molbus
     return msg;
 }
 
-/// The first member of a state entry that the protocol simulator left
-/// without a value; empty when it filled them all.
-std::string FirstEmptyMember(const molbus::Tm_prenamed_struct& entry)
+/// The first of the names that the record the protocol simulator filled
+/// holds no value for; empty when it filled them all.
+std::string FirstEmptyMember(const molbus::Tm_prenamed_struct& record, const std::vector<std::string>& names)
 {
-    for (const std::string& name : MemberNames<kelvane_1_bll::RoutingResult_t>())
-        if (!entry.find_member(name))
+    for (const std::string& name : names)
+        if (!record.find_member(name))
             return name;
     return {};
 }
 
-/// Sends a state notification from the port. A receiver that cannot read an
-/// entry the protocol simulator left without a member raises an error that
-/// names the entry and the member.
-void SendState(core::CPort& port, const molbus::Message& notification, const std::string& entryText,
-               const std::string& emptyMember)
-{
-    try {
-        core::CRpcSimulator::Instance(true)->SendNotification(port, notification);
-    } catch (const molbus::Tm_exception& e) {
-        if (emptyMember.empty())
-            throw;
-        throw framework::CZelLogicError("Cannot read " + entryText + ": it has no " + emptyMember + " (" + e.what() +
-                                        ")");
+/// What a notification's error names: its record, as the protocol
+/// simulator filled it for a handle on a port, and the record's first
+/// member without a value. Made before the send, whose receivers may free
+/// the port; nothing when every member has its value.
+struct FilledRecord {
+    std::string text;
+    std::string emptyMember;
+
+    FilledRecord(const char* kind, const CKelProtocolSimulator& simulator, std::uint32_t handle,
+                 const core::CPort& port, const molbus::Tm_prenamed_struct& record,
+                 const std::vector<std::string>& names)
+        : emptyMember(FirstEmptyMember(record, names))
+    {
+        if (!emptyMember.empty())
+            text = std::string("the ") + kind + " that protocol simulator \"" + simulator.GetName() +
+                   "\" filled for handle " + std::to_string(handle) + " on port " + port.GetName();
     }
+};
+
+/// Sends a notification from the port. A receiver that cannot read a record
+/// the protocol simulator left without a member raises an error that names
+/// the record and the member; a notification that reaches no subscription,
+/// which the RPC manager drops, is said with its port and the port's group.
+void Send(core::CPort& port, const molbus::Message& notification, const FilledRecord& record)
+{
+    const framework::ObjectHandle handle = port.GetObjectHandle();
+    std::size_t reached = 0;
+    try {
+        reached = core::CRpcSimulator::Instance(true)->SendNotification(port, notification);
+    } catch (const molbus::Tm_exception& e) {
+        if (record.emptyMember.empty())
+            throw;
+        throw framework::CZelLogicError("Cannot read " + record.text + ": it has no " + record.emptyMember + " (" +
+                                        e.what() + ")");
+    }
+    if (reached != 0)
+        return;
+    const core::CPort* sender = FindObject<core::CPort>(handle);
+    const core::CPhysicalPortGroup* group = sender ? FindPortGroup(*sender) : nullptr;
+    KELVANE_LOG(s_log, framework::LOG_WARN,
+                notification.get_request_name()
+                    << " from port " << (sender ? sender->GetName() : "handle " + std::to_string(handle))
+                    << (group ? " of port group " + group->GetName() : std::string(", which has no port group,"))
+                    << " reached no subscription: dropped");
 }
 
 /// Adds to the reply a handle for each entry of the request's "ifStackList".
@@ -349,6 +403,15 @@ void AnswerFile(molbus::Message& reply)
     reply.add_member(BODY, "myFile", ROUTES_FILE, 0u);
 }
 
+/// The name of each simulator's protocol simulator, taken when it is set:
+/// the protocol simulator is not owned, and one replaced may be gone by then.
+/// Never destroyed, as simulators may outlive this file's statics.
+std::map<const CKelILSimulator*, std::string>& ProtocolSimulatorNames()
+{
+    static auto* names = new std::map<const CKelILSimulator*, std::string>();
+    return *names;
+}
+
 } // namespace
 
 CKelILSimulator& CKelILSimulator::Instance()
@@ -358,9 +421,31 @@ CKelILSimulator& CKelILSimulator::Instance()
 }
 
 CKelILSimulator::CKelILSimulator() = default;
-CKelILSimulator::CKelILSimulator(const CKelILSimulator& other) = default;
-CKelILSimulator& CKelILSimulator::operator=(const CKelILSimulator& other) = default;
-CKelILSimulator::~CKelILSimulator() = default;
+
+CKelILSimulator::CKelILSimulator(const CKelILSimulator& other)
+    : m_isPositive(other.m_isPositive), m_kelProtocolSimulator(other.m_kelProtocolSimulator)
+{
+    auto& names = ProtocolSimulatorNames();
+    if (const auto it = names.find(&other); it != names.end())
+        names[this] = it->second;
+}
+
+CKelILSimulator& CKelILSimulator::operator=(const CKelILSimulator& other)
+{
+    m_isPositive = other.m_isPositive;
+    m_kelProtocolSimulator = other.m_kelProtocolSimulator;
+    auto& names = ProtocolSimulatorNames();
+    if (const auto it = names.find(&other); it != names.end())
+        names[this] = it->second;
+    else
+        names.erase(this);
+    return *this;
+}
+
+CKelILSimulator::~CKelILSimulator()
+{
+    ProtocolSimulatorNames().erase(this);
+}
 
 void CKelILSimulator::Initialize()
 {
@@ -370,6 +455,21 @@ void CKelILSimulator::Initialize()
         rpcSimulator->AddResponseDelegate(row.name, delegate, CodeToContext(row.code));
     }
     m_isPositive = true;
+}
+
+void CKelILSimulator::SetProtocolSimulator(CKelProtocolSimulator* simulator)
+{
+    auto& names = ProtocolSimulatorNames();
+    if (m_kelProtocolSimulator && simulator && simulator != m_kelProtocolSimulator)
+        KELVANE_LOG(s_log, framework::LOG_WARN,
+                    "Protocol simulator \"" << names[this] << "\" replaced by \"" << simulator->GetName()
+                                            << "\": PerformEvent and the records of the simulated daemons' "
+                                               "notifications are now its");
+    m_kelProtocolSimulator = simulator;
+    if (simulator)
+        names[this] = simulator->GetName();
+    else
+        names.erase(this);
 }
 
 CKelProtocolSimulator& CKelILSimulator::RequireProtocolSimulator() const
@@ -441,20 +541,16 @@ void CKelILSimulator::SendStateNotifications(const char* requestName, std::uint3
         port = simulator.FindLivePort(portHandle);
         if (!port)
             continue;
-        const std::string emptyMember = FirstEmptyMember(entry);
-        // Named before the send, whose receivers may free the port.
-        const std::string entryText = emptyMember.empty() ? std::string()
-                                                          : "the state entry that protocol simulator \"" +
-                                                                simulator.GetName() + "\" filled for handle " +
-                                                                std::to_string(handle) + " on port " + port->GetName();
+        const FilledRecord record("state entry", simulator, handle, *port, entry,
+                                  MemberNames<kelvane_1_bll::RoutingResult_t>());
         const molbus::Message notification = Notification(requestName, "StateNotification", std::move(entry));
         if (!echo) {
-            SendState(*port, notification, entryText, emptyMember);
+            Send(*port, notification, record);
             continue;
         }
         // An Echo is answered whatever its notifications' receivers make of them.
         try {
-            SendState(*port, notification, entryText, emptyMember);
+            Send(*port, notification, record);
         } catch (const std::bad_alloc&) {
             throw;
         } catch (const std::exception& e) {
@@ -492,9 +588,11 @@ void CKelILSimulator::SendRouterStats(std::uint32_t handle)
         port = simulator.FindLivePort(portHandle);
         if (!port)
             continue;
+        const FilledRecord record("statistics record", simulator, handle, *port, s[layout.element],
+                                  layout.structs[layout.element]());
         const molbus::Message notification =
             Notification(layout.requestName, "StatsNotification", std::move(s[layout.element]));
-        core::CRpcSimulator::Instance(true)->SendNotification(*port, notification);
+        Send(*port, notification, record);
     }
 }
 

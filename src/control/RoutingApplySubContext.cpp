@@ -84,6 +84,7 @@ RoutingApplySubContext::~RoutingApplySubContext() noexcept(false)
         RunPortStep(name, "Routing daemon reconfiguration",
                     [&] { configHandler.ReconfigStack(port, CProtocolConfigHandler::ALL_STACKS); });
     }
+    resultsHandler.ForgetGonePorts();
 }
 
 } // namespace zel::kelvane

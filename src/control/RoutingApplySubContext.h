@@ -8,7 +8,8 @@ namespace zel::kelvane {
 
 /// The "RoutingApply" part of a project apply. When the apply ends (the
 /// sub-context is destroyed) each of its ports sends its due state
-/// subscriptions and has its five stacks reconfigured. An error on one port
+/// subscriptions and has its five stacks reconfigured; then the results
+/// handler forgets what it kept of ports that are gone. An error on one port
 /// is logged at Fatal on "user.kelvane" with the port's name, and the next
 /// port is served. Running out of memory (std::bad_alloc) leaves the
 /// destructor and ends the apply, unless the sub-context ends while another

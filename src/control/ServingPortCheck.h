@@ -14,7 +14,7 @@ class CRouterConfig;
 /// Whether the port that sent a notification serves a router configuration:
 /// the configuration's port (directly, or as the port its router is
 /// affiliated with) or a port of that port's physical port group, as the
-/// ports of a group share one subscription, made through the first of them.
+/// ports of a group share one subscription, made through one of them.
 bool PortServes(const core::CPort& port, const CRouterConfig& config);
 
 } // namespace zel::kelvane

@@ -96,23 +96,25 @@ TEST_F(AsyncResultsTest, EveryDaemonsStateRegistrationKeepsItsOwnId)
 
 // Catches a statistics registration made again without cancelling the
 // previous one (every notification would arrive twice), also when another
-// port of the group makes it; the old one is cancelled through its own port.
+// port of the group makes it; both go through the port that made the first.
 TEST_F(AsyncResultsTest, NewStatisticsRegistrationReplacesTheGroupsPreviousOne)
 {
     H().RegisterStatsResult(0x1, 0, A(), true);
     const int first = H().GetStatsRegistrationIds(A()).at(0);
     H().RegisterStatsResult(0x20, 0, B(), true);
     EXPECT_EQ(Registrations(), 1u);
-    EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStatsNotification", "ngc_1.DeleteStatsNotification"}));
-    EXPECT_EQ(U32(Requests(A())[1], "registrantId"), static_cast<uint32_t>(first));
-    const auto sentB = Requests(B());
-    ASSERT_EQ(sentB.size(), 1u);
-    EXPECT_EQ(U32(sentB[0], "protocolList"), 0x21u);
-    EXPECT_EQ(sentB[0].get_member_uint16(molbus::Message::BODY, "updateInterval"), 3000u);
+    const auto sent = Requests(A());
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStatsNotification", "ngc_1.DeleteStatsNotification",
+                                                   "ngc_1.RequestStatsNotification"}));
+    EXPECT_EQ(U32(sent[1], "registrantId"), static_cast<uint32_t>(first));
+    EXPECT_EQ(U32(sent[2], "protocolList"), 0x21u);
+    EXPECT_EQ(sent[2].get_member_uint16(molbus::Message::BODY, "updateInterval"), 3000u);
+    EXPECT_TRUE(Sent(B()).empty());
 
     molbus::Message stats;
     kelvane::ngc_1_bll::EncodeStatsNotification(stats, {});
-    EXPECT_EQ(core::CRpcTransport::Instance().PushNotificationForTest(*B(), stats), 1u);
+    EXPECT_EQ(core::CRpcTransport::Instance().PushNotificationForTest(*A(), stats), 1u);
 }
 
 // Catches a registration cancelled through the port that made it after that
@@ -246,13 +248,117 @@ TEST_F(AsyncResultsTest, DisableOnOnePortKeepsTheSubscriptionAnotherPortStillNee
     EXPECT_EQ(H().GetResultProtocolFlag(A()), 0x2u);
 }
 
-// Catches a port without a daemon list wiping its group's due subscription.
+// Catches a port without a daemon list wiping its group's due subscription,
+// or failing (the apply's Fatal "Routing state registration failed on port
+// ..." for a port that merely has no configuration of the protocol).
 TEST_F(AsyncResultsTest, PortWithoutDaemonsLeavesTheSubscriptionDueForItsGroup)
 {
     H().SetRegisterStateResult(0x2, 0, A(), true);
-    EXPECT_THROW(H().RegisterStateResult(B()), framework::CZelLogicError);
+    EXPECT_NO_THROW(H().RegisterStateResult(B()));
+    EXPECT_TRUE(Sent(B()).empty());
+    EXPECT_EQ(Logged(kCategory, framework::LOG_INFO),
+              std::vector<std::string>{"Port Port 2 of port group Port Group 1 names no daemon: the group's state "
+                                       "subscription stays due for a port of the group that names one"});
     H().RegisterStateResult(A());
     EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStateNotification"}));
+}
+
+// ---- One subscribing port per group -----------------------------------------
+
+/// Ports A, B and C of one group; each step names its port by letter.
+struct OnePortRow {
+    const char* name;
+    /// 's': RegisterStatsResult(0x1, 0) on the port; 'd': SetRegisterStateResult(0x2, 0);
+    /// 'r': RegisterStateResult; 'x': the port is deleted and freed.
+    std::vector<std::pair<char, char>> steps;
+    /// The port that carries both kinds at the end.
+    char subscribing;
+};
+
+void PrintTo(const OnePortRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class OneSubscribingPortTest : public AsyncResultsTest, public ::testing::WithParamInterface<OnePortRow> {
+protected:
+    core::CPort* Port(char letter)
+    {
+        if (letter == 'C' && !m_c)
+            m_c = m_fx.AddPort("Port 3", "//10.0.0.1/1/3");
+        return letter == 'A' ? A() : letter == 'B' ? B() : m_c;
+    }
+    core::CPort* m_c = nullptr;
+};
+
+// Catches a group whose state and statistics go through different ports (the
+// daemons of the one send nothing the other kind's subscriber hears: routers
+// made in reverse port order got no statistics), a port without a daemon
+// list failing where the group's port has one, and a subscription that stays
+// with the group's port after that port went.
+TEST_P(OneSubscribingPortTest, BothKindsGoThroughThePortOfTheFirst)
+{
+    const OnePortRow& row = GetParam();
+    Port('C');
+    for (const auto& [step, letter] : row.steps) {
+        core::CPort* port = Port(letter);
+        switch (step) {
+        case 's':
+            H().RegisterStatsResult(0x1, 0, port, true);
+            break;
+        case 'd':
+            H().SetRegisterStateResult(0x2, 0, port, true);
+            break;
+        case 'r':
+            ASSERT_NO_THROW(H().RegisterStateResult(port)) << letter;
+            break;
+        default:
+            port->MarkDelete();
+            framework::CScriptable::PurgeDeleted();
+            break;
+        }
+    }
+    core::CPort* subscribing = Port(row.subscribing);
+    EXPECT_EQ(H().GetSubscribingPort(*subscribing), subscribing->GetObjectHandle());
+    const auto& sent = core::CRpcManagerForTest::GetSent();
+    // The last subscription of each kind went through the group's port.
+    for (const char* name : {"ngc_1.RequestStateNotification", "ngc_1.RequestStatsNotification"}) {
+        const auto last = std::find_if(sent.rbegin(), sent.rend(), [name](const core::CRpcManagerForTest::SentRecord& r) {
+            return r.request.get_request_name() == name;
+        });
+        ASSERT_NE(last, sent.rend()) << name;
+        EXPECT_EQ(last->port, subscribing->GetObjectHandle()) << name;
+    }
+    EXPECT_EQ(H().GetStateRegistrationIds(subscribing).size(), 1u);
+    EXPECT_EQ(H().GetStatsRegistrationIds(subscribing).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, OneSubscribingPortTest,
+    ::testing::Values(
+        OnePortRow{"StatisticsFirst", {{'d', 'A'}, {'d', 'C'}, {'s', 'C'}, {'r', 'A'}, {'r', 'C'}}, 'C'},
+        OnePortRow{"StateFirst", {{'d', 'A'}, {'r', 'A'}, {'s', 'C'}}, 'A'},
+        OnePortRow{"FirstPortWithoutDaemons", {{'d', 'B'}, {'s', 'B'}, {'r', 'A'}, {'r', 'B'}}, 'B'},
+        OnePortRow{"GroupsPortDeleted", {{'d', 'A'}, {'s', 'A'}, {'r', 'A'}, {'d', 'B'}, {'x', 'A'}, {'s', 'C'},
+                                         {'r', 'B'}},
+                   'C'}),
+    RowName);
+
+// Catches the subscribing port asked of a port without a group throwing, and
+// of a group with none naming a port.
+TEST_F(AsyncResultsTest, SubscribingPortIsNoneWithoutASubscriptionOrAGroup)
+{
+    EXPECT_EQ(H().GetSubscribingPort(*A()), 0u);
+    H().SetRegisterStateResult(0x2, 0, A(), true);
+    EXPECT_EQ(H().GetSubscribingPort(*A()), 0u) << "due, not sent";
+    H().RegisterStateResult(A());
+    EXPECT_EQ(H().GetSubscribingPort(*B()), A()->GetObjectHandle());
+    core::CPort* loose = m_fx.AddPort("Loose", "//10.0.0.4/1/1", true, nullptr);
+    framework::CScriptable* physical = loose->GetObject(core::CPhysicalPort::CLASS_ID,
+                                                        framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD));
+    ASSERT_NE(physical, nullptr);
+    physical->MarkDelete();
+    EXPECT_EQ(H().GetSubscribingPort(*loose), 0u);
 }
 
 /// A class of the host's model whose objects are all made in one place, as
@@ -774,28 +880,23 @@ TEST_F(StatsDispatchTest, BadAndEmptyNotifications)
                                         "Finished processing PIM_1.StatsNotification of size 0"}));
 }
 
-// ---- A group whose subscribing port is deleted ------------------------------
+// ---- A group of three ports through the apply --------------------------------
 
-struct DeletionRow {
-    const char* name;
-    /// Freed as well, not only marked deleted.
-    bool purged;
-};
-
-/// Three ports of one group, a router configuration on each port's router,
-/// and an on-apply handler that subscribes each configuration's port as a
-/// protocol plug-in does.
-class DeletedSubscriberTest : public AsyncResultsTest, public ::testing::WithParamInterface<DeletionRow> {
+/// Three ports of one group, router configurations on their routers, and an
+/// on-apply handler that subscribes each configuration's port as a protocol
+/// plug-in does.
+class GroupApplyTest : public AsyncResultsTest {
 protected:
-    DeletedSubscriberTest()
+    /// `order` names the ports (1-3) whose routers are made, in the order made.
+    explicit GroupApplyTest(std::vector<int> order = {1, 2, 3})
     {
-        for (size_t i = 0; i < 3; ++i) {
-            core::CPort* port = i < 2 ? m_fx.Port(i) : m_fx.AddPort("Port 3", "//10.0.0.1/1/3");
-            core::CRouter* router = i < 2 ? m_fx.Router(i) : m_fx.AddRouter(port, "Router 3");
-            m_configs.push_back(m_fx.AddProtocolConfig<CTestRouterConfig>(router, "RC " + std::to_string(i + 1)));
+        m_fx.AddPort("Port 3", "//10.0.0.1/1/3");
+        for (int n : order) {
+            core::CRouter* router = m_fx.AddRouter(m_fx.Port(n - 1), "Router " + std::to_string(n) + "b");
+            m_configs.push_back(m_fx.AddProtocolConfig<CTestRouterConfig>(router, "RC " + std::to_string(n)));
         }
         m_apply.SetClassId(CTestRouterConfig::CLASS_ID);
-        m_apply.SetApplyDelegate(core::ApplyObjectHandler::ApplyDelegate(this, &DeletedSubscriberTest::OnApply));
+        m_apply.SetApplyDelegate(core::ApplyObjectHandler::ApplyDelegate(this, &GroupApplyTest::OnApply));
         core::ApplyToILHandlerRegistry::Instance().RegisterOnApplyObjectHandler(&m_apply);
         m_rec.Register({0x1});
         kelvane::CProtocolConfigHandler::Init();
@@ -828,13 +929,13 @@ protected:
         H().RegisterStatsResult(0x1, 0, port, true);
     }
     /// Pushes a state and a statistics notification from the port, with an
-    /// entry and a record for each configuration on the group's other ports.
-    size_t NotifyFrom(core::CPort& port)
+    /// entry and a record for each of the configurations.
+    size_t NotifyFrom(core::CPort& port, const std::vector<CTestRouterConfig*>& configs)
     {
         std::vector<kelvane::kelvane_1_bll::RoutingResult_t> entries;
         kelvane::ngc_1_bll::NgcStatsNotification_t section;
-        for (size_t i = 1; i < 3; ++i) {
-            entries.push_back({m_configs[i]->GetObjectHandle(), 0, {1}});
+        for (const CTestRouterConfig* config : configs) {
+            entries.push_back({config->GetObjectHandle(), 0, {1}});
             section.bgpResults.emplace_back().RoutingResult = entries.back();
         }
         molbus::Message state;
@@ -849,6 +950,82 @@ protected:
     core::ApplyObjectHandler m_apply;
     ResultRecorder m_rec;
 };
+
+struct LayoutRow {
+    const char* name;
+    /// The ports whose routers carry a configuration, in the order made.
+    std::vector<int> order;
+    /// The port of the group's subscriptions (1-3).
+    int subscribing;
+};
+
+void PrintTo(const LayoutRow& row, std::ostream* os)
+{
+    *os << row.name;
+}
+
+class GroupLayoutTest : public GroupApplyTest, public ::testing::WithParamInterface<LayoutRow> {
+protected:
+    GroupLayoutTest() : GroupApplyTest(GetParam().order) {}
+};
+
+// Catches a group whose statistics and state go through different ports
+// (routers made in reverse port order: the statistics through the port of
+// the first configuration the apply visits, the state through the apply's
+// first port, so a daemon of either reaches one kind only), and a first port
+// without a configuration of the protocol failing its state registration
+// with a Fatal line while no router of the group ever comes up.
+TEST_P(GroupLayoutTest, OneApplySubscribesBothKindsThroughOnePort)
+{
+    const LayoutRow& row = GetParam();
+    const framework::ObjectHandle subscribing = m_fx.Port(static_cast<size_t>(row.subscribing - 1))->GetObjectHandle();
+    EXPECT_EQ(Apply(m_fx.Project()),
+              (Subscriptions{{subscribing, "ngc_1.RequestStatsNotification"},
+                             {subscribing, "ngc_1.RequestStateNotification"}}));
+    EXPECT_TRUE(Logged("user.kelvane", framework::LOG_FATAL).empty());
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(H().GetSubscribingPort(*m_fx.Port(i)), subscribing) << i;
+
+    EXPECT_EQ(NotifyFrom(*m_fx.Port(static_cast<size_t>(row.subscribing - 1)), m_configs), 2u);
+    for (const CTestRouterConfig* config : m_configs)
+        EXPECT_EQ(config->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1}})) << config->GetName();
+    ASSERT_EQ(m_rec.calls.size(), 1u);
+    EXPECT_EQ(m_rec.calls[0].results.NgcResultVec.at(0).bgpResults.size(), m_configs.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GroupLayoutTest,
+                         ::testing::Values(LayoutRow{"InPortOrder", {1, 2, 3}, 1},
+                                           LayoutRow{"ReversePortOrder", {3, 2, 1}, 3},
+                                           LayoutRow{"FirstPortWithoutConfiguration", {2, 3}, 2}),
+                         RowName);
+
+// Catches what is kept per port growing with every port deleted and made
+// again: a project edited for a long time would hold an entry per port it
+// ever had.
+TEST_F(GroupApplyTest, WhatIsKeptPerPortStaysWithTheLivePorts)
+{
+    Apply(m_fx.Project());
+    const size_t kept = kelvane::CProtocolAsyncResultsHandlerForTest::PortEntryCount();
+    for (int round = 0; round < 5; ++round) {
+        core::CPort* port = m_fx.Ports().back();
+        port->MarkDelete();
+        framework::CScriptable::PurgeDeleted();
+        core::CPort* again = m_fx.AddPort("Port 3", "//10.0.0.1/1/3");
+        m_fx.AddProtocolConfig<CTestRouterConfig>(m_fx.AddRouter(again, "Router 3c"), "RC 3");
+        Apply(m_fx.Project());
+        EXPECT_EQ(kelvane::CProtocolAsyncResultsHandlerForTest::PortEntryCount(), kept) << round;
+    }
+}
+
+// ---- A group whose subscribing port is deleted ------------------------------
+
+struct DeletionRow {
+    const char* name;
+    /// Freed as well, not only marked deleted.
+    bool purged;
+};
+
+class DeletedSubscriberTest : public GroupApplyTest, public ::testing::WithParamInterface<DeletionRow> {};
 
 // Catches a group whose state and statistics subscriptions went with the
 // deleted port that made them, and were never made again: the group's flags
@@ -869,6 +1046,7 @@ TEST_P(DeletedSubscriberTest, NextApplySubscribesTheGroupThroughALivePort)
     EXPECT_EQ(Apply(m_fx.Project()),
               (Subscriptions{{second, "ngc_1.RequestStatsNotification"}, {second, "ngc_1.RequestStateNotification"}}))
         << "once each, through the group's next port";
+    EXPECT_EQ(H().GetSubscribingPort(*m_fx.Port(2)), second);
     const std::vector<std::string> info = Logged(kCategory, framework::LOG_INFO);
     for (const char* kind : {"stats", "state"})
         EXPECT_NE(std::find(info.begin(), info.end(),
@@ -878,9 +1056,10 @@ TEST_P(DeletedSubscriberTest, NextApplySubscribesTheGroupThroughALivePort)
                   info.end())
             << kind;
 
-    EXPECT_EQ(NotifyFrom(*m_fx.Port(1)), 2u);
-    for (size_t i = 1; i < 3; ++i)
-        EXPECT_EQ(m_configs[i]->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1}})) << i;
+    const std::vector<CTestRouterConfig*> others(m_configs.begin() + 1, m_configs.end());
+    EXPECT_EQ(NotifyFrom(*m_fx.Port(1), others), 2u);
+    for (const CTestRouterConfig* config : others)
+        EXPECT_EQ(config->GetUpdatesForTest(), (std::vector<std::vector<uint16_t>>{{1}})) << config->GetName();
     ASSERT_EQ(m_rec.calls.size(), 1u);
     EXPECT_EQ(m_rec.calls[0].results.NgcResultVec.at(0).bgpResults.size(), 2u);
 }

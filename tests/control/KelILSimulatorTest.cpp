@@ -812,6 +812,13 @@ public:
     std::vector<ProtocolResultVecStruct> m_bundles;
 };
 
+/// A protocol simulator that fills nothing, as the base leaves the records.
+class CFillsNothing : public CKelProtocolSimulator {
+public:
+    explicit CFillsNothing(const std::string& name) { m_name = name; }
+    void PerformEvent() override {}
+};
+
 class KelILSimulatorRoadTest : public KelILSimulatorTest {
 protected:
     KelILSimulatorRoadTest() : m_handler(CProtocolAsyncResultsHandler::Instance())
@@ -871,11 +878,7 @@ TEST_F(KelILSimulatorRoadTest, ApplyEstablishAndRouterStateRunOnTheSimulator)
 // nor the protocol simulator. No configuration's state may move.
 TEST_F(KelILSimulatorRoadTest, UnreadableStateEntriesAreNamedAndAnEchoStillReturns)
 {
-    class CFillsNothing : public CKelProtocolSimulator {
-    public:
-        CFillsNothing() { m_name = "BGP"; }
-        void PerformEvent() override {}
-    } bare;
+    CFillsNothing bare("BGP");
     CProtocolConfigHandler::Init();
     m_sim.SetProtocolSimulator(&bare);
     m_sim.Initialize();
@@ -945,6 +948,93 @@ TEST_F(KelILSimulatorRoadTest, StatsNotificationsReachTheResultDelegates)
             EXPECT_EQ(bundle.NgcResultVec[0].bgpResults[0].RoutingResult.BllHandle, ConfigHandle());
         }
     }
+}
+
+// Catches the message library's bare "no member 'bgpResults'" coming out of
+// SendRouterStats for a record the protocol simulator left empty, naming
+// neither the record, its port nor the protocol simulator.
+TEST_F(KelILSimulatorRoadTest, UnreadableStatisticsRecordsAreNamed)
+{
+    const struct {
+        const char* name;
+        unsigned flag;
+        unsigned daemonIndex;
+        const char* cause;
+    } rows[] = {
+        {"BGP", 0x1, 0, "bgpResults (molbus: no member 'bgpResults')"},
+        {"PIM", 0x100, 3, "RoutingResult (molbus: no member 'RoutingResult')"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CProtocolAsyncResultsHandlerForTest::Reset();
+        CFillsNothing bare(row.name);
+        m_sim.SetProtocolSimulator(&bare);
+        m_sim.Initialize();
+        m_sim.AddPort(m_fx.Port(0));
+        m_handler.RegisterStatsResult(row.flag, row.daemonIndex, m_fx.Port(0), true);
+        try {
+            m_sim.SendRouterStats(ConfigHandle());
+            ADD_FAILURE() << "a record the statistics path cannot read was taken";
+        } catch (const framework::CZelLogicError& e) {
+            EXPECT_EQ(e.what(), "Cannot read the statistics record that protocol simulator \"" + std::string(row.name) +
+                                    "\" filled for handle " + std::to_string(ConfigHandle()) +
+                                    " on port Port 1: it has no " + row.cause);
+        }
+        m_sim.SetProtocolSimulator(nullptr);
+    }
+}
+
+// Catches a notification sent from a port whose group holds no subscription
+// through it vanishing without a word: the sample's daemons sent from their
+// group's first port while the group was subscribed through another, and no
+// line said why no router came up.
+TEST_F(KelILSimulatorRoadTest, NotificationThatReachesNoSubscriptionIsSaid)
+{
+    SetUpSimulator("BGP");
+    m_protocol->m_statsFiller = [](std::vector<molbus::Tm_prenamed_struct*>& s, std::uint32_t) {
+        WriteRecord(ngc_1_bll::NgcStatsNotification_t{}, *s[0]);
+    };
+    m_handler.RegisterStatsResult(0x1, 0, m_fx.Port(0), true);
+    core::CPort* loose = m_fx.AddPort("Port 3", "//10.0.0.1/1/3");
+    loose->GetObject(core::CPhysicalPort::CLASS_ID,
+                     framework::RelationType(core::REL_PHYSICAL_PORT, framework::RelationType::BACKWARD))
+        ->MarkDelete();
+    m_sim.AddPort(loose);
+    framework::LogCaptureForTest capture;
+    m_sim.SendRouterStats(ConfigHandle());
+    m_sim.SendRouterState(ConfigHandle());
+    std::vector<std::string> warned = capture.Texts("vorsand.kelvane", framework::LOG_WARN);
+    std::sort(warned.begin(), warned.end());
+    EXPECT_EQ(warned, (std::vector<std::string>{
+                          "ngc_1.StateNotification from port Port 1 of port group Port Group 1 reached no "
+                          "subscription: dropped",
+                          "ngc_1.StateNotification from port Port 2 of port group Port Group 1 reached no "
+                          "subscription: dropped",
+                          "ngc_1.StateNotification from port Port 3, which has no port group, reached no "
+                          "subscription: dropped",
+                          "ngc_1.StatsNotification from port Port 2 of port group Port Group 1 reached no "
+                          "subscription: dropped",
+                          "ngc_1.StatsNotification from port Port 3, which has no port group, reached no "
+                          "subscription: dropped",
+                      }));
+}
+
+// Catches a second protocol simulator silently taking the daemons of the
+// first (a second plug-in's set-up leaves the first one's routers down).
+TEST_F(KelILSimulatorTest, ReplacedProtocolSimulatorIsSaid)
+{
+    CFillsNothing bgp("BGP");
+    CFillsNothing isis("ISIS");
+    framework::LogCaptureForTest capture;
+    m_sim.SetProtocolSimulator(&bgp);
+    m_sim.SetProtocolSimulator(&bgp);
+    m_sim.SetProtocolSimulator(&isis);
+    m_sim.SetProtocolSimulator(nullptr);
+    m_sim.SetProtocolSimulator(&bgp);
+    EXPECT_EQ(capture.Texts("vorsand.kelvane", framework::LOG_WARN),
+              std::vector<std::string>{"Protocol simulator \"BGP\" replaced by \"ISIS\": PerformEvent and the "
+                                       "records of the simulated daemons' notifications are now its"});
+    m_sim.SetProtocolSimulator(nullptr);
 }
 
 } // namespace

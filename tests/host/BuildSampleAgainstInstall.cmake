@@ -39,7 +39,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "failed (${rc}): ${NM} -D on the sample plug-in\n${err}")
 endif()
 foreach(entry SamplePluginRegister SamplePluginUnregister SampleCreateMplsInterfaces SampleSimulatorStart
-              SampleSimulatorSendStats SampleSimulatorStop SampleSaveTopology)
+              SampleSimulatorSendStats SampleSimulatorEntries SampleSimulatorStop SampleSaveTopology)
   if(NOT symbols MATCHES " T ${entry}\n")
     message(FATAL_ERROR "the sample plug-in does not export ${entry}")
   endif()

@@ -5,6 +5,7 @@
 // points), once for the program.
 #include <dlfcn.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <stdexcept>
@@ -26,6 +27,8 @@ public:
     int (*createMplsInterfaces)(uint32_t) = nullptr;
     int (*simulatorStart)(uint32_t) = nullptr;
     int (*simulatorStop)() = nullptr;
+    int (*simulatorSendStats)() = nullptr;
+    int (*simulatorEntries)(size_t*, size_t*) = nullptr;
     /// The sample's own register and unregister, for what outlives them.
     int (*sampleRegister)() = nullptr;
     int (*sampleUnregister)() = nullptr;
@@ -45,6 +48,8 @@ private:
         createMplsInterfaces = Symbol<int (*)(uint32_t)>(sample, "SampleCreateMplsInterfaces");
         simulatorStart = Symbol<int (*)(uint32_t)>(sample, "SampleSimulatorStart");
         simulatorStop = Symbol<int (*)()>(sample, "SampleSimulatorStop");
+        simulatorSendStats = Symbol<int (*)()>(sample, "SampleSimulatorSendStats");
+        simulatorEntries = Symbol<int (*)(size_t*, size_t*)>(sample, "SampleSimulatorEntries");
         sampleRegister = Symbol<int (*)()>(sample, "SamplePluginRegister");
         sampleUnregister = Symbol<int (*)()>(sample, "SamplePluginUnregister");
     }

@@ -6,6 +6,7 @@
 
 #include "SampleProject.h"
 #include "core/RpcManager.h"
+#include "core/RpcSimulator.h"
 #include "framework/LoggerForTest.h"
 
 namespace zel::host {
@@ -28,6 +29,24 @@ TEST(SampleProtocolSimulator, EchoAfterAnApplyIsReadAndMovesNoState)
     EXPECT_TRUE(capture.Texts("vorsand.kelvane", framework::LOG_ERROR).empty());
     EXPECT_EQ(capture.Texts("vorsand.common.kelvane", framework::LOG_WARN),
               std::vector<std::string>{"Received state for invalid router."});
+}
+
+// Catches a second plug-in's answer to the control request replacing the
+// sample's without a word: the sample's routers then never came up, and
+// nothing said why. The line names the libraries that registered the two.
+TEST(SampleProtocolSimulator, AnswerThatReplacesTheSamplesIsSaid)
+{
+    CSampleProject project;
+    struct COtherPlugIn {
+        void Answer(unsigned short, molbus::Message*, void*) {}
+    } other;
+    const framework::LogCaptureForTest capture;
+    core::CRpcSimulator::Instance(true)->AddResponseDelegate(
+        "ngc_1.ControlStack",
+        core::CRpcSimulator::ResponseDelegate(fastdelegate::MakeDelegate(&other, &COtherPlugIn::Answer)), nullptr);
+    EXPECT_EQ(capture.Texts("vorsand.core.rpc", framework::LOG_WARN),
+              std::vector<std::string>{"The answer to ngc_1.ControlStack registered by libkelvane_sample.so is "
+                                       "replaced by one registered by test_host"});
 }
 
 } // namespace

@@ -142,13 +142,22 @@ ApplySubContext* ApplyContext::GetSubContext(const std::string& name)
 void ApplyContext::RunHandlers(const std::vector<ApplyObjectHandler*>& handlers)
 {
     const std::vector<ApplyObjectHandler*> copy = handlers;
-    const detail::CObjectsByClass objects(m_root, copy);
+    // By handle: a handler's sends may free an object that a later handler
+    // is yet to be handed.
+    std::vector<std::vector<framework::ObjectHandle>> handles(copy.size());
+    {
+        const detail::CObjectsByClass objects(m_root, copy);
+        for (size_t h = 0; h < copy.size(); ++h)
+            for (const framework::CScriptable* object : objects.Of(h))
+                handles[h].push_back(object->GetObjectHandle());
+    }
     for (size_t h = 0; h < copy.size(); ++h) {
         ApplyObjectHandler* handler = copy[h];
         if (handler->GetApplyDelegate().empty())
             continue;
-        for (framework::CScriptable* object : objects.Of(h)) {
-            if (object->IsDeleted())
+        for (framework::ObjectHandle handle : handles[h]) {
+            framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
+            if (!object || object->IsDeleted())
                 continue;
             m_current = object;
             handler->GetApplyDelegate()(*this);

@@ -1,8 +1,12 @@
 #include "core/RpcSimulator.h"
 
+#include <dlfcn.h>
+
+#include <string>
 #include <utility>
 
 #include "core/Port.h"
+#include "framework/Logger.h"
 
 namespace zel::core {
 
@@ -14,10 +18,36 @@ CRpcSimulator* CRpcSimulator::Instance(bool create)
     return instance;
 }
 
-void CRpcSimulator::AddResponseDelegate(const std::string& requestName, const ResponseDelegate& delegate,
-                                        void* userContext)
+namespace {
+
+constexpr const char* LOG_CATEGORY = "vorsand.core.rpc";
+
+/// The file name of the library, or program, whose code is at the address.
+std::string OwnerAt(const void* address)
 {
-    m_responders[requestName] = {delegate, userContext};
+    Dl_info info{};
+    if (dladdr(address, &info) == 0 || !info.dli_fname || *info.dli_fname == '\0')
+        return "an unknown library";
+    const std::string path = info.dli_fname;
+    return path.substr(path.rfind('/') + 1);
+}
+
+} // namespace
+
+// Not inlined: the return address names the library that registers.
+__attribute__((noinline)) void CRpcSimulator::AddResponseDelegate(const std::string& requestName,
+                                                                  const ResponseDelegate& delegate, void* userContext)
+{
+    std::string owner = OwnerAt(__builtin_return_address(0));
+    const auto it = m_responders.find(requestName);
+    framework::BLLLoggerFactory* log = framework::BLLLoggerFactory::GetInstance();
+    if (it != m_responders.end() && !(it->second.delegate == delegate && it->second.userContext == userContext) &&
+        log->IsEnabled(LOG_CATEGORY, framework::LOG_WARN))
+        log->Write(LOG_CATEGORY, framework::LOG_WARN,
+                   "The answer to " + requestName + " registered by " + it->second.owner +
+                       " is replaced by one registered by " + owner,
+                   __FILE__, __LINE__);
+    m_responders[requestName] = {delegate, userContext, std::move(owner)};
 }
 
 size_t CRpcSimulator::SendNotification(const Messenger& messenger, const molbus::Message& notification)

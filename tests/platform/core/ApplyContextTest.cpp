@@ -7,6 +7,7 @@
 #include "core/ApplyToILHandlerRegistry.h"
 #include "core/RegistriesForTest.h"
 #include "core/ValidatorRegistry.h"
+#include "framework/ScriptableForTest.h"
 
 namespace zel::core {
 namespace {
@@ -145,23 +146,28 @@ TEST_F(ApplyContextTest, SubContextExceptionPassesOnAfterAllEnd)
 }
 
 /// Further on-apply handlers: one more of the routers' class, and one of the
-/// project's that deletes a router.
+/// project's that deletes a router (marked deleted, or freed as well).
 struct MoreHooks {
     void Again(ApplyContext& ctx) { Trace().push_back("again " + ctx.GetCurrentObject()->GetName()); }
     void Project(ApplyContext& ctx)
     {
         Trace().push_back("project " + ctx.GetCurrentObject()->GetName());
-        doomed->MarkDelete(true, true);
+        framework::RemoveObjectForTest(doomed, removal);
     }
-    framework::CScriptable* doomed = nullptr;
+    framework::ObjectHandle doomed = 0;
+    framework::EnumRemovalForTest removal = framework::EnumRemovalForTest::MARK_DELETED;
 };
+
+class ApplyContextDeletionTest : public ApplyContextTest,
+                                 public ::testing::WithParamInterface<framework::EnumRemovalForTest> {};
 
 // Handlers that share a class each visit its objects in their own turn, and a
 // later one skips an object deleted since an earlier one visited it: the
-// objects found for the first are neither another class's nor stale.
-TEST_F(ApplyContextTest, HandlersOfOneClassEachVisitItsLiveObjects)
+// objects found for the first are neither another class's nor stale (a freed
+// one is not read: a heap-use-after-free under the sanitizer).
+TEST_P(ApplyContextDeletionTest, HandlersOfOneClassEachVisitItsLiveObjects)
 {
-    MoreHooks more{.doomed = m_fx.Router(1)};
+    MoreHooks more{.doomed = m_fx.Router(1)->GetObjectHandle(), .removal = GetParam()};
     ApplyObjectHandler project;
     project.SetClassId(framework::CProject::CLASS_ID);
     project.SetApplyDelegate(fastdelegate::MakeDelegate(&more, &MoreHooks::Project));
@@ -176,6 +182,13 @@ TEST_F(ApplyContextTest, HandlersOfOneClassEachVisitItsLiveObjects)
     EXPECT_EQ(onApply, (std::vector<std::string>{"apply Router 1 (sub)", "apply Router 2 (sub)", "project Project 1",
                                                  "again Router 1"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Removal, ApplyContextDeletionTest,
+                         ::testing::Values(framework::EnumRemovalForTest::MARK_DELETED,
+                                           framework::EnumRemovalForTest::FREE),
+                         [](const ::testing::TestParamInfo<framework::EnumRemovalForTest>& info) {
+                             return info.param == framework::EnumRemovalForTest::FREE ? "Freed" : "MarkedDeleted";
+                         });
 
 TEST_F(ApplyContextTest, FactoryAndHandlersRegisterOnce)
 {

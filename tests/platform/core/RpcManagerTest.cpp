@@ -6,6 +6,7 @@
 #include "core/RpcSimulator.h"
 #include "core/RpcSimulatorHost.h"
 #include "core/RpcTransport.h"
+#include "framework/LoggerForTest.h"
 
 namespace zel::core {
 namespace {
@@ -57,6 +58,29 @@ struct EchoHandler {
     void* seenContext = nullptr;
     uint32_t seenId = 0;
 };
+
+// Catches an answer that a second registration of its request replaces
+// without a word (a second plug-in's ControlStack answer left the first one's
+// routers down), and a line for a registration that changes nothing.
+TEST(RpcSimulator, ReplacedAnswerIsSaidWithBothOwners)
+{
+    test::ProjectFixture fx;
+    EchoHandler first;
+    EchoHandler second;
+    int code = 21;
+    const auto answer = [](EchoHandler& handler) {
+        return CRpcSimulator::ResponseDelegate(fastdelegate::MakeDelegate(&handler, &EchoHandler::Answer));
+    };
+    const framework::LogCaptureForTest capture;
+    CRpcSimulator* simulator = CRpcSimulator::Instance(true);
+    simulator->AddResponseDelegate("ngc_1.ControlStack", answer(first), &code);
+    simulator->AddResponseDelegate("ngc_1.ControlStack", answer(first), &code);
+    simulator->AddResponseDelegate("ngc_1.ControlStack", answer(second), &code);
+    simulator->AddResponseDelegate("ngc_1.ControlStack", answer(second), nullptr);
+    EXPECT_EQ(capture.Texts("vorsand.core.rpc", framework::LOG_WARN),
+              std::vector<std::string>(2, "The answer to ngc_1.ControlStack registered by test_platform_core is "
+                                          "replaced by one registered by test_platform_core"));
+}
 
 TEST(RpcSimulator, RequestReachesHandlerAndEditedRequestIsTheReply)
 {

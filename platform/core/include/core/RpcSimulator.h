@@ -23,7 +23,10 @@ public:
     /// The simulator; created on the first call with true, null before that otherwise.
     static CRpcSimulator* Instance(bool create = false);
 
-    /// Keeps its own copy of the delegate; a second registration of a name replaces the first.
+    /// Keeps its own copy of the delegate; a second registration of a name
+    /// replaces the first. A registration that replaces another delegate or
+    /// context logs a Warn line on "vorsand.core.rpc" naming the request and
+    /// the libraries that registered the two.
     void AddResponseDelegate(const std::string& requestName, const ResponseDelegate& delegate, void* userContext);
     void RemoveResponseDelegate(const std::string& requestName) { m_responders.erase(requestName); }
     bool HasResponseDelegate(const std::string& requestName) const { return m_responders.count(requestName) != 0; }
@@ -42,6 +45,8 @@ private:
     struct Responder {
         ResponseDelegate delegate;
         void* userContext;
+        /// The file name of the library that registered it.
+        std::string owner;
     };
 
     CRpcSimulator() = default;
