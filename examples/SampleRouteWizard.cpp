@@ -9,6 +9,7 @@
 #include "SampleRouteAssignmentIpv4.h"
 #include "core/CoreTypes.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "frame/ResourceIds.h"
 #include "routegen/Ipv4RouteGenParams.h"
@@ -45,17 +46,6 @@ std::string BlockText(const kelvane::CWizRouteGenRouteData& route)
     else if (const auto* v6 = dynamic_cast<const kelvane::CWizRouteGenIpv6RouteData*>(&route))
         address = v6->m_address.ToString();
     return address + "/" + std::to_string(route.m_prefixLength);
-}
-
-/// The object of the handle while it exists, is of the class and is not
-/// deleted; null otherwise.
-template <class T>
-T* FindLive(framework::ObjectHandle handle)
-{
-    framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-    if (!object || !object->IsTypeOf(T::CLASS_ID) || object->IsDeleted())
-        return nullptr;
-    return static_cast<T*>(object);
 }
 
 constexpr kelvane::ClassDef s_def{
@@ -151,7 +141,7 @@ void CSampleRouteWizard::GenerateRoutes()
     for (framework::ObjectHandle handle : childHandles) {
         // Parameters deleted by an earlier run's tasks are skipped; once the
         // wizard itself is gone, nothing of it may be touched.
-        auto* params = FindLive<kelvane::CRouteGenParams>(handle);
+        auto* params = kelvane::FindLiveObject<kelvane::CRouteGenParams>(handle);
         if (params && !Generate(*params, run))
             return;
     }
@@ -187,7 +177,7 @@ bool CSampleRouteWizard::Generate(kelvane::CRouteGenParams& params, Run& run)
         skipRanges = v6->GetSkipRanges().Size();
     }
     generator.GenerateRoutes();
-    if (!FindLive<CSampleRouteWizard>(self))
+    if (!kelvane::FindLiveObject<CSampleRouteWizard>(self))
         return false;
     if (const auto* own = dynamic_cast<const CSampleRouteAssignmentIpv4*>(assignment.get()))
         skipRanges = own->GetSkipRangesOfLastRun();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "framework/Scriptable.h"
 #include "routegen/RingTopologyGenParams.h"
 #include "routegen/WizardLinkState.h"
@@ -40,6 +41,13 @@ void CopyReason(const char* text, char* reason, size_t reasonSize)
         std::snprintf(reason, reasonSize, "%s", text);
 }
 
+/// The ring's parameters and the emulated router, gone or changed by other
+/// code in a set or a yield: the topology is not built.
+[[noreturn]] void ThrowGone()
+{
+    throw std::runtime_error("the ring's parameters or its router were deleted before the build");
+}
+
 } // namespace
 
 // What a link-state wizard of this plug-in draws for one emulated router
@@ -52,18 +60,23 @@ extern "C" int SampleSaveTopology(const char* fileName, char* reason, size_t rea
         return -1;
     }
     framework::CScriptableCreator creator;
-    // Made by class id: what the creator returns is of that class.
-    auto* router = static_cast<zel::core::CRouter*>(creator.Create(zel::core::CRouter::CLASS_ID));
-    auto* ring =
-        static_cast<kelvane::CRingTopologyGenParams*>(creator.Create(kelvane::CRingTopologyGenParams::CLASS_ID));
-    const framework::ObjectHandle handles[] = {ring->GetObjectHandle(), router->GetObjectHandle()};
+    const framework::ObjectHandle router = creator.Create(zel::core::CRouter::CLASS_ID)->GetObjectHandle();
+    const framework::ObjectHandle ring = creator.Create(kelvane::CRingTopologyGenParams::CLASS_ID)->GetObjectHandle();
     int status = 0;
     try {
-        ring->SetNumRouters(4);
+        // The set runs the parameters' change delegates, which may delete either object.
+        if (auto* params = kelvane::FindLiveObject<kelvane::CRingTopologyGenParams>(ring))
+            params->SetNumRouters(4);
+        auto* params = kelvane::FindLiveObject<kelvane::CRingTopologyGenParams>(ring);
+        auto* emulated = kelvane::FindLiveObject<zel::core::CRouter>(router);
+        if (!params || !emulated)
+            ThrowGone();
         kelvane::CWizardLinkStateTopology topology;
         topology.m_ipFamilies = kelvane::CWizardLinkStateTopology::IPV4_FAMILY;
-        topology.CreateRouter(router);
-        kelvane::CWizardLinkState().BuildTopology(ring, topology);
+        topology.CreateRouter(emulated);
+        // The build and the save yield: neither pointer is used after the
+        // build, and the nodes' m_affRouter is not read.
+        kelvane::CWizardLinkState().BuildTopology(params, topology);
         topology.AssignRouterIds(zel::common::CIpAddress(0x0A000001), zel::common::CIpAddress(1));
         CheckLinks(topology);
         topology.SaveTopology(fileName, true);
@@ -71,11 +84,8 @@ extern "C" int SampleSaveTopology(const char* fileName, char* reason, size_t rea
         CopyReason(e.what(), reason, reasonSize);
         status = -1;
     }
-    // By handle: the build and the save yield, and other tasks may have
-    // deleted either meanwhile.
-    for (const framework::ObjectHandle handle : handles)
-        if (framework::CScriptable* object = framework::CHandleRegistry::Instance().Find(handle);
-            object && !object->IsDeleted())
+    for (const framework::ObjectHandle handle : {ring, router})
+        if (framework::CScriptable* object = kelvane::FindLiveObject<framework::CScriptable>(handle))
             object->MarkDelete();
     framework::CScriptable::PurgeDeleted();
     return status;

@@ -4,77 +4,30 @@
 # marked
 #   <!-- guide-host HOST [HOST ...]: FILE, part N -->
 # followed by a fenced block are the files of the hosts named, each file made
-# of its parts in the order of N; a block may serve several hosts. Run with
-# cmake -P after the sample was built against the installed package
+# of its parts in the order of N; a block may serve several hosts. The
+# blocks of either installed document marked
+#   <!-- output of HOST -->
+# are what the host prints: each line of a block is a whole line of its
+# output (trailing blanks aside), the lines of a block in a row and in their
+# order, a line "..." standing for any lines between. Run with cmake -P after
+# the sample was built against the installed package
 # (BuildSampleAgainstInstall.cmake); every -D below is required.
 #   DOCUMENT HOST WORK_DIR GENERATOR CXX_COMPILER BUILD_TYPE CXX_FLAGS LINK_FLAGS
 include(${CMAKE_CURRENT_LIST_DIR}/ScriptSupport.cmake)
 require_variables(DOCUMENT HOST WORK_DIR GENERATOR CXX_COMPILER)
-
-# What each host says it does, line by line, in the order printed.
-if(HOST STREQUAL "my_host")
-  # The interval its label-binding configuration sets (1 s; 5 s when the
-  # setting is lost), the label its daemon gives the first FEC, the view,
-  # the summary and the path.
-  set(expected "label notifications every 1000 ms" "bound: label 16, FEC " "view:" "summary: "
-    "path: Router 1 -> Router 2 ")
-elseif(HOST STREQUAL "protocol_host")
-  # The wizard's blocks on the routers that have an interface of the family,
-  # both configurations up after the establish, statistics in each
-  # configuration's result object, the routing events over, a save that
-  # cannot be written naming the system's reason, the topology file a
-  # Graphviz digraph.
-  set(expected "route blocks: 2 route blocks, 20 routes"
-    "state: Bgp 1 PROTOCOL_UP" "state: Bgp 2 PROTOCOL_UP"
-    "statistics: Bgp 1 1 update, 1 open sent" "statistics: Bgp 2 1 update, 1 open sent"
-    "routing events: Routing Events done."
-    "topology: not saved: Cannot open the topology file no-such-directory/topology.dot: No such file or directory"
-    "topology: digraph of 5 routers")
-elseif(HOST STREQUAL "guide_code")
-  # The BFD instance manager's first creator kept and the empty slot's false,
-  # the simulated BFD daemon's answer, the utilities' refusals, and a
-  # router's interface found by route generation only through
-  # REL_ROUTER_INTERFACE, and the topology walk over a tree on transit
-  # networks, every end listed back by its peer.
-  set(expected "bfd creator: the first kept" "bfd creator cleared: false" "BFD_1 reconfiguration: BFDD, FINISHED"
-    "as number: AS number division by zero" "as number: AS number remainder by zero"
-    "prefixes: SkipIpAddressRange: the distance between prefixes is zero (step 0 at prefix length 24)"
-    "router interface: none by REL_PRIMARY_IF alone, found by REL_ROUTER_INTERFACE"
-    "topology walk: 7 nodes, 1 emulated, 0 point-to-point ends, transit networks of 4 and 2 members, 0 unlinked")
-else()
-  message(FATAL_ERROR "no host program ${HOST} is known")
-endif()
 
 set(document ${WORK_DIR}/prefix/share/doc/kelvane/${DOCUMENT})
 set(dir ${WORK_DIR}/${HOST})
 file(REMOVE_RECURSE ${dir})
 file(READ ${document} text)
 
-# A marker opens a line.
-set(marker "\n<!-- guide-host ")
-set(files)
-while(TRUE)
-  string(FIND "${text}" "${marker}" at)
-  if(at EQUAL -1)
-    break()
-  endif()
-  string(LENGTH "${marker}" length)
-  math(EXPR at "${at} + ${length}")
-  string(SUBSTRING "${text}" ${at} -1 text)
-  string(FIND "${text}" " -->" end)
-  string(SUBSTRING "${text}" 0 ${end} label)
-  if(NOT label MATCHES "^([a-z_ ]+): ([A-Za-z0-9_.]+), part ([0-9]+)$")
-    message(FATAL_ERROR "a host block of the document is marked '${label}'")
-  endif()
-  string(REPLACE " " ";" hosts "${CMAKE_MATCH_1}")
-  set(name ${CMAKE_MATCH_2})
-  set(part ${CMAKE_MATCH_3})
-  # The fenced block right after the marker: its text between the fences.
-  string(SUBSTRING "${text}" ${end} -1 text)
+# The fenced block on the line after `text`'s first: its lines between the
+# fences in `body`, the text after it in `text`.
+macro(take_fenced_block what)
   string(FIND "${text}" "\n```" open)
   string(FIND "${text}" "\n" first)
   if(NOT open EQUAL first)
-    message(FATAL_ERROR "no fenced block follows the host block '${label}' of the document")
+    message(FATAL_ERROR "no fenced block follows the ${what} of the document")
   endif()
   math(EXPR open "${open} + 4")
   string(SUBSTRING "${text}" ${open} -1 text)
@@ -83,11 +36,43 @@ while(TRUE)
   string(SUBSTRING "${text}" ${start} -1 text)
   string(FIND "${text}" "\n```" close)
   if(close EQUAL -1)
-    message(FATAL_ERROR "the host block '${label}' of the document has no closing fence")
+    message(FATAL_ERROR "the ${what} of the document has no closing fence")
   endif()
   math(EXPR close "${close} + 1")
   string(SUBSTRING "${text}" 0 ${close} body)
   string(SUBSTRING "${text}" ${close} -1 text)
+endmacro()
+
+# Moves `text` past the next `marker`; `found` is false when there is none.
+macro(skip_past_marker)
+  string(FIND "${text}" "${marker}" at)
+  set(found FALSE)
+  if(NOT at EQUAL -1)
+    set(found TRUE)
+    string(LENGTH "${marker}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${text}" ${at} -1 text)
+  endif()
+endmacro()
+
+# A marker opens a line.
+set(marker "\n<!-- guide-host ")
+set(files)
+while(TRUE)
+  skip_past_marker()
+  if(NOT found)
+    break()
+  endif()
+  string(FIND "${text}" " -->" end)
+  string(SUBSTRING "${text}" 0 ${end} label)
+  if(NOT label MATCHES "^([a-z_ ]+): ([A-Za-z0-9_.]+), part ([0-9]+)$")
+    message(FATAL_ERROR "a host block of the document is marked '${label}'")
+  endif()
+  string(REPLACE " " ";" hosts "${CMAKE_MATCH_1}")
+  set(name ${CMAKE_MATCH_2})
+  set(part ${CMAKE_MATCH_3})
+  string(SUBSTRING "${text}" ${end} -1 text)
+  take_fenced_block("host block '${label}'")
   if(NOT HOST IN_LIST hosts)
     continue()
   endif()
@@ -126,13 +111,53 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${HOST} failed (${rc}):\n${out}\n${err}")
 endif()
 message(STATUS "${HOST}:\n${out}")
-set(rest "\n${out}")
-foreach(line IN LISTS expected)
-  string(FIND "${rest}" "\n${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${HOST} did not print the line '${line}' (in its place)")
-  endif()
-  string(SUBSTRING "${rest}" ${at} -1 rest)
-  string(LENGTH "\n${line}" length)
-  string(SUBSTRING "${rest}" ${length} -1 rest)
+
+# Whole lines: blanks at a line's end do not count, on either side.
+string(REGEX REPLACE "[ \t]+\n" "\n" out "${out}")
+set(printed "\n${out}")
+if(NOT printed MATCHES "\n$")
+  string(APPEND printed "\n")
+endif()
+set(outputs 0)
+foreach(doc PLUGIN-AUTHORS.md HOST-PROGRAM.md)
+  file(READ ${WORK_DIR}/prefix/share/doc/kelvane/${doc} text)
+  set(marker "\n<!-- output of ${HOST} -->")
+  while(TRUE)
+    skip_past_marker()
+    if(NOT found)
+      break()
+    endif()
+    take_fenced_block("output of ${HOST}")
+    math(EXPR outputs "${outputs} + 1")
+    string(REGEX REPLACE "[ \t]+\n" "\n" block "${body}")
+    # Runs of lines between "..." lines: each run whole and in a row, the
+    # runs in their order.
+    set(rest "${printed}")
+    set(pending "\n${block}")
+    while(NOT pending STREQUAL "")
+      string(FIND "${pending}" "\n...\n" gap)
+      if(gap EQUAL -1)
+        set(run "${pending}")
+        set(pending "")
+      else()
+        math(EXPR cut "${gap} + 1")
+        string(SUBSTRING "${pending}" 0 ${cut} run)
+        math(EXPR cut "${gap} + 4")
+        string(SUBSTRING "${pending}" ${cut} -1 pending)
+      endif()
+      if(run STREQUAL "\n")
+        continue()
+      endif()
+      string(FIND "${rest}" "${run}" found)
+      if(found EQUAL -1)
+        message(FATAL_ERROR "${HOST} did not print, whole and in its place, what ${doc} shows:${run}")
+      endif()
+      string(LENGTH "${run}" length)
+      math(EXPR found "${found} + ${length} - 1")
+      string(SUBSTRING "${rest}" ${found} -1 rest)
+    endwhile()
+  endwhile()
 endforeach()
+if(outputs EQUAL 0)
+  message(FATAL_ERROR "no document shows what ${HOST} prints")
+endif()

@@ -53,7 +53,9 @@ public:
 
     static CRpcManager& Instance();
 
-    /// Sends and waits; fills the reply. The time-out is not used (answers are immediate).
+    /// Sends and waits; fills the reply. The time-out is not used (answers are
+    /// immediate). An exception of the answering side (in simulation, a
+    /// response delegate's) passes to the caller.
     int16_t SendSyncMessage(const Messenger& messenger, const molbus::Message& request, molbus::Message& reply,
                             uint32_t timeoutMs);
     int16_t SendSyncMessage(const Messenger* messenger, const molbus::Message& request, molbus::Message& reply,
