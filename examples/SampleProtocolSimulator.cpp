@@ -69,6 +69,9 @@ void CSampleProtocolSimulator::Start(framework::CScriptable& project)
         il.SetProtocolSimulator(this);
         il.Initialize();
         core::CRpcSimulator* rpc = core::CRpcSimulator::Instance(true);
+        // OnControlStack answers through the instrument-layer simulator's own
+        // handler: its answer is taken over, not replaced unawares.
+        rpc->RemoveResponseDelegate(CONTROL_STACK);
         rpc->AddResponseDelegate(CONTROL_STACK,
                                  core::RpcMessageDelegate(fastdelegate::MakeDelegate(
                                      this, &CSampleProtocolSimulator::OnControlStack)),

@@ -41,7 +41,7 @@ namespace zel::kelvane {
 /// with a Warn line on "vorsand.kelvane", and is never handed to a fill
 /// operation or sent from again. A derived simulator learns of it by the
 /// port leaving m_ports and GetPorts(); the ports of its own bookkeeping it
-/// checks the same way, by handle (CHandleRegistry::Find). Each walk looks
+/// checks the same way, by handle (FindLiveObject, frame/LiveObject.h). Each walk looks
 /// the port up again after every fill operation. A pointer put into m_ports
 /// other than through the base's AddPort is taken as live when a walk first
 /// meets it, and tracked by its handle from then on.
@@ -136,9 +136,9 @@ private:
     /// Drops from the set the port of a handle that is gone.
     void DropPort(framework::ObjectHandle handle);
 
-    /// The handle of each port AddPort took, or a walk first met. An entry
-    /// stays when its port leaves the set, as a derived simulator may put
-    /// back a pointer it kept: one entry per port ever added.
+    /// The handle of each port of the set, recorded when AddPort took it or a
+    /// walk first met it; an entry goes with its port, so a port made where a
+    /// dropped one was is taken for itself.
     std::map<const core::CPort*, framework::ObjectHandle> m_portHandles;
 };
 

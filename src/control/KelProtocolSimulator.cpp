@@ -65,6 +65,7 @@ void CKelProtocolSimulator::DropPort(framework::ObjectHandle handle)
         if (recorded != m_portHandles.end() && recorded->second == handle) {
             KELVANE_LOG(s_log, framework::LOG_WARN,
                         "Port handle " << handle << " was deleted; dropped from the simulation's ports");
+            m_portHandles.erase(recorded);
             it = m_ports.erase(it);
         } else {
             ++it;

@@ -31,6 +31,17 @@ TEST(SampleProtocolSimulator, EchoAfterAnApplyIsReadAndMovesNoState)
               std::vector<std::string>{"Received state for invalid router."});
 }
 
+// Catches the sample's own start warning of a replaced answer on every road:
+// it takes the control request over from the instrument-layer simulator,
+// which is no accident to report.
+TEST(SampleProtocolSimulator, StartingReplacesNoAnswerUnawares)
+{
+    const framework::LogCaptureForTest capture;
+    CSampleProject project;
+    EXPECT_TRUE(capture.Texts("vorsand.core.rpc", framework::LOG_WARN).empty());
+    EXPECT_TRUE(capture.Texts("vorsand.kelvane", framework::LOG_WARN).empty());
+}
+
 // Catches a second plug-in's answer to the control request replacing the
 // sample's without a word: the sample's routers then never came up, and
 // nothing said why. The line names the libraries that registered the two.

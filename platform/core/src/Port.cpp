@@ -1,5 +1,6 @@
 #include "core/Port.h"
 
+#include "core/RpcManager.h"
 #include "framework/PlatformMeta.h"
 
 namespace zel::core {
@@ -14,6 +15,11 @@ const framework::CMetaClass& CPort::GetMetaClassStatic()
         {PlatformProp::Value<std::string>(PROP_LOCATION, "Location", framework::TYPE_STRING, "//127.0.0.1/1/1"),
          PlatformProp::Value<bool>(PROP_ONLINE, "Online", framework::TYPE_BOOL, false)});
     return meta;
+}
+
+CPort::~CPort()
+{
+    CRpcManager::Instance().ForgetPort(GetObjectHandle());
 }
 
 namespace {

@@ -298,6 +298,17 @@ void CRpcManager::FailRegistrations(const CPort& port, unsigned count)
         m_failingRegistrations[port.GetObjectHandle()] = count;
 }
 
+void CRpcManager::ForgetPort(framework::ObjectHandle port)
+{
+    m_failingRegistrations.erase(port);
+    const auto byPort = m_registrationsByPort.find(port);
+    if (byPort == m_registrationsByPort.end())
+        return;
+    for (const Registration& registration : byPort->second)
+        m_portOfRegistration.erase(registration.id);
+    m_registrationsByPort.erase(byPort);
+}
+
 void CRpcManager::Reset()
 {
     m_failingRegistrations.clear();

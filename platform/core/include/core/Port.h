@@ -28,6 +28,8 @@ public:
 protected:
     ZEL_PLATFORM_CREATABLE;
     CPort() = default;
+    /// The port's messenger goes with it, and so do its notification registrations.
+    ~CPort() override;
 };
 
 } // namespace zel::core

@@ -96,6 +96,7 @@ private:
     friend class CRpcTransport;
     friend class CRpcSimulator;
     friend class CRpcManagerForTest;
+    friend class CPort;
 
     enum class EnumSendKind { SYNC, ASYNC, REGISTER, DEREGISTER };
     /// One request as it left, kept for tests once they ask for it.
@@ -137,6 +138,8 @@ private:
     std::vector<molbus::Message> RequestsTo(const CPort& port) const;
     std::vector<std::string> RequestNamesTo(const CPort& port) const;
     void FailRegistrations(const CPort& port, unsigned count);
+    /// Ends every registration of a port that is being freed.
+    void ForgetPort(framework::ObjectHandle port);
     void Reset();
     /// Whether this send is the hooked one; then it has been counted.
     bool TakeSendHook();
