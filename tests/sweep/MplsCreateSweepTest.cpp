@@ -106,7 +106,7 @@ TEST_P(MplsCreateSweep, ReturnsAWholeInterfaceOrFails)
         } else {
             ASSERT_EQ(end, EnumEnd::RESULT);
             ASSERT_EQ(command->GetReturnList().Count(), 1u);
-            const auto* mplsIf = CSweepProject::LiveObject<core::CMplsIf>(command->GetReturnList().GetAt(0));
+            const auto* mplsIf = FindLiveObject<core::CMplsIf>(command->GetReturnList().GetAt(0));
             // The return list's own sets run change delegates too: the
             // interface may go with its router after the command's last look.
             if (!mplsIf) {

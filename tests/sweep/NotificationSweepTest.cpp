@@ -190,7 +190,7 @@ public:
         handler.RegisterAsyncResultHandler(static_cast<int>(ProtocolOf(ProtocolKind::Bgp).resultFlag),
                                            m_delegate.Delegate());
         for (framework::ObjectHandle handle : project.Ports()) {
-            core::CPort* port = CSweepProject::LiveObject<core::CPort>(handle);
+            core::CPort* port = FindLiveObject<core::CPort>(handle);
             simulator.AddPort(port);
             handler.SetRegisterStateResult(ProtocolOf(ProtocolKind::Bgp).bits, NGC_STACK, port, true);
             handler.RegisterStateResult(port);
@@ -265,12 +265,12 @@ TEST_P(SimulatorSendSweep, ServesEveryPortThatRemains)
         CSimulatorRun run(project);
         std::vector<const core::CPort*> ports;
         for (framework::ObjectHandle handle : project.Ports())
-            ports.push_back(CSweepProject::LiveObject<core::CPort>(handle));
+            ports.push_back(FindLiveObject<core::CPort>(handle));
         hook.Arm(project.Handle(victim));
         row.send(run, project.Handle(EnumVictim::CONFIG_A));
         hook.Disarm();
         for (int i = 0; i < EACH; ++i) {
-            if (!CSweepProject::LiveObject<core::CPort>(project.Ports()[i]))
+            if (!FindLiveObject<core::CPort>(project.Ports()[i]))
                 continue;
             if (row.fills) {
                 EXPECT_TRUE(run.Filled(ports[i])) << "Port " << i + 1;

@@ -172,7 +172,7 @@ std::set<std::string> RegisteredKeys()
     CKelILSimulator::Instance().Initialize();
     CProtocolAsyncResultsHandler& results = CProtocolAsyncResultsHandler::Instance();
     for (framework::ObjectHandle handle : project.Ports()) {
-        auto* port = CSweepProject::LiveObject<core::CPort>(handle);
+        auto* port = FindLiveObject<core::CPort>(handle);
         results.SetRegisterStateResult(ProtocolOf(ProtocolKind::Bgp).bits, NGC_STACK, port, true);
         results.RegisterStatsResult(ProtocolOf(ProtocolKind::Bgp).bits, NGC_STACK, port, true);
     }
