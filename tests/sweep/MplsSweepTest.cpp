@@ -271,10 +271,12 @@ public:
     enum EnumRole { ROUTER_IPV4, ROUTER_ETHERNET, SOURCE_IPV4, SOURCE_ETHERNET, DESTINATION, DESTINATION_SITE };
     framework::ObjectHandle Handle(EnumRole role) const { return m_handles[role]; }
 
-    /// The request for the interface, whose resolver becomes the static binder's.
+    /// The request for the interface, whose resolver becomes the static
+    /// binder's; its TTL other than a bind's, so that the bind changes it.
     core::CIBinder::BindInfo Request(core::CMplsIf& mplsIf, bool rebuild = false)
     {
         mplsIf.SetLabelResolver("Static");
+        mplsIf.SetTTL(1);
         return {&m_src, &m_dst, &mplsIf, &m_ifStack, &m_position, &m_index, &m_endpointStack, &m_routerIfStack,
                 rebuild, true};
     }
@@ -516,7 +518,7 @@ TEST_P(StaticBindSweep, BindsTheInterfaceWhileItRemains)
 
         mplsIf = FindLiveObject<core::CMplsIf>(mplsIfHandle);
         const std::vector<framework::ObjectHandle>& released = CSweepRouterConfig::ForcedUnbinds();
-        if (project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A)) {
+        if (mplsIf && project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A)) {
             EXPECT_EQ(released, std::vector<framework::ObjectHandle>{project.Handle(EnumVictim::CONFIG_A)});
         }
         if (!bound) {
@@ -540,7 +542,8 @@ TEST_P(StaticBindSweep, BindsTheInterfaceWhileItRemains)
         EXPECT_EQ(info->GetBindInfo()->lspType, ngc_1_bll::LspType_t::STATIC);
         CMplsStaticLabelHandler::Instance().ForceUnbind(mplsIf);
     });
-    EXPECT_GT(runs, 0u);
+    // The TTL's change delegates, the configuration's ForceUnbind, the interface's bind-count setter.
+    EXPECT_EQ(runs, 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, StaticBindSweep,

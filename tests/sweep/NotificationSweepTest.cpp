@@ -145,8 +145,9 @@ class LabelNotificationSweep : public ::testing::TestWithParam<SweepRow> {};
 // interface's own code).
 //
 // Catches the handler setting an interface's bound state after the change
-// delegates of its resolve state freed it, and stopping at an interface
-// that went in place of serving those after it.
+// delegates of its resolve state freed it, stopping at an interface that
+// went in place of serving those after it, and a sweep that misses either
+// point of an interface.
 TEST_P(LabelNotificationSweep, ServesEveryInterfaceThatRemains)
 {
     const auto [victim, at] = GetParam();
@@ -168,7 +169,8 @@ TEST_P(LabelNotificationSweep, ServesEveryInterfaceThatRemains)
             }
         }
     });
-    EXPECT_GT(runs, 0u);
+    // Two points for each interface, its resolve state's and its bound state's.
+    EXPECT_EQ(runs, 2u * EACH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, LabelNotificationSweep, SweepRows(PROJECT_OBJECTS, {EnumFreePoint::CALL_OUT}),
