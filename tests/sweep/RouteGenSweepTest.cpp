@@ -28,6 +28,7 @@
 #include "routegen/RingTopologyGenParams.h"
 #include "routegen/RouteGenApplyCommand.h"
 #include "routegen/RouteGenGetPrefixLengthDistCommand.h"
+#include "routegen/RouteGenRouteAttrParams.h"
 #include "routegen/RouteGenSetDefaultsCommand.h"
 #include "routegen/TreeTopologyGenParams.h"
 #include "routegen/WizRouteAssignment.h"
@@ -147,11 +148,37 @@ constexpr ClassDef s_wizardDef{
 
 KELVANE_DEFINE_META_CLASS(CSweepWizard, CProtocolRouteGenParams, s_wizardDef)
 
+/// A protocol's route attributes: it names the routes a status line
+/// reports, its own code, a call out of the plug-in.
+class CSweepRouteAttr : public CRouteGenRouteAttrParams {
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x0FF21000, SweepRouteAttr)
+
+    std::string GetRouteDescription() override
+    {
+        framework::CCallOutForTest::CallOut();
+        return "Sweep Routes";
+    }
+
+protected:
+    CSweepRouteAttr() = default;
+};
+
+namespace {
+
+constexpr ClassDef s_routeAttrDef{
+    .cls = {.baseClass = "RouteGenRouteAttrParams"},
+};
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CSweepRouteAttr, CRouteGenRouteAttrParams, s_routeAttrDef)
+
 namespace {
 
 /// The project of a route-generation run: the sweep's project, a wizard
 /// under it with the three routers selected and IPv4 parameters of six
-/// routes, and a block of an earlier run under each router configuration.
+/// routes with a protocol's route attributes, and a block of an earlier run
+/// under each router configuration.
 /// A parentless command it makes goes when the run ends.
 class CRouteGenRun {
 public:
@@ -170,6 +197,7 @@ public:
         params->SetPrefixLengthStart(23);
         params->SetPrefixLengthEnd(24);
         params->SetIpAddrStart(common::CIpAddress(0x0A000000));
+        creator.CreateT<CSweepRouteAttr>(params);
         m_params = params->GetObjectHandle();
         for (framework::ObjectHandle config : m_project.Configs())
             m_blocks.push_back(
@@ -244,13 +272,14 @@ class RouteGenApplySweep : public ::testing::TestWithParam<RouteGenRow> {};
 
 // The apply with routes of an earlier run deleted first: the wizard's
 // RoutesExist, DeleteRoutes (DeleteObjects, whose progress reports yield),
-// GenerateRoutes (the engine, whose progress reports yield and whose
+// GenerateRoutes (the engine, whose progress reports yield, whose status
+// lines name the routes by the protocol's route attributes, and whose
 // routers' AddRoute is a protocol's code) and GetSummaryInformation.
 //
 // Catches the apply calling into a wizard that an earlier call freed, the
-// engine reading parameters that a report or an AddRoute freed, and
-// DeleteObjects reading its wizard after a report or stopping at a block
-// that went in place of deleting those after it.
+// engine reading parameters that a report, a route description or an
+// AddRoute freed, and DeleteObjects reading its wizard after a report or
+// stopping at a block that went in place of deleting those after it.
 TEST_P(RouteGenApplySweep, DeletesAndGeneratesForWhatRemains)
 {
     const auto [victim, at] = GetParam();
