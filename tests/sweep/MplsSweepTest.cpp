@@ -639,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, WaitForMplsBindingsSweep,
                          SweepRowName);
 
 /// The victims of the picker's sweep, among the endpoints of a run.
-enum class EnumPickerVictim { LATER_ENDPOINT, FIRST_PAIRS_ENCAP, LAST_WATCHED_ENCAP, ENCAPS_ROUTER, ENDS_ROUTER };
+enum class EnumPickerVictim { LATER_ENDPOINT, FIRST_PAIRS_ENCAP, LAST_BEFORE_YIELD_ENCAP, ENCAPS_ROUTER, ENDS_ROUTER };
 
 struct PickerRow {
     const char* name;
@@ -649,7 +649,7 @@ struct PickerRow {
 const PickerRow s_pickerRows[] = {
     {"LaterEndpoint", EnumPickerVictim::LATER_ENDPOINT},
     {"FirstPairsEncapsulation", EnumPickerVictim::FIRST_PAIRS_ENCAP},
-    {"LastPairBeforeTheLastYieldsEncapsulation", EnumPickerVictim::LAST_WATCHED_ENCAP},
+    {"LastPairBeforeTheLastYieldsEncapsulation", EnumPickerVictim::LAST_BEFORE_YIELD_ENCAP},
     {"EncapsulationsRouter", EnumPickerVictim::ENCAPS_ROUTER},
     {"EndpointsRouter", EnumPickerVictim::ENDS_ROUTER},
 };
@@ -684,7 +684,7 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
         auto* encapsRouter = project.Live<core::CRouter>(EnumVictim::ROUTER_B);
         CTunnelPicker tunnel;
         constexpr size_t PAIRS = 2500;
-        constexpr size_t LAST_WATCHED = 1998;
+        constexpr size_t LAST_BEFORE_LAST_YIELD = 1998;
         constexpr size_t LATER = 2200;
         std::vector<core::CNetworkEndpoint*> ends;
         std::map<core::CNetworkEndpoint*, framework::ObjectHandle> handles;
@@ -701,12 +701,12 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
         CMplsDefaultEncapPicker::EndpointPairVec pairs(PAIRS);
         for (size_t i = 0; i < PAIRS; ++i)
             pairs[i] = {ends[i % 2], ends[(i + 1) % 2]};
-        pairs[LAST_WATCHED] = {ends[2], ends[0]};
+        pairs[LAST_BEFORE_LAST_YIELD] = {ends[2], ends[0]};
         pairs[LATER] = {ends[3], ends[0]};
         framework::ObjectHandle victim = encaps[0];
         if (row.victim == EnumPickerVictim::LATER_ENDPOINT)
             victim = handles[ends[3]];
-        if (row.victim == EnumPickerVictim::LAST_WATCHED_ENCAP)
+        if (row.victim == EnumPickerVictim::LAST_BEFORE_YIELD_ENCAP)
             victim = encaps[2];
         if (row.victim == EnumPickerVictim::ENCAPS_ROUTER)
             victim = encapsRouter->GetObjectHandle();
@@ -728,8 +728,8 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
                     ADD_FAILURE() << "a list holds the freed encapsulation " << handles.at(encap);
             }
         }
-        if (row.victim == EnumPickerVictim::LAST_WATCHED_ENCAP && hook.Nth() == 2) {
-            EXPECT_TRUE(lists[LAST_WATCHED].empty());
+        if (row.victim == EnumPickerVictim::LAST_BEFORE_YIELD_ENCAP && hook.Nth() == 2) {
+            EXPECT_TRUE(lists[LAST_BEFORE_LAST_YIELD].empty());
         }
         if (row.victim == EnumPickerVictim::ENDS_ROUTER && hook.Reached()) {
             // Every end went with its router at the yield before pair 1000 or 2000.
@@ -750,6 +750,156 @@ INSTANTIATE_TEST_SUITE_P(Sweep, PickerSweep,
                              return std::string(std::get<0>(info.param).name) +
                                     zel::test::VictimStateName(std::get<1>(info.param));
                          });
+
+/// The pickers a per-protocol plug-in registers for VPN pairs: the first
+/// answers with the encapsulation its pair's first end names, the second
+/// with the one the second end names, the backup with none; each is the
+/// plug-in's own code, a call out. Registered while it lives.
+class CVpnPickers {
+public:
+    CVpnPickers()
+    {
+        CMplsDefaultEncapPicker& picker = CMplsDefaultEncapPicker::Instance();
+        picker.RegisterEncapPicker(CMplsDefaultEncapPicker::BGP_PICKER_PLUGIN, {this, &CVpnPickers::First});
+        picker.RegisterEncapPicker(CMplsDefaultEncapPicker::TUNNEL_PICKER_PLUGIN, {this, &CVpnPickers::Second});
+        picker.RegisterEncapPicker(CMplsDefaultEncapPicker::LDP_PICKER_PLUGIN, {this, &CVpnPickers::Backup});
+    }
+    ~CVpnPickers()
+    {
+        CMplsDefaultEncapPicker& picker = CMplsDefaultEncapPicker::Instance();
+        for (auto id : {CMplsDefaultEncapPicker::BGP_PICKER_PLUGIN, CMplsDefaultEncapPicker::TUNNEL_PICKER_PLUGIN,
+                        CMplsDefaultEncapPicker::LDP_PICKER_PLUGIN})
+            picker.UnregisterEncapPicker(id);
+    }
+    CVpnPickers(const CVpnPickers&) = delete;
+    CVpnPickers& operator=(const CVpnPickers&) = delete;
+
+    /// The encapsulations each end names, first and second.
+    std::map<framework::ObjectHandle, std::pair<framework::ObjectHandle, framework::ObjectHandle>> encapsOf;
+
+private:
+    using Pair = CMplsDefaultEncapPicker::EndpointPair;
+    using VpnInfo = CMplsDefaultEncapPicker::VpnInfo_t;
+
+    core::CNetworkEndpoint* First(Pair pair, VpnInfo*, void*)
+    {
+        return CalledOut(encapsOf.at(pair.first->GetObjectHandle()).first);
+    }
+    core::CNetworkEndpoint* Second(Pair pair, VpnInfo*, void*)
+    {
+        return CalledOut(encapsOf.at(pair.second->GetObjectHandle()).second);
+    }
+    core::CNetworkEndpoint* Backup(Pair, VpnInfo*, void*) { return CalledOut(0); }
+    /// The picker's code first, then its answer: what it hands back lives.
+    static core::CNetworkEndpoint* CalledOut(framework::ObjectHandle encap)
+    {
+        framework::CCallOutForTest::CallOut();
+        return FindLiveObject<core::CMplsIf>(encap);
+    }
+};
+
+/// A VPN pair's objects: two ends on the first and third routers, each with
+/// its RFC 2547 site, and on the second router an encapsulation of each
+/// end for each of the two pickers.
+class CVpnPairs {
+public:
+    explicit CVpnPairs(CSweepProject& project, CVpnPickers& pickers)
+    {
+        framework::CScriptableCreator creator;
+        auto* encapsRouter = project.Live<core::CRouter>(EnumVictim::ROUTER_B);
+        for (const EnumVictim role : {EnumVictim::ROUTER_A, EnumVictim::ROUTER_C}) {
+            auto* router = project.Live<core::CRouter>(role);
+            auto* end = creator.CreateT<core::CIpv4If>(router);
+            auto* site = creator.CreateT<CVpnSiteInfoRfc2547>(&project.Project());
+            router->AddObject(*site, framework::RelationType(core::REL_VPN_SITE_INFO));
+            auto* first = creator.CreateT<core::CMplsIf>(encapsRouter);
+            auto* second = creator.CreateT<core::CMplsIf>(encapsRouter);
+            m_ends.push_back(end);
+            m_handles.insert({{end, end->GetObjectHandle()}, {first, first->GetObjectHandle()},
+                              {second, second->GetObjectHandle()}});
+            m_sites.push_back(site->GetObjectHandle());
+            m_firsts.push_back(first->GetObjectHandle());
+            pickers.encapsOf[end->GetObjectHandle()] = {first->GetObjectHandle(), second->GetObjectHandle()};
+        }
+    }
+    CVpnPairs(const CVpnPairs&) = delete;
+    CVpnPairs& operator=(const CVpnPairs&) = delete;
+
+    /// Pairs between the two ends, each way in turn.
+    CMplsDefaultEncapPicker::EndpointPairVec Pairs(size_t count) const
+    {
+        CMplsDefaultEncapPicker::EndpointPairVec pairs(count);
+        for (size_t i = 0; i < count; ++i)
+            pairs[i] = {m_ends[i % 2], m_ends[(i + 1) % 2]};
+        return pairs;
+    }
+    framework::ObjectHandle Site(size_t end) const { return m_sites[end]; }
+    framework::ObjectHandle End(size_t end) const { return m_handles.at(m_ends[end]); }
+    framework::ObjectHandle FirstEncap(size_t end) const { return m_firsts[end]; }
+    /// The handle of an object the pickers answered with, taken while it lived.
+    framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* object) const { return m_handles.at(object); }
+
+private:
+    std::vector<core::CNetworkEndpoint*> m_ends;
+    std::map<const core::CNetworkEndpoint*, framework::ObjectHandle> m_handles;
+    std::vector<framework::ObjectHandle> m_sites;
+    std::vector<framework::ObjectHandle> m_firsts;
+};
+
+struct VpnPickerVictim {
+    const char* name;
+    framework::ObjectHandle (*handle)(const CSweepProject& project, const CVpnPairs& pairs);
+};
+
+const VpnPickerVictim s_vpnPickerVictims[] = {
+    {"FirstEndsSite", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.Site(0); }},
+    {"SecondEndsSite", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.Site(1); }},
+    {"FirstEnd", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.End(0); }},
+    {"FirstEndsFirstEncapsulation", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.FirstEncap(0); }},
+    {"FirstEndsRouter", [](const CSweepProject& project, const CVpnPairs&) { return project.Handle(EnumVictim::ROUTER_A); }},
+    {"EncapsulationsRouter",
+     [](const CSweepProject& project, const CVpnPairs&) { return project.Handle(EnumVictim::ROUTER_B); }},
+};
+
+class PickerVpnSweep : public ::testing::TestWithParam<std::tuple<VpnPickerVictim, FreeAt>> {};
+
+// Four VPN pairs, each picked by a first and a second picker that call out.
+//
+// Catches a list that holds an encapsulation a later picker freed, a
+// picker handed a pair whose end or site an earlier picker freed, and a
+// pair left with one of its two encapsulations.
+TEST_P(PickerVpnSweep, NoListHoldsWhatWasFreed)
+{
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        CVpnPickers pickers;
+        const CVpnPairs ends(project, pickers);
+        CMplsDefaultEncapPicker::EndpointPairVec pairs = ends.Pairs(4);
+        CMplsDefaultEncapPicker::EndpointVecVec lists;
+        hook.Arm(victim.handle(project, ends));
+        CMplsDefaultEncapPicker::Instance().MplsEncapPicker(pairs, lists);
+        hook.Disarm();
+
+        ASSERT_EQ(lists.size(), pairs.size());
+        for (size_t i = 0; i < lists.size(); ++i) {
+            for (const core::CNetworkEndpoint* encap : lists[i]) {
+                EXPECT_NE(FindLiveObject<core::CMplsIf>(ends.HandleOf(encap)), nullptr)
+                    << "pair " << i << " holds the freed encapsulation " << ends.HandleOf(encap);
+            }
+        }
+        if (!hook.Reached()) {
+            EXPECT_TRUE(std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.size() == 2; }));
+        }
+    });
+    // Two pickers for each pair.
+    EXPECT_EQ(runs, 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, PickerVpnSweep,
+                         ::testing::Combine(::testing::ValuesIn(s_vpnPickerVictims),
+                                            ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
+                         [](const auto& info) { return RowName(info); });
 
 } // namespace
 } // namespace zel::kelvane::test
