@@ -16,7 +16,6 @@
 #include <list>
 #include <map>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,30 +66,21 @@ struct CoverageRow {
 
 const char* const NO_REASON = nullptr;
 
-const core::ApplyObjectHandler& ApplyHandler(const std::vector<core::ApplyObjectHandler*>& handlers,
-                                             const std::string& name)
-{
-    for (const core::ApplyObjectHandler* handler : handlers)
-        if (handler->GetName() == name)
-            return *handler;
-    throw std::runtime_error("no apply handler " + name);
-}
+using ApplyHandlers = const std::vector<core::ApplyObjectHandler*>& (core::ApplyToILHandlerRegistry::*)() const;
 
-std::function<void()> RunOnApply(CSweepProject& project)
+/// The project's handler of an apply's phase, RoutingCommonProject's.
+template <ApplyHandlers phase>
+std::function<void()> RunApplyHandler(CSweepProject& project)
 {
     return [&project] {
-        core::ApplyContext context(project.Project());
-        ApplyHandler(core::ApplyToILHandlerRegistry::Instance().GetOnApplyHandlers(), "RoutingCommonProject")
-            .GetApplyDelegate()(context);
-    };
-}
-
-std::function<void()> RunPostApply(CSweepProject& project)
-{
-    return [&project] {
-        core::ApplyContext context(project.Project());
-        ApplyHandler(core::ApplyToILHandlerRegistry::Instance().GetPostApplyHandlers(), "RoutingCommonProject")
-            .GetApplyDelegate()(context);
+        for (const core::ApplyObjectHandler* handler : (core::ApplyToILHandlerRegistry::Instance().*phase)()) {
+            if (handler->GetName() != "RoutingCommonProject")
+                continue;
+            core::ApplyContext context(project.Project());
+            handler->GetApplyDelegate()(context);
+            return;
+        }
+        ADD_FAILURE() << "no apply handler RoutingCommonProject";
     };
 }
 
@@ -188,8 +178,9 @@ const CoverageRow s_table[] = {
     {"on-apply RoutingCommonProject",
      {},
      "adds the project's MPLS interfaces to the apply's processed objects: neither sends, yields nor calls out",
-     RunOnApply},
-    {"post-apply RoutingCommonProject", {}, "does nothing", RunPostApply},
+     RunApplyHandler<&core::ApplyToILHandlerRegistry::GetOnApplyHandlers>},
+    {"post-apply RoutingCommonProject", {}, "does nothing",
+     RunApplyHandler<&core::ApplyToILHandlerRegistry::GetPostApplyHandlers>},
     {"sub-context RoutingApply", {"ApplySweep", "ReconfigStateSweep", "ResultRegistrationSweep"}, NO_REASON},
     {"validator RoutingCommonProject",
      {},
