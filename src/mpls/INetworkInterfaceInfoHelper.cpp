@@ -176,7 +176,6 @@ CRouterConfig* CINetworkInterfaceInfoHelper::GetRouterConfig() const
 CINetworkInterfaceInfoHelper::~CINetworkInterfaceInfoHelper()
 {
     CRunningCall::HelperGoes(*this);
-    // By handle: the interface may be gone already.
     auto* mplsIf = FindObject<core::CMplsIf>(m_mplsIfHandle);
     if (!mplsIf)
         return;
