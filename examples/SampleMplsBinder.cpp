@@ -9,6 +9,7 @@
 #include "core/Ipv4If.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "frame/ResourceIds.h"
 #include "mpls/MplsTrafficBindingUtility.h"
 
@@ -26,6 +27,20 @@ CSampleRouterConfig* ResolvingConfig(const core::CMplsIf& mplsIf)
     return static_cast<CSampleRouterConfig*>(
         mplsIf.GetObject(CSampleRouterConfig::CLASS_ID,
                          framework::RelationType(kelvane::REL_RESOLVES_INTERFACE, framework::RelationType::BACKWARD)));
+}
+
+/// The handles of the objects of the stacks a bind hands back.
+framework::HandleVec StackHandles(const core::CIBinder::InterfaceVec& ifStack,
+                                  const core::CIBinder::EndpointVec& endpointStack,
+                                  const core::CIBinder::InterfaceVec& routerIfStack)
+{
+    framework::HandleVec handles;
+    for (const auto* stack : {&ifStack, &routerIfStack})
+        for (const core::CNetworkInterface* object : *stack)
+            handles.push_back(object->GetObjectHandle());
+    for (const core::CNetworkEndpoint* object : endpointStack)
+        handles.push_back(object->GetObjectHandle());
+    return handles;
 }
 
 /// Every field that Bind reads or writes is given.
@@ -93,7 +108,7 @@ bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
     if (!parent || !parent->IsTypeOf(core::CRouter::CLASS_ID))
         return false;
     auto* router = static_cast<core::CRouter*>(parent);
-    CSampleRouterConfig* config = ResolvingConfig(*mplsIf);
+    const CSampleRouterConfig* config = ResolvingConfig(*mplsIf);
     kelvane::ngc_1_bll::LspInfo_t record;
     if (!config || !BuildFecRecord(*mplsIf, record))
         return false;
@@ -110,35 +125,48 @@ bool CSampleMplsBinder::Bind(core::CIBinder::BindInfo& request)
     ifStack.push_back(mplsIf);
     core::CIBinder::EndpointVec endpointStack = *request.endpointStack;
     utility.UpdateSrcStackByRtr(*request.srcStack, *router, ifStack, insertionIndex, endpointStack, request.rebuild);
+    core::CIBinder::InterfaceVec routerIfStack;
+    if (request.rebuild) {
+        if (const framework::CScriptable* ipv4 = router->GetObject(core::CIpv4If::CLASS_ID))
+            static_cast<const core::CIpv4If*>(ipv4)->GetNetworkInterfaceStack(routerIfStack);
+        else
+            routerIfStack = *request.routerIfStack;
+    }
+
+    // Without the count the helper shows the first label only. The count's
+    // setter is the host's: what it deletes is not handed back, and the
+    // bind is refused.
+    const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
+    const framework::ObjectHandle configHandle = config->GetObjectHandle();
+    const framework::HandleVec handedBack = StackHandles(ifStack, endpointStack, routerIfStack);
+    mplsIf->SetMplsBindCount(FecCount(record));
+    mplsIf = kelvane::FindLiveObject<core::CMplsIf>(mplsIfHandle);
+    auto* liveConfig = kelvane::FindLiveObject<CSampleRouterConfig>(configHandle);
+    if (!mplsIf || !liveConfig || kelvane::FindLiveObjects(handedBack).size() != handedBack.size())
+        return false;
 
     // The helper's label record holds the interface's FEC as the helper
     // itself builds it from the bind info: while the two agree the helper
     // shows the labels that the daemon reports, one per FEC.
-    auto helper = std::make_unique<kelvane::CINetworkInterfaceInfoHelper>(mplsIf, config);
+    auto helper = std::make_unique<kelvane::CINetworkInterfaceInfoHelper>(mplsIf, liveConfig);
     *helper->GetBindInfo() = record;
-    // Without the count the helper shows the first label only.
-    mplsIf->SetMplsBindCount(FecCount(record));
     const kelvane::CINetworkInterfaceInfoHelper::GetInfoDelegate info(this, &CSampleMplsBinder::GetFecInfo);
     const kelvane::CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate summary(this,
                                                                                 &CSampleMplsBinder::GetSummaryFecInfo);
     helper->RegisterGetInfoDelegate(&info);
     helper->RegisterGetSummaryInfoDelegate(&summary);
+    // A helper given earlier is freed first: it detaches itself as it goes.
+    Release(mplsIfHandle);
     mplsIf->SetINetworkInterfaceInfo(helper.get());
-    // A helper given earlier is replaced; it leaves the interface to the new one.
-    Release(mplsIf->GetObjectHandle());
-    m_helpers.emplace(HelperKey{config->GetObjectHandle(), mplsIf->GetObjectHandle()}, std::move(helper));
-    m_configOf.emplace(mplsIf->GetObjectHandle(), config->GetObjectHandle());
+    m_helpers.emplace(HelperKey{configHandle, mplsIfHandle}, std::move(helper));
+    m_configOf.emplace(mplsIfHandle, configHandle);
 
     *request.insertionIndex = insertionIndex;
     *request.stackPosition = stackPosition;
     *request.ifStack = std::move(ifStack);
     *request.endpointStack = std::move(endpointStack);
-    if (request.rebuild) {
-        if (const framework::CScriptable* ipv4 = router->GetObject(core::CIpv4If::CLASS_ID)) {
-            request.routerIfStack->clear();
-            static_cast<const core::CIpv4If*>(ipv4)->GetNetworkInterfaceStack(*request.routerIfStack);
-        }
-    }
+    if (request.rebuild)
+        *request.routerIfStack = std::move(routerIfStack);
     return true;
 }
 

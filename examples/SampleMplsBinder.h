@@ -23,7 +23,9 @@ namespace zel::sample {
 /// IPv4 prefix or IPv4 VPN one; others are refused) gives it an information
 /// helper whose label record holds the interface's FEC, whose bind count is
 /// the number of FECs, and whose FEC texts come from that record. Unbinding
-/// it frees that helper.
+/// it frees that helper. A bind is refused, the stacks left as given, when
+/// the host's bind-count setter deletes the interface, its configuration or
+/// an object of the stacks the bind would hand back.
 class CSampleMplsBinder {
 public:
     CSampleMplsBinder();

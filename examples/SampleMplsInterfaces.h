@@ -18,7 +18,9 @@ namespace zel::sample {
 /// - the fifth also an IPv4 prefix interface that its BGP configuration
 ///   resolves, four prefixes of 10.0.0.0/8;
 /// - the seventh also a static label list, 2000, 2010 and 2020.
-/// Each router's prefixes are its own. Returns the number of interfaces
+/// Each router's prefixes are its own. A port, router, site or command that
+/// the code called on the way (change delegates, what the commands call)
+/// deletes is passed over from then on. Returns the number of interfaces
 /// made; throws what the commands throw.
 size_t CreateMplsInterfaces(framework::CScriptable& project);
 

@@ -5,6 +5,7 @@
 #include "control/ProtocolConfigHandler.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
+#include "frame/LiveObject.h"
 #include "frame/MetaClassBuilder.h"
 #include "mpls/MplsInterfaceMapHandler.h"
 
@@ -61,10 +62,9 @@ bool CSampleRouterConfig::AdvertiseProtocol()
 
 std::string CSampleRouterConfig::GetFecInfo(uint32_t mplsIfHandle)
 {
-    const framework::CScriptable* mplsIf = framework::CHandleRegistry::Instance().Find(mplsIfHandle);
+    const core::CMplsIf* mplsIf = kelvane::FindObject<core::CMplsIf>(mplsIfHandle);
     kelvane::ngc_1_bll::LspInfo_t record;
-    if (!mplsIf || !mplsIf->IsTypeOf(core::CMplsIf::CLASS_ID) ||
-        !BuildFecRecord(*static_cast<const core::CMplsIf*>(mplsIf), record))
+    if (!mplsIf || !BuildFecRecord(*mplsIf, record))
         return kelvane::CRouterConfig::GetFecInfo(mplsIfHandle);
     return FecSummary(record);
 }
@@ -91,12 +91,10 @@ bool CSampleRouterConfig::ControlOwnStack(bool establish)
 void CSampleRouterConfig::TakeOverMplsInterfaces()
 {
     kelvane::CMplsInterfaceMapHandler& map = kelvane::CMplsInterfaceMapHandler::Instance();
-    // A deleted interface has left the router's children: found by the handle kept.
-    const framework::CHandleRegistry& registry = framework::CHandleRegistry::Instance();
+    // A deleted interface has left the router's children: its entry is found in m_entered.
     CSampleMplsBinder* binder = CSampleMplsBinder::Current();
     std::erase_if(m_entered, [&](framework::ObjectHandle handle) {
-        const framework::CScriptable* object = registry.Find(handle);
-        if (object && !object->IsDeleted())
+        if (kelvane::FindLiveObject<framework::CScriptable>(handle))
             return false;
         map.EraseInstanceMapEntry(handle);
         if (binder)

@@ -145,7 +145,6 @@ private:
     /// m_mplsIfHandle) comes while the interface lives.
     core::CMplsIf* m_mplsIf;
     std::vector<std::uint32_t> m_labels;
-    /// By handle: the configuration may go while the helper stays attached.
     framework::ObjectHandle m_routerConfigHandle;
     bool m_useBindInfo = true;
     bool m_appliesToIl = true;

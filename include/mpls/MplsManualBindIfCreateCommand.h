@@ -51,7 +51,8 @@ protected:
     /// interface deleted and fails the command with `bindInfoFailure`. The
     /// sets of `copy` run change delegates, which may delete the interface
     /// and its bind info: `copy` looks the bind info up again before each
-    /// set, and the command fails once the interface is gone.
+    /// set, and the command fails once the interface is gone, or marks it
+    /// deleted and fails once its bind info is.
     template <class TBindInfo, class TCopy>
     void CreateBoundMplsIf(const ProtocolNames& acceptedNames, const char* bindInfoFailure, const char* success,
                            TCopy copy)
@@ -69,7 +70,8 @@ private:
     /// An object of `classId` under the interface.
     framework::CScriptable* CreateBindInfo(core::CMplsIf* mplsIf, framework::ClassId classId, const char* failure);
     void ReturnMplsIf(const core::CMplsIf& mplsIf, const char* success);
-    /// Fails the command when the interface is gone or marked deleted.
+    /// Fails the command when the interface is gone or marked deleted, or
+    /// has lost its bind info (it is then marked deleted).
     void ReturnMplsIf(framework::ObjectHandle mplsIf, const char* success);
     [[noreturn]] void Fail(const std::string& status);
 };

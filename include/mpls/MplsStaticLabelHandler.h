@@ -46,9 +46,12 @@ public:
     /// throws leaves the interface and the request's stacks as they were.
     /// A forced bind asks the protocol's router configuration to ForceUnbind
     /// the interface only while that configuration is not marked deleted.
-    /// False, with the request's stacks as they were, also when the
-    /// interface or its router is deleted by the code the bind calls (the
-    /// change delegates of the interface's TTL, that ForceUnbind).
+    /// False, with the request's stacks as they were, also when the code the
+    /// bind calls (the change delegates of the interface's TTL, that
+    /// ForceUnbind, the interface's SetMplsBindCount) deletes the interface,
+    /// its router, or any object the stacks would hold: no stack is handed
+    /// back holding an object that went. An interface that remains keeps the
+    /// static helper it was given.
     bool Bind(core::CIBinder::BindInfo& request);
     /// Does nothing.
     void UnBind(uint32_t handle);

@@ -26,7 +26,10 @@ class KELVANE_EXPORT CViewMplsBindingsCommand : public framework::CCommand {
 
     bool DoReset() override { return true; }
     /// Fails, with Labels unchanged, for a handle of no MPLS interface in the
-    /// map, a failed request, or a reply without exactly one record.
+    /// map, a failed request, or a reply without exactly one record; and as
+    /// for a handle of no interface, or of one not in the map, when the
+    /// request's answer or the protocol's FEC text takes the interface or
+    /// its router configuration.
     void DoRun() override;
 
 protected:

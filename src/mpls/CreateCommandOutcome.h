@@ -21,6 +21,9 @@ namespace zel::kelvane {
 /// The failure of a creation command whose new interface went while the
 /// command set it up.
 inline constexpr const char* NEW_INTERFACE_GONE = "The new MPLS interface was deleted while it was set up.";
+/// The same for the new interface's binding information.
+inline constexpr const char* NEW_BIND_INFO_GONE =
+    "The binding information of the new MPLS interface was deleted while it was set up.";
 
 /// An object a creation command made and sets up one property at a time, by
 /// its handle: each set runs the property's change delegates, which may
@@ -50,15 +53,30 @@ private:
 
 /// Ends a successful creation: the return list holds only the created
 /// object's handle, and the text becomes the status. A created object that
-/// went while the command set it up fails the command instead.
+/// went while the command set it up, or with the return list's own change
+/// delegates, fails the command instead, with the list empty; so does one
+/// that lost its child of `childClass` (0: none needed), which is then
+/// marked deleted.
 inline void ReturnCreated(framework::CCreatorCommand& command, framework::ObjectHandle created,
-                          const std::string& status)
+                          const std::string& status, framework::ClassId childClass = 0)
 {
-    if (!FindLiveObject<framework::CScriptable>(created))
-        FailCommand(command, NEW_INTERFACE_GONE);
     framework::CollectionProperty<uint32_t>& returned = command.GetReturnList();
+    const auto failUnlessWhole = [&] {
+        framework::CScriptable* object = FindLiveObject<framework::CScriptable>(created);
+        const char* failure = !object                                      ? NEW_INTERFACE_GONE
+                              : childClass && !object->GetObject(childClass) ? NEW_BIND_INFO_GONE
+                                                                             : nullptr;
+        if (!failure)
+            return;
+        returned.Clear();
+        if (object)
+            object->MarkDelete(true, true);
+        FailCommand(command, failure);
+    };
+    failUnlessWhole();
     returned.Clear();
     returned.Add(created);
+    failUnlessWhole();
     command.SetStatus(status);
 }
 

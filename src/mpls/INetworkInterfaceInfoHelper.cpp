@@ -98,6 +98,53 @@ Vpn VpnElement(const Prefix& prefix, const Bind& bind)
     return e;
 }
 
+/// A call of a helper that runs code the helper does not own (a FEC-text
+/// delegate, a send): that code may free the helper (its creator's
+/// OnMarkDelete of the configuration the code deleted, say). The helper's
+/// destructor marks its running calls, kept in a list through the calls'
+/// own frames, so that each touches nothing of the helper afterwards.
+class CRunningCall {
+public:
+    explicit CRunningCall(const CINetworkInterfaceInfoHelper& helper) : m_helper(&helper), m_outer(s_innermost)
+    {
+        s_innermost = this;
+    }
+    ~CRunningCall()
+    {
+        CRunningCall** link = &s_innermost;
+        while (*link != this)
+            link = &(*link)->m_outer;
+        *link = m_outer;
+    }
+    CRunningCall(const CRunningCall&) = delete;
+    CRunningCall& operator=(const CRunningCall&) = delete;
+
+    bool HelperFreed() const { return m_helper == nullptr; }
+    static void HelperGoes(const CINetworkInterfaceInfoHelper& helper)
+    {
+        for (CRunningCall* call = s_innermost; call; call = call->m_outer)
+            if (call->m_helper == &helper)
+                call->m_helper = nullptr;
+    }
+
+private:
+    const CINetworkInterfaceInfoHelper* m_helper;
+    CRunningCall* m_outer;
+    static inline CRunningCall* s_innermost = nullptr;
+};
+
+/// True, with a line, when the call's helper was freed or its interface
+/// went (deleted, or with its router) during the code it ran.
+bool GoneAfter(const CRunningCall& call, framework::ObjectHandle mplsIf, const char* code)
+{
+    if (!call.HelperFreed() && FindLiveObject<core::CMplsIf>(mplsIf))
+        return false;
+    const std::string what = call.HelperFreed() ? "The helper of mpls interface " + std::to_string(mplsIf) + " was freed"
+                                                : "Mpls interface " + std::to_string(mplsIf) + " was deleted";
+    Debug(what + " by " + code + "; it is described no further");
+    return true;
+}
+
 bool IsVpnSummaryKind(LspType_t kind)
 {
     switch (kind) {
@@ -128,7 +175,7 @@ CRouterConfig* CINetworkInterfaceInfoHelper::GetRouterConfig() const
 
 CINetworkInterfaceInfoHelper::~CINetworkInterfaceInfoHelper()
 {
-    // By handle: the interface may be gone already.
+    CRunningCall::HelperGoes(*this);
     auto* mplsIf = FindObject<core::CMplsIf>(m_mplsIfHandle);
     if (!mplsIf)
         return;
@@ -283,7 +330,13 @@ void CINetworkInterfaceInfoHelper::FetchLabels(const core::CPort& port)
     molbus::Message request;
     molbus::Message reply;
     ngc_1_bll::EncodeGetInterfaceLabels(request, std::vector<unsigned>{m_mplsIfHandle}, true);
+    const framework::ObjectHandle handle = m_mplsIfHandle;
+    const CRunningCall call(*this);
     const int16_t result = core::CRpcManager::Instance().SendSyncMessage(port, request, reply, 0);
+    if (call.HelperFreed()) {
+        Debug("The helper of mpls interface " + std::to_string(handle) + " was freed during its label request");
+        return;
+    }
     if (result < 0 || reply.get_msg_type() != molbus::Message::REPLY) {
         Debug("Fail to retreive the labels in CINetworkInterfaceInfoHelper.Reset()");
         return;
@@ -356,7 +409,10 @@ bool CINetworkInterfaceInfoHelper::GetInfo(std::vector<std::string>& info)
     }
     std::string fec;
     const GetInfoDelegate getInfo = m_getInfoDelegate;
-    if (!getInfo(fec, labelIndex, ChosenInfo(), m_mplsIf)) {
+    const framework::ObjectHandle handle = m_mplsIfHandle;
+    const CRunningCall call(*this);
+    const bool described = getInfo(fec, labelIndex, ChosenInfo(), m_mplsIf);
+    if (!described || GoneAfter(call, handle, "its FEC text")) {
         info.emplace_back(NA);
         info.push_back(fec);
         return false;
@@ -397,18 +453,25 @@ void CINetworkInterfaceInfoHelper::GetSummaryInfo(std::vector<std::string>& info
     std::string fec;
     std::string resolvedBy;
     const GetSummaryInfoDelegate getSummary = m_getSummaryInfoDelegate;
+    const framework::ObjectHandle handle = m_mplsIfHandle;
+    const framework::ObjectHandle destinationHandle = destination ? destination->GetObjectHandle() : 0;
+    const CRunningCall call(*this);
     getSummary(fec, resolvedBy, ChosenInfo(), m_mplsIf);
+    const bool gone = GoneAfter(call, handle, "its FEC summary");
     if (!resolvedBy.empty())
         fec += ", Resolved By = " + resolvedBy;
     const bool plainKind = bindKind == LspType_t::IPV4_PREFIX || bindKind == LspType_t::IPV4_HOST ||
                            bindKind == LspType_t::RSVP || bindKind == LspType_t::STATIC;
+    destination = destinationHandle ? FindLiveObject<core::CNetworkEndpoint>(destinationHandle) : nullptr;
     if (!plainKind && destination) {
         if (const core::CVpnSiteInfo* site = CMplsTrafficBindingUtility::Instance().GetVpnInfo(destination))
             fec += ", Destination VpnSiteInfo = " + site->GetName();
     }
 
     std::string status;
-    if (ChosenInfo().lspType == LspType_t::STATIC)
+    if (gone)
+        status = "Unresolved/Unbounded";
+    else if (ChosenInfo().lspType == LspType_t::STATIC)
         status = "Resolved/Bounded";
     else if (m_useBindInfo && m_appliesToIl)
         status = std::string(m_mplsIf->GetLabelResolveState() != 0 ? "Unresolved" : "Resolved") +

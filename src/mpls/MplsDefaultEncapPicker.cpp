@@ -72,7 +72,7 @@ bool GoneDuringTheCall(std::span<const framework::ObjectHandle> handedOn, const 
 /// The handles of a list's (at most two) encapsulations, 0 for none.
 using HandlePair = std::pair<framework::ObjectHandle, framework::ObjectHandle>;
 
-HandlePair HandlesOf(const CMplsDefaultEncapPicker::EndpointVec& encapsulations)
+HandlePair EncapsulationHandles(const CMplsDefaultEncapPicker::EndpointVec& encapsulations)
 {
     return {HandleOf(encapsulations.empty() ? nullptr : encapsulations[0]),
             HandleOf(encapsulations.size() < 2 ? nullptr : encapsulations[1])};
@@ -170,7 +170,7 @@ void CMplsDefaultEncapPicker::MplsEncapPicker(EndpointPairVec& pairs, EndpointVe
             EndpointPair pair = pairs[i];
             m_state->Pick(*this, pair, list);
         }
-        picked.push_back(HandlesOf(list));
+        picked.push_back(EncapsulationHandles(list));
         encapsulations.push_back(list);
     }
 

@@ -1,5 +1,6 @@
 #include "mpls/MplsManualBindIfCreateCommand.h"
 
+#include "core/MplsBindInfo.h"
 #include "core/MplsIf.h"
 #include "core/Router.h"
 #include "frame/LiveObject.h"
@@ -129,7 +130,7 @@ void CMplsManualBindIfCreateCommand::ReturnMplsIf(const core::CMplsIf& mplsIf, c
 
 void CMplsManualBindIfCreateCommand::ReturnMplsIf(framework::ObjectHandle mplsIf, const char* success)
 {
-    ReturnCreated(*this, mplsIf, success);
+    ReturnCreated(*this, mplsIf, success, core::CMplsBindInfo::CLASS_ID);
 }
 
 void CMplsManualBindIfCreateCommand::Fail(const std::string& status)

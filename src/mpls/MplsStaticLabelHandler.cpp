@@ -1,5 +1,6 @@
 #include "mpls/MplsStaticLabelHandler.h"
 
+#include <span>
 #include <utility>
 
 #include "core/IfManager.h"
@@ -50,6 +51,44 @@ core::CNetworkInterface* RouterIpInterface(const core::CRouter& router)
     if (framework::CScriptable* ipv4 = router.GetObject(core::CIpv4If::CLASS_ID))
         return static_cast<core::CIpv4If*>(ipv4);
     return static_cast<core::CIpv6If*>(router.GetObject(core::CIpv6If::CLASS_ID));
+}
+
+/// The handles of those objects that are not marked deleted now.
+template <class Objects>
+void AppendLiveHandles(const Objects& objects, framework::HandleVec& handles)
+{
+    for (const framework::CScriptable* object : objects)
+        if (!object->IsDeleted())
+            handles.push_back(object->GetObjectHandle());
+}
+
+/// The first of the handles whose object is gone or marked deleted, or 0.
+framework::ObjectHandle FirstGone(const framework::HandleVec& handles)
+{
+    for (framework::ObjectHandle handle : handles)
+        if (!FindLiveObject<framework::CScriptable>(handle))
+            return handle;
+    return 0;
+}
+
+/// The interface's information helper when it is one of kelvane's, or null.
+CINetworkInterfaceInfoHelper* InfoHelperOf(const core::CMplsIf& mplsIf)
+{
+    return dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf.GetINetworkInterfaceInfo());
+}
+
+/// Throws what a bind of the interface as it is now fails with.
+void CheckForcedBind(const core::CMplsIf& mplsIf, bool force, const CStaticHelperStore& helpers)
+{
+    CINetworkInterfaceInfoHelper* current = InfoHelperOf(mplsIf);
+    if (current && (current->GetBindInfo()->lspType == ngc_1_bll::LspType_t::STATIC || !force))
+        return;
+    if (current) {
+        const framework::ObjectHandle routerConfig = current->GetRouterConfigHandle();
+        ZEL_ASSERT(routerConfig, "routerConfig has not been set by Ldp, Rsvp, or BGP.");
+    }
+    if (helpers.Contains(mplsIf.GetObjectHandle()))
+        ZEL_ASSERT(false, "Internal Error: failed to add m_unbindMap in MplsStaticLabelHandler::Bind()");
 }
 
 } // namespace
@@ -125,8 +164,21 @@ bool CMplsStaticLabelHandler::Bind(core::CIBinder::BindInfo& request)
     if (routerIf)
         routerIf->GetNetworkInterfaceStack(routerIfStack, nullptr, nullptr);
 
+    // What the bind adds to the stacks, by handle; the rest is the caller's as given.
+    framework::HandleVec held;
+    AppendLiveHandles(std::span(ifStack).subspan(stackPosition), held);
+    if (endpointStack != *request.endpointStack)
+        AppendLiveHandles(endpointStack, held);
+    AppendLiveHandles(routerIfStack, held);
+    const framework::ObjectHandle handle = mplsIf->GetObjectHandle();
     if (!ManualBindStatic(mplsIf, request.force))
         return false;
+    if (const framework::ObjectHandle gone = FirstGone(held)) {
+        KELVANE_LOG(s_log, framework::LOG_DEBUG,
+                    "Object " << gone << " of the stacks of mpls interface " << handle
+                              << " was deleted during the bind; the stacks are left as they were");
+        return false;
+    }
     *request.insertionIndex = insertionIndex;
     *request.stackPosition = stackPosition;
     *request.ifStack = std::move(ifStack);
@@ -145,8 +197,6 @@ bool CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force
 {
     ZEL_ASSERT(mplsIf, "Internal error: incorrect Mpls If is passed in ManualBindStatic");
     const framework::ObjectHandle handle = mplsIf->GetObjectHandle();
-    // The TTL's change delegates and the protocol's ForceUnbind may delete
-    // the interface, or its router: it is looked up again after each.
     const auto liveAfter = [&](const char* call) {
         mplsIf = FindLiveObject<core::CMplsIf>(handle);
         if (!mplsIf)
@@ -154,23 +204,21 @@ bool CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force
                         "Mpls interface " << handle << " was deleted by " << call << "; it is not bound");
         return mplsIf != nullptr;
     };
-    auto* current = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
+    // What would fail comes before any change; again after the TTL, whose
+    // change delegates may give the interface another helper or none.
+    CheckForcedBind(*mplsIf, force, *m_helpers);
+    mplsIf->SetTTL(STATIC_TTL);
+    if (!liveAfter("its TTL's change delegates"))
+        return false;
+    CheckForcedBind(*mplsIf, force, *m_helpers);
+    CINetworkInterfaceInfoHelper* current = InfoHelperOf(*mplsIf);
     // This handler's own helper, or a protocol's that a non-forced bind only
     // gives the static FEC texts.
     if (current && (current->GetBindInfo()->lspType == ngc_1_bll::LspType_t::STATIC || !force)) {
         RegisterFecDelegates(*current);
-        mplsIf->SetTTL(STATIC_TTL);
-        return liveAfter("its TTL's change delegates");
+        return true;
     }
     const framework::ObjectHandle routerConfig = current ? current->GetRouterConfigHandle() : 0;
-    if (current)
-        ZEL_ASSERT(routerConfig, "routerConfig has not been set by Ldp, Rsvp, or BGP.");
-    if (m_helpers->Contains(handle))
-        ZEL_ASSERT(false, "Internal Error: failed to add m_unbindMap in MplsStaticLabelHandler::Bind()");
-
-    mplsIf->SetTTL(STATIC_TTL);
-    if (!liveAfter("its TTL's change delegates"))
-        return false;
     // A configuration gone or marked deleted releases nothing: the interface
     // is taken as one that no protocol holds.
     if (CRouterConfig* config = routerConfig ? FindLiveObject<CRouterConfig>(routerConfig) : nullptr) {
@@ -187,7 +235,10 @@ bool CMplsStaticLabelHandler::ManualBindStatic(core::CMplsIf* mplsIf, bool force
     RegisterFecDelegates(helper);
     mplsIf->SetINetworkInterfaceInfo(&helper);
     mplsIf->SetMplsBindCount(0);
-    return true;
+    if (liveAfter("its bind count's setter"))
+        return true;
+    m_helpers->Drop(handle);
+    return false;
 }
 
 void CMplsStaticLabelHandler::RegisterFecDelegates(CINetworkInterfaceInfoHelper& helper) const

@@ -45,7 +45,6 @@ CTrafficEndpointHelper& CTrafficEndpointHelper::operator=(const CTrafficEndpoint
 
 CTrafficEndpointHelper::~CTrafficEndpointHelper()
 {
-    // By handle: a block may be gone already.
     for (const framework::ObjectHandle handle : m_installedOn) {
         auto* block = FindObject<core::CNetworkBlock>(handle);
         if (!block)

@@ -51,14 +51,16 @@ void CViewMplsBindingsCommand::Fail(const std::string& status)
 void CViewMplsBindingsCommand::DoRun()
 {
     const uint32_t handle = GetProtocol();
-    const core::CMplsIf* mplsIf = FindObject<core::CMplsIf>(handle);
-    if (!mplsIf)
-        Fail("Invalid interface handle " + std::to_string(handle));
     CMplsInterfaceMapHandler& map = CMplsInterfaceMapHandler::Instance();
-    const framework::CScriptable* session = map.FindSession(handle);
-    if (!session || !session->IsTypeOf(CRouterConfig::CLASS_ID))
-        Fail("Interface handle " + std::to_string(handle) + " not bound");
-    const core::CPort& port = GetMplsInterfacePort(*static_cast<const CRouterConfig*>(session));
+    const auto boundSession = [&]() -> const CRouterConfig& {
+        if (!FindObject<core::CMplsIf>(handle))
+            Fail("Invalid interface handle " + std::to_string(handle));
+        const framework::CScriptable* session = map.FindSession(handle);
+        if (!session || !session->IsTypeOf(CRouterConfig::CLASS_ID))
+            Fail("Interface handle " + std::to_string(handle) + " not bound");
+        return *static_cast<const CRouterConfig*>(session);
+    };
+    const core::CPort& port = GetMplsInterfacePort(boundSession());
 
     molbus::Message request;
     molbus::Message reply;
@@ -79,8 +81,12 @@ void CViewMplsBindingsCommand::DoRun()
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "    " << record.labels.size() << " labels");
     KELVANE_LOG(s_log, framework::LOG_DEBUG, "Retrieving " << record.labels.size() << " mpls labels for upload");
 
+    // The answer and the protocol's FEC text of the summary may take the
+    // interface or its session: the view then fails as a view of them does.
+    boundSession();
     std::string summary;
     map.RetrieveMplsInterfaceInfo(record.interfaceId, summary);
+    boundSession();
     std::ostringstream text;
     text << summary << SEPARATOR;
     size_t k = 0;

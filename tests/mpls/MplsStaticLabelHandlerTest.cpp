@@ -84,6 +84,34 @@ protected:
     CReleasingRouterConfig() = default;
 };
 
+/// An MPLS interface of a host class whose bind-count setter runs code of
+/// its own, which may delete objects.
+class CHookedMplsIf : public core::CMplsIf {
+public:
+    static constexpr ClassId CLASS_ID = 0x0FF0D100;
+    static const CMetaClass& GetMetaClassStatic()
+    {
+        static const CMetaClass& meta =
+            BuildPlatformMetaClass(CLASS_ID, "HookedMplsIf", &core::CMplsIf::GetMetaClassStatic(),
+                                   &CreatePlatformObject<CHookedMplsIf>, &DestroyPlatformObject, {});
+        return meta;
+    }
+    const CMetaClass& GetMetaClass() const override { return GetMetaClassStatic(); }
+
+    void SetMplsBindCount(uint32_t count) override
+    {
+        core::CMplsIf::SetMplsBindCount(count);
+        // A copy: the code may free this interface.
+        if (const std::function<void()> hook = m_onBindCount)
+            hook();
+    }
+    std::function<void()> m_onBindCount;
+
+protected:
+    ZEL_PLATFORM_CREATABLE;
+    CHookedMplsIf() = default;
+};
+
 class StaticLabelHandlerTest : public MplsProjectTest {
 protected:
     StaticLabelHandlerTest()
@@ -116,9 +144,10 @@ protected:
     static CMplsStaticLabelHandler& Handler() { return CMplsStaticLabelHandler::Instance(); }
 
     /// A static interface as the static command leaves it, TTL and bind count changed so the bind shows.
-    core::CMplsIf* MakeStaticIf(CScriptable* parent)
+    template <class T = core::CMplsIf>
+    T* MakeStaticIf(CScriptable* parent)
     {
-        auto* mplsIf = Make<core::CMplsIf>(parent, "static");
+        auto* mplsIf = Make<T>(parent, "static");
         mplsIf->SetLabelResolver("Static");
         mplsIf->SetTTL(1);
         mplsIf->SetMplsBindCount(5);
@@ -372,6 +401,32 @@ TEST_F(StaticLabelHandlerTest, ANonForcedBindKeepsTheProtocolsHelper)
     EXPECT_EQ(InfoOf(m_mplsIf), protocolHelper);
 }
 
+// Catches the static FEC texts given to a protocol's helper before the
+// interface's TTL is set, and a bind that keeps to the helper it saw before
+// the TTL's change delegates ran: one they released leaves the interface
+// with none, and the bind gives it the static helper.
+TEST_F(StaticLabelHandlerTest, TheTtlComesFirstAndTheHelperIsTakenAfterIt)
+{
+    auto* config = m_fx.AddProtocolConfig<CReleasingRouterConfig>(m_router);
+    CINetworkInterfaceInfoHelper* protocolHelper = ProtocolBind(config);
+    std::string fecTextAtTheTtl;
+    struct OnTtl {
+        void OnModified(CScriptable*, PropId) { run(); }
+        std::function<void()> run;
+    } onTtl{[&] {
+        fecTextAtTheTtl = FecText(*protocolHelper);
+        config->m_helper.reset();
+    }};
+    m_mplsIf->RegisterPropertyChangeDelegate(core::CMplsIf::PROP_TTL,
+                                             OnModifiedDelegate(fastdelegate::MakeDelegate(&onTtl, &OnTtl::OnModified)));
+    ASSERT_TRUE(Handler().Bind(m_request));
+    EXPECT_EQ(fecTextAtTheTtl, "NA");
+    CINetworkInterfaceInfoHelper* helper = InfoOf(m_mplsIf);
+    ASSERT_NE(helper, nullptr);
+    EXPECT_EQ(helper->GetBindInfo()->lspType, LspType_t::STATIC);
+    EXPECT_EQ(FecText(*helper), "Static Label");
+}
+
 // With force, the protocol is asked to release the interface first, then the
 // static helper replaces its helper.
 TEST_F(StaticLabelHandlerTest, AForcedBindTakesTheInterfaceFromTheProtocol)
@@ -448,12 +503,12 @@ TEST_F(StaticLabelHandlerTest, AForcedBindAfterItsConfigurationWentTakesTheInter
 
 // Catches a bind that goes on with the interface after the code it calls
 // deleted the interface or its router (the protocol's ForceUnbind of a
-// forced bind, the change delegates of the interface's TTL): a static helper
-// given to a freed interface, the freed interface handed back in the
-// request's interface stack.
+// forced bind, the change delegates of the interface's TTL, the interface's
+// own bind-count setter): a static helper given to a freed interface, the
+// freed interface handed back in the request's interface stack.
 TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
 {
-    enum class Trigger { FORCE_UNBIND, TTL, TTL_BOUND_ALREADY };
+    enum class Trigger { FORCE_UNBIND, TTL, TTL_BOUND_ALREADY, BIND_COUNT };
     const struct {
         const char* name;
         Trigger trigger;
@@ -467,6 +522,8 @@ TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
         {"the TTL frees the interface", Trigger::TTL, false, true},
         {"the TTL marks the router deleted", Trigger::TTL, true, false},
         {"the TTL of a bound interface frees its router", Trigger::TTL_BOUND_ALREADY, true, true},
+        {"the bind count's setter frees the interface", Trigger::BIND_COUNT, false, true},
+        {"the bind count's setter marks the router deleted", Trigger::BIND_COUNT, true, false},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -474,12 +531,15 @@ TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
         core::CRouter* router = m_fx.AddRouter(m_fx.Port(1), "Doomed router");
         auto* routerIpv4 = Make<core::CIpv4If>(router, "ipv4");
         Relate(*router, *routerIpv4, core::REL_PRIMARY_IF);
-        core::CMplsIf* mplsIf = MakeStaticIf(router);
+        core::CMplsIf* mplsIf = row.trigger == Trigger::BIND_COUNT ? MakeStaticIf<CHookedMplsIf>(router)
+                                                                   : MakeStaticIf(router);
         const ObjectHandle handle = mplsIf->GetObjectHandle();
         const ObjectHandle victim = row.router ? router->GetObjectHandle() : handle;
         const auto deleteVictim = [victim, free = row.free] {
             framework::RemoveObjectForTest(victim, framework::RemovalOfForTest(free));
         };
+        if (row.trigger == Trigger::BIND_COUNT)
+            static_cast<CHookedMplsIf*>(mplsIf)->m_onBindCount = deleteVictim;
         ResetRequestOutputs();
         m_request.encapsulator = mplsIf;
         if (row.trigger == Trigger::FORCE_UNBIND) {
@@ -498,7 +558,7 @@ TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
             void OnModified(CScriptable*, PropId) { run(); }
             std::function<void()> run;
         } onTtl{deleteVictim};
-        if (row.trigger != Trigger::FORCE_UNBIND)
+        if (row.trigger == Trigger::TTL || row.trigger == Trigger::TTL_BOUND_ALREADY)
             mplsIf->RegisterPropertyChangeDelegate(core::CMplsIf::PROP_TTL,
                                                    OnModifiedDelegate(fastdelegate::MakeDelegate(&onTtl, &OnTtl::OnModified)));
 
@@ -507,7 +567,8 @@ TEST_F(StaticLabelHandlerTest, InterfaceDeletedByTheCodeTheBindCallsIsNotBound)
         EXPECT_FALSE(Handler().Bind(m_request));
         ExpectRequestUnchanged();
         const std::string by = row.trigger == Trigger::FORCE_UNBIND ? "the ForceUnbind of its router configuration"
-                                                                     : "its TTL's change delegates";
+                               : row.trigger == Trigger::BIND_COUNT ? "its bind count's setter"
+                                                                    : "its TTL's change delegates";
         EXPECT_EQ(MplsLog().back(), "Mpls interface " + std::to_string(handle) + " was deleted by " + by +
                                         "; it is not bound");
         if (!row.free && row.trigger != Trigger::TTL_BOUND_ALREADY) {

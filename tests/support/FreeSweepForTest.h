@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/RpcManagerForTest.h"
 #include "framework/CallOutForTest.h"
@@ -92,17 +93,22 @@ public:
     /// Counts the points from here on.
     void Arm(framework::ObjectHandle victim)
     {
+        Arm(framework::VictimAtPointForTest([victim] { return victim; }));
+    }
+    /// The same, for a victim found when the point comes (one the operation makes).
+    void Arm(framework::VictimAtPointForTest victim)
+    {
         const auto removal = m_at.state == EnumVictimState::FREED ? framework::EnumRemovalForTest::FREE
                                                                   : framework::EnumRemovalForTest::MARK_DELETED;
         switch (m_at.point) {
         case EnumFreePoint::YIELD:
-            m_yield.emplace(m_nth, victim, removal);
+            m_yield.emplace(m_nth, std::move(victim), removal);
             break;
         case EnumFreePoint::CALL_OUT:
-            m_callOut.emplace(m_nth, victim, removal);
+            m_callOut.emplace(m_nth, std::move(victim), removal);
             break;
         default:
-            m_send.emplace(m_nth, victim, m_at.point == EnumFreePoint::SEND_FAILED, removal);
+            m_send.emplace(m_nth, std::move(victim), m_at.point == EnumFreePoint::SEND_FAILED, removal);
             break;
         }
     }

@@ -74,9 +74,9 @@ TEST_P(ProtocolHookSweep, EveryConfigurationThatRemainsIsCalled)
             return;
         for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle config = project.Configs()[i];
-            const auto* live = CSweepProject::LiveObject<CSweepRouterConfig>(config);
+            const auto* live = FindLiveObject<CSweepRouterConfig>(config);
             // A configuration whose router lost its port has none to control.
-            if (live && CSweepProject::LiveObject<core::CPort>(project.Ports()[i])) {
+            if (live && FindLiveObject<core::CPort>(project.Ports()[i])) {
                 EXPECT_TRUE(Controlled(config)) << "configuration " << i + 1;
             }
         }
@@ -124,7 +124,7 @@ TEST_P(StartStopSweep, EveryGroupThatRemainsIsStarted)
                 if (project.GroupOf(i) != group)
                     continue;
                 const framework::ObjectHandle port = project.Ports()[i];
-                due = due || (CSweepProject::LiveObject<core::CPort>(port) &&
+                due = due || (FindLiveObject<core::CPort>(port) &&
                               project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i)));
                 failed = failed || (at.point == EnumFreePoint::SEND_FAILED && hooked && hooked->port == port);
                 const std::vector<std::string> sent = CSweepProject::SentTo(port);
@@ -200,7 +200,7 @@ TEST_P(ResultRegistrationSweep, EndsForAPortThatGoes)
         const auto alone = [&](int i) {
             for (int j = 0; j < EACH; ++j)
                 if (j != i && project.GroupOf(j) == project.GroupOf(i) &&
-                    CSweepProject::LiveObject<core::CPort>(project.Ports()[j]))
+                    FindLiveObject<core::CPort>(project.Ports()[j]))
                     return false;
             return true;
         };
@@ -227,7 +227,7 @@ TEST_P(ResultRegistrationSweep, EndsForAPortThatGoes)
         };
         for (const auto& step : steps) {
             for (int i = 0; i < EACH; ++i) {
-                if (core::CPort* p = CSweepProject::LiveObject<core::CPort>(project.Ports()[i]))
+                if (core::CPort* p = FindLiveObject<core::CPort>(project.Ports()[i]))
                     step(i, p);
             }
         }
@@ -239,7 +239,7 @@ TEST_P(ResultRegistrationSweep, EndsForAPortThatGoes)
         }
         // The last of its group when it unregistered: every subscription cancelled.
         for (framework::ObjectHandle port : unregisteredAlone) {
-            const core::CPort* p = CSweepProject::LiveObject<core::CPort>(port);
+            const core::CPort* p = FindLiveObject<core::CPort>(port);
             if (p && at.point == EnumFreePoint::SEND_ANSWERED) {
                 EXPECT_TRUE(handler.GetStateRegistrationIds(p).empty()) << PortName(project, port);
                 EXPECT_TRUE(handler.GetStatsRegistrationIds(p).empty()) << PortName(project, port);
@@ -362,7 +362,7 @@ TEST_P(ClearResultsSweep, EveryPortThatRemainsIsCleared)
         if (failed)
             return;
         for (framework::ObjectHandle port : project.Ports()) {
-            if (CSweepProject::LiveObject<core::CPort>(port)) {
+            if (FindLiveObject<core::CPort>(port)) {
                 EXPECT_THAT(CSweepProject::SentTo(port), Contains("BFD_1.ResetStackCounters"));
             }
         }

@@ -10,6 +10,7 @@
 // what it needs is gone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,7 +66,65 @@ private:
     framework::ObjectHandle m_handle;
 };
 
-class MplsCreateSweep : public ::testing::TestWithParam<std::tuple<CreateRow, EnumVictim, FreeAt>> {};
+/// The interface the command made under the first router, once it is made: 0 before.
+framework::ObjectHandle NewInterface(const CSweepProject& project)
+{
+    const auto* router = project.Live<core::CRouter>(EnumVictim::ROUTER_A);
+    framework::ScriptableVec interfaces;
+    if (router)
+        router->GetObjects(interfaces, core::CMplsIf::CLASS_ID);
+    const std::vector<framework::ObjectHandle>& before = project.MplsIfs();
+    for (const framework::CScriptable* mplsIf : interfaces)
+        if (std::find(before.begin(), before.end(), mplsIf->GetObjectHandle()) == before.end())
+            return mplsIf->GetObjectHandle();
+    return 0;
+}
+
+/// What a run may delete: the project's objects, and what the command makes.
+struct CreateVictim {
+    const char* name;
+    framework::ObjectHandle (*handle)(const CSweepProject& project);
+};
+
+#define KELVANE_PROJECT_VICTIM(NAME, ROLE)                                                                             \
+    CreateVictim{NAME, [](const CSweepProject& project) { return project.Handle(EnumVictim::ROLE); }}
+
+const CreateVictim s_createVictims[] = {
+    KELVANE_PROJECT_VICTIM("PortA", PORT_A),     KELVANE_PROJECT_VICTIM("PortB", PORT_B),
+    KELVANE_PROJECT_VICTIM("PortC", PORT_C),     KELVANE_PROJECT_VICTIM("RouterA", ROUTER_A),
+    KELVANE_PROJECT_VICTIM("RouterB", ROUTER_B), KELVANE_PROJECT_VICTIM("RouterC", ROUTER_C),
+    KELVANE_PROJECT_VICTIM("ConfigA", CONFIG_A), KELVANE_PROJECT_VICTIM("ConfigB", CONFIG_B),
+    KELVANE_PROJECT_VICTIM("ConfigC", CONFIG_C), KELVANE_PROJECT_VICTIM("MplsIfA", MPLS_IF_A),
+    KELVANE_PROJECT_VICTIM("MplsIfB", MPLS_IF_B), KELVANE_PROJECT_VICTIM("MplsIfC", MPLS_IF_C),
+    {"NewMplsIf", NewInterface},
+    {"NewBindInfo",
+     [](const CSweepProject& project) {
+         const auto* mplsIf = FindLiveObject<core::CMplsIf>(NewInterface(project));
+         const framework::CScriptable* bindInfo = mplsIf ? mplsIf->GetObject(core::CMplsBindInfo::CLASS_ID) : nullptr;
+         return bindInfo ? bindInfo->GetObjectHandle() : framework::ObjectHandle{0};
+     }},
+};
+
+#undef KELVANE_PROJECT_VICTIM
+
+/// Whether the command's one returned interface was whole (live, and with
+/// its binding information when a protocol resolves it) each time its
+/// status was set: the status's own change delegates, and the command's
+/// state's, may take it after the command is done with it.
+struct CStatusWatch {
+    void OnStatus(framework::CScriptable*, framework::PropId)
+    {
+        const framework::CollectionProperty<uint32_t>& returned = command->GetReturnList();
+        const auto* mplsIf = returned.Count() == 1 ? FindLiveObject<core::CMplsIf>(returned.GetAt(0)) : nullptr;
+        wholeAtEachStatus = wholeAtEachStatus && mplsIf &&
+                            (!withBindInfo || mplsIf->GetObject(core::CMplsBindInfo::CLASS_ID));
+    }
+    framework::CCreatorCommand* command;
+    bool withBindInfo;
+    bool wholeAtEachStatus = true;
+};
+
+class MplsCreateSweep : public ::testing::TestWithParam<std::tuple<CreateRow, CreateVictim, FreeAt>> {};
 
 // Each creation command for the first router (the static one) or the first
 // router's configuration (the others), a list of two static labels.
@@ -73,7 +132,9 @@ class MplsCreateSweep : public ::testing::TestWithParam<std::tuple<CreateRow, En
 // Catches a command setting up an interface or binding information that the
 // change delegates of an earlier set freed (with the router they were
 // created under), reading the resolving configuration after a set freed it,
-// and returning an interface that is gone.
+// returning an interface that went (by the time its status says so), one
+// without its binding information, and a failure for a new interface that
+// went that does not say so.
 TEST_P(MplsCreateSweep, ReturnsAWholeInterfaceOrFails)
 {
     const auto [row, victim, at] = GetParam();
@@ -94,31 +155,44 @@ TEST_P(MplsCreateSweep, ReturnsAWholeInterfaceOrFails)
         // sets: an input marked deleted before the command reads it is one
         // the user deleted, which its look-ups take by design.
         command->Set(framework::CCommand::PROP_STATE, static_cast<uint8_t>(framework::CCommand::STATE_RUNNING));
-        hook.Arm(project.Handle(victim));
+        CStatusWatch watch{command, row.protocol != nullptr};
+        command->RegisterPropertyChangeDelegate(
+            framework::CCommand::PROP_STATUS,
+            framework::OnModifiedDelegate(fastdelegate::MakeDelegate(&watch, &CStatusWatch::OnStatus)));
+        framework::ObjectHandle made = 0;
+        hook.Arm([&] {
+            made = NewInterface(project) ? NewInterface(project) : made;
+            return victim.handle(project);
+        });
         const EnumEnd end = RunToItsEnd([&] { command->Execute(); });
         hook.Disarm();
 
         const bool routerRemains = project.Live<core::CRouter>(EnumVictim::ROUTER_A) != nullptr;
         const bool configRemains = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A) != nullptr;
+        const bool newGone = made && !FindLiveObject<core::CMplsIf>(made);
         if (end == EnumEnd::COMMAND_ERROR) {
             // Only once what the command needs, or makes, is gone.
-            EXPECT_TRUE(!routerRemains || (row.protocol && !configRemains)) << command->GetStatus();
+            EXPECT_TRUE(!routerRemains || (row.protocol && !configRemains) || newGone ||
+                        std::string(victim.name) == "NewBindInfo")
+                << command->GetStatus();
+            if (std::string(victim.name) == "NewBindInfo") {
+                EXPECT_EQ(command->GetStatus(),
+                          "The binding information of the new MPLS interface was deleted while it was set up.");
+            } else if (newGone) {
+                EXPECT_EQ(command->GetStatus(), "The new MPLS interface was deleted while it was set up.");
+            }
+            EXPECT_EQ(command->GetReturnList().Count(), 0u);
         } else {
             ASSERT_EQ(end, EnumEnd::RESULT);
             ASSERT_EQ(command->GetReturnList().Count(), 1u);
-            const auto* mplsIf = CSweepProject::LiveObject<core::CMplsIf>(command->GetReturnList().GetAt(0));
-            // The return list's own sets run change delegates too: the
-            // interface may go with its router after the command's last look.
-            if (!mplsIf) {
-                EXPECT_FALSE(routerRemains) << "the interface returned remains";
+            EXPECT_TRUE(watch.wholeAtEachStatus) << "an interface returned that went, or without its binding information";
+            const auto* mplsIf = FindLiveObject<core::CMplsIf>(command->GetReturnList().GetAt(0));
+            if (!mplsIf)
                 return;
-            }
             EXPECT_EQ(mplsIf->GetParent(), project.Live<core::CRouter>(EnumVictim::ROUTER_A));
             EXPECT_EQ(mplsIf->GetLabelResolver(),
                       row.protocol ? row.protocol : CMplsStaticLabelHandler::Instance().GetResolverName());
-            if (row.protocol) {
-                EXPECT_NE(mplsIf->GetObject(core::CMplsBindInfo::CLASS_ID), nullptr) << "its binding information";
-            } else {
+            if (!row.protocol) {
                 EXPECT_EQ(mplsIf->GetLabelList().GetValues(), (std::vector<uint32_t>{16, 17}));
             }
         }
@@ -127,7 +201,7 @@ TEST_P(MplsCreateSweep, ReturnsAWholeInterfaceOrFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, MplsCreateSweep,
-                         ::testing::Combine(::testing::ValuesIn(s_creates), ::testing::ValuesIn(PROJECT_OBJECTS),
+                         ::testing::Combine(::testing::ValuesIn(s_creates), ::testing::ValuesIn(s_createVictims),
                                             ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
                          [](const auto& info) { return RowName(info); });
 

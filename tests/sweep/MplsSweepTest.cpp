@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "mpls/ViewMplsBindingsCommand.h"
 #include "mpls/ViewMplsBindingsSummaryCommand.h"
 #include "mpls/WaitForMplsBindingsCommand.h"
+#include "model/VpnSiteInfoRfc2547.h"
 
 namespace zel::kelvane::test {
 namespace {
@@ -95,7 +98,7 @@ TEST_P(UpdateSweep, EndsWithItsResultAndServesWhatRemains)
                                 (project.Live<core::CMplsIf>(Victim(EnumVictim::MPLS_IF_A, i)) &&
                                  project.Live<CSweepRouterConfig>(Victim(EnumVictim::CONFIG_A, i)));
             const framework::ObjectHandle port = project.Ports()[i];
-            if (listed && CSweepProject::LiveObject<core::CPort>(port)) {
+            if (listed && FindLiveObject<core::CPort>(port)) {
                 EXPECT_THAT(CSweepProject::SentTo(port), Contains(SEND_TO_GENERATOR)) << PortName(project, port);
             }
         }
@@ -136,7 +139,7 @@ TEST_P(ApplySweep, EndsAndServesWhatRemains)
     const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         for (framework::ObjectHandle handle : project.Ports()) {
-            auto* port = CSweepProject::LiveObject<core::CPort>(handle);
+            auto* port = FindLiveObject<core::CPort>(handle);
             CProtocolAsyncResultsHandler::Instance().SetRegisterStateResult(ProtocolOf(ProtocolKind::Bgp).bits,
                                                                             NGC_STACK, port, true);
             // Two unfinished answers for the first port's ngc_1 stack: two yields.
@@ -156,7 +159,7 @@ TEST_P(ApplySweep, EndsAndServesWhatRemains)
             at.point == EnumFreePoint::SEND_FAILED && hooked ? hooked->port : framework::ObjectHandle{0};
         for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle port = project.Ports()[i];
-            if (port == failedPort || !CSweepProject::LiveObject<core::CPort>(port))
+            if (port == failedPort || !FindLiveObject<core::CPort>(port))
                 continue;
             const std::vector<std::string> sent = CSweepProject::SentTo(port);
             if (!project.Live<core::CRouter>(Victim(EnumVictim::ROUTER_A, i)))
@@ -181,7 +184,9 @@ class ViewSweep : public ::testing::TestWithParam<SweepRow> {};
 // FEC text of it.
 //
 // Catches the view reading its interface, the interface's router
-// configuration or its port after the label request or the FEC text freed it.
+// configuration or its port after the label request or the FEC text freed
+// it, and a view that reports success with no summary once the FEC text
+// took the interface or its configuration.
 TEST_P(ViewSweep, EndsWithItsResultOrError)
 {
     const auto [victim, at] = GetParam();
@@ -199,14 +204,20 @@ TEST_P(ViewSweep, EndsWithItsResultOrError)
             EXPECT_EQ(command->GetStatus(), "View bindings messaging error");
             return;
         }
-        // Before the request, the first interface's objects may go with the
-        // command's start; the view then ends with its own error.
-        if (at.point == EnumFreePoint::CALL_OUT && VictimIndex(victim) == 0 && end != EnumEnd::RESULT) {
-            EXPECT_TRUE(end == EnumEnd::COMMAND_ERROR || EndsForAPortlessRouter(end, hook, victim))
-                << command->GetStatus();
+        // The first interface's objects may go with the command's start, the
+        // request's answer or the FEC text; the view then ends with the
+        // error of a view of them.
+        if (hook.Reached() && VictimIndex(victim) == 0 && end != EnumEnd::RESULT) {
+            if (EndsForAPortlessRouter(end, hook, victim))
+                return;
+            ASSERT_EQ(end, EnumEnd::COMMAND_ERROR);
+            const std::string n = std::to_string(mplsIf);
+            EXPECT_THAT(command->GetStatus(),
+                        testing::AnyOf("Invalid interface handle " + n, "Interface handle " + n + " not bound"));
             return;
         }
         EXPECT_EQ(end, EnumEnd::RESULT) << command->GetStatus();
+        EXPECT_THAT(command->GetLabels(), testing::StartsWith("FEC " + std::to_string(mplsIf) + "\n"));
         EXPECT_THAT(command->GetLabels(), testing::HasSubstr("16  17  "));
     });
     if (at.point == EnumFreePoint::CALL_OUT) {
@@ -221,8 +232,11 @@ INSTANTIATE_TEST_SUITE_P(Sweep, ViewSweep,
                          SweepRowName);
 
 /// What a forced static bind of the first router's interface takes: the
-/// router's primary interface, which a static bind stacks the MPLS header
-/// on, and a source stack and a destination under the project.
+/// router's primary interface (IPv4 over Ethernet), which a static bind
+/// stacks the MPLS header on, a source stack (IPv4 over Ethernet) and a
+/// destination, an IPv4 interface of the second router, whose VPN site the
+/// information helper's summary names. Each kept by handle: a run may free
+/// any of them.
 class CStaticBindEndpoints {
 public:
     explicit CStaticBindEndpoints(CSweepProject& project)
@@ -235,95 +249,257 @@ public:
         router->AddObject(*routerIpv4, framework::RelationType(core::REL_PRIMARY_IF));
         auto* srcIpv4 = creator.CreateT<core::CIpv4If>(&project.Project());
         auto* srcEth = creator.CreateT<core::CEmulatedIf>(&project.Project());
+        auto* destinationRouter = project.Live<core::CRouter>(EnumVictim::ROUTER_B);
+        auto* destination = creator.CreateT<core::CIpv4If>(destinationRouter);
+        auto* site = creator.CreateT<CVpnSiteInfoRfc2547>(&project.Project());
+        site->SetName("Site B");
+        destinationRouter->AddObject(*site, framework::RelationType(core::REL_VPN_SITE_INFO));
         m_src = {srcIpv4, srcEth};
         m_ifStack = {srcEth};
-        m_destination = creator.CreateT<core::CIpv4If>(&project.Project());
-        m_dst = {m_destination};
+        m_dst = {destination};
+        for (const framework::CScriptable* object :
+             std::initializer_list<const framework::CScriptable*>{routerIpv4, routerEth, srcIpv4, srcEth, destination, site}) {
+            m_handles.push_back(object->GetObjectHandle());
+            m_known[object] = object->GetObjectHandle();
+        }
+        for (framework::ObjectHandle handle : project.MplsIfs())
+            m_known[FindLiveObject<framework::CScriptable>(handle)] = handle;
     }
     CStaticBindEndpoints(const CStaticBindEndpoints&) = delete;
     CStaticBindEndpoints& operator=(const CStaticBindEndpoints&) = delete;
 
-    /// The request for the interface, whose resolver becomes the static binder's.
-    core::CIBinder::BindInfo Request(core::CMplsIf& mplsIf)
+    enum EnumRole { ROUTER_IPV4, ROUTER_ETHERNET, SOURCE_IPV4, SOURCE_ETHERNET, DESTINATION, DESTINATION_SITE };
+    framework::ObjectHandle Handle(EnumRole role) const { return m_handles[role]; }
+
+    /// The request for the interface, whose resolver becomes the static
+    /// binder's; its TTL other than a bind's, so that the bind changes it.
+    core::CIBinder::BindInfo Request(core::CMplsIf& mplsIf, bool rebuild = false)
     {
         mplsIf.SetLabelResolver("Static");
-        return {&m_src, &m_dst, &mplsIf, &m_ifStack, &m_position, &m_index, &m_endpointStack, nullptr, false, true};
+        mplsIf.SetTTL(1);
+        return {&m_src, &m_dst, &mplsIf, &m_ifStack, &m_position, &m_index, &m_endpointStack, &m_routerIfStack,
+                rebuild, true};
     }
-    core::CIpv4If* Destination() const { return m_destination; }
+    /// The destination while it remains; null once it went.
+    core::CIpv4If* Destination() const { return FindLiveObject<core::CIpv4If>(m_handles[DESTINATION]); }
+    /// The objects the bind handed back in its stacks, by handle; 0 for
+    /// one this run did not make.
+    std::vector<framework::ObjectHandle> HandedBack() const
+    {
+        std::vector<framework::ObjectHandle> handles;
+        const auto add = [&](const auto& stack) {
+            for (const framework::CScriptable* object : stack) {
+                const auto it = m_known.find(object);
+                handles.push_back(it == m_known.end() ? 0 : it->second);
+            }
+        };
+        add(m_ifStack);
+        add(m_endpointStack);
+        add(m_routerIfStack);
+        return handles;
+    }
+    bool AllRemain() const
+    {
+        return std::all_of(m_handles.begin(), m_handles.end(),
+                           [](framework::ObjectHandle h) { return FindLiveObject<framework::CScriptable>(h); });
+    }
+    /// Whether the stacks are as the request gave them.
+    bool StacksAsGiven() const
+    {
+        return m_ifStack.size() == 1 && m_endpointStack.empty() && m_routerIfStack.empty();
+    }
 
 private:
     core::CIBinder::EndpointVec m_src;
     core::CIBinder::EndpointVec m_dst;
     core::CIBinder::InterfaceVec m_ifStack;
     core::CIBinder::EndpointVec m_endpointStack;
-    core::CIpv4If* m_destination = nullptr;
+    core::CIBinder::InterfaceVec m_routerIfStack;
     uint8_t m_position = 0;
     uint8_t m_index = 0;
+    std::vector<framework::ObjectHandle> m_handles;
+    /// What a bind may stack, by its address, taken while each lived.
+    std::map<const framework::CScriptable*, framework::ObjectHandle> m_known;
 };
 
-class HelperSweep : public ::testing::TestWithParam<SweepRow> {};
+/// An object a run of the static bind or the information helper may delete:
+/// the project's, or the endpoints'.
+struct BindVictim {
+    const char* name;
+    framework::ObjectHandle (*handle)(const CSweepProject& project, const CStaticBindEndpoints& endpoints);
+};
 
-// The information helper's label request (Reset), then what traffic
-// generation asks of the helper after it, and a forced static bind of its
-// interface.
+#define KELVANE_PROJECT_VICTIM(NAME, ROLE)                                                                             \
+    BindVictim{NAME, [](const CSweepProject& project, const CStaticBindEndpoints&) {                                  \
+                   return project.Handle(EnumVictim::ROLE);                                                            \
+               }}
+#define KELVANE_ENDPOINT_VICTIM(NAME, ROLE)                                                                            \
+    BindVictim{NAME, [](const CSweepProject&, const CStaticBindEndpoints& endpoints) {                                \
+                   return endpoints.Handle(CStaticBindEndpoints::ROLE);                                                \
+               }}
+
+/// The project's objects, the first router's primary interface and the one
+/// below it, the source stack's IPv4 interface, the destination and its site.
+const BindVictim s_bindVictims[] = {
+    KELVANE_PROJECT_VICTIM("PortA", PORT_A),
+    KELVANE_PROJECT_VICTIM("PortB", PORT_B),
+    KELVANE_PROJECT_VICTIM("PortC", PORT_C),
+    KELVANE_PROJECT_VICTIM("RouterA", ROUTER_A),
+    KELVANE_PROJECT_VICTIM("RouterB", ROUTER_B),
+    KELVANE_PROJECT_VICTIM("RouterC", ROUTER_C),
+    KELVANE_PROJECT_VICTIM("ConfigA", CONFIG_A),
+    KELVANE_PROJECT_VICTIM("ConfigB", CONFIG_B),
+    KELVANE_PROJECT_VICTIM("ConfigC", CONFIG_C),
+    KELVANE_PROJECT_VICTIM("MplsIfA", MPLS_IF_A),
+    KELVANE_PROJECT_VICTIM("MplsIfB", MPLS_IF_B),
+    KELVANE_PROJECT_VICTIM("MplsIfC", MPLS_IF_C),
+    KELVANE_ENDPOINT_VICTIM("RouterIpv4", ROUTER_IPV4),
+    KELVANE_ENDPOINT_VICTIM("RouterEthernet", ROUTER_ETHERNET),
+    KELVANE_ENDPOINT_VICTIM("SourceIpv4", SOURCE_IPV4),
+    KELVANE_ENDPOINT_VICTIM("Destination", DESTINATION),
+    KELVANE_ENDPOINT_VICTIM("DestinationSite", DESTINATION_SITE),
+};
+
+#undef KELVANE_PROJECT_VICTIM
+#undef KELVANE_ENDPOINT_VICTIM
+
+using BindRow = std::tuple<BindVictim, FreeAt>;
+
+/// A per-protocol plug-in's information helpers as the guide has them: one
+/// made for an interface and the router configuration that resolves it,
+/// its FEC texts the plug-in's own code (each a call out), freed in that
+/// configuration's OnMarkDelete, which may run inside one of them.
+class CProtocolHelpers {
+public:
+    CProtocolHelpers()
+    {
+        CSweepRouterConfig::OnMarkDeleted() = [this](framework::ObjectHandle config) { m_helpers.erase(config); };
+    }
+    ~CProtocolHelpers() { CSweepRouterConfig::OnMarkDeleted() = nullptr; }
+    CProtocolHelpers(const CProtocolHelpers&) = delete;
+    CProtocolHelpers& operator=(const CProtocolHelpers&) = delete;
+
+    CINetworkInterfaceInfoHelper& Attach(core::CMplsIf& mplsIf, CSweepRouterConfig& config, ngc_1_bll::LspType_t kind)
+    {
+        auto& helper = m_helpers[config.GetObjectHandle()];
+        helper = std::make_unique<CINetworkInterfaceInfoHelper>(&mplsIf, &config);
+        helper->GetBindInfo()->lspType = kind;
+        const CINetworkInterfaceInfoHelper::GetInfoDelegate info(this, &CProtocolHelpers::FecText);
+        const CINetworkInterfaceInfoHelper::GetSummaryInfoDelegate summary(this, &CProtocolHelpers::FecSummary);
+        helper->RegisterGetInfoDelegate(&info);
+        helper->RegisterGetSummaryInfoDelegate(&summary);
+        mplsIf.SetINetworkInterfaceInfo(helper.get());
+        return *helper;
+    }
+    /// The helper made for the configuration, while it is not freed.
+    CINetworkInterfaceInfoHelper* Of(framework::ObjectHandle config) const
+    {
+        const auto it = m_helpers.find(config);
+        return it == m_helpers.end() ? nullptr : it->second.get();
+    }
+
+private:
+    bool FecText(std::string& text, uint32_t, ngc_1_bll::LspInfo_t&, core::CMplsIf*)
+    {
+        text = "FEC";
+        framework::CCallOutForTest::CallOut();
+        return true;
+    }
+    void FecSummary(std::string& text, std::string& resolver, ngc_1_bll::LspInfo_t&, core::CMplsIf*)
+    {
+        text = "FEC summary";
+        resolver = "Sweep";
+        framework::CCallOutForTest::CallOut();
+    }
+
+    std::map<framework::ObjectHandle, std::unique_ptr<CINetworkInterfaceInfoHelper>> m_helpers;
+};
+
+class HelperSweep : public ::testing::TestWithParam<BindRow> {};
+
+// A protocol's helper of the first interface, for an IPv4 VPN: its label
+// request (Reset), then what traffic generation asks of it, the FEC text of
+// an instance and the summary towards the destination, each through the
+// protocol's delegates; then a forced static bind of its interface.
 //
-// Catches the helper, or the static binder's forced bind, calling the
-// helper's router configuration after the label request freed it (the
-// configuration must not be asked to release the interface once it is gone
-// or marked deleted; the bind goes on as for an interface no protocol holds).
+// Catches the helper going on with itself after the request's answer or a
+// FEC text freed it (the protocol frees it as its configuration is
+// deleted), reading its interface or the destination after a FEC text
+// freed them, and naming a destination's site that went; and the forced
+// bind calling the helper's configuration after it went (it must not be
+// asked to release the interface once it is gone or marked deleted; the
+// bind goes on as for an interface no protocol holds).
 TEST_P(HelperSweep, ServesItsInterfaceWhileItRemains)
 {
     const auto [victim, at] = GetParam();
     const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
         CSweepProject project;
         auto* mplsIf = project.Live<core::CMplsIf>(EnumVictim::MPLS_IF_A);
-        auto* config = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A);
         ScriptLabels(mplsIf->GetObjectHandle());
         CStaticBindEndpoints endpoints(project);
         const framework::ObjectHandle mplsIfHandle = mplsIf->GetObjectHandle();
-        CINetworkInterfaceInfoHelper helper(mplsIf, config);
-        helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
-        mplsIf->SetINetworkInterfaceInfo(&helper);
-        hook.Arm(project.Handle(victim));
-        helper.Reset();
+        const framework::ObjectHandle configHandle = project.Handle(EnumVictim::CONFIG_A);
+        CProtocolHelpers helpers;
+        CINetworkInterfaceInfoHelper* helper = &helpers.Attach(
+            *mplsIf, *project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A), ngc_1_bll::LspType_t::VPN_IPV4);
+        std::vector<std::string> info;
+        hook.Arm(victim.handle(project, endpoints));
+        helper->Reset();
+        if ((helper = helpers.Of(configHandle)) && FindLiveObject<core::CMplsIf>(mplsIfHandle)) {
+            helper->GetInfo(info);
+            if ((helper = helpers.Of(configHandle)) && FindLiveObject<core::CMplsIf>(mplsIfHandle))
+                helper->GetSummaryInfo(info, nullptr, endpoints.Destination());
+        }
         hook.Disarm();
 
-        mplsIf = CSweepProject::LiveObject<core::CMplsIf>(mplsIfHandle);
-        if (!mplsIf)
-            return;
-        std::vector<std::string> info;
-        helper.GetInfo(info);
-        helper.GetSummaryInfo(info, nullptr, endpoints.Destination());
-        EXPECT_EQ(info.size(), 4u);
+        // Each call that ran gives two texts, the protocol's FEC texts among them.
+        ASSERT_EQ(info.size() % 2, 0u);
+        if (info.size() >= 2) {
+            EXPECT_EQ(info[1], "FEC");
+        }
+        if (info.size() == 4) {
+            const bool siteRemains = FindLiveObject<core::CIpv4If>(endpoints.Handle(CStaticBindEndpoints::DESTINATION)) &&
+                                     FindLiveObject<framework::CScriptable>(
+                                         endpoints.Handle(CStaticBindEndpoints::DESTINATION_SITE));
+            EXPECT_EQ(info[3], std::string("FEC summary, Resolved By = Sweep") +
+                                   (siteRemains ? ", Destination VpnSiteInfo = Site B" : ""));
+        }
 
+        // The static bind's own sweep frees its endpoints; here they remain.
+        mplsIf = FindLiveObject<core::CMplsIf>(mplsIfHandle);
+        if (!mplsIf || !endpoints.AllRemain())
+            return;
         core::CIBinder::BindInfo request = endpoints.Request(*mplsIf);
         CMplsStaticLabelHandler& handler = CMplsStaticLabelHandler::Instance();
         EXPECT_TRUE(handler.Bind(request));
-        const bool configLives = project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A) != nullptr;
+        const bool configLives = FindLiveObject<CSweepRouterConfig>(configHandle) != nullptr;
         EXPECT_EQ(CSweepRouterConfig::ForcedUnbinds(),
-                  configLives ? std::vector<framework::ObjectHandle>{project.Handle(EnumVictim::CONFIG_A)}
-                              : std::vector<framework::ObjectHandle>{});
+                  configLives ? std::vector<framework::ObjectHandle>{configHandle} : std::vector<framework::ObjectHandle>{});
         auto* bound = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
         ASSERT_NE(bound, nullptr);
         EXPECT_EQ(bound->GetBindInfo()->lspType, ngc_1_bll::LspType_t::STATIC);
         handler.ForceUnbind(mplsIf);
     });
-    EXPECT_EQ(runs, 1u);
+    EXPECT_GT(runs, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, HelperSweep,
-                         SweepRows(PROJECT_OBJECTS, SENDS),
-                         SweepRowName);
+                         ::testing::Combine(::testing::ValuesIn(s_bindVictims),
+                                            ::testing::ValuesIn(Columns(SENDS_AND_CALL_OUTS))),
+                         [](const auto& info) { return RowName(info); });
 
-class StaticBindSweep : public ::testing::TestWithParam<SweepRow> {};
+class StaticBindSweep : public ::testing::TestWithParam<BindRow> {};
 
 // A forced static bind of the first interface through the interface manager,
-// while a protocol's helper holds it: the binder sets the interface's TTL
-// (its change delegates run), asks the protocol's configuration to release
-// it (ForceUnbind) and gives it its own helper.
+// rebuilding the stream's stacks, while a protocol's helper holds it: the
+// binder sets the interface's TTL (its change delegates run), asks the
+// protocol's configuration to release it (ForceUnbind), gives it its own
+// helper and sets its bind count (the host's interface code).
 //
 // Catches the forced bind going on with the interface, or asking the
-// configuration to release it, after a call out freed it.
+// configuration to release it, after a call out freed it, and a bind that
+// reports success with an object in its stacks that went meanwhile (the
+// router's interfaces, the source's).
 TEST_P(StaticBindSweep, BindsTheInterfaceWhileItRemains)
 {
     const auto [victim, at] = GetParam();
@@ -335,29 +511,45 @@ TEST_P(StaticBindSweep, BindsTheInterfaceWhileItRemains)
         CINetworkInterfaceInfoHelper helper(mplsIf, project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A));
         helper.GetBindInfo()->lspType = ngc_1_bll::LspType_t::RSVP;
         mplsIf->SetINetworkInterfaceInfo(&helper);
-        core::CIBinder::BindInfo request = endpoints.Request(*mplsIf);
-        hook.Arm(project.Handle(victim));
+        core::CIBinder::BindInfo request = endpoints.Request(*mplsIf, true);
+        hook.Arm(victim.handle(project, endpoints));
         const bool bound = core::CIfManager::Instance().Bind(request);
         hook.Disarm();
 
-        mplsIf = CSweepProject::LiveObject<core::CMplsIf>(mplsIfHandle);
+        mplsIf = FindLiveObject<core::CMplsIf>(mplsIfHandle);
         const std::vector<framework::ObjectHandle>& released = CSweepRouterConfig::ForcedUnbinds();
-        if (project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A)) {
+        if (mplsIf && project.Live<CSweepRouterConfig>(EnumVictim::CONFIG_A)) {
             EXPECT_EQ(released, std::vector<framework::ObjectHandle>{project.Handle(EnumVictim::CONFIG_A)});
         }
-        if (!mplsIf)
+        if (!bound) {
+            EXPECT_TRUE(endpoints.StacksAsGiven());
+            const std::vector<framework::ObjectHandle> everyStacked = {
+                mplsIfHandle, endpoints.Handle(CStaticBindEndpoints::ROUTER_IPV4),
+                endpoints.Handle(CStaticBindEndpoints::ROUTER_ETHERNET),
+                endpoints.Handle(CStaticBindEndpoints::SOURCE_IPV4)};
+            EXPECT_TRUE(std::any_of(everyStacked.begin(), everyStacked.end(),
+                                    [](framework::ObjectHandle h) { return !FindLiveObject<framework::CScriptable>(h); }))
+                << "a bind refused with every object of its stacks there";
             return;
-        EXPECT_TRUE(bound);
+        }
+        for (framework::ObjectHandle handed : endpoints.HandedBack()) {
+            EXPECT_NE(FindLiveObject<framework::CScriptable>(handed), nullptr)
+                << "the stacks hold object " << handed << ", which went";
+        }
+        ASSERT_NE(mplsIf, nullptr);
         auto* info = dynamic_cast<CINetworkInterfaceInfoHelper*>(mplsIf->GetINetworkInterfaceInfo());
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->GetBindInfo()->lspType, ngc_1_bll::LspType_t::STATIC);
         CMplsStaticLabelHandler::Instance().ForceUnbind(mplsIf);
     });
-    EXPECT_GT(runs, 0u);
+    // The TTL's change delegates, the configuration's ForceUnbind, the interface's bind-count setter.
+    EXPECT_EQ(runs, 3u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sweep, StaticBindSweep, SweepRows(PROJECT_OBJECTS, {EnumFreePoint::CALL_OUT}),
-                         SweepRowName);
+INSTANTIATE_TEST_SUITE_P(Sweep, StaticBindSweep,
+                         ::testing::Combine(::testing::ValuesIn(s_bindVictims),
+                                            ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
+                         [](const auto& info) { return RowName(info); });
 
 class SummarySweep : public ::testing::TestWithParam<SweepRow> {};
 
@@ -389,7 +581,7 @@ TEST_P(SummarySweep, ListsStayParallelAndHoldWhatRemains)
         const std::set<uint32_t> listedSet(listed.begin(), listed.end());
         EXPECT_EQ(listedSet.size(), listed.size()) << "an interface listed twice";
         for (framework::ObjectHandle handle : project.Entered()) {
-            const auto* mplsIf = CSweepProject::LiveObject<core::CMplsIf>(handle);
+            const auto* mplsIf = FindLiveObject<core::CMplsIf>(handle);
             const auto* session = mplsIf ? CMplsInterfaceMapHandler::Instance().FindSession(handle) : nullptr;
             if (session) {
                 EXPECT_TRUE(listedSet.count(handle)) << "interface " << handle << " left out";
@@ -432,7 +624,7 @@ TEST_P(WaitForMplsBindingsSweep, EndsTimedOutAndUpdatesWhatRemains)
         EXPECT_EQ(command->GetStatus(), "Wait for Mpls Bindings timed out");
         for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle port = project.Ports()[i];
-            const bool served = CSweepProject::LiveObject<core::CPort>(port) &&
+            const bool served = FindLiveObject<core::CPort>(port) &&
                                 CMplsInterfaceMapHandler::Instance().FindSession(project.MplsIfs()[i]);
             if (served) {
                 EXPECT_THAT(CSweepProject::SentTo(port), Contains(SEND_TO_GENERATOR)) << PortName(project, port);
@@ -447,7 +639,7 @@ INSTANTIATE_TEST_SUITE_P(Sweep, WaitForMplsBindingsSweep,
                          SweepRowName);
 
 /// The victims of the picker's sweep, among the endpoints of a run.
-enum class EnumPickerVictim { LATER_ENDPOINT, FIRST_PAIRS_ENCAP, LAST_WATCHED_ENCAP, ENCAPS_ROUTER, ENDS_ROUTER };
+enum class EnumPickerVictim { LATER_ENDPOINT, FIRST_PAIRS_ENCAP, LAST_BEFORE_YIELD_ENCAP, ENCAPS_ROUTER, ENDS_ROUTER };
 
 struct PickerRow {
     const char* name;
@@ -457,7 +649,7 @@ struct PickerRow {
 const PickerRow s_pickerRows[] = {
     {"LaterEndpoint", EnumPickerVictim::LATER_ENDPOINT},
     {"FirstPairsEncapsulation", EnumPickerVictim::FIRST_PAIRS_ENCAP},
-    {"LastPairBeforeTheLastYieldsEncapsulation", EnumPickerVictim::LAST_WATCHED_ENCAP},
+    {"LastPairBeforeTheLastYieldsEncapsulation", EnumPickerVictim::LAST_BEFORE_YIELD_ENCAP},
     {"EncapsulationsRouter", EnumPickerVictim::ENCAPS_ROUTER},
     {"EndpointsRouter", EnumPickerVictim::ENDS_ROUTER},
 };
@@ -471,7 +663,7 @@ struct CTunnelPicker {
                                  void*)
     {
         const auto it = encapOf.find(pair.first->GetObjectHandle());
-        return it == encapOf.end() ? nullptr : CSweepProject::LiveObject<core::CMplsIf>(it->second);
+        return it == encapOf.end() ? nullptr : FindLiveObject<core::CMplsIf>(it->second);
     }
     std::map<framework::ObjectHandle, framework::ObjectHandle> encapOf;
 };
@@ -492,7 +684,7 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
         auto* encapsRouter = project.Live<core::CRouter>(EnumVictim::ROUTER_B);
         CTunnelPicker tunnel;
         constexpr size_t PAIRS = 2500;
-        constexpr size_t LAST_WATCHED = 1998;
+        constexpr size_t LAST_BEFORE_LAST_YIELD = 1998;
         constexpr size_t LATER = 2200;
         std::vector<core::CNetworkEndpoint*> ends;
         std::map<core::CNetworkEndpoint*, framework::ObjectHandle> handles;
@@ -509,12 +701,12 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
         CMplsDefaultEncapPicker::EndpointPairVec pairs(PAIRS);
         for (size_t i = 0; i < PAIRS; ++i)
             pairs[i] = {ends[i % 2], ends[(i + 1) % 2]};
-        pairs[LAST_WATCHED] = {ends[2], ends[0]};
+        pairs[LAST_BEFORE_LAST_YIELD] = {ends[2], ends[0]};
         pairs[LATER] = {ends[3], ends[0]};
         framework::ObjectHandle victim = encaps[0];
         if (row.victim == EnumPickerVictim::LATER_ENDPOINT)
             victim = handles[ends[3]];
-        if (row.victim == EnumPickerVictim::LAST_WATCHED_ENCAP)
+        if (row.victim == EnumPickerVictim::LAST_BEFORE_YIELD_ENCAP)
             victim = encaps[2];
         if (row.victim == EnumPickerVictim::ENCAPS_ROUTER)
             victim = encapsRouter->GetObjectHandle();
@@ -531,13 +723,13 @@ TEST_P(PickerSweep, NoListHoldsWhatWasFreed)
         size_t held = 0;
         for (const CMplsDefaultEncapPicker::EndpointVec& list : lists) {
             for (core::CNetworkEndpoint* encap : list) {
-                const bool live = CSweepProject::LiveObject<core::CMplsIf>(handles.at(encap)) != nullptr;
+                const bool live = FindLiveObject<core::CMplsIf>(handles.at(encap)) != nullptr;
                 if (!live && ++held == 1)
                     ADD_FAILURE() << "a list holds the freed encapsulation " << handles.at(encap);
             }
         }
-        if (row.victim == EnumPickerVictim::LAST_WATCHED_ENCAP && hook.Nth() == 2) {
-            EXPECT_TRUE(lists[LAST_WATCHED].empty());
+        if (row.victim == EnumPickerVictim::LAST_BEFORE_YIELD_ENCAP && hook.Nth() == 2) {
+            EXPECT_TRUE(lists[LAST_BEFORE_LAST_YIELD].empty());
         }
         if (row.victim == EnumPickerVictim::ENDS_ROUTER && hook.Reached()) {
             // Every end went with its router at the yield before pair 1000 or 2000.
@@ -558,6 +750,156 @@ INSTANTIATE_TEST_SUITE_P(Sweep, PickerSweep,
                              return std::string(std::get<0>(info.param).name) +
                                     zel::test::VictimStateName(std::get<1>(info.param));
                          });
+
+/// The pickers a per-protocol plug-in registers for VPN pairs: the first
+/// answers with the encapsulation its pair's first end names, the second
+/// with the one the second end names, the backup with none; each is the
+/// plug-in's own code, a call out. Registered while it lives.
+class CVpnPickers {
+public:
+    CVpnPickers()
+    {
+        CMplsDefaultEncapPicker& picker = CMplsDefaultEncapPicker::Instance();
+        picker.RegisterEncapPicker(CMplsDefaultEncapPicker::BGP_PICKER_PLUGIN, {this, &CVpnPickers::First});
+        picker.RegisterEncapPicker(CMplsDefaultEncapPicker::TUNNEL_PICKER_PLUGIN, {this, &CVpnPickers::Second});
+        picker.RegisterEncapPicker(CMplsDefaultEncapPicker::LDP_PICKER_PLUGIN, {this, &CVpnPickers::Backup});
+    }
+    ~CVpnPickers()
+    {
+        CMplsDefaultEncapPicker& picker = CMplsDefaultEncapPicker::Instance();
+        for (auto id : {CMplsDefaultEncapPicker::BGP_PICKER_PLUGIN, CMplsDefaultEncapPicker::TUNNEL_PICKER_PLUGIN,
+                        CMplsDefaultEncapPicker::LDP_PICKER_PLUGIN})
+            picker.UnregisterEncapPicker(id);
+    }
+    CVpnPickers(const CVpnPickers&) = delete;
+    CVpnPickers& operator=(const CVpnPickers&) = delete;
+
+    /// The encapsulations each end names, first and second.
+    std::map<framework::ObjectHandle, std::pair<framework::ObjectHandle, framework::ObjectHandle>> encapsOf;
+
+private:
+    using Pair = CMplsDefaultEncapPicker::EndpointPair;
+    using VpnInfo = CMplsDefaultEncapPicker::VpnInfo_t;
+
+    core::CNetworkEndpoint* First(Pair pair, VpnInfo*, void*)
+    {
+        return CalledOut(encapsOf.at(pair.first->GetObjectHandle()).first);
+    }
+    core::CNetworkEndpoint* Second(Pair pair, VpnInfo*, void*)
+    {
+        return CalledOut(encapsOf.at(pair.second->GetObjectHandle()).second);
+    }
+    core::CNetworkEndpoint* Backup(Pair, VpnInfo*, void*) { return CalledOut(0); }
+    /// The picker's code first, then its answer: what it hands back lives.
+    static core::CNetworkEndpoint* CalledOut(framework::ObjectHandle encap)
+    {
+        framework::CCallOutForTest::CallOut();
+        return FindLiveObject<core::CMplsIf>(encap);
+    }
+};
+
+/// A VPN pair's objects: two ends on the first and third routers, each with
+/// its RFC 2547 site, and on the second router an encapsulation of each
+/// end for each of the two pickers.
+class CVpnPairs {
+public:
+    explicit CVpnPairs(CSweepProject& project, CVpnPickers& pickers)
+    {
+        framework::CScriptableCreator creator;
+        auto* encapsRouter = project.Live<core::CRouter>(EnumVictim::ROUTER_B);
+        for (const EnumVictim role : {EnumVictim::ROUTER_A, EnumVictim::ROUTER_C}) {
+            auto* router = project.Live<core::CRouter>(role);
+            auto* end = creator.CreateT<core::CIpv4If>(router);
+            auto* site = creator.CreateT<CVpnSiteInfoRfc2547>(&project.Project());
+            router->AddObject(*site, framework::RelationType(core::REL_VPN_SITE_INFO));
+            auto* first = creator.CreateT<core::CMplsIf>(encapsRouter);
+            auto* second = creator.CreateT<core::CMplsIf>(encapsRouter);
+            m_ends.push_back(end);
+            m_handles.insert({{end, end->GetObjectHandle()}, {first, first->GetObjectHandle()},
+                              {second, second->GetObjectHandle()}});
+            m_sites.push_back(site->GetObjectHandle());
+            m_firsts.push_back(first->GetObjectHandle());
+            pickers.encapsOf[end->GetObjectHandle()] = {first->GetObjectHandle(), second->GetObjectHandle()};
+        }
+    }
+    CVpnPairs(const CVpnPairs&) = delete;
+    CVpnPairs& operator=(const CVpnPairs&) = delete;
+
+    /// Pairs between the two ends, each way in turn.
+    CMplsDefaultEncapPicker::EndpointPairVec Pairs(size_t count) const
+    {
+        CMplsDefaultEncapPicker::EndpointPairVec pairs(count);
+        for (size_t i = 0; i < count; ++i)
+            pairs[i] = {m_ends[i % 2], m_ends[(i + 1) % 2]};
+        return pairs;
+    }
+    framework::ObjectHandle Site(size_t end) const { return m_sites[end]; }
+    framework::ObjectHandle End(size_t end) const { return m_handles.at(m_ends[end]); }
+    framework::ObjectHandle FirstEncap(size_t end) const { return m_firsts[end]; }
+    /// The handle of an object the pickers answered with, taken while it lived.
+    framework::ObjectHandle HandleOf(const core::CNetworkEndpoint* object) const { return m_handles.at(object); }
+
+private:
+    std::vector<core::CNetworkEndpoint*> m_ends;
+    std::map<const core::CNetworkEndpoint*, framework::ObjectHandle> m_handles;
+    std::vector<framework::ObjectHandle> m_sites;
+    std::vector<framework::ObjectHandle> m_firsts;
+};
+
+struct VpnPickerVictim {
+    const char* name;
+    framework::ObjectHandle (*handle)(const CSweepProject& project, const CVpnPairs& pairs);
+};
+
+const VpnPickerVictim s_vpnPickerVictims[] = {
+    {"FirstEndsSite", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.Site(0); }},
+    {"SecondEndsSite", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.Site(1); }},
+    {"FirstEnd", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.End(0); }},
+    {"FirstEndsFirstEncapsulation", [](const CSweepProject&, const CVpnPairs& pairs) { return pairs.FirstEncap(0); }},
+    {"FirstEndsRouter", [](const CSweepProject& project, const CVpnPairs&) { return project.Handle(EnumVictim::ROUTER_A); }},
+    {"EncapsulationsRouter",
+     [](const CSweepProject& project, const CVpnPairs&) { return project.Handle(EnumVictim::ROUTER_B); }},
+};
+
+class PickerVpnSweep : public ::testing::TestWithParam<std::tuple<VpnPickerVictim, FreeAt>> {};
+
+// Four VPN pairs, each picked by a first and a second picker that call out.
+//
+// Catches a list that holds an encapsulation a later picker freed, a
+// picker handed a pair whose end or site an earlier picker freed, and a
+// pair left with one of its two encapsulations.
+TEST_P(PickerVpnSweep, NoListHoldsWhatWasFreed)
+{
+    const auto [victim, at] = GetParam();
+    const size_t runs = FreeEachPointInTurnForTest(at, [&](CFreePointForTest& hook) {
+        CSweepProject project;
+        CVpnPickers pickers;
+        const CVpnPairs ends(project, pickers);
+        CMplsDefaultEncapPicker::EndpointPairVec pairs = ends.Pairs(4);
+        CMplsDefaultEncapPicker::EndpointVecVec lists;
+        hook.Arm(victim.handle(project, ends));
+        CMplsDefaultEncapPicker::Instance().MplsEncapPicker(pairs, lists);
+        hook.Disarm();
+
+        ASSERT_EQ(lists.size(), pairs.size());
+        for (size_t i = 0; i < lists.size(); ++i) {
+            for (const core::CNetworkEndpoint* encap : lists[i]) {
+                EXPECT_NE(FindLiveObject<core::CMplsIf>(ends.HandleOf(encap)), nullptr)
+                    << "pair " << i << " holds the freed encapsulation " << ends.HandleOf(encap);
+            }
+        }
+        if (!hook.Reached()) {
+            EXPECT_TRUE(std::all_of(lists.begin(), lists.end(), [](const auto& list) { return list.size() == 2; }));
+        }
+    });
+    // Two pickers for each pair.
+    EXPECT_EQ(runs, 8u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweep, PickerVpnSweep,
+                         ::testing::Combine(::testing::ValuesIn(s_vpnPickerVictims),
+                                            ::testing::ValuesIn(Columns({EnumFreePoint::CALL_OUT}))),
+                         [](const auto& info) { return RowName(info); });
 
 } // namespace
 } // namespace zel::kelvane::test

@@ -145,8 +145,9 @@ class LabelNotificationSweep : public ::testing::TestWithParam<SweepRow> {};
 // interface's own code).
 //
 // Catches the handler setting an interface's bound state after the change
-// delegates of its resolve state freed it, and stopping at an interface
-// that went in place of serving those after it.
+// delegates of its resolve state freed it, stopping at an interface that
+// went in place of serving those after it, and a sweep that misses either
+// point of an interface.
 TEST_P(LabelNotificationSweep, ServesEveryInterfaceThatRemains)
 {
     const auto [victim, at] = GetParam();
@@ -168,7 +169,8 @@ TEST_P(LabelNotificationSweep, ServesEveryInterfaceThatRemains)
             }
         }
     });
-    EXPECT_GT(runs, 0u);
+    // Two points for each interface, its resolve state's and its bound state's.
+    EXPECT_EQ(runs, 2u * EACH);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, LabelNotificationSweep, SweepRows(PROJECT_OBJECTS, {EnumFreePoint::CALL_OUT}),
@@ -190,7 +192,7 @@ public:
         handler.RegisterAsyncResultHandler(static_cast<int>(ProtocolOf(ProtocolKind::Bgp).resultFlag),
                                            m_delegate.Delegate());
         for (framework::ObjectHandle handle : project.Ports()) {
-            core::CPort* port = CSweepProject::LiveObject<core::CPort>(handle);
+            core::CPort* port = FindLiveObject<core::CPort>(handle);
             simulator.AddPort(port);
             handler.SetRegisterStateResult(ProtocolOf(ProtocolKind::Bgp).bits, NGC_STACK, port, true);
             handler.RegisterStateResult(port);
@@ -265,12 +267,12 @@ TEST_P(SimulatorSendSweep, ServesEveryPortThatRemains)
         CSimulatorRun run(project);
         std::vector<const core::CPort*> ports;
         for (framework::ObjectHandle handle : project.Ports())
-            ports.push_back(CSweepProject::LiveObject<core::CPort>(handle));
+            ports.push_back(FindLiveObject<core::CPort>(handle));
         hook.Arm(project.Handle(victim));
         row.send(run, project.Handle(EnumVictim::CONFIG_A));
         hook.Disarm();
         for (int i = 0; i < EACH; ++i) {
-            if (!CSweepProject::LiveObject<core::CPort>(project.Ports()[i]))
+            if (!FindLiveObject<core::CPort>(project.Ports()[i]))
                 continue;
             if (row.fills) {
                 EXPECT_TRUE(run.Filled(ports[i])) << "Port " << i + 1;

@@ -28,6 +28,7 @@
 #include "routegen/RingTopologyGenParams.h"
 #include "routegen/RouteGenApplyCommand.h"
 #include "routegen/RouteGenGetPrefixLengthDistCommand.h"
+#include "routegen/RouteGenRouteAttrParams.h"
 #include "routegen/RouteGenSetDefaultsCommand.h"
 #include "routegen/TreeTopologyGenParams.h"
 #include "routegen/WizRouteAssignment.h"
@@ -91,15 +92,15 @@ class CSweepWizard : public CProtocolRouteGenParams {
         objects.clear();
         GetObjects(objects, CRouteGenParams::CLASS_ID);
         for (framework::ObjectHandle paramsHandle : HandlesOf(objects)) {
-            auto* wizard = CSweepProject::LiveObject<CSweepWizard>(self);
+            auto* wizard = FindLiveObject<CSweepWizard>(self);
             if (!wizard)
                 return;
-            auto* params = CSweepProject::LiveObject<CRouteGenParams>(paramsHandle);
+            auto* params = FindLiveObject<CRouteGenParams>(paramsHandle);
             if (!params)
                 continue;
             CWizRouteGenerator generator;
             for (framework::ObjectHandle handle : routers) {
-                const auto* router = CSweepProject::LiveObject<core::CRouter>(handle);
+                const auto* router = FindLiveObject<core::CRouter>(handle);
                 if (!router)
                     continue;
                 CWizRouteGenPortDataRouterList* port = wizard->CreateWizRouteGenPortData(router->GetAffiliatedPort());
@@ -128,15 +129,6 @@ class CSweepWizard : public CProtocolRouteGenParams {
         return "generated";
     }
 
-private:
-    static framework::HandleVec HandlesOf(const framework::ScriptableVec& objects)
-    {
-        framework::HandleVec handles;
-        for (const framework::CScriptable* object : objects)
-            handles.push_back(object->GetObjectHandle());
-        return handles;
-    }
-
 protected:
     CSweepWizard() = default;
 };
@@ -156,11 +148,37 @@ constexpr ClassDef s_wizardDef{
 
 KELVANE_DEFINE_META_CLASS(CSweepWizard, CProtocolRouteGenParams, s_wizardDef)
 
+/// A protocol's route attributes: it names the routes a status line
+/// reports, its own code, a call out of the plug-in.
+class CSweepRouteAttr : public CRouteGenRouteAttrParams {
+    KELVANE_DECLARE_META_CLASS_WITH_ID(0x0FF21000, SweepRouteAttr)
+
+    std::string GetRouteDescription() override
+    {
+        framework::CCallOutForTest::CallOut();
+        return "Sweep Routes";
+    }
+
+protected:
+    CSweepRouteAttr() = default;
+};
+
+namespace {
+
+constexpr ClassDef s_routeAttrDef{
+    .cls = {.baseClass = "RouteGenRouteAttrParams"},
+};
+
+} // namespace
+
+KELVANE_DEFINE_META_CLASS(CSweepRouteAttr, CRouteGenRouteAttrParams, s_routeAttrDef)
+
 namespace {
 
 /// The project of a route-generation run: the sweep's project, a wizard
 /// under it with the three routers selected and IPv4 parameters of six
-/// routes, and a block of an earlier run under each router configuration.
+/// routes with a protocol's route attributes, and a block of an earlier run
+/// under each router configuration.
 /// A parentless command it makes goes when the run ends.
 class CRouteGenRun {
 public:
@@ -171,7 +189,7 @@ public:
         m_wizard = creator.CreateT<CSweepWizard>(&m_project.Project())->GetObjectHandle();
         auto* wizard = Wizard();
         for (framework::ObjectHandle router : m_project.Routers())
-            wizard->AddObject(*CSweepProject::LiveObject<core::CRouter>(router),
+            wizard->AddObject(*FindLiveObject<core::CRouter>(router),
                               framework::RelationType(REL_SELECTED_ROUTER));
         auto* params = creator.CreateT<CIpv4RouteGenParams>(wizard);
         params->SetCount(6);
@@ -179,10 +197,11 @@ public:
         params->SetPrefixLengthStart(23);
         params->SetPrefixLengthEnd(24);
         params->SetIpAddrStart(common::CIpAddress(0x0A000000));
+        creator.CreateT<CSweepRouteAttr>(params);
         m_params = params->GetObjectHandle();
         for (framework::ObjectHandle config : m_project.Configs())
             m_blocks.push_back(
-                creator.CreateT<core::CIpv4NetworkBlock>(CSweepProject::LiveObject<CSweepRouterConfig>(config))
+                creator.CreateT<core::CIpv4NetworkBlock>(FindLiveObject<CSweepRouterConfig>(config))
                     ->GetObjectHandle());
     }
     ~CRouteGenRun()
@@ -204,9 +223,9 @@ public:
     }
 
     CSweepProject& Project() { return m_project; }
-    CSweepWizard* Wizard() const { return CSweepProject::LiveObject<CSweepWizard>(m_wizard); }
+    CSweepWizard* Wizard() const { return FindLiveObject<CSweepWizard>(m_wizard); }
     framework::ObjectHandle WizardHandle() const { return m_wizard; }
-    CIpv4RouteGenParams* Params() const { return CSweepProject::LiveObject<CIpv4RouteGenParams>(m_params); }
+    CIpv4RouteGenParams* Params() const { return FindLiveObject<CIpv4RouteGenParams>(m_params); }
     framework::ObjectHandle ParamsHandle() const { return m_params; }
     const std::vector<framework::ObjectHandle>& Blocks() const { return m_blocks; }
 
@@ -253,13 +272,14 @@ class RouteGenApplySweep : public ::testing::TestWithParam<RouteGenRow> {};
 
 // The apply with routes of an earlier run deleted first: the wizard's
 // RoutesExist, DeleteRoutes (DeleteObjects, whose progress reports yield),
-// GenerateRoutes (the engine, whose progress reports yield and whose
+// GenerateRoutes (the engine, whose progress reports yield, whose status
+// lines name the routes by the protocol's route attributes, and whose
 // routers' AddRoute is a protocol's code) and GetSummaryInformation.
 //
 // Catches the apply calling into a wizard that an earlier call freed, the
-// engine reading parameters that a report or an AddRoute freed, and
-// DeleteObjects reading its wizard after a report or stopping at a block
-// that went in place of deleting those after it.
+// engine reading parameters that a report, a route description or an
+// AddRoute freed, and DeleteObjects reading its wizard after a report or
+// stopping at a block that went in place of deleting those after it.
 TEST_P(RouteGenApplySweep, DeletesAndGeneratesForWhatRemains)
 {
     const auto [victim, at] = GetParam();
@@ -281,14 +301,14 @@ TEST_P(RouteGenApplySweep, DeletesAndGeneratesForWhatRemains)
         EXPECT_EQ(apply.GetSummary(), "generated");
         EXPECT_EQ(apply.GetStatus(), "");
         for (size_t i = 0; i < run.Blocks().size(); ++i) {
-            EXPECT_EQ(CSweepProject::LiveObject<core::CIpv4NetworkBlock>(run.Blocks()[i]), nullptr)
+            EXPECT_EQ(FindLiveObject<core::CIpv4NetworkBlock>(run.Blocks()[i]), nullptr)
                 << "block " << i + 1 << " of the earlier run";
         }
         if (!run.Params())
             return;
         for (int i = 0; i < EACH; ++i) {
             const framework::ObjectHandle router = run.Project().Handle(Victim(EnumVictim::ROUTER_A, i));
-            if (CSweepProject::LiveObject<core::CRouter>(router)) {
+            if (FindLiveObject<core::CRouter>(router)) {
                 EXPECT_GT(Generated()[router], 0) << "Router " << i + 1;
             }
         }
@@ -438,7 +458,7 @@ BuiltTopology BuildAndSave(framework::ObjectHandle params, const std::vector<fra
     topology.m_ipFamilies = CWizardLinkStateTopology::IPV4_FAMILY;
     for (framework::CScriptable* router : routers)
         topology.CreateRouter(static_cast<core::CRouter*>(router));
-    CWizardLinkState().BuildTopology(CSweepProject::LiveObject<CTopologyGenParams>(params), topology);
+    CWizardLinkState().BuildTopology(FindLiveObject<CTopologyGenParams>(params), topology);
     topology.AssignRouterIds(common::CIpAddress(0x01000001), common::CIpAddress(1));
     topology.SaveTopology(file, true);
     return {topology.m_routers.size(), std::filesystem::file_size(file) > 0};
@@ -462,7 +482,7 @@ TEST_P(TopologySweep, BuildsAndSavesTheWholeShape)
         shape.make(*run.Wizard());
         std::vector<framework::CScriptable*> routers;
         for (framework::ObjectHandle router : run.Project().Routers())
-            routers.push_back(CSweepProject::LiveObject<core::CRouter>(router));
+            routers.push_back(FindLiveObject<core::CRouter>(router));
         const BuiltTopology expected = BuildAndSave(TopologyHandle(run), routers, file);
 
         hook.Arm(victim.handle(run));

@@ -34,6 +34,7 @@
 #include "core/Port.h"
 #include "core/Router.h"
 #include "core/RpcManagerForTest.h"
+#include "frame/LiveObject.h"
 #include "framework/CallOutForTest.h"
 #include "framework/Exceptions.h"
 #include "framework/LoggerForTest.h"
@@ -81,6 +82,20 @@ public:
     bool GetAdvertiseRouterFromEndpoint(core::CNetworkEndpoint*, std::vector<common::CIpAddress>&) override
     {
         return CalledOut(false);
+    }
+
+    /// A plug-in's own clean-up as the configuration is deleted (it frees
+    /// what it made for it, say), run with its handle.
+    void OnMarkDelete() override
+    {
+        if (OnMarkDeleted())
+            OnMarkDeleted()(GetObjectHandle());
+        zel::test::CTestRouterConfig::OnMarkDelete();
+    }
+    static std::function<void(framework::ObjectHandle)>& OnMarkDeleted()
+    {
+        static std::function<void(framework::ObjectHandle)> action;
+        return action;
     }
 
     /// The configurations whose establish or advertise ran, in order, by handle.
@@ -249,6 +264,7 @@ public:
         zel::test::ScriptHealthyDaemons();
         CSweepRouterConfig::Controlled().clear();
         CSweepRouterConfig::ForcedUnbinds().clear();
+        CSweepRouterConfig::OnMarkDeleted() = nullptr;
         core::CPhysicalPortGroup* first = &m_fx.Group();
         core::CPhysicalPortGroup* groups[EACH] = {
             first, first, layout == EnumGroups::ONE_GROUP ? first : m_fx.AddPortGroup("Port Group 2")};
@@ -300,17 +316,11 @@ public:
     /// The group of the port at an index, as 0 or 1: ports of one group share it.
     int GroupOf(int port) const { return m_layout == EnumGroups::ONE_GROUP || port < 2 ? 0 : 1; }
 
-    /// The object of the handle while it exists and is not marked deleted.
-    template <class T>
-    static T* LiveObject(framework::ObjectHandle handle)
-    {
-        auto* object = dynamic_cast<T*>(framework::CHandleRegistry::Instance().Find(handle));
-        return object && !object->IsDeleted() ? object : nullptr;
-    }
+    /// The object of a role while it exists and is not marked deleted.
     template <class T>
     T* Live(EnumVictim role) const
     {
-        return LiveObject<T>(Handle(role));
+        return FindLiveObject<T>(Handle(role));
     }
 
     zel::test::ProjectFixture& Fixture() { return m_fx; }

@@ -209,17 +209,22 @@ void CMetaProperty::UnregisterOnModified(const CScriptable* object, const OnModi
 
 void CMetaProperty::NotifyModified(CScriptable& object) const
 {
-    // Copies: a delegate may register or unregister while it runs.
+    // The delegates are the host's and other plug-ins' code: they may delete
+    // and free any object, this one among them. The object's own delegates
+    // run first; the class-wide ones get it only while it still exists, and
+    // nothing reads it after them. Copies: a delegate may register or
+    // unregister while it runs.
+    const ObjectHandle handle = object.GetObjectHandle();
     if (auto it = m_onModified.find(&object); it != m_onModified.end()) {
         OnModifiedDelegate d = it->second;
         d(&object, m_info.id);
+        if (m_onModified.contains(nullptr))
+            CCallOutForTest::CallOut();
     }
-    if (auto it = m_onModified.find(nullptr); it != m_onModified.end()) {
+    if (auto it = m_onModified.find(nullptr); it != m_onModified.end() && CHandleRegistry::Instance().Find(handle)) {
         OnModifiedDelegate d = it->second;
         d(&object, m_info.id);
     }
-    // The delegates are the host's and other plug-ins' code: they may delete
-    // and free any object, this one among them, which is not read again.
     CCallOutForTest::CallOut();
 }
 

@@ -24,10 +24,16 @@ const framework::CMetaClass& CMplsIf::GetMetaClassStatic()
     return meta;
 }
 
+// Both are the host's own code, which may delete objects as any change delegate may.
+void CMplsIf::SetMplsBindCount(uint32_t count)
+{
+    m_bindCount = count;
+    framework::CCallOutForTest::CallOut();
+}
+
 void CMplsIf::SetInterfaceBound(bool bound)
 {
     m_bound = bound;
-    // The host's own code, which may delete objects as any change delegate may.
     framework::CCallOutForTest::CallOut();
 }
 

@@ -569,6 +569,48 @@ TEST_F(ScriptableTest, CallOutHookRunsAfterTheNthChangesDelegates)
     EXPECT_EQ(CHandleRegistry::Instance().Find(t->GetObjectHandle()), t);
 }
 
+// Catches the class-wide change delegates handed an object that its own
+// delegate freed (they read freed memory), and no call-out point between the
+// two: the sweep frees there what the own delegate may free.
+TEST_F(ScriptableTest, ClassWideDelegatesGetNoObjectItsOwnDelegateFreed)
+{
+    std::vector<std::string> ran;
+    struct Recorder {
+        std::vector<std::string>* ran;
+        ObjectHandle freedByOwn = 0;
+        void Own(CScriptable*, PropId)
+        {
+            ran->push_back("own");
+            if (freedByOwn)
+                FreeObjectForTest(freedByOwn);
+        }
+        void ClassWide(CScriptable*, PropId) { ran->push_back("class-wide"); }
+    } recorder{&ran};
+    CMetaProperty* meta = const_cast<CMetaProperty*>(CThing::GetMetaClassStatic().FindProperty(P_COUNT));
+    const OnModifiedDelegate classWide(fastdelegate::MakeDelegate(&recorder, &Recorder::ClassWide));
+    meta->RegisterOnModified(nullptr, classWide);
+    const auto makeWatched = [&] {
+        CThing* t = Make();
+        t->RegisterPropertyChangeDelegate(P_COUNT,
+                                          OnModifiedDelegate(fastdelegate::MakeDelegate(&recorder, &Recorder::Own)));
+        return t;
+    };
+
+    CThing* kept = makeWatched();
+    m_made.push_back(kept);
+    CCallOutForTest::OnCallOut(1, [&] { ran.push_back("point"); });
+    kept->Set(P_COUNT, uint16_t{6});
+    CCallOutForTest::OnCallOut(0, nullptr);
+    EXPECT_EQ(ran, (std::vector<std::string>{"own", "point", "class-wide"}));
+
+    ran.clear();
+    CThing* freed = makeWatched();
+    recorder.freedByOwn = freed->GetObjectHandle();
+    freed->Set(P_COUNT, uint16_t{7});
+    EXPECT_EQ(ran, (std::vector<std::string>{"own"}));
+    meta->UnregisterOnModified(nullptr, classWide);
+}
+
 /// A class of its own under TBase, with no properties of its own.
 template <class TSelf, class TBase, ClassId ID>
 class CTestClass : public TBase {

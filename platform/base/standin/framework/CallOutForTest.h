@@ -31,8 +31,13 @@ public:
 class FreeAtCallOutForTest {
 public:
     FreeAtCallOutForTest(uint64_t nth, ObjectHandle victim, EnumRemovalForTest removal = EnumRemovalForTest::FREE)
+        : FreeAtCallOutForTest(nth, VictimAtPointForTest([victim] { return victim; }), removal)
     {
-        CCallOutForTest::OnCallOut(nth, [victim, removal] { RemoveObjectForTest(victim, removal); });
+    }
+    FreeAtCallOutForTest(uint64_t nth, VictimAtPointForTest victim, EnumRemovalForTest removal = EnumRemovalForTest::FREE)
+    {
+        CCallOutForTest::OnCallOut(nth,
+                                   [victim = std::move(victim), removal] { RemoveObjectForTest(victim(), removal); });
     }
     ~FreeAtCallOutForTest() { CCallOutForTest::OnCallOut(0, nullptr); }
     FreeAtCallOutForTest(const FreeAtCallOutForTest&) = delete;

@@ -4,6 +4,7 @@
 // their stores.
 
 #include <cstddef>
+#include <functional>
 
 #include "framework/Property.h"
 #include "framework/Scriptable.h"
@@ -57,6 +58,10 @@ inline bool RemoveObjectForTest(ObjectHandle handle, EnumRemovalForTest removal)
         CScriptable::PurgeDeleted();
     return object != nullptr;
 }
+
+/// The victim of a free point, found when the point comes: an object the
+/// code under test makes only after the hook is set (0: none yet).
+using VictimAtPointForTest = std::function<ObjectHandle()>;
 
 inline bool FreeObjectForTest(ObjectHandle handle)
 {

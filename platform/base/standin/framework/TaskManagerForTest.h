@@ -32,8 +32,12 @@ public:
 class FreeAtYieldForTest {
 public:
     FreeAtYieldForTest(uint64_t nth, ObjectHandle victim, EnumRemovalForTest removal = EnumRemovalForTest::FREE)
+        : FreeAtYieldForTest(nth, VictimAtPointForTest([victim] { return victim; }), removal)
     {
-        CTaskManagerForTest::OnYield(nth, [victim, removal] { RemoveObjectForTest(victim, removal); });
+    }
+    FreeAtYieldForTest(uint64_t nth, VictimAtPointForTest victim, EnumRemovalForTest removal = EnumRemovalForTest::FREE)
+    {
+        CTaskManagerForTest::OnYield(nth, [victim = std::move(victim), removal] { RemoveObjectForTest(victim(), removal); });
     }
     ~FreeAtYieldForTest() { CTaskManagerForTest::OnYield(0, nullptr); }
     FreeAtYieldForTest(const FreeAtYieldForTest&) = delete;

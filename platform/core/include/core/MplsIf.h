@@ -36,10 +36,10 @@ public:
     uint8_t GetTTL() const { return GetU8(PROP_TTL); }
     void SetTTL(uint8_t ttl) { Set(PROP_TTL, ttl); }
 
-    /// Keep what was last set.
-    virtual void SetMplsBindCount(uint32_t count) { m_bindCount = count; }
+    /// Keep what was last set; an interface class of the host may do more
+    /// with either.
+    virtual void SetMplsBindCount(uint32_t count);
     virtual uint32_t GetMplsBindCount() const { return m_bindCount; }
-    /// An interface class of the host may do more with the bound state.
     virtual void SetInterfaceBound(bool bound);
     virtual bool GetInterfaceBound() const { return m_bound; }
 

@@ -79,9 +79,14 @@ class FreeAtSendForTest {
 public:
     FreeAtSendForTest(uint64_t nth, framework::ObjectHandle victim, bool fail,
                       framework::EnumRemovalForTest removal = framework::EnumRemovalForTest::FREE)
+        : FreeAtSendForTest(nth, framework::VictimAtPointForTest([victim] { return victim; }), fail, removal)
+    {
+    }
+    FreeAtSendForTest(uint64_t nth, framework::VictimAtPointForTest victim, bool fail,
+                      framework::EnumRemovalForTest removal = framework::EnumRemovalForTest::FREE)
     {
         CRpcManagerForTest::OnSend(
-            nth, [victim, removal] { framework::RemoveObjectForTest(victim, removal); }, fail);
+            nth, [victim = std::move(victim), removal] { framework::RemoveObjectForTest(victim(), removal); }, fail);
     }
     ~FreeAtSendForTest() { CRpcManagerForTest::OnSend(0, nullptr, false); }
     FreeAtSendForTest(const FreeAtSendForTest&) = delete;
