@@ -52,13 +52,14 @@ private:
     CMplsResultsHandler();
     /// Takes the port's subscription as far as it goes: its notification
     /// registration, the request to send them, the label-resolution mode of
-    /// the configuration (by handle). Each request may free the port or the
+    /// the configuration. Each request may free the port or the
     /// configuration: both are looked up again before the next.
-    void Subscribe(const core::CPort& port, framework::ObjectHandle config);
+    void Subscribe(framework::ObjectHandle port, framework::ObjectHandle config);
 
     core::ApplyObjectHandler m_applyHandler;
     core::RpcMessageDelegate m_labelDelegate;
-    /// By port handle: a freed port's entry is never taken for a later port.
+    /// By port handle: a freed port's entry is never taken for a later port,
+    /// and goes at the next apply, as its registration went with the port.
     std::map<framework::ObjectHandle, PortSubscription> m_registeredPorts;
     uint32_t m_notificationInterval;
 };

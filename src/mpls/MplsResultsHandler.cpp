@@ -77,6 +77,7 @@ void CMplsResultsHandler::OnApply(core::ApplyContext& context)
     // the configuration.
     const framework::HandleVec ports = HandlesOf(objects);
     const framework::ObjectHandle config = glbCfg->GetObjectHandle();
+    std::erase_if(m_registeredPorts, [](const auto& entry) { return !FindObject<core::CPort>(entry.first); });
     if (glbCfg->GetAllowApply()) {
         m_notificationInterval = glbCfg->GetSubscriptionInterval();
         glbCfg->SetAllowApply(false);
@@ -96,18 +97,18 @@ void CMplsResultsHandler::OnApply(core::ApplyContext& context)
                          framework::RelationType(core::REL_AFFILIATED_PORT, framework::RelationType::BACKWARD));
         if (routers.empty())
             continue;
-        Subscribe(*port, config);
+        Subscribe(handle, config);
     }
 }
 
-void CMplsResultsHandler::Subscribe(const core::CPort& livePort, framework::ObjectHandle config)
+void CMplsResultsHandler::Subscribe(framework::ObjectHandle portHandle, framework::ObjectHandle config)
 {
     core::CRpcManager& rpc = core::CRpcManager::Instance();
-    // What the log lines and the later requests need of the port, taken
-    // before its first send: a daemon's answer may free it.
-    const framework::ObjectHandle portHandle = livePort.GetObjectHandle();
-    const std::string location = LocationOf(livePort);
-    const core::CPort* port = &livePort;
+    const core::CPort* port = FindLiveObject<const core::CPort>(portHandle);
+    if (!port)
+        return;
+    // Taken before the first send, for the log lines after it.
+    const std::string location = LocationOf(*port);
     auto it = m_registeredPorts.find(portHandle);
     if (it != m_registeredPorts.end() && it->second.notificationRequested && it->second.modeSent) {
         KELVANE_LOG(s_log, framework::LOG_DEBUG, "Already registered for port: " << location);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -45,6 +46,7 @@ protected:
         if (sample)
             m_save = reinterpret_cast<SaveTopology>(dlsym(sample, "SampleSaveTopology"));
     }
+    ~SampleTopologyTest() override { std::remove(m_file.c_str()); }
 
     /// The save's status; its reason in `reason`.
     int Save(std::string& reason) const
@@ -83,7 +85,8 @@ protected:
     }
 
     SaveTopology m_save = nullptr;
-    const std::string m_file = ::testing::TempDir() + "sample-topology.dot";
+    /// One file per test process: ctest runs the rows side by side.
+    const std::string m_file = ::testing::TempDir() + "sample-topology-" + std::to_string(getpid()) + ".dot";
 };
 
 // Catches the save using the ring or the router through the pointers it made
