@@ -6,13 +6,10 @@
 // establishes, waits for the routers and asks for statistics. Items are
 // rounds, so a path that grows with the rounds done reads as a time per
 // round that grows; the resident memory the rounds leave is reported per
-// round ("resident_bytes_per_round"). The project's event log, which keeps
-// the flap markers of every round as the user's history, is emptied after
-// each round. What remains (about half a KiB a round; a heap profiler
-// finds 0.44 KiB) is the stand-in RPC manager's registrations of freed
-// ports, the MPLS label subscriptions kept by port, and the protocol
-// simulator base's handle by port address, one entry for each address a new
-// port takes.
+// round ("resident_bytes_per_round"), about 0 once the rounds run: what a
+// freed port leaves goes with it. The project's event log, which keeps the
+// flap markers of every round as the user's history, is emptied after each
+// round.
 
 #include <benchmark/benchmark.h>
 

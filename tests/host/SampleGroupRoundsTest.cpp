@@ -241,6 +241,7 @@ TEST_P(SampleGroupRoundsTest, EveryLiveConfigurationGetsItsStatisticsInEveryRoun
     constexpr size_t ROUNDS = 600;
     const size_t configs = PORTS * ROUTERS_PER_PORT;
     size_t objects = 0;
+    size_t registrations = 0;
     for (size_t round = 0; round < ROUNDS; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         if (round != 0)
@@ -265,10 +266,14 @@ TEST_P(SampleGroupRoundsTest, EveryLiveConfigurationGetsItsStatisticsInEveryRoun
         for (framework::ObjectHandle config : live)
             ASSERT_EQ(Updates(config), before[config] + 1) << "configuration " << config;
         ASSERT_EQ(m_trouble.Take(), std::vector<std::string>{});
-        if (round == 1)
+        if (round == 1) {
             objects = framework::CHandleRegistryForTest::Count();
+            registrations = core::CRpcManager::Instance().GetRegistrationCount();
+        }
         if (round > 1) {
             ASSERT_EQ(framework::CHandleRegistryForTest::Count(), objects) << "live objects";
+            ASSERT_EQ(core::CRpcManager::Instance().GetRegistrationCount(), registrations)
+                << "notification registrations";
         }
     }
 }

@@ -91,8 +91,6 @@ void ApplyContext::AddProcessedObject(framework::CScriptable* object, bool inclu
     if (!object)
         return;
     const framework::ObjectHandle handle = object->GetObjectHandle();
-    if (handle >= m_processedFlags.size())
-        m_processedFlags.resize(std::max<std::size_t>(handle + 1, 2 * m_processedFlags.size()));
     uint8_t& flags = m_processedFlags[handle];
     if ((flags & PROCESSED) == 0)
         m_processed.push_back(handle);
@@ -103,7 +101,8 @@ void ApplyContext::AddProcessedObject(framework::CScriptable* object, bool inclu
 
 bool ApplyContext::HasProcessedFlag(framework::ObjectHandle handle, uint8_t flag) const
 {
-    return handle < m_processedFlags.size() && (m_processedFlags[handle] & flag) != 0;
+    const auto it = m_processedFlags.find(handle);
+    return it != m_processedFlags.end() && (it->second & flag) != 0;
 }
 
 bool ApplyContext::IsProcessed(const framework::CScriptable* object) const

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ApplySubContext.h"
@@ -85,9 +86,9 @@ private:
     framework::CScriptable& m_root;
     framework::CScriptable* m_current;
     framework::HandleVec m_processed;
-    /// Per handle, PROCESSED and WITH_CHILDREN bits: handles are dense and
-    /// rising, so a flat table spares a hash node per object.
-    std::vector<uint8_t> m_processedFlags;
+    /// PROCESSED and WITH_CHILDREN bits of each processed object, by handle:
+    /// as large as the objects processed, whatever the handles given so far.
+    std::unordered_map<framework::ObjectHandle, uint8_t> m_processedFlags;
     std::vector<SubContextEntry> m_subContexts;
     std::vector<std::string> m_triedNames;
 };
