@@ -127,7 +127,6 @@ ReconfigurationState_t CProtocolConfigHandler::GetReconfigurationState(framework
 {
     ReconfigurationState_t state;
     state.daemonState = ReconfigurationDaemonState_t::FINISHED;
-    // Looked up for each query: a daemon's answer may free the port.
     auto query = [&](unsigned index) {
         const auto* live = FindLiveObject<const core::CPort>(port);
         if (!live)
@@ -197,7 +196,6 @@ bool CProtocolConfigHandler::IsReconfigCompleted(const core::CPort* port, int st
     KELVANE_LOG(s_log, framework::LOG_INFO, "IsReconfigFinished " << location << " timeout (sec) = " << timeout);
     while (true) {
         const ReconfigurationState_t state = GetReconfigurationState(handle, stackIndex, molbus::Message());
-        // The daemon's answer, like any task during the yield, may free the port.
         port = FindLiveObject<const core::CPort>(handle);
         if (!port) {
             KELVANE_LOG(s_log, framework::LOG_WARN, "IsReconfigFinished port " << location << " was deleted, poll ends");

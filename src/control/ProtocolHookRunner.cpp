@@ -21,8 +21,7 @@ void RunProtocolHook(framework::CCommand& command, const framework::CollectionPr
     CCommandMarkerHelper::Instance().MarkFlapBegin(&command, flapName);
     framework::ScriptableVec objects;
     framework::CCommand::ProcessInputHandleVec(core::CProtocolConfig::CLASS_ID, handles, objects);
-    // Handles, not pointers: a configuration's hook sends to its daemons, and
-    // what answers may delete and free a later configuration of the list.
+    // A configuration's hook sends to its daemons.
     const framework::HandleVec configs = HandlesOf(objects);
     for (const framework::ObjectHandle handle : configs) {
         framework::CScriptable* object = FindLiveObject<framework::CScriptable>(handle);

@@ -60,7 +60,6 @@ bool CResultsClearRoutingCommand::ResetRoutingResults(std::vector<std::string>& 
     const uint32_t bits = CProtocolConfigHandler::Instance().GetProtocolBits(protocolNames);
     framework::ScriptableVec entries;
     framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CPort::CLASS_ID);
-    // Handles, not pointers: a daemon's answer may delete and free a later port.
     for (const framework::ObjectHandle handle : HandlesOf(entries)) {
         const auto* port = FindLiveObject<const core::CPort>(handle);
         if (!port) {

@@ -59,8 +59,6 @@ RoutingApplySubContext::~RoutingApplySubContext() noexcept(false)
 {
     CProtocolConfigHandler& configHandler = CProtocolConfigHandler::Instance();
     CProtocolAsyncResultsHandler& resultsHandler = CProtocolAsyncResultsHandler::Instance();
-    // Handles and names, not pointers: a port's reconfiguration yields, and
-    // another task may delete and free a later port of the list meanwhile.
     std::vector<std::pair<framework::ObjectHandle, std::string>> ports;
     for (const core::CPort* port : GetPorts())
         if (port)

@@ -75,8 +75,6 @@ bool CStartStopRoutingProtocol::StartStopRoutingProtocol(bool start, std::string
     framework::ScriptableVec entries;
     framework::CProject::GetCurrentActiveInstance()->GetObjects(entries, core::CPort::CLASS_ID);
     const bool simulation = framework::CZelSystem::Instance().GetInSimulationMode();
-    // Handles, not pointers, across the reconfiguration polls: other tasks
-    // run during their yields and may delete and free ports and configurations.
     std::map<framework::ObjectHandle, bool> groupResults;
     std::vector<std::string> names;
     for (const framework::CScriptable* entry : entries)

@@ -76,8 +76,7 @@ bool CWaitForRouterStateCommand::OnInit()
         framework::ScriptableVec ports;
         if (project)
             project->GetObjects(ports, core::CPort::CLASS_ID);
-        // Handles, not pointers: the list's change delegates run at each
-        // entry and may delete and free a later port.
+        // The list's change delegates run at each entry.
         for (const framework::ObjectHandle handle : HandlesOf(ports)) {
             if (!FindLiveObject<core::CPort>(handle)) {
                 KELVANE_LOG(s_log, framework::LOG_DEBUG,

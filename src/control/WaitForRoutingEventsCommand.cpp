@@ -155,8 +155,6 @@ void CWaitForRoutingEventsCommand::DoRun()
     KELVANE_LOG(s_log, framework::LOG_DEBUG,
                 "WaitForRoutingEventsCommand: waitMode: " << static_cast<unsigned>(mode) << ", timeout: " << timeout);
 
-    // Handles, not pointers: other tasks run during each yield and may delete
-    // and free a watched port.
     framework::HandleVec watched;
     for (const framework::CScriptable* port : CollectPorts())
         watched.push_back(port->GetObjectHandle());

@@ -72,9 +72,7 @@ void CMplsResultsHandler::OnApply(core::ApplyContext& context)
 
     auto* glbCfg = static_cast<CLabelBindingGlobalConfig*>(project->GetObject(CLabelBindingGlobalConfig::CLASS_ID));
     ZEL_ASSERT(glbCfg, "Label Binding Global Config not found while writing config.");
-    // Handles, not pointers: the configuration's change delegates, and a
-    // daemon's answer to one port's requests, may delete and free a port or
-    // the configuration.
+    // SetAllowApply runs the configuration's change delegates.
     const framework::HandleVec ports = HandlesOf(objects);
     const framework::ObjectHandle config = glbCfg->GetObjectHandle();
     std::erase_if(m_registeredPorts, [](const auto& entry) { return !FindObject<core::CPort>(entry.first); });

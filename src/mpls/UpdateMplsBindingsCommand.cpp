@@ -113,7 +113,6 @@ bool CUpdateMplsBindingsCommand::UpdateMplsBindings(const std::vector<uint32_t>&
                         "UpdateMplsBindings: Port handle " << entry.port << " is gone; its interfaces are not sent");
             continue;
         }
-        // The daemon's answer may free the port: nothing of it is read after the send.
         std::string name = port->GetName();
         molbus::Message request;
         molbus::Message reply;
