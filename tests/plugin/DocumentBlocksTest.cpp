@@ -140,6 +140,46 @@ TEST(DocumentBlocks, EachIsCompiledShownOutputOrACheckedExcerpt)
     }
 }
 
+/// The package's major.minor version, from the project's CMakeLists.txt.
+std::string PackageMinorVersion()
+{
+    const std::string marker = "project(kelvane VERSION ";
+    for (const std::string& line : Lines(std::string(KELVANE_SOURCE_DIR) + "/CMakeLists.txt")) {
+        if (line.rfind(marker, 0) != 0)
+            continue;
+        const std::string version = line.substr(marker.size(), line.find(' ', marker.size()) - marker.size());
+        return version.substr(0, version.rfind('.'));
+    }
+    return {};
+}
+
+// Catches a document's build that asks for an older minor version than the
+// one its code is written against: the request takes that older package
+// too, where the code's newer calls do not build, and the tests, which
+// build against this package, cannot tell.
+TEST(DocumentBlocks, EachBuildAsksForThePackagesMinorVersion)
+{
+    const std::string version = PackageMinorVersion();
+    ASSERT_FALSE(version.empty()) << "no project version in CMakeLists.txt";
+    const std::string call = "find_package(kelvane";
+    size_t builds = 0;
+    for (const char* document : DOCUMENTS) {
+        for (const Block& block : Blocks(document)) {
+            for (const std::string& line : block.body) {
+                const size_t at = line.find(call);
+                if (at == std::string::npos)
+                    continue;
+                ++builds;
+                std::istringstream words(line.substr(at + call.size()));
+                std::string asked;
+                words >> asked;
+                EXPECT_EQ(asked, version) << document << ", the block at line " << block.line << ": " << line;
+            }
+        }
+    }
+    EXPECT_GT(builds, 0u);
+}
+
 // The excerpt check itself: the runs in a row and in order, blanks at the
 // ends aside.
 TEST(DocumentBlocks, AnExcerptIsFoundOnlyWholeAndInOrder)
