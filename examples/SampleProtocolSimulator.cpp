@@ -156,7 +156,10 @@ void CSampleProtocolSimulator::Stop()
     rpc->RemoveResponseDelegate(CONTROL_STACK);
     for (const SchedulerDaemon& daemon : s_schedulerDaemons)
         rpc->RemoveResponseDelegate(daemon.requestName);
+    // The control request goes back to the instrument-layer simulator, whose
+    // answer Start took over.
     kelvane::CKelILSimulator& il = kelvane::CKelILSimulator::Instance();
+    il.Initialize();
     il.SetIsPositive(false);
     il.SetProtocolSimulator(nullptr);
 }

@@ -54,7 +54,7 @@ public:
     void Start(framework::CScriptable& project);
     /// Takes its answers back, cancels what is pending, forgets every port
     /// and configuration and leaves the instrument-layer simulator answering
-    /// "Failure".
+    /// "Failure", the control request among them.
     void Stop();
 
     using kelvane::CKelProtocolSimulator::AddRouter;

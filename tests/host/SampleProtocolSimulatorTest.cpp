@@ -42,6 +42,24 @@ TEST(SampleProtocolSimulator, StartingReplacesNoAnswerUnawares)
     EXPECT_TRUE(capture.Texts("vorsand.kelvane", framework::LOG_WARN).empty());
 }
 
+// Catches the sample's stop leaving the control request with no answer at
+// all: the instrument-layer simulator's had been taken over at the start, so
+// an establish after the stop read a reply without "status" and threw.
+TEST(SampleProtocolSimulator, StopLeavesTheControlRequestAnsweredFailure)
+{
+    test::ProjectFixture fx{test::ProjectFixture::Options{.ports = 1, .configs = false}};
+    CLoadedSample& sample = CLoadedSample::Instance();
+    ASSERT_EQ(sample.simulatorStart(fx.Project().GetObjectHandle()), 0);
+    ASSERT_EQ(sample.simulatorStop(), 0);
+    molbus::Message request;
+    request.set_request_name("ngc_1.ControlStack");
+    molbus::Message reply;
+    core::CRpcManager::Instance().SendSyncMessage(*fx.Port(0), request, reply, 0);
+    std::string status;
+    EXPECT_NO_THROW(status = reply.get_member_string(molbus::Message::BODY, "status"));
+    EXPECT_EQ(status, "Failure");
+}
+
 // Catches a second plug-in's answer to the control request replacing the
 // sample's without a word: the sample's routers then never came up, and
 // nothing said why. The line names the libraries that registered the two.
