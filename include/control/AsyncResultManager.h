@@ -63,13 +63,13 @@ public:
     void SetRegisterStateResult(unsigned flag, unsigned daemonIndex, core::CPort* port, bool enable);
 
     /// Sends the state subscriptions that SetRegisterStateResult made due for
-    /// the port's group, to every daemon of the port's list and of the
-    /// subscribing port's, through the group's subscribing port
+    /// the port's group, to every daemon that the daemon lists of the group's
+    /// live ports name, through the group's subscribing port
     /// (GetSubscribingPort), or through this port when the group has none;
     /// and subscribes the group anew the same way with each daemon whose
     /// subscription was made through a port deleted since (logged at Info).
-    /// A port whose group is due while neither list names a daemon leaves the
-    /// subscription due for the next port of the group (logged at Info).
+    /// While no live port of the group names a daemon the subscription stays
+    /// due (logged at Info).
     void RegisterStateResult(core::CPort* port);
 
     /// The handle of the port through which the port's group holds its state

@@ -80,11 +80,15 @@ public:
     /// interface number when no family is assigned.
     std::string IfcToString(const CWizardLinkStateRouterIfc* ifc) const;
 
-    /// Writes the topology as a Graphviz digraph, replacing the file once the
-    /// new one is whole: it is written beside it, in the same directory, and
-    /// renamed over it, so a save that fails leaves an earlier file as it was.
-    /// Throws CZelRunTimeError, naming the file and the system's reason, when
-    /// the file cannot be opened or fully written.
+    /// Writes the topology as a Graphviz digraph. Where a rename can replace
+    /// the file, the new one is written beside it, in the same directory,
+    /// takes its owner, group and mode, and is renamed over it once whole, so
+    /// a save that fails leaves an earlier file as it was; elsewhere (other
+    /// hard links, a directory the user cannot write, an owner or group the
+    /// new file cannot take, ...) the file is written in place, as an open
+    /// for writing does, and a failure part way leaves it cut short. Throws
+    /// CZelRunTimeError, naming the file and the system's reason, when the
+    /// file cannot be opened or fully written.
     void SaveTopology(std::string fileName, bool withLabels) const;
 
     /// Adds 1 to the address and returns the new value.

@@ -291,9 +291,13 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
     std::list<int> daemonList = lost;
     bool sendsDue = false;
     if (due) {
+        // The group's daemons: those its live ports name, each port's
+        // protocols being served by the one subscription of the group.
         std::list<int> own;
-        for (const PortKey key : {portHandle, through.GetObjectHandle()}) {
-            if (const auto dit = m_portDaemonMap.find(key); dit != m_portDaemonMap.end()) {
+        for (const core::CPort* member : GroupPorts(pg)) {
+            if (member->IsDeleted())
+                continue;
+            if (const auto dit = m_portDaemonMap.find(member->GetObjectHandle()); dit != m_portDaemonMap.end()) {
                 std::list<int> daemons = dit->second;
                 own.merge(daemons);
             }
@@ -306,9 +310,8 @@ void CProtocolAsyncResultsHandler::RegisterStateResult(core::CPort* port)
             daemonList.unique();
         } else {
             KELVANE_LOG(s_log, framework::LOG_INFO,
-                        "Port " << port->GetName() << " of port group " << pg.GetName()
-                                << " names no daemon: the group's state subscription stays due for a port of the "
-                                   "group that names one");
+                        "No live port of port group " << pg.GetName()
+                                                      << " names a daemon: the group's state subscription stays due");
         }
     }
     if (daemonList.empty())

@@ -248,19 +248,41 @@ TEST_F(AsyncResultsTest, DisableOnOnePortKeepsTheSubscriptionAnotherPortStillNee
     EXPECT_EQ(H().GetResultProtocolFlag(A()), 0x2u);
 }
 
-// Catches a port without a daemon list wiping its group's due subscription,
-// or failing (the apply's Fatal "Routing state registration failed on port
-// ..." for a port that merely has no configuration of the protocol).
-TEST_F(AsyncResultsTest, PortWithoutDaemonsLeavesTheSubscriptionDueForItsGroup)
+// Catches a group's due state subscription sent only to the daemons of the
+// port whose apply step sends it (a router of a protocol that only another
+// port of the group runs never came up, and nothing said why), and a port
+// without a daemon list failing (the apply's Fatal "Routing state
+// registration failed on port ..." for a port that merely has no
+// configuration of the protocol).
+TEST_F(AsyncResultsTest, TheGroupsDueSubscriptionGoesToEveryDaemonItsPortsName)
+{
+    core::CPort* c = m_fx.AddPort("Port 3", "//10.0.0.1/1/3");
+    H().SetRegisterStateResult(0x40000, 2, A(), true);
+    H().SetRegisterStateResult(0x200000, 4, c, true);
+    ASSERT_NO_THROW(H().RegisterStateResult(B()));
+    EXPECT_EQ(Sent(B()), (std::vector<std::string>{"ngs_1.RequestStateNotification", "BFD_1.RequestStateNotification"}));
+    EXPECT_EQ(Logged(kCategory, framework::LOG_INFO),
+              std::vector<std::string>{"Register for protocol state notification on Port 2 request flag 2359296"});
+    H().RegisterStateResult(A());
+    H().RegisterStateResult(c);
+    EXPECT_TRUE(Sent(A()).empty());
+    EXPECT_TRUE(Sent(c).empty());
+}
+
+// Catches a group whose only port naming a daemon went failing the next
+// port's state registration, or losing the due subscription.
+TEST_F(AsyncResultsTest, GroupWhoseLivePortsNameNoDaemonKeepsItsSubscriptionDue)
 {
     H().SetRegisterStateResult(0x2, 0, A(), true);
+    A()->MarkDelete();
     EXPECT_NO_THROW(H().RegisterStateResult(B()));
     EXPECT_TRUE(Sent(B()).empty());
     EXPECT_EQ(Logged(kCategory, framework::LOG_INFO),
-              std::vector<std::string>{"Port Port 2 of port group Port Group 1 names no daemon: the group's state "
-                                       "subscription stays due for a port of the group that names one"});
-    H().RegisterStateResult(A());
-    EXPECT_EQ(Sent(A()), (std::vector<std::string>{"ngc_1.RequestStateNotification"}));
+              std::vector<std::string>{"No live port of port group Port Group 1 names a daemon: the group's state "
+                                       "subscription stays due"});
+    H().SetRegisterStateResult(0x2, 0, B(), true);
+    H().RegisterStateResult(B());
+    EXPECT_EQ(Sent(B()), (std::vector<std::string>{"ngc_1.RequestStateNotification"}));
 }
 
 // ---- One subscribing port per group -----------------------------------------
