@@ -58,8 +58,10 @@ class KELVANE_EXPORT CProtocolRouteGenParams : public framework::CScriptable {
 
     CStatusUpdaterProxy* GetStatusUpdater() const { return &m_statusUpdater; }
 
-    /// A new port of a generation run, owned by the caller, weighted by the
-    /// port's speed.
+    /// A new port of a generation run, weighted by the port's speed. The
+    /// caller's until it adds it to a generator's data set
+    /// (CWizRouteGenerator::GetGenData()->AddPort), which owns it from then
+    /// on and frees it, with the routers added to it, with the generator.
     CWizRouteGenPortDataRouterList* CreateWizRouteGenPortData(core::CPort* port) const;
     /// The speed of the port's PHY; 100.0 without a port, a PHY or a speed.
     double GetBitsPerSec(core::CPort* port) const;
