@@ -397,7 +397,12 @@ bool CProtocolAsyncResultsHandler::UnregisterForResultNotification(const core::C
 
 void CProtocolAsyncResultsHandler::RegisterAsyncResultHandler(int flag, ResultDelegate resultDelegate)
 {
-    m_resultDelegateMap.try_emplace(flag, std::move(resultDelegate));
+    const auto [it, added] = m_resultDelegateMap.try_emplace(flag, resultDelegate);
+    // The same delegate again is a plug-in registering after a new register.
+    if (!added && !(it->second == resultDelegate))
+        KELVANE_LOG(s_log, framework::LOG_WARN,
+                    "The results delegate of flag 0x" << std::hex << flag << std::dec
+                                                      << " is registered already: a later one of the flag is not called");
 }
 
 std::map<unsigned, int> CProtocolAsyncResultsHandler::IdsOf(const std::map<GroupKey, DaemonRegistrations>& map,

@@ -814,12 +814,22 @@ TEST_F(StatsDispatchTest, DelegateMayChangeTheBundleWhileItIsWalked)
     EXPECT_TRUE(m_rec.calls[1].results.NgcResultVec.empty());
 }
 
-// Catches a first registration replaced by a later one of the same flag.
-TEST_F(StatsDispatchTest, FirstDelegateOfAFlagIsKept)
+// Catches a first registration replaced by a later one of the same flag, and
+// the later one dropped without a word (a second plug-in of the flag never
+// heard of its statistics, and nothing said why); the same delegate again,
+// as a plug-in registers after a new register, is no conflict.
+TEST_F(StatsDispatchTest, FirstDelegateOfAFlagIsKeptAndALaterOneIsSaid)
 {
     ResultRecorder second;
     m_rec.Register({0x2});
+    const CProtocolAsyncResultsHandler::ResultDelegate first = CProtocolAsyncResultsHandler::ResultDelegate(
+        fastdelegate::MakeDelegate(m_rec.slots.back().get(), &ResultRecorder::Slot::OnResult));
+    H().RegisterAsyncResultHandler(0x2, first);
+    EXPECT_TRUE(Logged(kCategory, framework::LOG_WARN).empty());
     second.Register({0x2});
+    EXPECT_EQ(Logged(kCategory, framework::LOG_WARN),
+              std::vector<std::string>{"The results delegate of flag 0x2 is registered already: a later one of "
+                                       "the flag is not called"});
     ProtocolResultVecStruct bundle;
     bundle.NgcResultVec.resize(1);
     bundle.NgcResultVec[0].ospfv2Results.resize(1);
