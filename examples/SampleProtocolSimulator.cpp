@@ -198,15 +198,27 @@ void CSampleProtocolSimulator::SendFrom(framework::ObjectHandle port, Send send)
     core::CPort* live = FindLiveObject<core::CPort>(port);
     if (!live)
         return;
-    // The port alone in the set for the send, entered through AddPort, which
-    // records its handle; the set as it was afterwards, whatever the send threw.
-    struct Restore {
-        std::set<core::CPort*>& ports;
-        std::set<core::CPort*> saved;
-        ~Restore() { ports = std::move(saved); }
-    } restore{m_ports, std::exchange(m_ports, {})};
+    // The port alone in the set for the send; the set as it was afterwards,
+    // whatever the send threw. Kept by handle: the send's receivers run
+    // plug-ins' code, which may free any port.
+    const std::vector<framework::ObjectHandle> saved = GetLivePortHandles();
+    m_ports.clear();
     AddPort(live);
-    send();
+    try {
+        send();
+    } catch (...) {
+        SetPorts(saved);
+        throw;
+    }
+    SetPorts(saved);
+}
+
+void CSampleProtocolSimulator::SetPorts(const std::vector<framework::ObjectHandle>& ports)
+{
+    m_ports.clear();
+    for (const framework::ObjectHandle handle : ports)
+        if (core::CPort* port = FindLiveObject<core::CPort>(handle))
+            AddPort(port);
 }
 
 void CSampleProtocolSimulator::SaveRouterState(std::uint32_t handle, std::uint16_t state)

@@ -121,6 +121,8 @@ private:
     /// handle alone in the port set; nothing once the port is gone.
     template <class Send>
     void SendFrom(framework::ObjectHandle port, Send send);
+    /// The live ones of the ports, in place of the set.
+    void SetPorts(const std::vector<framework::ObjectHandle>& ports);
     /// Appends the BGP records of a port's live configurations.
     void AddRecords(const PortRouters& portRouters, std::uint32_t handle,
                     kelvane::ngc_1_bll::NgcStatsNotification_t& stats) const;

@@ -44,7 +44,9 @@ namespace zel::kelvane {
 /// checks the same way, by handle (FindLiveObject, frame/LiveObject.h). Each walk looks
 /// the port up again after every fill operation. A pointer put into m_ports
 /// other than through the base's AddPort is taken as live when a walk first
-/// meets it, and tracked by its handle from then on.
+/// meets it, and tracked by its handle from then on; a port taken out of
+/// m_ports loses its handle at the next walk, so a set put back after a send
+/// is put back by handle, through AddPort.
 class KELVANE_EXPORT CKelProtocolSimulator {
 public:
     CKelProtocolSimulator();
@@ -137,8 +139,9 @@ private:
     void DropPort(framework::ObjectHandle handle);
 
     /// The handle of each port of the set, recorded when AddPort took it or a
-    /// walk first met it; an entry goes with its port, so a port made where a
-    /// dropped one was is taken for itself.
+    /// walk first met it; an entry goes when its port is dropped or has left
+    /// the set by the next walk, so a port made where a dropped one was is
+    /// taken for itself.
     std::map<const core::CPort*, framework::ObjectHandle> m_portHandles;
 };
 

@@ -36,6 +36,10 @@ void CKelProtocolSimulator::AddPort(core::CPort* port)
 std::vector<framework::ObjectHandle> CKelProtocolSimulator::GetLivePortHandles()
 {
     std::vector<framework::ObjectHandle> handles;
+    // An entry whose port a derived simulator took out of the set goes too.
+    std::erase_if(m_portHandles, [this](const auto& entry) {
+        return !m_ports.contains(const_cast<core::CPort*>(entry.first));
+    });
     // A copy: the ports that are gone leave the set on the way.
     for (core::CPort* port : std::set<core::CPort*>(m_ports)) {
         if (!port)

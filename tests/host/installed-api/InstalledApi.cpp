@@ -11,6 +11,7 @@
 #include "control/KelProtocolSimulator.h"
 #include "core/Port.h"
 #include "framework/Exceptions.h"
+#include "frame/PrefixArithmetic.h"
 #include "framework/Scriptable.h"
 #include "ilmsg/StatsNotifications.h"
 #include "mpls/MplsDefaultEncapPicker.h"
@@ -95,6 +96,16 @@ void CallTheExportedInterface()
     }
     first->ClearIfcs();
     topology.Clear();
+
+    // A run of prefixes cut around excluded ranges, of either family.
+    bool wrapped = false;
+    common::CIpAddress start4;
+    std::vector<kelvane::CPrefixBlock<common::CIpAddress>> blocks4;
+    kelvane::SkipIpAddressRange(start4, 24, 4, 1, kelvane::CAddressRangeUnion<common::CIpAddress>(), blocks4, wrapped);
+    common::CIpv6Address start6;
+    std::vector<kelvane::CPrefixBlock<common::CIpv6Address>> blocks6;
+    kelvane::SkipIpAddressRange(start6, 64, 4, 1, kelvane::CAddressRangeUnion<common::CIpv6Address>(), blocks6,
+                                wrapped);
 
     // A route generation run with an assignment of the plug-in's own.
     kelvane::CWizRouteGenerator generator;
