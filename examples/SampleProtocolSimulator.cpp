@@ -103,42 +103,26 @@ void CSampleProtocolSimulator::Start(framework::CScriptable& project)
         if (!group || groups.insert(group->GetObjectHandle()).second)
             AddPort(FindLiveObject<core::CPort>(SendingPort(handle)));
     }
-    // The configurations served now; the rest are forgotten below.
+    // The configurations served now; one served already keeps its state and
+    // pending work, the rest are forgotten with theirs.
     std::unordered_map<std::uint32_t, Router> kept = std::move(m_routers);
     m_routers.clear();
     framework::ScriptableVec routers;
     project.GetObjects(routers, core::CRouter::CLASS_ID);
     // A router has a configuration or two: room for one each spares the rehashes.
     m_routers.reserve(routers.size());
-    for (const framework::CScriptable* object : routers) {
-        // GetObjects has checked the class of each.
-        const auto* router = static_cast<const core::CRouter*>(object);
-        const core::CPort* port = router->IsDeleted() ? nullptr : router->GetAffiliatedPort();
-        const auto index = port ? m_portIndex.find(port->GetObjectHandle()) : m_portIndex.end();
-        if (index == m_portIndex.end())
-            continue;
-        framework::ScriptableVec configs;
-        router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
-        for (const framework::CScriptable* config : configs) {
-            if (config->IsDeleted())
-                continue;
-            const std::uint32_t handle = config->GetObjectHandle();
-            Router entry{.port = port->GetObjectHandle(), .state = kelvane::CRouterConfig::PROTOCOL_DOWN};
-            if (const auto was = kept.find(handle); was != kept.end()) {
-                entry = was->second;
-                entry.port = port->GetObjectHandle();
-                kept.erase(was);
-            }
-            if (m_routers.emplace(handle, entry).second)
-                m_portRouters[index->second].handles.push_back(handle);
+    // GetObjects has checked the class of each.
+    for (framework::CScriptable* router : routers)
+        AddRouter(static_cast<core::CRouter*>(router));
+    for (auto& [handle, router] : m_routers) {
+        if (auto was = kept.extract(handle)) {
+            const framework::ObjectHandle port = router.port;
+            router = was.mapped();
+            router.port = port;
         }
     }
-    for (auto& [handle, router] : kept) {
-        if (router.pendingTask != 0) {
-            framework::CTaskManager::Instance().Cancel(router.pendingTask);
-            --m_pendingCount;
-        }
-    }
+    for (auto& [handle, router] : kept)
+        CancelPending(router);
 }
 
 void CSampleProtocolSimulator::Stop()
@@ -166,7 +150,7 @@ void CSampleProtocolSimulator::Stop()
 
 void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
 {
-    const core::CPort* port = router->GetAffiliatedPort();
+    const core::CPort* port = router->IsDeleted() ? nullptr : router->GetAffiliatedPort();
     const auto index = port ? m_portIndex.find(port->GetObjectHandle()) : m_portIndex.end();
     if (index == m_portIndex.end())
         return;
@@ -174,6 +158,8 @@ void CSampleProtocolSimulator::AddRouter(core::CRouter* router)
     framework::ScriptableVec configs;
     router->GetObjects(configs, CSampleRouterConfig::CLASS_ID);
     for (const framework::CScriptable* config : configs) {
+        if (config->IsDeleted())
+            continue;
         const auto [it, added] = m_routers.try_emplace(config->GetObjectHandle());
         if (!added)
             continue;

@@ -61,7 +61,7 @@ public:
     using kelvane::CKelProtocolSimulator::FillRouterStatsMsg;
     using kelvane::CKelProtocolSimulator::SaveRouterState;
 
-    /// Takes the sample configurations under the router, when its port is one
+    /// Takes the live sample configurations under the router, when its port is one
     /// of the project's as the last start read it.
     void AddRouter(core::CRouter* router) override;
     void SaveRouterState(std::uint32_t handle, std::uint16_t state) override;

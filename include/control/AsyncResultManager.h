@@ -88,13 +88,13 @@ public:
     bool UnregisterForResultNotification(const core::CPort* port);
 
     /// Stores the delegate of a results flag; the first registration of a flag
-    /// is kept, and another delegate of the flag is dropped with a Warn line on
-    /// "vorsand.common.kelvane". It is kept for the life of the library: nothing removes it, a plug-in's
-    /// unregister included, and the ports' statistics subscriptions outlive
-    /// that too. The object a delegate calls must therefore live as long as
-    /// its registration: keep it, as the plug-in's own singletons, until the
-    /// library is unloaded, and register the same object again after a new
-    /// register.
+    /// is kept, and another delegate of the flag is dropped with a Warn line
+    /// on "vorsand.common.kelvane". It is kept for the life of the library:
+    /// nothing removes it, a plug-in's unregister included, and the ports'
+    /// statistics subscriptions outlive that too. The object a delegate calls
+    /// must therefore live as long as its registration: keep it, as the
+    /// plug-in's own singletons, until the library is unloaded, and register
+    /// the same object again after a new register.
     void RegisterAsyncResultHandler(int flag, ResultDelegate resultDelegate);
 
     /// The state notification callback; userContext is the port.
